@@ -1,0 +1,342 @@
+#pragma once
+
+#include "ByteOrder.h"
+#include "Message.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace SRK
+{
+enum class Image
+{
+    current,
+    previous,
+    desired
+};
+
+/**
+    The current, previous and desired image of one readable and writable message.
+
+    The device thread's tick reads the interface into the current image, merges the
+    user's edits and writes the result; the message thread reads the current image
+    and edits the desired one. Both sides only copy bytes under the lock: USB I/O
+    never happens while it is held, so the message thread never waits for the bus.
+
+    An edit is a field whose desired bytes differ from the base the desired image was
+    last synchronised to. Edits survive a failed write and any edit made while a tick
+    runs; both go out with the next write that succeeds.
+*/
+template <typename Msg>
+class StateImages
+{
+public:
+    // Message-thread side ------------------------------------------------------
+
+    template <typename T>
+    T get (Image which, std::size_t offset) const
+    {
+        std::lock_guard lock (mutex);
+        return loadLE<T> (image (which).data() + offset);
+    }
+
+    template <typename T>
+    T get (Image which, const FieldInfo& field) const
+    {
+        return get<T> (which, checked<T> (field));
+    }
+
+    template <typename T>
+    void setDesired (std::size_t offset, T value)
+    {
+        std::lock_guard lock (mutex);
+        storeLE (desired.data() + offset, value);
+    }
+
+    template <typename T>
+    void setDesired (const FieldInfo& field, T value)
+    {
+        setDesired (checked<T> (field), value);
+    }
+
+    /** Edits several desired bytes in one step; fn gets the desired payload. */
+    template <typename Fn>
+    void editDesired (Fn&& fn)
+    {
+        std::lock_guard lock (mutex);
+        fn (desired.data());
+    }
+
+    /** True when the bytes differ between the previous and the current image. */
+    bool changed (std::size_t offset, std::size_t size) const
+    {
+        std::lock_guard lock (mutex);
+        return std::memcmp (current.data() + offset, previous.data() + offset, size) != 0;
+    }
+
+    Msg copy (Image which) const
+    {
+        std::lock_guard lock (mutex);
+        return image (which);
+    }
+
+    // Device-thread side -------------------------------------------------------
+
+    /** A tick starts: the current image becomes the previous one. */
+    void startTick()
+    {
+        std::lock_guard lock (mutex);
+        previous = current;
+        base = previous;
+    }
+
+    /** Stores what the interface answered (read into a copy of the current image). */
+    void received (const Msg& fresh)
+    {
+        std::lock_guard lock (mutex);
+        current = fresh;
+    }
+
+    /** Replaces every image at once, as opening a device does. */
+    void reset (const Msg& fresh)
+    {
+        std::lock_guard lock (mutex);
+        current = previous = desired = base = fresh;
+    }
+
+    /**
+        When the desired image holds edits, returns the message to send: the current
+        image with every edited field taken from the desired one. beforeMerge runs
+        first, under the lock, on the desired payload (for values derived from edits).
+    */
+    template <typename Hook>
+    std::optional<Msg> outgoing (Hook&& beforeMerge)
+    {
+        std::lock_guard lock (mutex);
+        if (desired == previous)
+            return std::nullopt;
+
+        beforeMerge (desired.data());
+        Msg out = current;
+        for (const auto& f : Msg::fields())
+            if (differs (previous, desired, f))
+                std::memcpy (out.data() + f.offset, desired.data() + f.offset, f.size);
+        sentDesired = desired;
+        return out;
+    }
+
+    std::optional<Msg> outgoing()
+    {
+        return outgoing ([] (std::uint8_t*) {});
+    }
+
+    /** The message from outgoing() reached the interface. */
+    void sent (const Msg& out)
+    {
+        std::lock_guard lock (mutex);
+        current = out;
+        base = sentDesired;
+    }
+
+    /**
+        A tick ends, also when it failed: the desired image follows the current one,
+        except for fields edited since the last successful write, which stay pending.
+    */
+    void finishTick()
+    {
+        std::lock_guard lock (mutex);
+        Msg next = current;
+        for (const auto& f : Msg::fields())
+            if (differs (base, desired, f))
+                std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
+        desired = next;
+        base = current;
+    }
+
+private:
+    static bool differs (const Msg& a, const Msg& b, const FieldInfo& f)
+    {
+        return std::memcmp (a.data() + f.offset, b.data() + f.offset, f.size) != 0;
+    }
+
+    template <typename T>
+    static std::size_t checked (const FieldInfo& field)
+    {
+        if (field.size != sizeof (T))
+            throw std::invalid_argument ("field width does not match its type");
+        return field.offset;
+    }
+
+    const Msg& image (Image which) const
+    {
+        switch (which)
+        {
+            case Image::previous: return previous;
+            case Image::desired: return desired;
+            case Image::current: break;
+        }
+        return current;
+    }
+
+    mutable std::mutex mutex;
+    Msg current, previous, desired;
+    Msg base;         // what the desired image holds where nothing was edited
+    Msg sentDesired;  // the desired image as the last outgoing() merged it
+};
+
+/** The current and previous image of a read-only message. */
+template <typename Msg>
+class ReadImages
+{
+public:
+    template <typename T>
+    T get (Image which, std::size_t offset) const
+    {
+        std::lock_guard lock (mutex);
+        return loadLE<T> ((which == Image::previous ? previous : current).data() + offset);
+    }
+
+    bool changed (std::size_t offset, std::size_t size) const
+    {
+        std::lock_guard lock (mutex);
+        return std::memcmp (current.data() + offset, previous.data() + offset, size) != 0;
+    }
+
+    Msg copy (Image which) const
+    {
+        std::lock_guard lock (mutex);
+        return which == Image::previous ? previous : current;
+    }
+
+    /** Before a read: the current image becomes the previous one. */
+    void shift()
+    {
+        std::lock_guard lock (mutex);
+        previous = current;
+    }
+
+    void received (const Msg& fresh)
+    {
+        std::lock_guard lock (mutex);
+        current = fresh;
+    }
+
+private:
+    mutable std::mutex mutex;
+    Msg current, previous;
+};
+
+/**
+    A one-shot message: a writer posts a command, the next tick sends it once and
+    clears it. A command posted before the tick replaces the one pending.
+*/
+template <typename Msg>
+class OneShotImage
+{
+public:
+    template <typename Fn>
+    void post (Fn&& fn)
+    {
+        std::lock_guard lock (mutex);
+        fn (pending.data());
+    }
+
+    Msg copy() const
+    {
+        std::lock_guard lock (mutex);
+        return pending;
+    }
+
+    /** Takes the pending message when any byte is non-zero, leaving nothing pending. */
+    std::optional<Msg> take()
+    {
+        std::lock_guard lock (mutex);
+        const auto* d = pending.data();
+        if (std::all_of (d, d + pending.size(), [] (std::uint8_t b) { return b == 0; }))
+            return std::nullopt;
+        Msg out = pending;
+        pending = Msg {};
+        return out;
+    }
+
+    /** Puts a message whose send failed back, unless a newer one was posted meanwhile. */
+    void restore (const Msg& failed)
+    {
+        std::lock_guard lock (mutex);
+        if (pending == Msg {})
+            pending = failed;
+    }
+
+private:
+    mutable std::mutex mutex;
+    Msg pending;
+};
+
+/** Current, previous and desired value of a device setting outside the messages (sample rate, buffer size). */
+template <typename T>
+class ValueImages
+{
+public:
+    T get (Image which) const
+    {
+        std::lock_guard lock (mutex);
+        return which == Image::current ? current : which == Image::previous ? previous : desired;
+    }
+
+    void setDesired (T value)
+    {
+        std::lock_guard lock (mutex);
+        desired = value;
+    }
+
+    void startTick()
+    {
+        std::lock_guard lock (mutex);
+        previous = base = current;
+    }
+
+    void received (T value)
+    {
+        std::lock_guard lock (mutex);
+        current = value;
+    }
+
+    void reset (T currentValue, T desiredValue)
+    {
+        std::lock_guard lock (mutex);
+        current = previous = base = currentValue;
+        desired = desiredValue;
+    }
+
+    std::optional<T> outgoing()
+    {
+        std::lock_guard lock (mutex);
+        if (desired == previous)
+            return std::nullopt;
+        sentDesired = desired;
+        return desired;
+    }
+
+    void sent (T value)
+    {
+        std::lock_guard lock (mutex);
+        current = value;
+        base = sentDesired;
+    }
+
+    void finishTick()
+    {
+        std::lock_guard lock (mutex);
+        if (desired == base)
+            desired = current;
+        base = current;
+    }
+
+private:
+    mutable std::mutex mutex;
+    T current {}, previous {}, desired {}, base {};
+    T sentDesired {};
+};
+} // namespace SRK

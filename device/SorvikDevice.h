@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DeviceBackend.h"
+#include "DeviceTypes.h"
+#include "Message.h"
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace SRK
+{
+/**
+    One attached interface: its identity, the configuration it was matched by and the
+    backend that talks to it. Every message exchange is guarded by the checks of read()
+    and write(). Model classes add their message images and their tick.
+
+    Opening and closing happen on the message thread while no device thread runs.
+*/
+class SorvikDevice
+{
+public:
+    SorvikDevice (const SorvikDeviceID& id, const SorvikDeviceConf& conf, std::unique_ptr<ISorvikDeviceBackend>&& backend);
+    virtual ~SorvikDevice();
+
+    SorvikDevice (const SorvikDevice&) = delete;
+    SorvikDevice& operator= (const SorvikDevice&) = delete;
+
+    virtual bool open (bool allowDfu);
+    virtual void close();
+    virtual void tick (bool readSettingsToo);
+    virtual void readSettings() {}
+    virtual void readStatus() {}
+    virtual void readLevels() {}
+    virtual int setSampleRate (std::uint32_t rate);
+    virtual int getSampleRate (std::uint32_t& rate);
+    virtual int setBufferSize (std::uint32_t size);
+    virtual int getBufferSize (std::uint32_t& size);
+    virtual int doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress);
+    /** Closes the device, then downloads on a thread of its own; holder and progress must outlive the task. */
+    virtual std::future<int> doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress);
+    virtual bool isFWForMe (const SorvikDeviceFWHolder& holder);
+    virtual bool isFWUpdateNecessary (const SorvikDeviceFWHolder& holder);
+
+    std::optional<SorvikDeviceInfo> deviceInfo() const;
+    int read (IMessage& message);
+    int write (IMessage& message);
+
+    const SorvikDeviceID& id() const noexcept { return deviceId; }
+    const SorvikDeviceConf& conf() const noexcept { return deviceConf; }
+
+protected:
+    bool isOpen() const noexcept { return info.has_value(); }
+    bool isOpenInAppMode() const noexcept { return info.has_value() && ! info->inDFU; }
+    void requireAppMode() const;
+    ISorvikDeviceBackend& usb() noexcept { return *backend; }
+
+    std::optional<SorvikDeviceInfo> info;
+    SorvikDeviceID deviceId;
+    SorvikDeviceConf deviceConf;
+
+private:
+    std::unique_ptr<ISorvikDeviceBackend> backend;
+};
+} // namespace SRK

@@ -1,0 +1,246 @@
+#include "Kordan6Device.h"
+
+#include "../TickScope.h"
+#include "../kordan2/Kordan2Device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+namespace SRK::Kordan6
+{
+using namespace APIv1;
+
+namespace
+{
+    constexpr std::size_t serialSuffixLength = 4;
+
+    SorvikDeviceID withShortSerial (SorvikDeviceID id)
+    {
+        // A serial too short to lose its suffix is kept whole rather than emptied,
+        // so the device still matches only its own interface.
+        if (id.serial.size() > serialSuffixLength)
+            id.serial.resize (id.serial.size() - serialSuffixLength);
+        return id;
+    }
+
+    constexpr auto& thresholdField (int n)
+    {
+        return n == 0 ? findField (TweakingMessage::fields(), "ctweak/0/thrdb")
+                      : findField (TweakingMessage::fields(), "ctweak/1/thrdb");
+    }
+    constexpr auto& ratioField (int n)
+    {
+        return n == 0 ? findField (TweakingMessage::fields(), "ctweak/0/ratio")
+                      : findField (TweakingMessage::fields(), "ctweak/1/ratio");
+    }
+    constexpr auto& makeupField (int n)
+    {
+        return n == 0 ? findField (TweakingMessage::fields(), "ctweak/0/makeupdb")
+                      : findField (TweakingMessage::fields(), "ctweak/1/makeupdb");
+    }
+
+    void storeMakeup (std::uint8_t* processor, int n)
+    {
+        const auto threshold = loadLE<std::int16_t> (processor + thresholdField (n).offset);
+        const auto ratio = loadLE<std::int16_t> (processor + ratioField (n).offset);
+        storeLE (processor + makeupField (n).offset, automaticMakeupGain (threshold, ratio));
+    }
+} // namespace
+
+std::int16_t automaticMakeupGain (std::int16_t thresholdRaw, std::int16_t ratioRaw) noexcept
+{
+    const double threshold = thresholdRaw / 256.0;
+    if (threshold > -6.0)
+        return 0;
+
+    const double ratio = std::max (1.0, ratioRaw / 256.0);
+    const double makeup = std::clamp (-6.0 - threshold * (1.0 - 1.0 / ratio), 0.0, 60.0);
+    return static_cast<std::int16_t> (std::trunc (makeup * 256.0));
+}
+
+Kordan6Device::Kordan6Device (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
+                              std::unique_ptr<ISorvikDeviceBackend>&& backend)
+    : SorvikDevice (withShortSerial (id), conf, std::move (backend))
+{
+}
+
+bool Kordan6Device::open (bool allowDfu)
+{
+    const bool result = SorvikDevice::open (allowDfu);
+
+    if (usb().inDFU())
+    {
+        // In update mode the interface reports its version as major = 10 * major + minor, minor = patch.
+        const auto reportedMajor = info->fwMajor;
+        info->fwPatch = info->fwMinor;
+        info->fwMajor = static_cast<std::uint16_t> (reportedMajor / 10);
+        info->fwMinor = static_cast<std::uint16_t> (reportedMajor % 10);
+        return result;
+    }
+
+    read (version);
+    const auto* v = version.data();
+    info->fwMajor = v[offsetof (iface_version_t, fw_major)];
+    info->fwMinor = v[offsetof (iface_version_t, fw_minor)];
+    info->fwPatch = v[offsetof (iface_version_t, fw_patch)];
+
+    readSettings();
+
+    settings.reset (settings.copy (Image::current));
+    mixer.reset (mixer.copy (Image::current));
+    processor.reset (processor.copy (Image::current));
+
+    const auto rate = sampleRate.get (Image::current);
+    sampleRate.reset (rate, rate);
+
+    const auto size = bufferSize.get (Image::current);
+    const auto kept = settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "ex/buffer_size"));
+    bufferSize.reset (size, Kordan2::isSupportedBufferSize (kept) ? kept : size);
+    return result;
+}
+
+void Kordan6Device::readSettings()
+{
+    auto freshSettings = settings.copy (Image::current);
+    read (freshSettings);
+    settings.received (freshSettings);
+
+    auto freshMixer = mixer.copy (Image::current);
+    read (freshMixer);
+    mixer.received (freshMixer);
+
+    auto freshProcessor = processor.copy (Image::current);
+    read (freshProcessor);
+    processor.received (freshProcessor);
+
+    std::uint32_t rate = 0;
+    getSampleRate (rate);
+    sampleRate.received (rate);
+
+    std::uint32_t size = 0;
+    getBufferSize (size);
+    bufferSize.received (size);
+}
+
+void Kordan6Device::readStatus()
+{
+    auto fresh = status.copy (Image::current);
+    read (fresh);
+    status.received (fresh);
+}
+
+void Kordan6Device::readLevels()
+{
+    levels.shift();
+    auto fresh = levels.copy (Image::current);
+    read (fresh);
+    levels.received (fresh);
+}
+
+void Kordan6Device::tick (bool readSettingsToo)
+{
+    requireAppMode();
+    TickScope scope (settings, mixer, processor, sampleRate, bufferSize);
+
+    readStatus();
+    if (readSettingsToo)
+        readSettings();
+
+    if (auto out = settings.outgoing())
+    {
+        write (*out);
+        settings.sent (*out);
+    }
+    if (auto out = mixer.outgoing())
+    {
+        write (*out);
+        mixer.sent (*out);
+    }
+    if (auto out = processor.outgoing ([this] (std::uint8_t* desired) { computeMakeupGains (desired); }))
+    {
+        write (*out);
+        processor.sent (*out);
+    }
+    if (auto rate = sampleRate.outgoing())
+    {
+        setSampleRate (*rate);
+        sampleRate.sent (*rate);
+    }
+    if (auto size = bufferSize.outgoing())
+    {
+        setBufferSize (*size);
+        bufferSize.sent (*size);
+    }
+    if (auto event = dspEvent.take())
+    {
+        try
+        {
+            write (*event);
+        }
+        catch (...)
+        {
+            dspEvent.restore (*event);
+            throw;
+        }
+    }
+}
+
+void Kordan6Device::computeMakeupGains (std::uint8_t* desiredProcessor) const
+{
+    for (int n = 0; n < 2; ++n)
+        if (makeupOn[n])
+            storeMakeup (desiredProcessor, n);
+}
+
+void Kordan6Device::setAutomaticMakeup (int compressor, bool on)
+{
+    if (compressor < 0 || compressor > 1)
+        throw std::out_of_range ("compressor index");
+
+    makeupOn[compressor] = on;
+    if (on)
+        processor.editDesired ([compressor] (std::uint8_t* desired) { storeMakeup (desired, compressor); });
+}
+
+bool Kordan6Device::automaticMakeup (int compressor) const
+{
+    return compressor >= 0 && compressor <= 1 && makeupOn[compressor];
+}
+
+void Kordan6Device::postDspCommand (int input, std::uint8_t command)
+{
+    if (input < 0 || input > 1)
+        throw std::out_of_range ("input index");
+    dspEvent.post ([input, command] (std::uint8_t* payload) { payload[input] = command; });
+}
+
+int Kordan6Device::doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
+{
+    return doSyncFWDownload (holder, progress);
+}
+
+std::future<int> Kordan6Device::doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
+{
+    close();
+    return std::async (std::launch::async, [this, &holder, &progress] { return doSyncFWDownload (holder, progress); });
+}
+
+int Kordan6Device::doSyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
+{
+    close();
+
+    bool reboot = true;
+    if (usb().open (deviceId))
+    {
+        const auto opened = usb().deviceInfo();
+        reboot = ! opened.has_value() || opened->fwMajor < 12;
+        usb().dfuReset (true);
+        usb().close();
+        std::this_thread::sleep_for (updateModeSettleTime);
+    }
+
+    return usb().doFWDownload (deviceId, deviceConf, holder.image, progress, reboot);
+}
+} // namespace SRK::Kordan6
