@@ -20,7 +20,7 @@ namespace
     {
         // A serial too short to lose its suffix is kept whole rather than emptied,
         // so the device still matches only its own interface.
-        if (id.serial.size() > serialSuffixLength)
+        if (id.serial.size() >= serialSuffixLength)
             id.serial.resize (id.serial.size() - serialSuffixLength);
         return id;
     }

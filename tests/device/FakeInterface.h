@@ -135,8 +135,8 @@ public:
     bool open (const SRK::SorvikDeviceID&) override
     {
         ++opens;
-        opened = true;
-        return true;
+        opened = openResult;
+        return openResult;
     }
     bool close() override
     {
@@ -168,6 +168,7 @@ public:
     FakeEndpoint& endpoint;
     std::optional<SRK::SorvikDeviceInfo> info;
     bool opened = false;
+    bool openResult = true;
     int opens = 0;
     std::vector<std::pair<std::vector<std::uint8_t>, bool>> downloads;
     std::vector<bool> dfuResets;
