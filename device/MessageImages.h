@@ -99,11 +99,11 @@ public:
         current = fresh;
     }
 
-    /** Replaces every image at once, as opening a device does. */
-    void reset (const Msg& fresh)
+    /** Every image takes the current one, as opening a device does. */
+    void synchronise()
     {
         std::lock_guard lock (mutex);
-        current = previous = desired = base = fresh;
+        previous = desired = base = current;
     }
 
     /**

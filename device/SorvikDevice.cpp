@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <tuple>
 
@@ -87,6 +89,43 @@ int SorvikDevice::getBufferSize (std::uint32_t& size)
     return backend->getBufferSize (size);
 }
 
+void SorvikDevice::readStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize)
+{
+    std::uint32_t rate = 0;
+    getSampleRate (rate);
+    sampleRate.received (rate);
+
+    std::uint32_t size = 0;
+    getBufferSize (size);
+    bufferSize.received (size);
+}
+
+void SorvikDevice::adoptStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize,
+                                      std::uint32_t keptBufferSize)
+{
+    constexpr std::array<std::uint32_t, 7> supported { 32, 64, 128, 256, 512, 1024, 2048 };
+    const auto rate = sampleRate.get (Image::current);
+    sampleRate.reset (rate, rate);
+
+    const auto size = bufferSize.get (Image::current);
+    const bool keep = std::find (supported.begin(), supported.end(), keptBufferSize) != supported.end();
+    bufferSize.reset (size, keep ? keptBufferSize : size);
+}
+
+void SorvikDevice::applyStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize)
+{
+    if (auto rate = sampleRate.outgoing())
+    {
+        setSampleRate (*rate);
+        sampleRate.sent (*rate);
+    }
+    if (auto size = bufferSize.outgoing())
+    {
+        setBufferSize (*size);
+        bufferSize.sent (*size);
+    }
+}
+
 std::optional<SorvikDeviceInfo> SorvikDevice::deviceInfo() const
 {
     if (! isOpen())
@@ -117,14 +156,14 @@ int SorvikDevice::write (IMessage& message)
 int SorvikDevice::doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
-    return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, true);
+    return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload());
 }
 
 std::future<int> SorvikDevice::doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
     return std::async (std::launch::async, [this, &holder, &progress] {
-        return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, true);
+        return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "DeviceBackend.h"
 #include "DeviceTypes.h"
 #include "Message.h"
+#include "MessageImages.h"
 
 #include <atomic>
 #include <future>
@@ -55,6 +56,62 @@ protected:
     bool isOpenInAppMode() const noexcept { return info.has_value() && ! info->inDFU; }
     void requireAppMode() const;
     ISorvikDeviceBackend& usb() noexcept { return *backend; }
+
+    /** Whether the download procedure ends by resetting the interface. */
+    virtual bool rebootAfterDownload() const { return true; }
+
+    // Steps of a model's tick, shared by the models.
+
+    /** Reads a message into a copy of its current image and stores the answer. */
+    template <typename Images>
+    void readInto (Images& images)
+    {
+        auto fresh = images.copy (Image::current);
+        read (fresh);
+        images.received (fresh);
+    }
+
+    /** Writes a state message when its desired image holds edits; beforeMerge may derive values from them. */
+    template <typename Images, typename... Hook>
+    void writeEdits (Images& images, Hook&&... beforeMerge)
+    {
+        if (auto out = images.outgoing (std::forward<Hook> (beforeMerge)...))
+        {
+            write (*out);
+            images.sent (*out);
+        }
+    }
+
+    /** Asks the interface for its sample rate and buffer size. */
+    void readStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize);
+
+    /**
+        After opening: nothing is requested, except the buffer size the interface keeps for
+        this program (keptBufferSize, from its settings) when it is one of the supported sizes.
+    */
+    static void adoptStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize,
+                                   std::uint32_t keptBufferSize);
+
+    /** Applies a requested sample rate and buffer size. */
+    void applyStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize);
+
+    /** Sends a pending one-shot message once; a failed send stays pending. */
+    template <typename OneShot>
+    void sendPending (OneShot& image)
+    {
+        if (auto message = image.take())
+        {
+            try
+            {
+                write (*message);
+            }
+            catch (...)
+            {
+                image.restore (*message);
+                throw;
+            }
+        }
+    }
 
     std::optional<SorvikDeviceInfo> info;
     SorvikDeviceID deviceId;

@@ -22,8 +22,6 @@ public:
     void readSettings() override;
     void readStatus() override;
     void readLevels() override {}
-    int doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress) override;
-    std::future<int> doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress) override;
 
     /** 0 in device mode 0 (product id 4), 1 in the macOS streaming mode (product id 2). */
     int getCurrentMode() const;
@@ -37,8 +35,9 @@ public:
     APIv1::VersionMessage version;
     ValueImages<std::uint32_t> sampleRate;
     ValueImages<std::uint32_t> bufferSize;
-};
 
-/** The buffer sizes an interface may keep for the host. */
-bool isSupportedBufferSize (std::uint32_t samples) noexcept;
+protected:
+    /** The Kordan 2 restarts by itself after a download. */
+    bool rebootAfterDownload() const override { return false; }
+};
 } // namespace SRK::Kordan2

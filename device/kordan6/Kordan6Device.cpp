@@ -1,7 +1,6 @@
 #include "Kordan6Device.h"
 
 #include "../TickScope.h"
-#include "../kordan2/Kordan2Device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,55 +87,31 @@ bool Kordan6Device::open (bool allowDfu)
 
     readSettings();
 
-    settings.reset (settings.copy (Image::current));
-    mixer.reset (mixer.copy (Image::current));
-    processor.reset (processor.copy (Image::current));
-
-    const auto rate = sampleRate.get (Image::current);
-    sampleRate.reset (rate, rate);
-
-    const auto size = bufferSize.get (Image::current);
-    const auto kept = settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "ex/buffer_size"));
-    bufferSize.reset (size, Kordan2::isSupportedBufferSize (kept) ? kept : size);
+    settings.synchronise();
+    mixer.synchronise();
+    processor.synchronise();
+    adoptStreamFormat (sampleRate, bufferSize,
+                       settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "ex/buffer_size")));
     return result;
 }
 
 void Kordan6Device::readSettings()
 {
-    auto freshSettings = settings.copy (Image::current);
-    read (freshSettings);
-    settings.received (freshSettings);
-
-    auto freshMixer = mixer.copy (Image::current);
-    read (freshMixer);
-    mixer.received (freshMixer);
-
-    auto freshProcessor = processor.copy (Image::current);
-    read (freshProcessor);
-    processor.received (freshProcessor);
-
-    std::uint32_t rate = 0;
-    getSampleRate (rate);
-    sampleRate.received (rate);
-
-    std::uint32_t size = 0;
-    getBufferSize (size);
-    bufferSize.received (size);
+    readInto (settings);
+    readInto (mixer);
+    readInto (processor);
+    readStreamFormat (sampleRate, bufferSize);
 }
 
 void Kordan6Device::readStatus()
 {
-    auto fresh = status.copy (Image::current);
-    read (fresh);
-    status.received (fresh);
+    readInto (status);
 }
 
 void Kordan6Device::readLevels()
 {
     levels.shift();
-    auto fresh = levels.copy (Image::current);
-    read (fresh);
-    levels.received (fresh);
+    readInto (levels);
 }
 
 void Kordan6Device::tick (bool readSettingsToo)
@@ -148,43 +123,11 @@ void Kordan6Device::tick (bool readSettingsToo)
     if (readSettingsToo)
         readSettings();
 
-    if (auto out = settings.outgoing())
-    {
-        write (*out);
-        settings.sent (*out);
-    }
-    if (auto out = mixer.outgoing())
-    {
-        write (*out);
-        mixer.sent (*out);
-    }
-    if (auto out = processor.outgoing ([this] (std::uint8_t* desired) { computeMakeupGains (desired); }))
-    {
-        write (*out);
-        processor.sent (*out);
-    }
-    if (auto rate = sampleRate.outgoing())
-    {
-        setSampleRate (*rate);
-        sampleRate.sent (*rate);
-    }
-    if (auto size = bufferSize.outgoing())
-    {
-        setBufferSize (*size);
-        bufferSize.sent (*size);
-    }
-    if (auto event = dspEvent.take())
-    {
-        try
-        {
-            write (*event);
-        }
-        catch (...)
-        {
-            dspEvent.restore (*event);
-            throw;
-        }
-    }
+    writeEdits (settings);
+    writeEdits (mixer);
+    writeEdits (processor, [this] (std::uint8_t* desired) { computeMakeupGains (desired); });
+    applyStreamFormat (sampleRate, bufferSize);
+    sendPending (dspEvent);
 }
 
 void Kordan6Device::computeMakeupGains (std::uint8_t* desiredProcessor) const

@@ -234,6 +234,17 @@ TEST_F (Kordan2, currentModeFollowsTheProductId)
         std::runtime_error);
 }
 
+TEST_F (Kordan2, downloadClosesAndAsksForNoReset)
+{
+    open();
+    std::atomic<int> progress { 0 };
+    const SorvikDeviceFWHolder holder { 0x3A47, 4, 1, 12, 0, { 7 } };
+    EXPECT_EQ (device->doFWDownload (holder, progress), 0);
+    EXPECT_FALSE (backend->opened);
+    ASSERT_EQ (backend->downloads.size(), 1u);
+    EXPECT_FALSE (backend->downloads[0].second);
+}
+
 TEST_F (Kordan2, updateModeOpensWithoutReading)
 {
     SorvikDeviceInfo info;
