@@ -1,0 +1,141 @@
+#include "TreeSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace tree_testing;
+using sorvik::ref::Path;
+
+namespace
+{
+/** Counts the notifications a value sends. */
+struct Counter : juce::Value::Listener
+{
+    explicit Counter (juce::Value& v)
+        : value (v)
+    {
+        value.addListener (this);
+    }
+    ~Counter() override { value.removeListener (this); }
+    void valueChanged (juce::Value&) override { ++calls; }
+
+    juce::Value& value;
+    int calls = 0;
+};
+
+struct TreeItems : ::testing::Test
+{
+    Memory memory;
+    std::unique_ptr<tree::Group> root = makeSampleTree (memory);
+
+    tree::Property& property (std::initializer_list<juce::Identifier> path)
+    {
+        auto* p = tree::findProperty (root.get(), Path (path));
+        if (p == nullptr)
+            throw std::runtime_error ("no property");
+        return *p;
+    }
+};
+} // namespace
+
+TEST_F (TreeItems, buildingReadsEachAdapterOnceAndWritesNothing)
+{
+    EXPECT_EQ (memory.gets, 5); // Volume, PhantomPower, Level, Volume, SampleRate; the action is not read
+    EXPECT_EQ (memory.sets, 0);
+    EXPECT_EQ (memory.actions, 0);
+
+    const auto tree = root->getTree();
+    EXPECT_EQ (tree.getType(), id::Main);
+    ASSERT_EQ (tree.getNumChildren(), 3);
+    const auto input1 = tree.getChild (0);
+    EXPECT_EQ (input1.getType(), id::Input1);
+    EXPECT_EQ (input1.getNumProperties(), 4);
+    EXPECT_EQ (input1.getPropertyName (2), id::Level);
+    EXPECT_EQ (static_cast<double> (input1[id::Level]), -12.5);
+
+    const tree::Group empty (juce::Identifier ("Empty"), {});
+    EXPECT_EQ (empty.getTree().getNumProperties(), 0);
+    EXPECT_EQ (empty.getNumSubItems(), 0);
+}
+
+TEST_F (TreeItems, lookupByPath)
+{
+    EXPECT_EQ (tree::findItem (root.get(), Path ({id::Main})), root.get());
+    EXPECT_EQ (tree::findGroup (root.get(), Path ({id::Main, id::Input2}))->Id(), id::Input2);
+    EXPECT_EQ (property ({id::Main, id::Input2, id::Volume}).Id(), id::Volume);
+    // The relative flag is not read.
+    EXPECT_NE (tree::findProperty (root.get(), Path ({id::Main, id::Input1, id::Volume}, false)), nullptr);
+
+    const Path nothing[] = {
+        Path(),
+        Path ({id::Input1}),
+        Path ({id::Main, id::Input1, id::Volume, id::Gain}), // past a property
+        Path ({id::Main, id::Input1, id::Name}),
+        Path ({id::Main, id::Volume}),
+    };
+    for (const auto& p : nothing)
+        EXPECT_EQ (tree::findItem (root.get(), p), nullptr) << p.toString ("/");
+}
+
+TEST_F (TreeItems, writesReachTheDeviceWithinTheCallUnlessReadOnlyOrUnchanged)
+{
+    auto& volume = property ({id::Main, id::Input1, id::Volume});
+    volume.getValueObject() = 8;
+    EXPECT_EQ (memory.volume, 8);
+    EXPECT_EQ (memory.sets, 1);
+
+    // The device already holds it (a double equal to the int): no setter call.
+    volume.getValueObject() = 8.0;
+    EXPECT_EQ (memory.sets, 1);
+
+    // A read-only property changes in the tree only; the pull puts the device's value back.
+    auto& level = property ({id::Main, id::Input1, id::Level});
+    level.getValueObject() = 3.0;
+    EXPECT_EQ (memory.level, -12.5);
+    EXPECT_EQ (memory.sets, 1);
+    root->pullValues();
+    EXPECT_EQ (static_cast<double> (level.getValueObject().getValue()), -12.5);
+}
+
+TEST_F (TreeItems, pullNotifiesOnlyWhatChanged)
+{
+    auto& volume = property ({id::Main, id::Input1, id::Volume});
+    auto& phantom = property ({id::Main, id::Input1, id::PhantomPower});
+    Counter volumeCalls (volume.getValueObject()), phantomCalls (phantom.getValueObject());
+
+    root->pullValues();
+    EXPECT_EQ (volumeCalls.calls + phantomCalls.calls, 0);
+
+    // An int 1 from the adapter against a stored double 1.0 counts as equal.
+    memory.volume = 1;
+    volume.getValueObject() = 1.0;
+    volumeCalls.calls = 0;
+    root->pullValues();
+    EXPECT_EQ (volumeCalls.calls, 0);
+
+    memory.phantom = true;
+    const int setsBefore = memory.sets;
+    root->pullValues();
+    EXPECT_EQ (phantomCalls.calls, 1);
+    EXPECT_TRUE (static_cast<bool> (phantom.getValueObject().getValue()));
+    EXPECT_EQ (memory.sets, setsBefore); // the pulled value is not written back
+}
+
+TEST_F (TreeItems, anActionFiresOncePerWrite)
+{
+    auto& autoGain = property ({id::Main, id::Input1, id::AutoGain});
+    auto& value = autoGain.getValueObject();
+    EXPECT_TRUE (value.getValue().isVoid());
+
+    value = 0;
+    value = 0; // the same value again before a pull
+    EXPECT_EQ (memory.actions, 1);
+
+    root->pullValues(); // void again, which runs nothing
+    EXPECT_TRUE (value.getValue().isVoid());
+    EXPECT_EQ (memory.actions, 1);
+
+    value = 0;
+    EXPECT_EQ (memory.actions, 2);
+    value = juce::var();
+    EXPECT_EQ (memory.actions, 2);
+}

@@ -1,0 +1,108 @@
+#include "TreeItems.h"
+
+namespace sorvik::tree
+{
+Property::Property (const juce::Identifier& name, juce::Value treeValue,
+                    std::unique_ptr<dev::ValueInterface> valueAdapter)
+    : id (name)
+    , value (std::move (treeValue))
+    , adapter (std::move (valueAdapter))
+{
+    value.addListener (this);
+}
+
+Property::~Property()
+{
+    value.removeListener (this);
+}
+
+Item* Property::findItem (ref::PathRef at)
+{
+    return at.isLast() && at.matches (id) ? this : nullptr;
+}
+
+void Property::valueChanged (juce::Value& changed)
+{
+    if (adapter->readonly())
+        return;
+    const auto fresh = changed.getValue();
+    if (adapter->getValue() == fresh)
+        return;
+    adapter->setValue (fresh);
+}
+
+void Property::pullValues()
+{
+    const auto fresh = adapter->getValue();
+    if (fresh == value.getValue())
+        return;
+    value.setValue (fresh);
+}
+
+Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDefinition> properties,
+              std::initializer_list<ChildGroup> children)
+    : tree (name)
+{
+    for (const auto& definition : properties)
+    {
+        tree.setProperty (definition.name, definition.value->getValue(), nullptr);
+        auto treeValue = tree.getPropertyAsValue (definition.name, nullptr, true);
+        auto property = std::make_unique<Property> (definition.name, treeValue, std::move (definition.value));
+        pullers.push_back (property.get());
+        subItems.push_back (std::move (property));
+    }
+
+    for (const auto& child : children)
+    {
+        tree.appendChild (child.group->tree, nullptr);
+        pullers.push_back (child.group.get());
+        subItems.push_back (std::move (child.group));
+    }
+}
+
+std::unique_ptr<Group> Group::make (const juce::Identifier& name,
+                                    std::initializer_list<PropertyItemDefinition> properties,
+                                    std::initializer_list<ChildGroup> children)
+{
+    return std::make_unique<Group> (name, properties, children);
+}
+
+Item* Group::findItem (ref::PathRef at)
+{
+    if (! at.matches (Id()))
+        return nullptr;
+    if (at.isLast())
+        return this;
+    for (auto& item : subItems)
+        if (auto* found = item->findItem (at.next()))
+            return found;
+    return nullptr;
+}
+
+void Group::pullValues()
+{
+    for (auto* puller : pullers)
+        puller->pullValues();
+}
+
+Item* Group::getSubItem (int index) const
+{
+    return juce::isPositiveAndBelow (index, getNumSubItems()) ? subItems[static_cast<std::size_t> (index)].get()
+                                                              : nullptr;
+}
+
+Item* findItem (Group* root, const ref::Path& path)
+{
+    return root != nullptr ? root->findItem ({path, 0}) : nullptr;
+}
+
+Group* findGroup (Group* root, const ref::Path& path)
+{
+    return dynamic_cast<Group*> (findItem (root, path));
+}
+
+Property* findProperty (Group* root, const ref::Path& path)
+{
+    return dynamic_cast<Property*> (findItem (root, path));
+}
+} // namespace sorvik::tree

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "PropertyBinder.h"
+#include "ValueAdapter.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <concepts>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace sorvik::tree
+{
+/** A group or a property of the tree. */
+class Item
+{
+public:
+    virtual ~Item() = default;
+    virtual bool mightContainSubItems() const = 0;
+    virtual juce::Identifier Id() const = 0;
+    /** The item at the path, matching the element at the cursor's position, or nullptr. */
+    virtual Item* findItem (ref::PathRef at) = 0;
+    virtual juce::String getDisplayText() const { return Id().toString(); }
+};
+
+/** Refreshes values from device memory. */
+class ValuePuller
+{
+public:
+    virtual ~ValuePuller() = default;
+    virtual void pullValues() = 0;
+};
+
+/**
+    A leaf of the tree: a named value whose content comes from, and goes to, device
+    memory through its adapter. Its value is its entry in the enclosing group's value
+    tree and notifies synchronously: a write reaches the adapter, and every control
+    bound to the value, within the same call.
+*/
+class Property final : public Item, private juce::Value::Listener, public ValuePuller, public ref::PropertyInterface
+{
+public:
+    Property (const juce::Identifier& name, juce::Value treeValue, std::unique_ptr<dev::ValueInterface> valueAdapter);
+    ~Property() override;
+
+    bool mightContainSubItems() const override { return false; }
+    juce::Identifier Id() const override { return id; }
+    Item* findItem (ref::PathRef at) override;
+    juce::Value& getValueObject() override { return value; }
+    /** Takes the adapter's value when it differs from the stored one. */
+    void pullValues() override;
+
+    /** The value as the tree holds it; the adapter is not read. */
+    juce::var getStoredValue() const { return value.getValue(); }
+    bool isReadOnly() const { return adapter->readonly(); }
+
+private:
+    /** Passes a changed value on to the adapter unless it is read-only or already holds it. */
+    void valueChanged (juce::Value& changed) override;
+
+    juce::Identifier id;
+    juce::Value value;
+    std::unique_ptr<dev::ValueInterface> adapter;
+};
+
+/**
+    An inner node: its properties, then its child groups, mirrored in a value tree whose
+    type is the group's name, whose properties hold the property values and whose
+    children are the child groups' trees. Trees are built bottom-up, children first.
+*/
+class Group final : public Item, public ValuePuller
+{
+public:
+    /** One property to create: its name and its adapter, moved into an object of the adapter's own type. */
+    struct PropertyItemDefinition
+    {
+        template <typename Adapter>
+        requires std::derived_from<std::decay_t<Adapter>, dev::ValueInterface>
+        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter)
+            : name (propertyName)
+            , value (std::make_unique<std::decay_t<Adapter>> (std::forward<Adapter> (adapter)))
+        {
+        }
+
+        juce::Identifier name;
+        mutable std::unique_ptr<dev::ValueInterface> value; // given up to the property
+    };
+
+    /** A child group handed to its parent's constructor. */
+    struct ChildGroup
+    {
+        ChildGroup (std::unique_ptr<Group> g)
+            : group (std::move (g))
+        {
+        }
+        mutable std::unique_ptr<Group> group; // adopted by the parent
+    };
+
+    /** Reads each adapter once for the first values; no setter runs and no listener is called. */
+    Group (const juce::Identifier& name, std::initializer_list<PropertyItemDefinition> properties,
+           std::initializer_list<ChildGroup> children = {});
+
+    static std::unique_ptr<Group> make (const juce::Identifier& name,
+                                        std::initializer_list<PropertyItemDefinition> properties,
+                                        std::initializer_list<ChildGroup> children = {});
+
+    bool mightContainSubItems() const override { return true; }
+    juce::Identifier Id() const override { return tree.getType(); }
+    Item* findItem (ref::PathRef at) override;
+    /** Pulls every property, then every child group, in order. */
+    void pullValues() override;
+
+    juce::String getUniqueName() const { return getDisplayText(); }
+    juce::var getDragSourceDescription() const { return getDisplayText(); }
+
+    /** The group's value tree (a handle: writes land in the shared tree). */
+    juce::ValueTree getTree() const { return tree; }
+
+    int getNumSubItems() const noexcept { return static_cast<int> (subItems.size()); }
+    Item* getSubItem (int index) const;
+
+private:
+    juce::ValueTree tree;
+    std::vector<std::unique_ptr<Item>> subItems;
+    std::vector<ValuePuller*> pullers; // the sub-items, in order, as pulled every tick
+};
+
+/** Lookup from the root group: the item, group or property at the absolute path, or nullptr. */
+Item* findItem (Group* root, const ref::Path& path);
+Group* findGroup (Group* root, const ref::Path& path);
+Property* findProperty (Group* root, const ref::Path& path);
+} // namespace sorvik::tree

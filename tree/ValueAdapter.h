@@ -1,0 +1,143 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <type_traits>
+
+namespace dev
+{
+/**
+    Links one tree property to the device: reads its value out of the device images,
+    writes a new value into the desired image, and converts between juce::var and the
+    value's own type. Every property owns exactly one adapter.
+*/
+class ValueInterface
+{
+public:
+    virtual ~ValueInterface() = default;
+    virtual bool readonly() const = 0;
+    virtual bool checkable() const = 0;
+    virtual juce::var getValue() = 0;
+    virtual void setValue (const juce::var& value) = 0;
+    virtual bool isValueChanged() = 0;
+    virtual juce::var getNull() = 0;
+};
+
+/** The integer reading of a var, truncated toward zero and saturated to the int range (NaN reads 0). */
+int toSaturatedInt (const juce::var& value);
+
+/**
+    A typed adapter of three callables: getter, setter and change test, each of which
+    may be empty. Without a setter the adapter is read-only.
+
+    Plain values (bool, int, double) use isEnum false; a one-byte device enumeration
+    uses isEnum true and travels through the tree as an int. dev::Value<void, false>
+    is the action adapter: every write runs its action once.
+*/
+template <typename T, bool isEnum>
+class Value;
+
+template <typename T>
+concept PlainValueType = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double>;
+
+template <typename T>
+concept ByteEnumeration = std::is_enum_v<T> && sizeof (T) == 1;
+
+/** Shared by the typed adapters: the three callables and what follows from them alone. */
+template <typename T>
+class TypedValue : public ValueInterface
+{
+public:
+    using Getter = std::function<T()>;
+    using Setter = std::function<void (T)>;
+    using ChangeTest = std::function<bool()>;
+
+    explicit TypedValue (Getter g, Setter s = {}, ChangeTest c = {})
+        : getter (std::move (g))
+        , setter (std::move (s))
+        , changeTest (std::move (c))
+    {
+    }
+
+    bool readonly() const override { return ! setter; }
+    bool checkable() const override { return static_cast<bool> (changeTest); }
+    bool isValueChanged() override { return changeTest(); }
+
+protected:
+    Getter getter;
+    Setter setter;
+    ChangeTest changeTest;
+};
+
+template <PlainValueType T>
+class Value<T, false> final : public TypedValue<T>
+{
+public:
+    using TypedValue<T>::TypedValue;
+
+    juce::var getValue() override { return juce::var (this->getter()); }
+    juce::var getNull() override { return juce::var (T{}); }
+
+    /** Every call reaches the setter, except a floating-point NaN, which means nothing. */
+    void setValue (const juce::var& value) override
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            this->setter (static_cast<bool> (value));
+        else if constexpr (std::is_same_v<T, int>)
+            this->setter (toSaturatedInt (value));
+        else
+        {
+            const double x = value;
+            if (! std::isnan (x))
+                this->setter (x);
+        }
+    }
+};
+
+template <ByteEnumeration E>
+class Value<E, true> final : public TypedValue<E>
+{
+public:
+    using TypedValue<E>::TypedValue;
+    using Byte = std::underlying_type_t<E>;
+
+    /** The byte widened to int by its own sign: 0xFF is -1 from a signed enumeration, 255 otherwise. */
+    juce::var getValue() override { return juce::var (static_cast<int> (static_cast<Byte> (this->getter()))); }
+    juce::var getNull() override { return juce::var (0); }
+
+    /** A number the byte cannot hold is refused rather than cut to its low 8 bits. */
+    void setValue (const juce::var& value) override
+    {
+        const int x = toSaturatedInt (value);
+        if (x < std::numeric_limits<Byte>::min() || x > std::numeric_limits<Byte>::max())
+            return;
+        this->setter (static_cast<E> (static_cast<Byte> (x)));
+    }
+};
+
+template <>
+class Value<void, false> final : public ValueInterface
+{
+public:
+    using Action = std::function<void()>;
+
+    explicit Value (Action a)
+        : action (std::move (a))
+    {
+    }
+
+    bool readonly() const override { return false; }
+    bool checkable() const override { return false; }
+    juce::var getValue() override { return {}; }
+    /** Runs the action once, whatever the value. */
+    void setValue (const juce::var&) override { action(); }
+    bool isValueChanged() override { return false; }
+    juce::var getNull() override { return {}; }
+
+private:
+    Action action;
+};
+} // namespace dev
