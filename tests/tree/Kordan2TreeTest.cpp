@@ -50,11 +50,12 @@ struct WriteRow
     std::int64_t stores;
 };
 
+// Short names for the groups in the tables.
+const Identifier &mic = id::Microphone, &inst = id::Instrument, &loop = id::Loopback, &spk = id::Speaker,
+                 &hp = id::Headphone, &mon = id::Monitor, &box = id::HardwareBox;
+
 const std::vector<ReadRow>& readRows()
 {
-    using I = Identifier;
-    const I mic = id::Microphone, inst = id::Instrument, loop = id::Loopback, spk = id::Speaker, hp = id::Headphone,
-            mon = id::Monitor, box = id::HardwareBox;
     static const std::vector<ReadRow> rows{
         {mic, id::Volume, settings ("mic/gain"), 21760, 85.0},
         {mic, id::Volume, settings ("mic/gain"), -256, -1.0}, // the getter sets no limit
@@ -107,9 +108,6 @@ const std::vector<ReadRow>& readRows()
 
 const std::vector<WriteRow>& writeRows()
 {
-    using I = Identifier;
-    const I mic = id::Microphone, inst = id::Instrument, loop = id::Loopback, spk = id::Speaker, hp = id::Headphone,
-            mon = id::Monitor, box = id::HardwareBox;
     static const std::vector<WriteRow> rows{
         {mic, id::Volume, "mic/gain", 0, 12.7, 3251}, // truncated toward zero
         {mic, id::Volume, "mic/gain", 0, 90.0, 21760},

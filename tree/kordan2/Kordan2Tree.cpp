@@ -314,26 +314,16 @@ namespace
                                           });
     }
 
-    std::unique_ptr<Group> speaker (Device* d)
+    /** The speaker and the headphone: a volume of −60 … 0 dB, two meters and a mute. */
+    std::unique_ptr<Group> output (const juce::Identifier& name, Device* d, FieldInfo volume, FieldInfo mute,
+                                   std::size_t levels)
     {
-        const auto levels = offsetof (K2::iface_status_t, speaker_level);
-        return Group::make (id::Speaker, {
-                                             decibel (id::Volume, d, field ("speaker/volume"), -15360, 0),
-                                             level (id::LeftLevel, d, statusOffset (levels, 0)),
-                                             level (id::RightLevel, d, statusOffset (levels, 1)),
-                                             flag (id::Mute, d, field ("speaker/mute")),
-                                         });
-    }
-
-    std::unique_ptr<Group> headphone (Device* d)
-    {
-        const auto levels = offsetof (K2::iface_status_t, headphone_level);
-        return Group::make (id::Headphone, {
-                                               decibel (id::Volume, d, field ("headphone/volume"), -15360, 0),
-                                               level (id::LeftLevel, d, statusOffset (levels, 0)),
-                                               level (id::RightLevel, d, statusOffset (levels, 1)),
-                                               flag (id::Mute, d, field ("headphone/mute")),
-                                           });
+        return Group::make (name, {
+                                      decibel (id::Volume, d, volume, -15360, 0),
+                                      level (id::LeftLevel, d, statusOffset (levels, 0)),
+                                      level (id::RightLevel, d, statusOffset (levels, 1)),
+                                      flag (id::Mute, d, mute),
+                                  });
     }
 
     /** Dim and Mono switch the headphone's fields, as doubles holding 0.0 or 1.0. */
@@ -384,7 +374,11 @@ namespace
 std::unique_ptr<Group> buildKordan2Tree (SRK::Kordan2::Kordan2Device* device)
 {
     return Group::make (id::Main, {},
-                        {microphone (device), instrument (device), loopback (device), speaker (device),
-                         headphone (device), monitor (device), hardwareBox (device)});
+                        {microphone (device), instrument (device), loopback (device),
+                         output (id::Speaker, device, field ("speaker/volume"), field ("speaker/mute"),
+                                 offsetof (K2::iface_status_t, speaker_level)),
+                         output (id::Headphone, device, field ("headphone/volume"), field ("headphone/mute"),
+                                 offsetof (K2::iface_status_t, headphone_level)),
+                         monitor (device), hardwareBox (device)});
 }
 } // namespace sorvik::tree
