@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,17 @@
 
 namespace SRK
 {
+/** The host buffer sizes, in samples, that the interfaces support. */
+inline constexpr std::array<std::uint32_t, 7> supportedBufferSizes { 32, 64, 128, 256, 512, 1024, 2048 };
+
+constexpr bool isSupportedBufferSize (long long samples) noexcept
+{
+    for (auto s : supportedBufferSizes)
+        if (s == samples)
+            return true;
+    return false;
+}
+
 /** One attached interface. */
 struct SorvikDeviceID
 {

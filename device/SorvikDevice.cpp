@@ -2,8 +2,6 @@
 
 #include "Exceptions.h"
 
-#include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <tuple>
 
@@ -103,13 +101,11 @@ void SorvikDevice::readStreamFormat (ValueImages<std::uint32_t>& sampleRate, Val
 void SorvikDevice::adoptStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize,
                                       std::uint32_t keptBufferSize)
 {
-    constexpr std::array<std::uint32_t, 7> supported { 32, 64, 128, 256, 512, 1024, 2048 };
     const auto rate = sampleRate.get (Image::current);
     sampleRate.reset (rate, rate);
 
     const auto size = bufferSize.get (Image::current);
-    const bool keep = std::find (supported.begin(), supported.end(), keptBufferSize) != supported.end();
-    bufferSize.reset (size, keep ? keptBufferSize : size);
+    bufferSize.reset (size, isSupportedBufferSize (keptBufferSize) ? keptBufferSize : size);
 }
 
 void SorvikDevice::applyStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize)

@@ -167,9 +167,6 @@ namespace
 
     // Sample rate and buffer size: the device's own values, outside the settings ----
 
-    /** The host buffer sizes, in samples, that the interface supports. */
-    constexpr std::array<int, 7> bufferSizes{32, 64, 128, 256, 512, 1024, 2048};
-
     /** Only the interface's buffer sizes are taken; the settings field keeps the choice for the next open. */
     Definition bufferSize (const juce::Identifier& id, Device* d)
     {
@@ -178,7 +175,7 @@ namespace
                 IntValue ([d] { return static_cast<int> (d->bufferSize.get (Image::current)); },
                           [d] (int x)
                           {
-                              if (std::find (bufferSizes.begin(), bufferSizes.end(), x) == bufferSizes.end())
+                              if (! SRK::isSupportedBufferSize (x))
                                   return;
                               d->bufferSize.setDesired (static_cast<std::uint32_t> (x));
                               d->settings.setDesired (kept, static_cast<std::uint16_t> (x));
