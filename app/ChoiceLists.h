@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sorvik::component
+{
+class MultiRes;
+}
+
+namespace sorvik::co
+{
+/** One entry of a choice list; a choice box shows `text` under the item id `value` + 1. */
+struct EnumItem
+{
+    std::int32_t value = 0;
+    juce::String text;
+    std::shared_ptr<component::MultiRes> image; // optional picture shown with the entry
+};
+
+/** One channel pair of the Kordan 6 as the computer sees it, with the source that feeds it. */
+struct ChannelItem
+{
+    std::int32_t id = 0;
+    juce::String label;
+    juce::String defaultName;
+    /** Tree path of the source's editable name, elements joined by "."; empty when it has none. */
+    juce::String namePath;
+};
+
+/** 44.1, 48 and 96 kHz; texts translated with the translation in force at the first call. */
+const std::vector<EnumItem>& getSampleRates();
+/** 32 to 2048 samples, each the double of the one before; texts translated at the first call. */
+const std::vector<EnumItem>& getBufferSizes();
+/** The nine channel pairs of the Kordan 6 (ids 0 to 7 and 99), in English. */
+const std::vector<ChannelItem>& getChannelItemNames();
+} // namespace sorvik::co

@@ -1,0 +1,55 @@
+#include "app/Platform.h"
+
+#include <cstdlib>
+
+namespace sorvik::platform
+{
+namespace
+{
+    juce::File& documentsOverride()
+    {
+        static juce::File folder;
+        return folder;
+    }
+} // namespace
+
+juce::File userDocumentsDirectory()
+{
+    if (documentsOverride() != juce::File())
+        return documentsOverride();
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+void overrideUserDocumentsDirectory (const juce::File& folder)
+{
+    documentsOverride() = folder;
+}
+
+juce::String languageCodeFromLocaleName (const juce::String& localeName)
+{
+    auto code = localeName.upToFirstOccurrenceOf ("_", false, false)
+                    .upToFirstOccurrenceOf ("-", false, false)
+                    .upToFirstOccurrenceOf (".", false, false)
+                    .upToFirstOccurrenceOf ("@", false, false)
+                    .trim();
+
+    // The code becomes part of a file name: only plain letters make a language code.
+    if (code.isEmpty() || code == "C" || code == "POSIX" || ! code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        return "en";
+    return code.toLowerCase();
+}
+
+juce::String systemLanguageCode()
+{
+#if JUCE_MAC
+    // The current locale's language code (kCFLocaleLanguageCode).
+    return languageCodeFromLocaleName (juce::SystemStats::getUserLanguage());
+#else
+    // POSIX precedence of the locale variables for messages.
+    for (auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (auto* value = std::getenv (variable); value != nullptr && *value != 0)
+            return languageCodeFromLocaleName (juce::String::fromUTF8 (value));
+    return "en";
+#endif
+}
+} // namespace sorvik::platform

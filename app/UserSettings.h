@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/SharedConstants.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace sorvik::settings
+{
+/**
+    The one store of user settings: ~/Documents/SORVIK/TONVANE/SORVIK TONVANE.settings, an
+    XML properties file with case-sensitive keys, saved 3 s after the last change and when
+    the store is deleted. Reach it as UserSettings::getInstance()->getUserSettings(); the
+    application deletes it at shutdown, after which it is never built again.
+*/
+class UserSettings : public juce::ApplicationProperties
+{
+public:
+    UserSettings();
+    ~UserSettings();
+
+    JUCE_DECLARE_SINGLETON (UserSettings, true)
+};
+
+/**
+    A group of settings. A full key is the prefix, ".", and the key name, for example
+    general.showTooltips. Every read goes to the store with the default the caller gives:
+    nothing caches a setting.
+*/
+struct UserKey
+{
+    juce::String prefix;
+
+    /** prefix + "." + name, or name alone when the prefix is empty. */
+    juce::String getFullName (const juce::String& name) const;
+
+    /** Stores the value's text under the full key; an empty key or an unchanged text does nothing. */
+    void setValue (const juce::String& name, const juce::var& value) const;
+
+    /** The stored boolean (any non-zero number is true), or the default when the key is absent. */
+    bool getBoolValue (const juce::String& name, bool defaultValue) const;
+
+    /** The stored text (even when empty), or the default when the key is absent. */
+    juce::String getValue (const juce::String& name, const juce::String& defaultValue) const;
+};
+} // namespace sorvik::settings

@@ -1,0 +1,61 @@
+#include "AppTestSupport.h"
+
+#include "app/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvik::test
+{
+TemporaryDocuments::TemporaryDocuments()
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getNonexistentChildFile ("tonvane-documents", "", false))
+    , previous (platform::userDocumentsDirectory())
+{
+    root.createDirectory();
+    platform::overrideUserDocumentsDirectory (root);
+}
+
+TemporaryDocuments::~TemporaryDocuments()
+{
+    platform::overrideUserDocumentsDirectory (previous);
+    root.deleteRecursively();
+}
+
+void writeText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+}
+
+namespace
+{
+    /**
+        The framework's message thread for every test, and a documents folder of the binary's
+        own, so that no test ever reads or writes the real user's files. The settings store
+        is built here, once, inside that folder.
+    */
+    class AppEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+            documents = std::make_unique<TemporaryDocuments>();
+            settings::UserSettings::getInstance()->getUserSettings();
+        }
+
+        void TearDown() override
+        {
+            settings::UserSettings::deleteInstance();
+            documents.reset();
+            juceInit.reset();
+        }
+
+    private:
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+        std::unique_ptr<TemporaryDocuments> documents;
+    };
+
+    [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new AppEnvironment);
+} // namespace
+} // namespace sorvik::test

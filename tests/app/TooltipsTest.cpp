@@ -1,0 +1,155 @@
+#include "AppTestSupport.h"
+
+#include "app/Tooltips.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvik::tooltips
+{
+namespace
+{
+    using Texts = std::map<std::uint32_t, juce::String>;
+
+    struct ParseCase
+    {
+        const char* what;
+        const char* file;
+        Texts expected;
+    };
+
+    const ParseCase parseCases[] = {
+        { "one entry per line", "12=\"Gain of input 1\"\n7=\"Mute\"\n", { { 12, "Gain of input 1" }, { 7, "Mute" } } },
+        { "a one-digit number first", "5=\"Phantom power\"\n6=\"Pad\"", { { 5, "Phantom power" }, { 6, "Pad" } } },
+        { "a later entry wins", "12=\"old\"\n12=\"new\"\n", { { 12, "new" } } },
+        { "line breaks stay in the text", "12=\"first\nsecond\"\n13=\"x\"", { { 12, "first\nsecond" }, { 13, "x" } } },
+        { "CR LF line ends", "12=\"a\"\r\n13=\"b\"\r\n", { { 12, "a" }, { 13, "b" } } },
+        { "blanks around the number", "  12 =\"a\"", { { 12, "a" } } },
+        { "an empty text is stored", "12=\"\"\n13=\"b\"", { { 12, "" }, { 13, "b" } } },
+        { "two entries on one line", "12=\"a\" 13=\"b\"", { { 12, "a" }, { 13, "b" } } },
+        { "a heading line is skipped", "Kordan tooltips, English\n12=\"a\"", { { 12, "a" } } },
+        { "a blank before the quote skips the line", "12=\"a\"\n13= \"b\"\n14=\"c\"", { { 12, "a" }, { 14, "c" } } },
+        { "a missing closing quote skips that entry only", "12=\"a\"\n13=\"b\n14=\"c\"\n15=\"d\"",
+          { { 12, "a" }, { 14, "c" }, { 15, "d" } } },
+        { "an unclosed last entry is dropped", "12=\"a\"\n13=\"b", { { 12, "a" } } },
+        { "numbers that are no control numbers", "-3=\"a\"\n4294967296=\"b\"\n1x=\"c\"\n=\"d\"\n4294967295=\"e\"",
+          { { 4294967295u, "e" } } },
+        { "nothing but junk", "no tooltips here\n\"quoted\"\n", {} },
+    };
+} // namespace
+
+TEST (Tooltips, ParsesEntriesAndSkipsMalformedLines)
+{
+    for (const auto& c : parseCases)
+        EXPECT_EQ (parseTooltipText (juce::String::fromUTF8 (c.file)), c.expected) << c.what;
+}
+
+TEST (Tooltips, LoadsTheLanguageFileOrFallsBackToEnglish)
+{
+    test::TemporaryDocuments documents;
+    const auto folder = documents.folder().getChildFile ("SORVIK/TONVANE/Tooltips");
+    EXPECT_EQ (Tooltips::getTooltipsDirectory(), folder);
+
+    Tooltips table;
+    table.loadTooltips ("de", "en");
+    EXPECT_EQ (table.size(), 0u) << "no files: an empty table";
+    EXPECT_FALSE (folder.exists()) << "the folder is only read";
+
+    test::writeText (folder.getChildFile ("tooltips_en.txt"), "12=\"Gain\"\n13=\"Mute\"");
+    table.loadTooltips ("de", "en");
+    EXPECT_EQ (table.getText (12), "Gain");
+
+    // A byte-order mark in front of the first number is no part of it.
+    test::writeText (folder.getChildFile ("tooltips_de.txt"), juce::String::fromUTF8 ("\xef\xbb\xbf" "12=\"Verstärkung\""));
+    table.loadTooltips ("de", "en");
+    EXPECT_EQ (table.getText (12), juce::String::fromUTF8 ("Verstärkung"));
+    EXPECT_EQ (table.getText (13), "") << "the fallback file is not merged in";
+
+    folder.deleteRecursively();
+    table.loadTooltips ("de", "en");
+    EXPECT_EQ (table.size(), 0u) << "a failed load leaves no old texts behind";
+}
+
+namespace
+{
+    struct Display : juce::Component, TooltipDisplayComponent
+    {
+        void setTooltipText (const juce::String& text) override
+        {
+            shown = text;
+            ++calls;
+        }
+        juce::String shown { "previous" };
+        int calls = 0;
+    };
+
+    class TooltipDisplay : public ::testing::Test
+    {
+    protected:
+        TooltipDisplay()
+        {
+            page.addChildComponent (panel);
+            panel.addChildComponent (control);
+            writeTable ("42=\"Threshold\"\n43=\"\"\n4294967295=\"Last\"\n");
+        }
+
+        ~TooltipDisplay() override { settings::UserKey { settings::k_general }.setValue (settings::k_showTooltips, true); }
+
+        void writeTable (const juce::String& text)
+        {
+            test::writeText (Tooltips::getTooltipsDirectory().getChildFile ("tooltips_en.txt"), text);
+            table.loadTooltips ("en", "en");
+        }
+
+        ControlId id (std::uint32_t begin, std::uint32_t end) { return { begin, end, &table }; }
+
+        test::TemporaryDocuments documents;
+        Tooltips table;
+        Display page;
+        juce::Component panel, control;
+    };
+} // namespace
+
+TEST_F (TooltipDisplay, ShowsTheTextOnTheNearestDisplayAndClearsIt)
+{
+    displayTooltipTextForControlId (&control, id (42, 43));
+    EXPECT_EQ (page.shown, "Threshold");
+    clearTooltipTextForControlId (&control, id (42, 43));
+    EXPECT_EQ (page.shown, "");
+
+    displayTooltipTextForControlId (&control, id (4294967295u, 0));
+    EXPECT_EQ (page.shown, "Last") << "the range wraps to exactly one number";
+}
+
+TEST_F (TooltipDisplay, IdsThatNameNoControlShowAndClearNothing)
+{
+    for (auto none : { ControlId::none, id (0, 1), id (100, 200), id (42, 42) })
+    {
+        displayTooltipTextForControlId (&control, none);
+        clearTooltipTextForControlId (&control, none);
+    }
+    EXPECT_EQ (page.calls, 0);
+}
+
+TEST_F (TooltipDisplay, NothingToShowLeavesTheDisplayAsItWas)
+{
+    displayTooltipTextForControlId (&control, id (43, 44)); // an empty text
+    displayTooltipTextForControlId (&control, id (44, 45)); // no entry
+    displayTooltipTextForControlId (&control, { 42, 43, nullptr });
+    displayTooltipTextForControlId (nullptr, id (42, 43));
+    EXPECT_EQ (page.calls, 0);
+
+    juce::Component orphan;
+    displayTooltipTextForControlId (&orphan, id (42, 43));
+    clearTooltipTextForControlId (&orphan, id (42, 43));
+    EXPECT_EQ (page.calls, 0);
+}
+
+TEST_F (TooltipDisplay, SwitchedOffTooltipsShowNothingButStillClear)
+{
+    settings::UserKey { settings::k_general }.setValue (settings::k_showTooltips, false);
+    displayTooltipTextForControlId (&control, id (42, 43));
+    EXPECT_EQ (page.calls, 0);
+    clearTooltipTextForControlId (&control, id (42, 43));
+    EXPECT_EQ (page.shown, "");
+}
+} // namespace sorvik::tooltips
