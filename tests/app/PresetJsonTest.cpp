@@ -1,0 +1,88 @@
+#include "app/presets/PresetJson.h"
+#include "app/presets/PresetName.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvik::presets
+{
+namespace
+{
+    juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
+    {
+        auto* o = new juce::DynamicObject();
+        for (const auto& [name, value] : members)
+            o->setProperty (name, value);
+        return juce::var (o);
+    }
+} // namespace
+
+TEST (PresetJson, WritesTheFileLayoutExactly)
+{
+    const auto preset = object ({
+        { "name", juce::String::fromUTF8 ("Stimme \"warm\" Ä") },
+        { "presetVersion", 2 },
+        { "scope", "Equalizer" },
+        { "payload",
+          object ({
+              { "Active", true },
+              { "Gain", -20.0 },
+              { "Q", 0.70710678 },
+              { "Zero", 0.0 },
+              { "Channel1", object ({ { "Enabled", false }, { "Frequency", 1000 }, { "Type", 2 } }) },
+              { "Empty", object ({}) },
+          }) },
+    });
+
+    const auto expected = juce::String::fromUTF8 ("{\r\n"
+                                                  "  \"name\": \"Stimme \\\"warm\\\" \xc3\x84\",\r\n"
+                                                  "  \"presetVersion\": 2,\r\n"
+                                                  "  \"scope\": \"Equalizer\",\r\n"
+                                                  "  \"payload\": {\r\n"
+                                                  "    \"Active\": true,\r\n"
+                                                  "    \"Gain\": -20.0,\r\n"
+                                                  "    \"Q\": 0.707,\r\n"
+                                                  "    \"Zero\": 0.0,\r\n"
+                                                  "    \"Channel1\": {\r\n"
+                                                  "      \"Enabled\": false,\r\n"
+                                                  "      \"Frequency\": 1000,\r\n"
+                                                  "      \"Type\": 2\r\n"
+                                                  "    },\r\n"
+                                                  "    \"Empty\": {\r\n"
+                                                  "    }\r\n"
+                                                  "  }\r\n"
+                                                  "}");
+    EXPECT_EQ (formatPresetJson (preset), expected);
+}
+
+TEST (PresetJson, FormatsNumbersAndEscapesText)
+{
+    const std::pair<juce::var, const char*> cases[] = {
+        { 1.23456, "1.235" },   { -0.0004, "0.0" },     { 2.5, "2.5" },      { 1.0e7, "10000000.0" },
+        { 0.1, "0.1" },         { -3, "-3" },           { juce::int64 (1) << 40, "1099511627776" },
+        { std::nan (""), "null" }, { juce::var(), "null" },
+        { "a\\b\n\t\x01/", "\"a\\\\b\\n\\t\\u0001/\"" },
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ (formatPresetJson (value), text);
+
+    // What the file holds reads back as the same values and types.
+    juce::var parsed;
+    ASSERT_TRUE (juce::JSON::parse (formatPresetJson (object ({ { "d", -20.0 }, { "i", 7 }, { "b", true } })), parsed));
+    EXPECT_TRUE (parsed["d"].isDouble());
+    EXPECT_TRUE (parsed["i"].isInt());
+    EXPECT_TRUE (parsed["b"].isBool());
+}
+
+TEST (PresetName, RefusesNamesThatAreNoPlainFileName)
+{
+    for (auto name : { "Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c" })
+        EXPECT_EQ (checkPresetName (juce::String::fromUTF8 (name), "compressor"), "") << name;
+
+    for (auto name : { "", "   ", "../Vocal", "a/b", "a\\b", "/etc/passwd", "..", ".", "...", "a..b", "Vocal\n",
+                       "tab\there", "del\x7f" })
+        EXPECT_NE (checkPresetName (name, "compressor"), "") << name;
+
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 237), "compressor"), "");
+    EXPECT_NE (checkPresetName (juce::String::repeatedString ("x", 238), "compressor"), "") << "over 255 bytes";
+}
+} // namespace sorvik::presets
