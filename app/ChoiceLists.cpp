@@ -4,20 +4,21 @@ namespace sorvik::co
 {
 const std::vector<EnumItem>& getSampleRates()
 {
-    static const std::vector<EnumItem> items {
-        { 44100, juce::translate ("44.1 kHz"), {} },
-        { 48000, juce::translate ("48 kHz"), {} },
-        { 96000, juce::translate ("96 kHz"), {} },
+    static const std::vector<EnumItem> items{
+        {44100, juce::translate ("44.1 kHz"), {}},
+        {48000, juce::translate ("48 kHz"), {}},
+        {96000, juce::translate ("96 kHz"), {}},
     };
     return items;
 }
 
 const std::vector<EnumItem>& getBufferSizes()
 {
-    static const std::vector<EnumItem> items = [] {
+    static const std::vector<EnumItem> items = []
+    {
         std::vector<EnumItem> sizes;
         for (std::int32_t size = 32; size <= 2048; size *= 2)
-            sizes.push_back ({ size, juce::translate (juce::String (size)), {} });
+            sizes.push_back ({size, juce::translate (juce::String (size)), {}});
         return sizes;
     }();
     return items;
@@ -25,16 +26,16 @@ const std::vector<EnumItem>& getBufferSizes()
 
 const std::vector<ChannelItem>& getChannelItemNames()
 {
-    static const std::vector<ChannelItem> items {
-        { 0, "Input 1/2", "Mic/Line/Instr. 1/2", {} },
-        { 1, "Input 3/4", "Aux in", "Main.AuxIn.Name" },
-        { 2, "Input 5/6", "Mobile in", "Main.MobileIn.Name" },
-        { 3, "Input 7/8", "Loopback1", {} },
-        { 4, "Input 9/10", "Mix A", "Main.MixerA.Name" },
-        { 5, "Input 11/12", "Mix B", "Main.MixerB.Name" },
-        { 6, "Input 13/14", "Loopback2", {} },
-        { 7, "Input 15/16", "Loopback3", {} },
-        { 99, "Input 17/18", "Mic/Line/Instr. 1/2", {} },
+    static const std::vector<ChannelItem> items{
+        {0, "Input 1/2", "Mic/Line/Instr. 1/2", {}},
+        {1, "Input 3/4", "Aux in", "Main.AuxIn.Name"},
+        {2, "Input 5/6", "Mobile in", "Main.MobileIn.Name"},
+        {3, "Input 7/8", "Loopback1", {}},
+        {4, "Input 9/10", "Mix A", "Main.MixerA.Name"},
+        {5, "Input 11/12", "Mix B", "Main.MixerB.Name"},
+        {6, "Input 13/14", "Loopback2", {}},
+        {7, "Input 15/16", "Loopback3", {}},
+        {99, "Input 17/18", "Mic/Line/Instr. 1/2", {}},
     };
     return items;
 }

@@ -34,7 +34,8 @@ juce::String languageCodeFromLocaleName (const juce::String& localeName)
                     .trim();
 
     // The code becomes part of a file name: only plain letters make a language code.
-    if (code.isEmpty() || code == "C" || code == "POSIX" || ! code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+    if (code.isEmpty() || code == "C" || code == "POSIX" ||
+        ! code.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
         return "en";
     return code.toLowerCase();
 }
@@ -46,7 +47,7 @@ juce::String systemLanguageCode()
     return languageCodeFromLocaleName (juce::SystemStats::getUserLanguage());
 #else
     // POSIX precedence of the locale variables for messages.
-    for (auto* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+    for (auto* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (auto* value = std::getenv (variable); value != nullptr && *value != 0)
             return languageCodeFromLocaleName (juce::String::fromUTF8 (value));
     return "en";

@@ -59,8 +59,8 @@ std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text
         // quote) is skipped as a whole.
         const auto equals = text.indexOfChar (pos, '=');
         std::uint32_t number = 0;
-        if (equals < 0 || equals >= lineEnd || ! parseControlNumber (text.substring (pos, equals).trim(), number)
-            || text[equals + 1] != '"')
+        if (equals < 0 || equals >= lineEnd || ! parseControlNumber (text.substring (pos, equals).trim(), number) ||
+            text[equals + 1] != '"')
         {
             pos = lineEnd;
             continue;
@@ -87,7 +87,7 @@ std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text
 }
 
 Tooltips::Tooltips()
-    : settingsKey { settings::k_general }
+    : settingsKey{settings::k_general}
 {
 }
 
@@ -100,7 +100,7 @@ void Tooltips::loadTooltips (const juce::String& language, const juce::String& f
 {
     texts.clear();
     const auto folder = getTooltipsDirectory();
-    for (const auto& code : { language, fallbackLanguage })
+    for (const auto& code : {language, fallbackLanguage})
     {
         const auto file = folder.getChildFile ("tooltips_" + code + ".txt");
         if (code.isNotEmpty() && file.existsAsFile())

@@ -31,7 +31,7 @@ struct ControlId
     bool namesOneControl() const noexcept { return begin != 0 && static_cast<std::uint32_t> (end - begin) == 1u; }
 };
 
-inline constexpr ControlId ControlId::none {};
+inline constexpr ControlId ControlId::none{};
 } // namespace sorvik
 
 namespace sorvik::tooltips

@@ -67,10 +67,12 @@ namespace
         if (auto* object = value.getDynamicObject())
         {
             const auto& members = object->getProperties();
-            writeLines (out, '{', '}', members.size(), indent, [&] (int i, int inner) {
-                out << quoted (members.getName (i).toString()) << ": ";
-                write (out, members.getValueAt (i), inner);
-            });
+            writeLines (out, '{', '}', members.size(), indent,
+                        [&] (int i, int inner)
+                        {
+                            out << quoted (members.getName (i).toString()) << ": ";
+                            write (out, members.getValueAt (i), inner);
+                        });
         }
         else if (auto* array = value.getArray())
         {

@@ -33,9 +33,10 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     using Items = std::vector<std::pair<int, juce::String>>;
-    EXPECT_EQ (valuesAndTexts (rates), (Items { { 44100, "44.1 kHz" }, { 48000, "48 kHz (de)" }, { 96000, "96 kHz" } }));
-    EXPECT_EQ (valuesAndTexts (sizes), (Items { { 32, "32" }, { 64, "64" }, { 128, "128" }, { 256, "256" },
-                                                { 512, "512" }, { 1024, "1024 (de)" }, { 2048, "2048" } }));
+    EXPECT_EQ (valuesAndTexts (rates), (Items{{44100, "44.1 kHz"}, {48000, "48 kHz (de)"}, {96000, "96 kHz"}}));
+    EXPECT_EQ (
+        valuesAndTexts (sizes),
+        (Items{{32, "32"}, {64, "64"}, {128, "128"}, {256, "256"}, {512, "512"}, {1024, "1024 (de)"}, {2048, "2048"}}));
     EXPECT_EQ (&getSampleRates(), &rates);
     EXPECT_EQ (getSampleRates()[1].text, "48 kHz (de)") << "the list keeps the texts of its first call";
 
@@ -45,11 +46,15 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
         const char *label, *defaultName, *namePath;
     };
     const Row expected[] = {
-        { 0, "Input 1/2", "Mic/Line/Instr. 1/2", "" },   { 1, "Input 3/4", "Aux in", "Main.AuxIn.Name" },
-        { 2, "Input 5/6", "Mobile in", "Main.MobileIn.Name" }, { 3, "Input 7/8", "Loopback1", "" },
-        { 4, "Input 9/10", "Mix A", "Main.MixerA.Name" }, { 5, "Input 11/12", "Mix B", "Main.MixerB.Name" },
-        { 6, "Input 13/14", "Loopback2", "" },            { 7, "Input 15/16", "Loopback3", "" },
-        { 99, "Input 17/18", "Mic/Line/Instr. 1/2", "" },
+        {0, "Input 1/2", "Mic/Line/Instr. 1/2", ""},
+        {1, "Input 3/4", "Aux in", "Main.AuxIn.Name"},
+        {2, "Input 5/6", "Mobile in", "Main.MobileIn.Name"},
+        {3, "Input 7/8", "Loopback1", ""},
+        {4, "Input 9/10", "Mix A", "Main.MixerA.Name"},
+        {5, "Input 11/12", "Mix B", "Main.MixerB.Name"},
+        {6, "Input 13/14", "Loopback2", ""},
+        {7, "Input 15/16", "Loopback3", ""},
+        {99, "Input 17/18", "Mic/Line/Instr. 1/2", ""},
     };
     ASSERT_EQ (channels.size(), std::size (expected));
     for (std::size_t i = 0; i < channels.size(); ++i)
@@ -66,10 +71,10 @@ TEST (SharedConstants, HoldTheFolderNamesAndGlyphs)
     EXPECT_EQ (dataSubdir, "SORVIK/TONVANE");
     EXPECT_EQ (presetsSubdir, "SORVIK/KORDAN6");
     const std::pair<const juce::String*, const char*> glyphs[] = {
-        { &k_LeftwardsArrow, "\xe2\x86\x90" },
-        { &k_BulletPoint, "\xe2\x80\xa2" },
-        { &bulletSymbol, "\xe2\x80\xa2" },
-        { &endlessSymbol, "\xe2\x88\x9e" },
+        {&k_LeftwardsArrow, "\xe2\x86\x90"},
+        {&k_BulletPoint, "\xe2\x80\xa2"},
+        {&bulletSymbol, "\xe2\x80\xa2"},
+        {&endlessSymbol, "\xe2\x88\x9e"},
     };
     for (auto [glyph, utf8] : glyphs)
     {

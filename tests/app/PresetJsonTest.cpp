@@ -19,18 +19,17 @@ namespace
 TEST (PresetJson, WritesTheFileLayoutExactly)
 {
     const auto preset = object ({
-        { "name", juce::String::fromUTF8 ("Stimme \"warm\" Ä") },
-        { "presetVersion", 2 },
-        { "scope", "Equalizer" },
-        { "payload",
-          object ({
-              { "Active", true },
-              { "Gain", -20.0 },
-              { "Q", 0.70710678 },
-              { "Zero", 0.0 },
-              { "Channel1", object ({ { "Enabled", false }, { "Frequency", 1000 }, { "Type", 2 } }) },
-              { "Empty", object ({}) },
-          }) },
+        {"name", juce::String::fromUTF8 ("Stimme \"warm\" Ä")},
+        {"presetVersion", 2},
+        {"scope", "Equalizer"},
+        {"payload", object ({
+                        {"Active", true},
+                        {"Gain", -20.0},
+                        {"Q", 0.70710678},
+                        {"Zero", 0.0},
+                        {"Channel1", object ({{"Enabled", false}, {"Frequency", 1000}, {"Type", 2}})},
+                        {"Empty", object ({})},
+                    })},
     });
 
     const auto expected = juce::String::fromUTF8 ("{\r\n"
@@ -57,17 +56,23 @@ TEST (PresetJson, WritesTheFileLayoutExactly)
 TEST (PresetJson, FormatsNumbersAndEscapesText)
 {
     const std::pair<juce::var, const char*> cases[] = {
-        { 1.23456, "1.235" },   { -0.0004, "0.0" },     { 2.5, "2.5" },      { 1.0e7, "10000000.0" },
-        { 0.1, "0.1" },         { -3, "-3" },           { juce::int64 (1) << 40, "1099511627776" },
-        { std::nan (""), "null" }, { juce::var(), "null" },
-        { "a\\b\n\t\x01/", "\"a\\\\b\\n\\t\\u0001/\"" },
+        {1.23456, "1.235"},
+        {-0.0004, "0.0"},
+        {2.5, "2.5"},
+        {1.0e7, "10000000.0"},
+        {0.1, "0.1"},
+        {-3, "-3"},
+        {juce::int64 (1) << 40, "1099511627776"},
+        {std::nan (""), "null"},
+        {juce::var(), "null"},
+        {"a\\b\n\t\x01/", "\"a\\\\b\\n\\t\\u0001/\""},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ (formatPresetJson (value), text);
 
     // What the file holds reads back as the same values and types.
     juce::var parsed;
-    ASSERT_TRUE (juce::JSON::parse (formatPresetJson (object ({ { "d", -20.0 }, { "i", 7 }, { "b", true } })), parsed));
+    ASSERT_TRUE (juce::JSON::parse (formatPresetJson (object ({{"d", -20.0}, {"i", 7}, {"b", true}})), parsed));
     EXPECT_TRUE (parsed["d"].isDouble());
     EXPECT_TRUE (parsed["i"].isInt());
     EXPECT_TRUE (parsed["b"].isBool());
@@ -75,11 +80,11 @@ TEST (PresetJson, FormatsNumbersAndEscapesText)
 
 TEST (PresetName, RefusesNamesThatAreNoPlainFileName)
 {
-    for (auto name : { "Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c" })
+    for (auto name : {"Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c"})
         EXPECT_EQ (checkPresetName (juce::String::fromUTF8 (name), "compressor"), "") << name;
 
-    for (auto name : { "", "   ", "../Vocal", "a/b", "a\\b", "/etc/passwd", "..", ".", "...", "a..b", "Vocal\n",
-                       "tab\there", "del\x7f" })
+    for (auto name : {"", "   ", "../Vocal", "a/b", "a\\b", "/etc/passwd", "..", ".", "...", "a..b", "Vocal\n",
+                      "tab\there", "del\x7f"})
         EXPECT_NE (checkPresetName (name, "compressor"), "") << name;
 
     EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 237), "compressor"), "");

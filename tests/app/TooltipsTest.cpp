@@ -18,22 +18,24 @@ namespace
     };
 
     const ParseCase parseCases[] = {
-        { "one entry per line", "12=\"Gain of input 1\"\n7=\"Mute\"\n", { { 12, "Gain of input 1" }, { 7, "Mute" } } },
-        { "a one-digit number first", "5=\"Phantom power\"\n6=\"Pad\"", { { 5, "Phantom power" }, { 6, "Pad" } } },
-        { "a later entry wins", "12=\"old\"\n12=\"new\"\n", { { 12, "new" } } },
-        { "line breaks stay in the text", "12=\"first\nsecond\"\n13=\"x\"", { { 12, "first\nsecond" }, { 13, "x" } } },
-        { "CR LF line ends", "12=\"a\"\r\n13=\"b\"\r\n", { { 12, "a" }, { 13, "b" } } },
-        { "blanks around the number", "  12 =\"a\"", { { 12, "a" } } },
-        { "an empty text is stored", "12=\"\"\n13=\"b\"", { { 12, "" }, { 13, "b" } } },
-        { "two entries on one line", "12=\"a\" 13=\"b\"", { { 12, "a" }, { 13, "b" } } },
-        { "a heading line is skipped", "Kordan tooltips, English\n12=\"a\"", { { 12, "a" } } },
-        { "a blank before the quote skips the line", "12=\"a\"\n13= \"b\"\n14=\"c\"", { { 12, "a" }, { 14, "c" } } },
-        { "a missing closing quote skips that entry only", "12=\"a\"\n13=\"b\n14=\"c\"\n15=\"d\"",
-          { { 12, "a" }, { 14, "c" }, { 15, "d" } } },
-        { "an unclosed last entry is dropped", "12=\"a\"\n13=\"b", { { 12, "a" } } },
-        { "numbers that are no control numbers", "-3=\"a\"\n4294967296=\"b\"\n1x=\"c\"\n=\"d\"\n4294967295=\"e\"",
-          { { 4294967295u, "e" } } },
-        { "nothing but junk", "no tooltips here\n\"quoted\"\n", {} },
+        {"one entry per line", "12=\"Gain of input 1\"\n7=\"Mute\"\n", {{12, "Gain of input 1"}, {7, "Mute"}}},
+        {"a one-digit number first", "5=\"Phantom power\"\n6=\"Pad\"", {{5, "Phantom power"}, {6, "Pad"}}},
+        {"a later entry wins", "12=\"old\"\n12=\"new\"\n", {{12, "new"}}},
+        {"line breaks stay in the text", "12=\"first\nsecond\"\n13=\"x\"", {{12, "first\nsecond"}, {13, "x"}}},
+        {"CR LF line ends", "12=\"a\"\r\n13=\"b\"\r\n", {{12, "a"}, {13, "b"}}},
+        {"blanks around the number", "  12 =\"a\"", {{12, "a"}}},
+        {"an empty text is stored", "12=\"\"\n13=\"b\"", {{12, ""}, {13, "b"}}},
+        {"two entries on one line", "12=\"a\" 13=\"b\"", {{12, "a"}, {13, "b"}}},
+        {"a heading line is skipped", "Kordan tooltips, English\n12=\"a\"", {{12, "a"}}},
+        {"a blank before the quote skips the line", "12=\"a\"\n13= \"b\"\n14=\"c\"", {{12, "a"}, {14, "c"}}},
+        {"a missing closing quote skips that entry only",
+         "12=\"a\"\n13=\"b\n14=\"c\"\n15=\"d\"",
+         {{12, "a"}, {14, "c"}, {15, "d"}}},
+        {"an unclosed last entry is dropped", "12=\"a\"\n13=\"b", {{12, "a"}}},
+        {"numbers that are no control numbers",
+         "-3=\"a\"\n4294967296=\"b\"\n1x=\"c\"\n=\"d\"\n4294967295=\"e\"",
+         {{4294967295u, "e"}}},
+        {"nothing but junk", "no tooltips here\n\"quoted\"\n", {}},
     };
 } // namespace
 
@@ -59,7 +61,8 @@ TEST (Tooltips, LoadsTheLanguageFileOrFallsBackToEnglish)
     EXPECT_EQ (table.getText (12), "Gain");
 
     // A byte-order mark in front of the first number is no part of it.
-    test::writeText (folder.getChildFile ("tooltips_de.txt"), juce::String::fromUTF8 ("\xef\xbb\xbf" "12=\"Verstärkung\""));
+    test::writeText (folder.getChildFile ("tooltips_de.txt"), juce::String::fromUTF8 ("\xef\xbb\xbf"
+                                                                                      "12=\"Verstärkung\""));
     table.loadTooltips ("de", "en");
     EXPECT_EQ (table.getText (12), juce::String::fromUTF8 ("Verstärkung"));
     EXPECT_EQ (table.getText (13), "") << "the fallback file is not merged in";
@@ -78,7 +81,7 @@ namespace
             shown = text;
             ++calls;
         }
-        juce::String shown { "previous" };
+        juce::String shown{"previous"};
         int calls = 0;
     };
 
@@ -92,7 +95,7 @@ namespace
             writeTable ("42=\"Threshold\"\n43=\"\"\n4294967295=\"Last\"\n");
         }
 
-        ~TooltipDisplay() override { settings::UserKey { settings::k_general }.setValue (settings::k_showTooltips, true); }
+        ~TooltipDisplay() override { settings::UserKey{settings::k_general}.setValue (settings::k_showTooltips, true); }
 
         void writeTable (const juce::String& text)
         {
@@ -100,7 +103,7 @@ namespace
             table.loadTooltips ("en", "en");
         }
 
-        ControlId id (std::uint32_t begin, std::uint32_t end) { return { begin, end, &table }; }
+        ControlId id (std::uint32_t begin, std::uint32_t end) { return {begin, end, &table}; }
 
         test::TemporaryDocuments documents;
         Tooltips table;
@@ -122,7 +125,7 @@ TEST_F (TooltipDisplay, ShowsTheTextOnTheNearestDisplayAndClearsIt)
 
 TEST_F (TooltipDisplay, IdsThatNameNoControlShowAndClearNothing)
 {
-    for (auto none : { ControlId::none, id (0, 1), id (100, 200), id (42, 42) })
+    for (auto none : {ControlId::none, id (0, 1), id (100, 200), id (42, 42)})
     {
         displayTooltipTextForControlId (&control, none);
         clearTooltipTextForControlId (&control, none);
@@ -134,7 +137,7 @@ TEST_F (TooltipDisplay, NothingToShowLeavesTheDisplayAsItWas)
 {
     displayTooltipTextForControlId (&control, id (43, 44)); // an empty text
     displayTooltipTextForControlId (&control, id (44, 45)); // no entry
-    displayTooltipTextForControlId (&control, { 42, 43, nullptr });
+    displayTooltipTextForControlId (&control, {42, 43, nullptr});
     displayTooltipTextForControlId (nullptr, id (42, 43));
     EXPECT_EQ (page.calls, 0);
 
@@ -146,7 +149,7 @@ TEST_F (TooltipDisplay, NothingToShowLeavesTheDisplayAsItWas)
 
 TEST_F (TooltipDisplay, SwitchedOffTooltipsShowNothingButStillClear)
 {
-    settings::UserKey { settings::k_general }.setValue (settings::k_showTooltips, false);
+    settings::UserKey{settings::k_general}.setValue (settings::k_showTooltips, false);
     displayTooltipTextForControlId (&control, id (42, 43));
     EXPECT_EQ (page.calls, 0);
     clearTooltipTextForControlId (&control, id (42, 43));

@@ -13,7 +13,7 @@ namespace
         return documents.getChildFile ("SORVIK/TONVANE/SORVIK TONVANE.settings");
     }
 
-    const UserKey general { k_general };
+    const UserKey general{k_general};
 } // namespace
 
 TEST (UserSettings, WritesItsXmlFileUnderTheDocumentsFolderAndReadsItBack)
@@ -28,7 +28,8 @@ TEST (UserSettings, WritesItsXmlFileUnderTheDocumentsFolderAndReadsItBack)
 
         properties->setValue (general.getFullName (k_showTooltips), false);
         properties->setValue (general.getFullName (k_automaticUpdates), true);
-        properties->setValue (UserKey { k_channelNames }.getFullName ("Main.AuxIn.Name"), juce::String::fromUTF8 ("Gäste"));
+        properties->setValue (UserKey{k_channelNames}.getFullName ("Main.AuxIn.Name"),
+                              juce::String::fromUTF8 ("Gäste"));
         // Deleting the store writes what has not been saved yet (the 3 s delay has not run).
     }
 
@@ -69,7 +70,7 @@ TEST (UserSettings, ReadsStoredTextsAsEachReaderExpectsAndFallsBackToItsDefault)
     EXPECT_FALSE (general.getBoolValue (k_onboardingDidNotRunYet, false)) << "a missing key gives the reader's default";
     EXPECT_TRUE (general.getBoolValue (k_onboardingDidNotRunYet, true));
 
-    const UserKey names { k_channelNames };
+    const UserKey names{k_channelNames};
     EXPECT_EQ (names.getValue ("Main.MixerA.Name", "Mix A"), "") << "a stored empty name is still stored";
     EXPECT_EQ (names.getValue ("Main.MixerB.Name", "Mix B"), "Mix B");
 }
@@ -77,14 +78,14 @@ TEST (UserSettings, ReadsStoredTextsAsEachReaderExpectsAndFallsBackToItsDefault)
 TEST (UserKey, JoinsPrefixAndNameAndWritesOnlyRealChanges)
 {
     EXPECT_EQ (general.getFullName ("showTooltips"), "general.showTooltips");
-    EXPECT_EQ (UserKey {}.getFullName ("showTooltips"), "showTooltips");
-    EXPECT_EQ (UserKey {}.getFullName (""), "");
+    EXPECT_EQ (UserKey{}.getFullName ("showTooltips"), "showTooltips");
+    EXPECT_EQ (UserKey{}.getFullName (""), "");
 
     auto* properties = UserSettings::getInstance()->getUserSettings();
     properties->clear();
     properties->saveIfNeeded();
 
-    UserKey {}.setValue ("", true);
+    UserKey{}.setValue ("", true);
     EXPECT_TRUE (properties->getAllProperties().size() == 0) << "an empty key is ignored";
     EXPECT_FALSE (properties->needsToBeSaved());
 
