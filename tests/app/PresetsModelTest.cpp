@@ -1,0 +1,98 @@
+#include "AppTestSupport.h"
+
+#include "app/presets/PresetsModel.h"
+#include "tree/Identifiers.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvik::presets
+{
+namespace
+{
+    PresetsModel model (const char* tag, const char* subfolder = "")
+    {
+        return PresetsModel ({tag, subfolder, ref::Path ({id::Main, id::Input1, id::Compressor}, false)});
+    }
+
+    std::vector<juce::String> sorted (std::vector<juce::String> names)
+    {
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+} // namespace
+
+TEST (PresetsModel, PlacesEveryPresetDirectlyInTheSharedFolder)
+{
+    test::TemporaryDocuments documents;
+    const auto folder = documents.folder().getChildFile ("SORVIK/KORDAN6/Presets");
+    auto compressor = model ("compressor");
+
+    EXPECT_EQ (compressor.getPresetsDirectory (false), folder);
+    EXPECT_EQ (compressor.buildFilePath ("Vocal", false), folder.getChildFile ("Vocal.compressor.preset"));
+    EXPECT_FALSE (folder.exists()) << "asking without create creates nothing";
+
+    EXPECT_EQ (model ("main").buildFilePath ("Show", true), folder.getChildFile ("Show.main.preset"));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (model ("compressor", "Live").buildFilePath ("Vocal", false),
+               folder.getChildFile ("Live/Vocal.compressor.preset"));
+
+    // The framework would read a leading "~" as somebody's home folder.
+    EXPECT_EQ (compressor.buildFilePath ("~root", false).getParentDirectory(), folder);
+    EXPECT_EQ (compressor.buildFilePath (juce::String::fromUTF8 ("Stimme \xc3\xa4"), false).getFileName(),
+               juce::String::fromUTF8 ("Stimme \xc3\xa4.compressor.preset"));
+}
+
+TEST (PresetsModel, RefusedNamesGiveNoFileAndCreateNothing)
+{
+    test::TemporaryDocuments documents;
+    auto compressor = model ("compressor");
+    for (auto name : {"../../Vocal", "Sub/Vocal", "..", ".", "", "a\nb"})
+        EXPECT_EQ (compressor.buildFilePath (name, true), juce::File()) << name;
+    EXPECT_FALSE (documents.folder().getChildFile ("SORVIK").exists());
+}
+
+TEST (PresetsModel, ListsTheScopesFilesOnly)
+{
+    test::TemporaryDocuments documents;
+    auto compressor = model ("compressor");
+    compressor.loadPresetNames();
+    EXPECT_TRUE (compressor.presetNames.empty()) << "a missing folder lists nothing";
+
+    const auto folder = compressor.getPresetsDirectory (true);
+    for (auto name : {"Vocal.compressor.preset", "My.Vocal.compressor.preset", ".Vocal.compressor.preset",
+                      "Vocal.expander.preset", "Vocal.compressor.preset.bak", "Sub/Deep.compressor.preset",
+                      "Vocal.Compressor.preset", ".compressor.preset", "a..b.compressor.preset"})
+        test::writeText (folder.getChildFile (name), "{}");
+    folder.getChildFile ("Guitar.compressor.preset").createDirectory();
+
+    compressor.loadPresetNames();
+    EXPECT_EQ (sorted (compressor.presetNames), (std::vector<juce::String>{".Vocal", "My.Vocal", "Vocal"}));
+
+    auto otherChannel = PresetsModel ({"compressor", "", ref::Path ({id::Main, id::Input2, id::Compressor}, false)});
+    otherChannel.loadPresetNames();
+    EXPECT_EQ (sorted (otherChannel.presetNames), sorted (compressor.presetNames));
+}
+
+TEST (PresetsModel, HandsOutFreshItemValuesThatWrapBeforeTheLimit)
+{
+    auto compressor = model ("compressor");
+    EXPECT_TRUE (compressor.getPresetsAsEnumItems().empty());
+    EXPECT_EQ (compressor.nextItemId, 10);
+
+    compressor.presetNames = {"A", "B", "C"};
+    auto first = compressor.getPresetsAsEnumItems();
+    auto second = compressor.getPresetsAsEnumItems();
+    ASSERT_EQ (first.size(), 3u);
+    EXPECT_EQ (first[0].value, 10);
+    EXPECT_EQ (first[2].text, "C");
+    EXPECT_EQ (second[0].value, 13);
+    EXPECT_EQ (second[2].value, 15);
+
+    compressor.presetNames = {"A", "B"};
+    compressor.nextItemId = 2147483630;
+    auto wrapped = compressor.getPresetsAsEnumItems();
+    EXPECT_EQ (wrapped[0].value, 2147483630);
+    EXPECT_EQ (wrapped[1].value, 2147483631);
+    EXPECT_EQ (compressor.nextItemId, 10);
+}
+} // namespace sorvik::presets
