@@ -1,0 +1,171 @@
+#include "app/presets/PresetFile.h"
+
+#include "app/presets/PresetJson.h"
+#include "app/presets/PresetName.h"
+#include "app/presets/PresetV1toV2.h"
+#include "tree/Identifiers.h"
+
+#include <filesystem>
+
+namespace sorvik::presets
+{
+namespace
+{
+    const juce::Identifier nameKey ("name");
+    const juce::Identifier versionKey ("presetVersion");
+    const juce::Identifier scopeKey ("scope");
+    const juce::Identifier payloadKey ("payload");
+
+    /** The group a preset of the model holds: the root, or the group at the scope path. */
+    tree::Group* findTargetGroup (const PresetsModel& model, const tree::TreeData& treeData)
+    {
+        if (treeData.root == nullptr || model.scopePath.empty())
+            return treeData.root.get();
+        return tree::findGroup (treeData.root.get(), model.scopePath);
+    }
+
+    juce::Result savingFailed()
+    {
+        return juce::Result::fail (juce::translate ("Saving preset failed."));
+    }
+
+    /** Other entries of the folder that name the same preset in other letter case. */
+    juce::Array<juce::File> filesDifferingOnlyInCase (const juce::File& file)
+    {
+        juce::Array<juce::File> twins;
+        for (const auto& other : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*",
+                                                                           juce::File::FollowSymlinks::no))
+        {
+            if (other.getFileName() != file.getFileName() && other.getFileName().equalsIgnoreCase (file.getFileName()))
+                twins.add (other);
+        }
+        return twins;
+    }
+
+    bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        std::error_code error;
+        return std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(),
+                                            error);
+    }
+
+    bool writeThroughTemporary (const juce::File& target, const juce::String& text)
+    {
+        juce::TemporaryFile temporary (target);
+        {
+            juce::FileOutputStream out (temporary.getFile(), 16384);
+            if (! out.openedOk())
+                return false;
+            if (! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+                return false;
+            out.flush();
+            if (out.getStatus().failed())
+                return false;
+        }
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    bool readWholeFile (const juce::File& file, juce::String& text)
+    {
+        if (! file.existsAsFile())
+            return false;
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return false;
+        text = in.readEntireStreamAsString();
+        return in.getStatus().wasOk();
+    }
+
+    LoadResult unreadable (const char* message)
+    {
+        return {LoadResult::Outcome::unreadable, juce::translate (message)};
+    }
+
+    bool isVersion1 (const juce::DynamicObject& preset)
+    {
+        return ! preset.hasProperty (versionKey) || static_cast<int> (preset.getProperty (versionKey)) == 1;
+    }
+} // namespace
+
+juce::var buildPresetObject (const PresetsModel& model, const tree::TreeData& treeData, const juce::String& name)
+{
+    auto* group = findTargetGroup (model, treeData);
+    if (group == nullptr)
+        return {};
+    auto payload = serialize::propertyTreeToDynamicObject (group, {id::HardwareBox, id::AutoMakeup});
+    if (payload == nullptr)
+        return {};
+
+    auto preset = juce::DynamicObject::Ptr (new juce::DynamicObject());
+    preset->setProperty (nameKey, name);
+    preset->setProperty (versionKey, 2);
+    if (! model.scopePath.empty())
+        preset->setProperty (scopeKey, model.scopePath.elements.back().name.toString());
+    preset->setProperty (payloadKey, juce::var (payload.get()));
+    return juce::var (preset.get());
+}
+
+juce::Result savePreset (PresetsModel& model, const tree::TreeData& treeData, const juce::String& name)
+{
+    if (auto refused = checkPresetName (name, model.fileTag); refused.isNotEmpty())
+        return juce::Result::fail (refused);
+
+    const auto preset = buildPresetObject (model, treeData, name);
+    if (preset.isVoid())
+        return savingFailed();
+    const auto text = formatPresetJson (preset);
+
+    const auto file = model.buildFilePath (name, true);
+    if (file == juce::File())
+        return savingFailed();
+
+    // On a case-sensitive file system "vocals" would otherwise sit beside "Vocals".
+    const auto twins = filesDifferingOnlyInCase (file);
+    if (! writeThroughTemporary (file, text))
+        return savingFailed();
+    for (const auto& twin : twins)
+        if (twin.existsAsFile() && ! isSameFile (twin, file))
+            twin.deleteFile();
+
+    model.loadPresetNames();
+    return juce::Result::ok();
+}
+
+juce::Result deletePreset (PresetsModel& model, const juce::String& name)
+{
+    const auto file = model.buildFilePath (name, false);
+    if (file == juce::File() || ! file.existsAsFile() || ! file.deleteFile())
+        return juce::Result::fail (juce::translate ("Deleting preset failed."));
+
+    model.loadPresetNames();
+    return juce::Result::ok();
+}
+
+LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, const juce::String& name)
+{
+    juce::String text;
+    if (! readWholeFile (model.buildFilePath (name, false), text))
+        return unreadable ("The preset file could not be read.");
+    juce::var preset;
+    if (juce::JSON::parse (text, preset).failed() || preset.getDynamicObject() == nullptr)
+        return unreadable ("The preset file is damaged and was not loaded.");
+
+    if (isVersion1 (*preset.getDynamicObject()))
+    {
+        const auto scope = model.scopePath.empty() ? juce::Identifier() : model.scopePath.elements.back().name;
+        juce::var converted (new juce::DynamicObject());
+        presetV1toV2::copyAndConvertDynamicObjectChildren (preset.getDynamicObject(), converted.getDynamicObject(),
+                                                           scope);
+        preset = converted;
+    }
+
+    auto* payload = preset[payloadKey].getDynamicObject();
+    auto* group = findTargetGroup (model, treeData);
+    if (payload == nullptr || group == nullptr)
+        return {LoadResult::Outcome::nothingLoaded, {}};
+
+    const tree::ScopedBulkWrite bulkWrite (treeData);
+    serialize::writeDynamicObjectValuesIntoValueTree (group->getTree(), *payload);
+    return {LoadResult::Outcome::loaded, {}};
+}
+} // namespace sorvik::presets
