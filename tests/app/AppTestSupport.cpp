@@ -7,8 +7,9 @@
 namespace sorvik::test
 {
 TemporaryDocuments::TemporaryDocuments()
+    // A name of its own: the tests run in parallel processes.
     : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("tonvane-documents", "", false))
+                .getChildFile ("tonvane-documents-" + juce::Uuid().toString()))
     , previous (platform::userDocumentsDirectory())
 {
     root.createDirectory();
