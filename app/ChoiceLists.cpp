@@ -1,5 +1,7 @@
 #include "app/ChoiceLists.h"
 
+#include "device/DeviceTypes.h"
+
 namespace sorvik::co
 {
 const std::vector<EnumItem>& getSampleRates()
@@ -17,8 +19,11 @@ const std::vector<EnumItem>& getBufferSizes()
     static const std::vector<EnumItem> items = []
     {
         std::vector<EnumItem> sizes;
-        for (std::int32_t size = 32; size <= 2048; size *= 2)
-            sizes.push_back ({size, juce::translate (juce::String (size)), {}});
+        for (const auto size : SRK::supportedBufferSizes)
+        {
+            const auto value = static_cast<std::int32_t> (size);
+            sizes.push_back ({value, juce::translate (juce::String (value)), {}});
+        }
         return sizes;
     }();
     return items;
