@@ -4,6 +4,8 @@
 #include "app/SharedConstants.h"
 #include "app/presets/PresetName.h"
 
+#include <algorithm>
+
 namespace sorvik::presets
 {
 PresetsModel::PresetsModel (Scope&& scope)
@@ -55,6 +57,10 @@ void PresetsModel::loadPresetNames()
         if (checkPresetName (name, fileTag).isEmpty())
             presetNames.push_back (std::move (name));
     }
+
+    // The folder's own order means nothing to the user: list by name, as a file browser does.
+    std::sort (presetNames.begin(), presetNames.end(),
+               [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
 }
 
 std::vector<co::EnumItem> PresetsModel::getPresetsAsEnumItems() const

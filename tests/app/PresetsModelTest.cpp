@@ -66,11 +66,23 @@ TEST (PresetsModel, ListsTheScopesFilesOnly)
     folder.getChildFile ("Guitar.compressor.preset").createDirectory();
 
     compressor.loadPresetNames();
-    EXPECT_EQ (sorted (compressor.presetNames), (std::vector<juce::String>{".Vocal", "My.Vocal", "Vocal"}));
+    EXPECT_EQ (compressor.presetNames, (std::vector<juce::String>{".Vocal", "My.Vocal", "Vocal"}));
 
     auto otherChannel = PresetsModel ({"compressor", "", ref::Path ({id::Main, id::Input2, id::Compressor}, false)});
     otherChannel.loadPresetNames();
     EXPECT_EQ (sorted (otherChannel.presetNames), sorted (compressor.presetNames));
+}
+
+TEST (PresetsModel, ListsByNameIgnoringCaseWithNumbersInOrder)
+{
+    test::TemporaryDocuments documents;
+    auto compressor = model ("compressor");
+    const auto folder = compressor.getPresetsDirectory (true);
+    for (auto name : {"Take 10", "bass", "Take 2", "Amp"})
+        test::writeText (folder.getChildFile (juce::String (name) + ".compressor.preset"), "{}");
+
+    compressor.loadPresetNames();
+    EXPECT_EQ (compressor.presetNames, (std::vector<juce::String>{"Amp", "bass", "Take 2", "Take 10"}));
 }
 
 TEST (PresetsModel, HandsOutFreshItemValuesThatWrapBeforeTheLimit)
