@@ -1,0 +1,104 @@
+#include "UiTest.h"
+
+#include "ui/Fonts.h"
+
+namespace sorvik::test
+{
+namespace
+{
+    TEST (FontChoice, ChineseOnlyWithAChineseTranslationOnAChineseSystem)
+    {
+        const struct
+        {
+            const char* translation;
+            const char* systemLanguage;
+            const char* family;
+        } cases[] = {
+            { "", "en", "Arial" },             // no translation
+            { "", "zh", "Arial" },             // a Chinese system without a translation
+            { "Chinese", "en", "Arial" },      // a Chinese translation on an English system
+            { "Chinese", "zh", "PingFang SC" }, // the Chinese path
+            { "chinese", "zh", "Arial" },      // the language name is compared with its case
+            { "German", "zh", "Arial" },
+            { "Chinese", "zh-Hans", "Arial" }, // only the bare code counts
+        };
+
+        for (const auto& c : cases)
+            EXPECT_EQ (fonts::chooseFontName (c.translation, c.systemLanguage), c.family)
+                << c.translation << " / " << c.systemLanguage;
+    }
+
+    TEST (FontChoice, TheNamedFamiliesAreDrawnWithInstalledStandIns)
+    {
+        EXPECT_EQ (fonts::installedFamily ("Arial"), "Liberation Sans");
+        EXPECT_EQ (fonts::installedFamily ("Helvetica"), "Liberation Sans");
+        EXPECT_TRUE (fonts::installedFamily ("PingFang SC") == "Noto Sans CJK SC"
+                     || fonts::installedFamily ("PingFang SC") == "Droid Sans Fallback");
+        EXPECT_EQ (fonts::installedFamily ("Liberation Sans"), "Liberation Sans");
+        // A family that is not installed would draw nothing: the default sans-serif takes its place.
+        EXPECT_EQ (fonts::installedFamily ("No Such Family"), juce::Font::getDefaultSansSerifFontName());
+    }
+
+    /** The current translation for one test; the framework owns the mappings it is given. */
+    struct ScopedTranslation
+    {
+        explicit ScopedTranslation (const juce::String& fileText)
+        {
+            juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (fileText, false));
+        }
+        ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    };
+
+    TEST (FontChoice, FollowsTheInstalledTranslationAtEveryRequest)
+    {
+        EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
+        {
+            ScopedTranslation german ("language: German\n\"Yes\" = \"Ja\"\n");
+            EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
+        }
+        {
+            ScopedTranslation chinese ("language: Chinese\n\"Yes\" = \"是\"\n");
+            const bool chineseSystem = fonts::systemLanguageCode() == "zh";
+            EXPECT_EQ (fonts::getFontName(), chineseSystem ? fonts::installedFamily ("PingFang SC") : "Liberation Sans");
+            EXPECT_EQ (fonts::Default (12.0f).getTypefaceName(), fonts::getFontName());
+        }
+        EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
+    }
+
+    TEST (FontChoice, DefaultIsAPlainRegularFontOfTheGivenHeight)
+    {
+        const auto font = fonts::Default (15.0f);
+        EXPECT_EQ (font.getTypefaceName(), fonts::getFontName());
+        EXPECT_FLOAT_EQ (font.getHeight(), 15.0f);
+        EXPECT_EQ (font.getStyleFlags(), juce::Font::plain);
+        EXPECT_EQ (font.getTypefaceStyle(), "Regular");
+    }
+
+    /** How many pixels of a text drawn in white on black are lit. */
+    int inkOf (const juce::String& text, const juce::Font& font)
+    {
+        juce::Image image (juce::Image::RGB, 200, 40, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawText (text, image.getBounds(), juce::Justification::centred);
+        }
+        int lit = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+        return lit;
+    }
+
+    TEST (FontChoice, BothPathsActuallyDrawTheirText)
+    {
+        EXPECT_GT (inkOf ("Kordan 6", fonts::Default (20.0f)), 50);
+        const juce::Font chinese (fonts::installedFamily ("PingFang SC"), 20.0f, juce::Font::plain);
+        EXPECT_GT (inkOf (juce::String::fromUTF8 ("输入通道"), chinese), 50);
+        EXPECT_GT (inkOf ("USB 48V", chinese), 50); // Chinese texts carry Latin letters and digits too
+        // Arial's metrics: the stand-in must measure text the way the layouts expect.
+        EXPECT_NEAR (fonts::Default (100.0f).getStringWidthFloat ("Kordan"), 288.6f, 1.0f);
+    }
+} // namespace
+} // namespace sorvik::test

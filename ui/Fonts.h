@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace sorvik::fonts
+{
+/**
+    The family of the user interface font, decided anew at every call: the Chinese
+    family when the installed translation's language is "Chinese" and the system's
+    language code is "zh", the Latin family otherwise. The name returned is one that is
+    installed here (see installedFamily), so text built with it always draws.
+*/
+juce::String getFontName();
+
+/** The UI font of the given height: getFontName(), plain, typeface style "Regular". */
+juce::Font Default (float height);
+
+/** The family the interface asks for: "Arial", or "PingFang SC" on the Chinese path. */
+juce::String chooseFontName (const juce::String& translationLanguage, const juce::String& systemLanguageCode);
+
+/**
+    The installed family that stands in for a family the interface names: "Arial" and
+    "Helvetica" are drawn with Liberation Sans (same metrics), "PingFang SC" with a
+    Chinese sans-serif (Noto Sans CJK SC where the framework can read it, else Droid Sans
+    Fallback). A family that is not installed falls back to the framework's default
+    sans-serif, never to a name that would draw nothing.
+*/
+juce::String installedFamily (const juce::String& family);
+
+/** The language code of the system locale ("en", "zh", …), empty when none is set. */
+juce::String systemLanguageCode();
+} // namespace sorvik::fonts

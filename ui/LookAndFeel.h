@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sorvik
+{
+/**
+    The one drawing style of the application, installed as the desktop's default before
+    any window exists. Over the framework's dark V4 style it installs the colour scheme,
+    draws the library's colour-set text buttons and the accent "Yes" button, gives the
+    framework's windows, menus, toggles, combo boxes and table headers the UI font, and
+    lets the library's sliders lay themselves out.
+*/
+class TNLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    TNLookAndFeel();
+    ~TNLookAndFeel() override;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+    void changeToggleButtonWidthToFitText (juce::ToggleButton& button) override;
+
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+
+    void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox& box) override;
+    juce::Font getComboBoxFont (juce::ComboBox& box) override;
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
+
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
+
+    void drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
+                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                                int columnFlags) override;
+
+    /** The framework's text-button text layout, in the given colour. */
+    void drawCustomButtonText (juce::Graphics& g, juce::TextButton& button, const juce::Colour& colour);
+
+    /**
+        A rounded fill with a one-pixel border; corners on an edge that is joined to a
+        neighbouring button stay square. The trailing value has no effect.
+    */
+    static void drawCustomButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& fill,
+                                            const juce::Colour& border, float cornerSize, float = 0.0f);
+
+    /** Upper bound of a toggle button's text height. */
+    const float maxToggleFontSize = 50.0f;
+};
+} // namespace sorvik

@@ -1,0 +1,74 @@
+#include "ui/MultiRes.h"
+
+namespace sorvik::component
+{
+namespace
+{
+    /** Opaque pictures are stored as RGB (faster to draw); one with a see-through corner keeps its alpha. */
+    juce::Image drawingFriendly (const juce::Image& image)
+    {
+        if (image.getFormat() == juce::Image::ARGB)
+        {
+            const int right = image.getWidth() - 1;
+            const int bottom = image.getHeight() - 1;
+            for (auto [x, y] : { std::pair { 0, 0 }, { right, 0 }, { 0, bottom }, { right, bottom } })
+                if (image.getPixelAt (x, y).getAlpha() < 255)
+                    return image;
+        }
+        return image.convertedToFormat (juce::Image::RGB);
+    }
+} // namespace
+
+MultiRes::MultiRes (std::initializer_list<juce::Image> list)
+{
+    size_t position = 0;
+    for (const auto& image : list)
+    {
+        const auto slot = position++;
+        if (image.isNull() || slot >= 2)
+            continue;
+
+        if (images.empty())
+            images.resize (2);
+
+        if (slot == 0)
+        {
+            width = image.getWidth();
+            height = image.getHeight();
+        }
+        else if (height == 0)
+        {
+            width = image.getWidth() / 2;
+            height = image.getHeight() / 2;
+        }
+
+        images[slot] = drawingFriendly (image);
+    }
+}
+
+void MultiRes::drawImage (juce::Graphics& g, float scale, juce::Rectangle<float> area,
+                          juce::RectanglePlacement placement, bool) const
+{
+    if (images.empty())
+        return;
+
+    const bool doubleResolution = images.size() > 1 && images[1].isValid() && scale >= 1.1f;
+    const auto& image = images[doubleResolution ? 1 : 0];
+    const float factor = doubleResolution ? 2.0f : 1.0f;
+
+    juce::AffineTransform transform;
+    if (placement.getFlags() == juce::RectanglePlacement::doNotResize)
+    {
+        transform = juce::AffineTransform::scale (1.0f / factor)
+                        .translated (area.getX() + (area.getWidth() - (float) width) * 0.5f,
+                                     area.getY() + (area.getHeight() - (float) height) * 0.5f);
+    }
+    else if (placement.getFlags() == juce::RectanglePlacement::stretchToFit)
+    {
+        transform = placement.getTransformToFit (image.getBounds().toFloat(), area);
+    }
+
+    if (image.isValid() && ! g.getClipBounds().isEmpty())
+        g.drawImageTransformed (image, transform);
+}
+} // namespace sorvik::component
