@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 
+#include "ui/ColourIds.h"
+#include "ui/Fonts.h"
+
 namespace sorvik
 {
 namespace
@@ -11,12 +14,13 @@ namespace
         {
             label.setText ("No SORVIK device connected!", juce::dontSendNotification);
             label.setJustificationType (juce::Justification::centred);
-            label.setFont (juce::Font ("Liberation Sans", 25.0f, juce::Font::bold));
+            label.setFont (juce::Font (fonts::getFontName(), 25.0f, juce::Font::bold));
+            label.setColour (juce::Label::textColourId, findColour (colorid::kColorText));
             addAndMakeVisible (label);
             setSize (600, 300);
         }
 
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1e1e1e)); }
+        void paint (juce::Graphics& g) override { g.fillAll (findColour (colorid::kColorWindowBackground)); }
         void resized() override { label.setBounds (getLocalBounds()); }
 
     private:
@@ -25,7 +29,10 @@ namespace
 } // namespace
 
 MainWindow::MainWindow (const juce::String& name)
-    : juce::DocumentWindow (name, juce::Colour (0xff1e1e1e), juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow (name,
+                            juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
+                                juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new NoDeviceComponent(), true);

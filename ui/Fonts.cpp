@@ -1,6 +1,7 @@
 #include "ui/Fonts.h"
 
 #include <map>
+#include <utility>
 
 namespace sorvik::fonts
 {
@@ -11,6 +12,44 @@ juce::String chooseFontName (const juce::String& translationLanguage, const juce
     return "Arial";
 }
 
+namespace
+{
+    /**
+        The framework finds fonts in .ttf and .otf files only, while Debian keeps its Chinese,
+        Japanese and Korean fonts in collections (.ttc). A link to each collection under a name
+        it accepts, in a private folder, makes every face of them available. Done once, and only
+        when a family is asked for that the plain scan did not find.
+    */
+    void makeFontCollectionsReadable()
+    {
+        static bool done = false;
+        if (std::exchange (done, true))
+            return;
+
+        const auto cacheHome = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", "~/.cache");
+        const auto links = juce::File (cacheHome).getChildFile ("tonvane").getChildFile ("font-collections");
+        if (! links.createDirectory())
+            return;
+
+        for (const auto& folder : { juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts") })
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.ttc"))
+                entry.getFile().createSymbolicLink (links.getChildFile (entry.getFile().getFileNameWithoutExtension() + ".otf"),
+                                                    true);
+
+        juce::Typeface::scanFolderForFonts (links);
+    }
+
+    /** The first of the candidates that is installed, or an empty text. */
+    juce::String firstInstalled (const juce::StringArray& candidates)
+    {
+        const auto installed = juce::Font::findAllTypefaceNames();
+        for (const auto& candidate : candidates)
+            if (installed.contains (candidate))
+                return candidate;
+        return {};
+    }
+} // namespace
+
 juce::String installedFamily (const juce::String& family)
 {
     // Message thread only, like every font request of the interface.
@@ -19,31 +58,25 @@ juce::String installedFamily (const juce::String& family)
     if (auto known = resolved.find (family); known != resolved.end())
         return known->second;
 
-    // Installed families that stand in for the ones the interface names, best first. Arial's
-    // metrics matter (layouts are measured in it); the Chinese family must be one the
-    // framework can read here: it reads .ttf and .otf files but not font collections (.ttc).
+    // The installed families that stand in for the ones the interface names, best first.
+    // Arial's metrics matter: the layouts are measured in it.
     static const std::map<juce::String, juce::StringArray> standIns {
         { "Arial", { "Liberation Sans", "Arimo" } },
         { "Helvetica", { "Liberation Sans", "Arimo" } },
-        { "PingFang SC", { "Noto Sans CJK SC", "Droid Sans Fallback" } },
+        { "PingFang SC", { "Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei" } },
     };
 
-    const auto installed = juce::Font::findAllTypefaceNames();
-    auto name = juce::Font::getDefaultSansSerifFontName();
+    const auto standIn = standIns.find (family);
+    const auto candidates = standIn != standIns.end() ? standIn->second : juce::StringArray (family);
 
-    if (auto standIn = standIns.find (family); standIn != standIns.end())
+    auto name = firstInstalled (candidates);
+    if (name.isEmpty())
     {
-        for (const auto& candidate : standIn->second)
-            if (installed.contains (candidate))
-            {
-                name = candidate;
-                break;
-            }
+        makeFontCollectionsReadable();
+        name = firstInstalled (candidates);
     }
-    else if (installed.contains (family))
-    {
-        name = family;
-    }
+    if (name.isEmpty())
+        name = juce::Font::getDefaultSansSerifFontName();
 
     return resolved[family] = name;
 }

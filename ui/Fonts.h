@@ -20,9 +20,8 @@ juce::String chooseFontName (const juce::String& translationLanguage, const juce
 
 /**
     The installed family that stands in for a family the interface names: "Arial" and
-    "Helvetica" are drawn with Liberation Sans (same metrics), "PingFang SC" with a
-    Chinese sans-serif (Noto Sans CJK SC where the framework can read it, else Droid Sans
-    Fallback). A family that is not installed falls back to the framework's default
+    "Helvetica" are drawn with Liberation Sans (same metrics), "PingFang SC" with Noto
+    Sans CJK SC. A family that is not installed falls back to the framework's default
     sans-serif, never to a name that would draw nothing.
 */
 juce::String installedFamily (const juce::String& family);

@@ -32,8 +32,7 @@ namespace
     {
         EXPECT_EQ (fonts::installedFamily ("Arial"), "Liberation Sans");
         EXPECT_EQ (fonts::installedFamily ("Helvetica"), "Liberation Sans");
-        EXPECT_TRUE (fonts::installedFamily ("PingFang SC") == "Noto Sans CJK SC"
-                     || fonts::installedFamily ("PingFang SC") == "Droid Sans Fallback");
+        EXPECT_EQ (fonts::installedFamily ("PingFang SC"), "Noto Sans CJK SC"); // read from a font collection
         EXPECT_EQ (fonts::installedFamily ("Liberation Sans"), "Liberation Sans");
         // A family that is not installed would draw nothing: the default sans-serif takes its place.
         EXPECT_EQ (fonts::installedFamily ("No Such Family"), juce::Font::getDefaultSansSerifFontName());
@@ -59,7 +58,7 @@ namespace
         {
             ScopedTranslation chinese ("language: Chinese\n\"Yes\" = \"是\"\n");
             const bool chineseSystem = fonts::systemLanguageCode() == "zh";
-            EXPECT_EQ (fonts::getFontName(), chineseSystem ? fonts::installedFamily ("PingFang SC") : "Liberation Sans");
+            EXPECT_EQ (fonts::getFontName(), chineseSystem ? "Noto Sans CJK SC" : "Liberation Sans");
             EXPECT_EQ (fonts::Default (12.0f).getTypefaceName(), fonts::getFontName());
         }
         EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
@@ -74,16 +73,19 @@ namespace
         EXPECT_EQ (font.getTypefaceStyle(), "Regular");
     }
 
-    /** How many pixels of a text drawn in white on black are lit. */
-    int inkOf (const juce::String& text, const juce::Font& font)
+    /** A text drawn in white on black. */
+    juce::Image drawn (const juce::String& text, const juce::Font& font)
     {
         juce::Image image (juce::Image::RGB, 200, 40, true);
-        {
-            juce::Graphics g (image);
-            g.setColour (juce::Colours::white);
-            g.setFont (font);
-            g.drawText (text, image.getBounds(), juce::Justification::centred);
-        }
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (text, image.getBounds(), juce::Justification::centred);
+        return image;
+    }
+
+    int litPixels (const juce::Image& image)
+    {
         int lit = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -91,12 +93,30 @@ namespace
         return lit;
     }
 
+    /** True when the font has real, distinct glyphs for each character (a missing glyph draws the same box for all). */
+    bool drawsEach (const juce::Font& font, const juce::String& characters)
+    {
+        std::vector<juce::Image> images;
+        for (auto c : characters)
+        {
+            images.push_back (drawn (juce::String::charToString (c), font));
+            if (litPixels (images.back()) < 10)
+                return false;
+        }
+        for (size_t i = 1; i < images.size(); ++i)
+            if (litPixels (images[i]) == litPixels (images[0]))
+                return false;
+        return true;
+    }
+
     TEST (FontChoice, BothPathsActuallyDrawTheirText)
     {
-        EXPECT_GT (inkOf ("Kordan 6", fonts::Default (20.0f)), 50);
+        EXPECT_TRUE (drawsEach (fonts::Default (20.0f), "Kdz8"));
         const juce::Font chinese (fonts::installedFamily ("PingFang SC"), 20.0f, juce::Font::plain);
-        EXPECT_GT (inkOf (juce::String::fromUTF8 ("输入通道"), chinese), 50);
-        EXPECT_GT (inkOf ("USB 48V", chinese), 50); // Chinese texts carry Latin letters and digits too
+        EXPECT_TRUE (drawsEach (chinese, juce::String::fromUTF8 ("输入通道")));
+        EXPECT_TRUE (drawsEach (chinese, "Kdz8")); // Chinese texts carry Latin letters and digits too
+        EXPECT_TRUE (drawsEach (chinese.boldened(), juce::String::fromUTF8 ("输入")));
+
         // Arial's metrics: the stand-in must measure text the way the layouts expect.
         EXPECT_NEAR (fonts::Default (100.0f).getStringWidthFloat ("Kordan"), 288.6f, 1.0f);
     }

@@ -9,7 +9,13 @@ namespace
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        // Whatever the interface keeps in the user's cache folder goes to a folder of the test run.
+        const auto cache = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonvane-ui-tests-cache");
+        setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { juce.reset(); }
 
 private:
