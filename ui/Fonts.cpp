@@ -1,5 +1,7 @@
 #include "ui/Fonts.h"
 
+#include "app/Platform.h"
+
 #include <map>
 #include <utility>
 
@@ -81,16 +83,6 @@ juce::String installedFamily (const juce::String& family)
     return resolved[family] = name;
 }
 
-juce::String systemLanguageCode()
-{
-    // The locale is fixed for the life of the process. Some platforms answer "en-GB" or
-    // "en_GB": only the language part counts.
-    static const auto code = juce::SystemStats::getUserLanguage()
-                                 .upToFirstOccurrenceOf ("-", false, false)
-                                 .upToFirstOccurrenceOf ("_", false, false);
-    return code;
-}
-
 juce::String getFontName()
 {
     juce::String translationLanguage;
@@ -98,7 +90,7 @@ juce::String getFontName()
         translationLanguage = mappings->getLanguageName();
 
     // The locale matters only on the Chinese path; asking for it costs a locale switch.
-    const auto languageCode = translationLanguage == "Chinese" ? systemLanguageCode() : juce::String();
+    const auto languageCode = translationLanguage == "Chinese" ? platform::systemLanguageCode() : juce::String();
     return installedFamily (chooseFontName (translationLanguage, languageCode));
 }
 

@@ -25,7 +25,4 @@ juce::String chooseFontName (const juce::String& translationLanguage, const juce
     sans-serif, never to a name that would draw nothing.
 */
 juce::String installedFamily (const juce::String& family);
-
-/** The language code of the system locale ("en", "zh", …), empty when none is set. */
-juce::String systemLanguageCode();
 } // namespace sorvik::fonts

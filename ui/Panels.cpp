@@ -36,10 +36,26 @@ void Component::drawBoxBackground (juce::Graphics& g, int colourId)
 }
 
 Picture::Picture (MultiRes imageToShow, bool opaque, juce::RectanglePlacement placementToUse)
-    : image (std::move (imageToShow))
+    : Picture (ControlId::none, std::move (imageToShow), opaque, placementToUse)
+{
+}
+
+Picture::Picture (ControlId id, MultiRes imageToShow, bool opaque, juce::RectanglePlacement placementToUse)
+    : controlId (id)
+    , image (std::move (imageToShow))
     , placement (placementToUse)
 {
     setOpaque (opaque);
+}
+
+void Picture::mouseEnter (const juce::MouseEvent&)
+{
+    tooltips::displayTooltipTextForControlId (this, controlId);
+}
+
+void Picture::mouseExit (const juce::MouseEvent&)
+{
+    tooltips::clearTooltipTextForControlId (this, controlId);
 }
 
 bool Picture::paintImage (juce::Graphics& g)

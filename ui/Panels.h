@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Tooltips.h"
 #include "ui/ColourIds.h"
 #include "ui/MultiRes.h"
 
@@ -20,14 +21,21 @@ public:
     void drawBoxBackground (juce::Graphics& g, int colourId);
 };
 
-/** A component that shows a MultiRes, fitted by its placement (stretchToFit or doNotResize). */
+/**
+    A component that shows a MultiRes, fitted by its placement (stretchToFit or doNotResize).
+    Given a control id, it shows that control's tooltip while the mouse is over it.
+*/
 class Picture : public Component
 {
 public:
     Picture (MultiRes image, bool opaque, juce::RectanglePlacement placement);
+    Picture (ControlId controlId, MultiRes image, bool opaque, juce::RectanglePlacement placement);
 
     const MultiRes& getImage() const noexcept { return image; }
+    ControlId getControlId() const noexcept { return controlId; }
 
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
 
 protected:
@@ -35,6 +43,7 @@ protected:
     bool paintImage (juce::Graphics& g);
 
 private:
+    ControlId controlId;
     MultiRes image;
     juce::RectanglePlacement placement;
 };

@@ -1,6 +1,11 @@
 #include "UiTest.h"
 
+#include "app/Platform.h"
 #include "ui/Fonts.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace sorvik::test
 {
@@ -48,18 +53,40 @@ namespace
         ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
     };
 
-    TEST (FontChoice, FollowsTheInstalledTranslationAtEveryRequest)
+    /** The system locale for one test, as the environment names it. */
+    struct ScopedLocale
     {
-        EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
+        explicit ScopedLocale (const char* name)
+        {
+            if (const char* old = std::getenv ("LC_ALL"))
+                previous = old;
+            setenv ("LC_ALL", name, 1);
+        }
+        ~ScopedLocale()
+        {
+            if (previous.has_value())
+                setenv ("LC_ALL", previous->c_str(), 1);
+            else
+                unsetenv ("LC_ALL");
+        }
+        std::optional<std::string> previous;
+    };
+
+    TEST (FontChoice, FollowsTheInstalledTranslationAndTheLocaleAtEveryRequest)
+    {
+        const ScopedLocale chineseSystem ("zh_CN.UTF-8");
+        EXPECT_EQ (fonts::getFontName(), "Liberation Sans"); // no translation
         {
             ScopedTranslation german ("language: German\n\"Yes\" = \"Ja\"\n");
             EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
         }
         {
             ScopedTranslation chinese ("language: Chinese\n\"Yes\" = \"是\"\n");
-            const bool chineseSystem = fonts::systemLanguageCode() == "zh";
-            EXPECT_EQ (fonts::getFontName(), chineseSystem ? "Noto Sans CJK SC" : "Liberation Sans");
-            EXPECT_EQ (fonts::Default (12.0f).getTypefaceName(), fonts::getFontName());
+            EXPECT_EQ (fonts::getFontName(), "Noto Sans CJK SC");
+            EXPECT_EQ (fonts::Default (12.0f).getTypefaceName(), "Noto Sans CJK SC");
+
+            const ScopedLocale englishSystem ("en_GB.UTF-8");
+            EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
         }
         EXPECT_EQ (fonts::getFontName(), "Liberation Sans");
     }

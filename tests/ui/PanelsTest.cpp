@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "app/Platform.h"
 #include "ui/ColourIds.h"
 #include "ui/Panels.h"
 
@@ -52,6 +53,51 @@ namespace
         Picture blank ({}, true, juce::RectanglePlacement::stretchToFit);
         blank.setSize (10, 10);
         EXPECT_TRUE (blank.isOpaque());
+    }
+
+    /** A page that shows tooltips, with a table read from a documents folder of the test's own. */
+    class TooltipPage : public juce::Component, public tooltips::TooltipDisplayComponent
+    {
+    public:
+        TooltipPage()
+        {
+            platform::overrideUserDocumentsDirectory (documents);
+            const auto folder = tooltips::Tooltips::getTooltipsDirectory();
+            folder.createDirectory();
+            folder.getChildFile ("tooltips_en.txt").replaceWithText ("71=\"Mix B level\"\n");
+            table.loadTooltips ("en", "en");
+        }
+        ~TooltipPage() override
+        {
+            platform::overrideUserDocumentsDirectory ({});
+            documents.deleteRecursively();
+        }
+
+        void setTooltipText (const juce::String& text) override { shown = text; }
+
+        const juce::File documents = juce::File::createTempFile ("documents");
+        tooltips::Tooltips table;
+        juce::String shown = "untouched";
+    };
+
+    TEST_F (Panels, PictureShowsTheTooltipOfItsControlWhileTheMouseIsOverIt)
+    {
+        TooltipPage page;
+        Picture named (ControlId { 71, 72, &page.table }, redPicture, false, juce::RectanglePlacement::doNotResize);
+        Picture anonymous (redPicture, false, juce::RectanglePlacement::doNotResize);
+        page.addAndMakeVisible (named);
+        page.addAndMakeVisible (anonymous);
+
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &named, &named, juce::Time(), {}, juce::Time(), 0, false);
+        anonymous.mouseEnter (event);
+        EXPECT_EQ (page.shown, "untouched");
+        named.mouseEnter (event);
+        EXPECT_EQ (page.shown, "Mix B level");
+        anonymous.mouseExit (event);
+        EXPECT_EQ (page.shown, "Mix B level");
+        named.mouseExit (event);
+        EXPECT_EQ (page.shown, "");
     }
 
     TEST_F (Panels, PanelStretchesItsImageAndFallsBackToABoxOnlyWhenAsked)
