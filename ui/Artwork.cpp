@@ -27,7 +27,7 @@ MultiRes loadPicture (const juce::String& name)
 {
     if (name.containsChar ('@')) // "name@2x" is half of a picture, not one of its own
         return {};
-    return { loadFile (name + ".png"), loadFile (name + "@2x.png") };
+    return {loadFile (name + ".png"), loadFile (name + "@2x.png")};
 }
 
 juce::StringArray pictureNames()

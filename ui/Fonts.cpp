@@ -33,10 +33,10 @@ namespace
         if (! links.createDirectory())
             return;
 
-        for (const auto& folder : { juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts") })
+        for (const auto& folder : {juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts")})
             for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.ttc"))
-                entry.getFile().createSymbolicLink (links.getChildFile (entry.getFile().getFileNameWithoutExtension() + ".otf"),
-                                                    true);
+                entry.getFile().createSymbolicLink (
+                    links.getChildFile (entry.getFile().getFileNameWithoutExtension() + ".otf"), true);
 
         juce::Typeface::scanFolderForFonts (links);
     }
@@ -62,10 +62,10 @@ juce::String installedFamily (const juce::String& family)
 
     // The installed families that stand in for the ones the interface names, best first.
     // Arial's metrics matter: the layouts are measured in it.
-    static const std::map<juce::String, juce::StringArray> standIns {
-        { "Arial", { "Liberation Sans", "Arimo" } },
-        { "Helvetica", { "Liberation Sans", "Arimo" } },
-        { "PingFang SC", { "Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei" } },
+    static const std::map<juce::String, juce::StringArray> standIns{
+        {"Arial", {"Liberation Sans", "Arimo"}},
+        {"Helvetica", {"Liberation Sans", "Arimo"}},
+        {"PingFang SC", {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "WenQuanYi Zen Hei"}},
     };
 
     const auto standIn = standIns.find (family);

@@ -18,8 +18,8 @@ namespace
     /** The framework's text button that confirms a question: drawn as the accent button. */
     bool isYesButton (const juce::Button& button)
     {
-        return dynamic_cast<const juce::TextButton*> (&button) != nullptr
-               && button.getButtonText() == juce::translate ("Yes");
+        return dynamic_cast<const juce::TextButton*> (&button) != nullptr &&
+               button.getButtonText() == juce::translate ("Yes");
     }
 
     juce::Path chevron (float x0, float y0, float x1, float y1, float x2, float y2)
@@ -65,8 +65,8 @@ void TNLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& butto
 void TNLookAndFeel::drawCustomButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& fill,
                                                 const juce::Colour& border, float cornerSize, float)
 {
-    const juce::Rectangle<float> bounds (0.5f, 0.5f, (float) std::max (0, button.getWidth() - 1),
-                                         (float) std::max (0, button.getHeight() - 1));
+    const juce::Rectangle<float> bounds (0.5f, 0.5f, (float)std::max (0, button.getWidth() - 1),
+                                         (float)std::max (0, button.getHeight() - 1));
     const bool left = button.isConnectedOnLeft();
     const bool right = button.isConnectedOnRight();
     const bool top = button.isConnectedOnTop();
@@ -94,7 +94,7 @@ juce::Font TNLookAndFeel::getTextButtonFont (juce::TextButton& button, int butto
 {
     if (auto* own = dynamic_cast<component::TextButton*> (&button); own != nullptr && own->font.has_value())
         return *own->font;
-    return fonts::Default (std::min (16.0f, 0.6f * (float) buttonHeight));
+    return fonts::Default (std::min (16.0f, 0.6f * (float)buttonHeight));
 }
 
 void TNLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
@@ -102,8 +102,8 @@ void TNLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
 {
     if (auto* custom = dynamic_cast<component::CustomTextButton*> (&button))
     {
-        const auto colour = custom->textColor.forState (button.getToggleState(), shouldDrawButtonAsHighlighted,
-                                                        shouldDrawButtonAsDown);
+        const auto colour =
+            custom->textColor.forState (button.getToggleState(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
         drawCustomButtonText (g, button, halvedWhenDisabled (colour, button));
     }
     else if (isYesButton (button))
@@ -135,10 +135,10 @@ void TNLookAndFeel::drawCustomButtonText (juce::Graphics& g, juce::TextButton& b
                           juce::Justification::centred, 2);
 }
 
-void TNLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                                      bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void TNLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                      bool shouldDrawButtonAsDown)
 {
-    const float height = (float) button.getHeight();
+    const float height = (float)button.getHeight();
     const float fontSize = std::min (0.75f * height, maxToggleFontSize);
     const float tickWidth = 1.1f * fontSize;
 
@@ -151,13 +151,13 @@ void TNLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& but
         g.setOpacity (0.5f);
 
     const int textX = juce::roundToInt (tickWidth) + 10;
-    g.drawFittedText (button.getButtonText(), textX, 0, std::max (0, button.getWidth() - textX - 2),
-                      button.getHeight(), juce::Justification::centredLeft, 10);
+    g.drawFittedText (button.getButtonText(), textX, 0, std::max (0, button.getWidth() - textX - 2), button.getHeight(),
+                      juce::Justification::centredLeft, 10);
 }
 
 void TNLookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
 {
-    const float fontSize = std::min (0.75f * (float) button.getHeight(), maxToggleFontSize);
+    const float fontSize = std::min (0.75f * (float)button.getHeight(), maxToggleFontSize);
     const auto font = fonts::Default (fontSize);
     button.setSize (font.getStringWidth (button.getButtonText()) + juce::roundToInt (1.1f * fontSize) + 14,
                     button.getHeight());
@@ -194,9 +194,9 @@ void TNLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool
     const float cornerSize = box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr ? 0.0f : 3.0f;
 
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, cornerSize);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, cornerSize);
     g.setColour (box.findColour (juce::ComboBox::outlineColourId));
-    g.drawRoundedRectangle (0.5f, 0.5f, (float) std::max (0, width - 1), (float) std::max (0, height - 1), cornerSize,
+    g.drawRoundedRectangle (0.5f, 0.5f, (float)std::max (0, width - 1), (float)std::max (0, height - 1), cornerSize,
                             1.0f);
 
     if (auto* pictures = dynamic_cast<const component::ComboBoxPictures*> (&box);
@@ -216,8 +216,8 @@ void TNLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool
 
     g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
 
-    const auto w = (float) width;
-    const auto h2 = (float) (height / 2);
+    const auto w = (float)width;
+    const auto h2 = (float)(height / 2);
     const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     g.strokePath (chevron (w - 18.0f, h2 - 3.0f, w - 12.0f, h2 - 9.0f, w - 6.0f, h2 - 3.0f), stroke);
     g.strokePath (chevron (w - 18.0f, h2 + 3.0f, w - 12.0f, h2 + 9.0f, w - 6.0f, h2 + 3.0f), stroke);

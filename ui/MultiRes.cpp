@@ -11,7 +11,7 @@ namespace
         {
             const int right = image.getWidth() - 1;
             const int bottom = image.getHeight() - 1;
-            for (auto [x, y] : { std::pair { 0, 0 }, { right, 0 }, { 0, bottom }, { right, bottom } })
+            for (auto [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
                 if (image.getPixelAt (x, y).getAlpha() < 255)
                     return image;
         }
@@ -60,8 +60,8 @@ void MultiRes::drawImage (juce::Graphics& g, float scale, juce::Rectangle<float>
     if (placement.getFlags() == juce::RectanglePlacement::doNotResize)
     {
         transform = juce::AffineTransform::scale (1.0f / factor)
-                        .translated (area.getX() + (area.getWidth() - (float) width) * 0.5f,
-                                     area.getY() + (area.getHeight() - (float) height) * 0.5f);
+                        .translated (area.getX() + (area.getWidth() - (float)width) * 0.5f,
+                                     area.getY() + (area.getHeight() - (float)height) * 0.5f);
     }
     else if (placement.getFlags() == juce::RectanglePlacement::stretchToFit)
     {

@@ -38,7 +38,7 @@ public:
 
     int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
-    juce::Rectangle<int> getBounds() const noexcept { return { width, height }; }
+    juce::Rectangle<int> getBounds() const noexcept { return {width, height}; }
 
 private:
     std::vector<juce::Image> images;

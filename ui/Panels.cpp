@@ -32,7 +32,7 @@ void Component::drawBoxBackground (juce::Graphics& g, int colourId)
     g.setColour (findColour (colourId));
     g.fillRect (1, 1, std::max (width - 2, 0), std::max (height - 2, 0));
     g.setColour (outline);
-    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float)width, (float)height), 1.0f);
 }
 
 Picture::Picture (MultiRes imageToShow, bool opaque, juce::RectanglePlacement placementToUse)
@@ -99,8 +99,7 @@ ChannelsCaption::ChannelsCaption (const juce::String& text, MultiRes image)
 {
     setOpaque (true);
     addAndMakeVisible (caption);
-    setUpPanelLabel (caption, juce::Font (fonts::getFontName(), 13.0f, juce::Font::bold),
-                     juce::Justification::centred);
+    setUpPanelLabel (caption, juce::Font (fonts::getFontName(), 13.0f, juce::Font::bold), juce::Justification::centred);
     setSize (100, 31);
 }
 

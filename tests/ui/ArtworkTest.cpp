@@ -33,17 +33,17 @@ namespace
             const char* name;
             int width, height;
         } cases[] = {
-            { "k2_caption_inputs", 332, 31 },
-            { "k2_caption_outputs", 276, 31 },
-            { "k2_caption_monitoring", 165, 31 },
-            { "k2_status_bar", 773, 23 },
-            { "k6_caption_hardware_inputs", 590, 31 },
-            { "k6_caption_software_channels", 510, 31 },
-            { "k6_caption_master_mixes", 314, 31 },
-            { "k6_caption_loopback_channels", 306, 31 },
-            { "k6_caption_hardware_outputs", 408, 31 },
-            { "k6_status_bar", 1100, 24 },
-            { "k6_header", 1100, 68 },
+            {"k2_caption_inputs", 332, 31},
+            {"k2_caption_outputs", 276, 31},
+            {"k2_caption_monitoring", 165, 31},
+            {"k2_status_bar", 773, 23},
+            {"k6_caption_hardware_inputs", 590, 31},
+            {"k6_caption_software_channels", 510, 31},
+            {"k6_caption_master_mixes", 314, 31},
+            {"k6_caption_loopback_channels", 306, 31},
+            {"k6_caption_hardware_outputs", 408, 31},
+            {"k6_status_bar", 1100, 24},
+            {"k6_header", 1100, 68},
         };
 
         for (const auto& c : cases)

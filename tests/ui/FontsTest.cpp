@@ -19,13 +19,13 @@ namespace
             const char* systemLanguage;
             const char* family;
         } cases[] = {
-            { "", "en", "Arial" },             // no translation
-            { "", "zh", "Arial" },             // a Chinese system without a translation
-            { "Chinese", "en", "Arial" },      // a Chinese translation on an English system
-            { "Chinese", "zh", "PingFang SC" }, // the Chinese path
-            { "chinese", "zh", "Arial" },      // the language name is compared with its case
-            { "German", "zh", "Arial" },
-            { "Chinese", "zh-Hans", "Arial" }, // only the bare code counts
+            {"", "en", "Arial"},              // no translation
+            {"", "zh", "Arial"},              // a Chinese system without a translation
+            {"Chinese", "en", "Arial"},       // a Chinese translation on an English system
+            {"Chinese", "zh", "PingFang SC"}, // the Chinese path
+            {"chinese", "zh", "Arial"},       // the language name is compared with its case
+            {"German", "zh", "Arial"},
+            {"Chinese", "zh-Hans", "Arial"}, // only the bare code counts
         };
 
         for (const auto& c : cases)

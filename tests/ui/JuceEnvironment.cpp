@@ -12,7 +12,8 @@ public:
     void SetUp() override
     {
         // Whatever the interface keeps in the user's cache folder goes to a folder of the test run.
-        const auto cache = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonvane-ui-tests-cache");
+        const auto cache =
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonvane-ui-tests-cache");
         setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }

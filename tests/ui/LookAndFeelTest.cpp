@@ -43,9 +43,9 @@ namespace
     /** Equal within the rounding of premultiplied pixels and the edge of an antialiased line. */
     bool isNear (juce::Colour actual, juce::Colour expected)
     {
-        auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= 4; };
-        return near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
-               && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
+        auto near = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int)a - (int)b) <= 4; };
+        return near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed()) &&
+               near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue());
     }
 
     int inkHeight (const juce::Image& image)
@@ -67,12 +67,12 @@ namespace
         /** A colour-set button whose every state has colours of its own, so the drawn pixel tells the state. */
         static void giveDistinctColours (CustomTextButton& button)
         {
-            button.background = { juce::Colour (0xff101010), juce::Colour (0xff202020), juce::Colour (0xff303030),
-                                  juce::Colour (0xff404040) };
-            button.border = { juce::Colour (0xffa00000), juce::Colour (0xffb00000), juce::Colour (0xffc00000),
-                              juce::Colour (0xffd00000) };
-            button.textColor = { juce::Colour (0xff00a000), juce::Colour (0xff00b000), juce::Colour (0xff00c000),
-                                 juce::Colour (0xff00d000) };
+            button.background = {juce::Colour (0xff101010), juce::Colour (0xff202020), juce::Colour (0xff303030),
+                                 juce::Colour (0xff404040)};
+            button.border = {juce::Colour (0xffa00000), juce::Colour (0xffb00000), juce::Colour (0xffc00000),
+                             juce::Colour (0xffd00000)};
+            button.textColor = {juce::Colour (0xff00a000), juce::Colour (0xff00b000), juce::Colour (0xff00c000),
+                                juce::Colour (0xff00d000)};
         }
     };
 
@@ -87,12 +87,12 @@ namespace
             const char* fill;
             const char* border;
         } cases[] = {
-            { "normal", false, juce::Button::buttonNormal, true, "FF101010", "FFA00000" },
-            { "over", false, juce::Button::buttonOver, true, "FF202020", "FFB00000" },
-            { "down", false, juce::Button::buttonDown, true, "FF303030", "FFC00000" },
-            { "on and down", true, juce::Button::buttonDown, true, "FF404040", "FFD00000" },
-            { "on", true, juce::Button::buttonNormal, true, "FF404040", "FFD00000" },
-            { "disabled", false, juce::Button::buttonNormal, false, "80101010", "FFA00000" },
+            {"normal", false, juce::Button::buttonNormal, true, "FF101010", "FFA00000"},
+            {"over", false, juce::Button::buttonOver, true, "FF202020", "FFB00000"},
+            {"down", false, juce::Button::buttonDown, true, "FF303030", "FFC00000"},
+            {"on and down", true, juce::Button::buttonDown, true, "FF404040", "FFD00000"},
+            {"on", true, juce::Button::buttonNormal, true, "FF404040", "FFD00000"},
+            {"disabled", false, juce::Button::buttonNormal, false, "80101010", "FFA00000"},
         };
 
         for (const auto& c : cases)
@@ -116,14 +116,14 @@ namespace
         juce::Component parent;
         CustomTextButton button ("H");
         parent.addAndMakeVisible (button);
-        button.background = button.border = { transparent, transparent, transparent, transparent };
-        button.textColor = { juce::Colour (0xff00a000), juce::Colour (0xff00b000), juce::Colour (0xff00c000),
-                             juce::Colour (0xff00d000) };
+        button.background = button.border = {transparent, transparent, transparent, transparent};
+        button.textColor = {juce::Colour (0xff00a000), juce::Colour (0xff00b000), juce::Colour (0xff00c000),
+                            juce::Colour (0xff00d000)};
         button.font = fonts::Default (40.0f);
         button.setBounds (0, 0, 60, 60);
 
         button.setState (juce::Button::buttonOver);
-        EXPECT_EQ (opaqueColours (render (button), button.getLocalBounds()), std::set<std::string> { "FF00B000" });
+        EXPECT_EQ (opaqueColours (render (button), button.getLocalBounds()), std::set<std::string>{"FF00B000"});
         EXPECT_GT (inkHeight (render (button)), 20); // the own font, not 0.6 x the height capped at 16
 
         parent.setEnabled (false); // disabled through its parent: no opaque text pixel is left
@@ -137,11 +137,11 @@ namespace
             int flags;
             bool topLeftSquare, topRightSquare, bottomLeftSquare, bottomRightSquare;
         } cases[] = {
-            { 0, false, false, false, false },
-            { juce::Button::ConnectedOnLeft, true, false, true, false },
-            { juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true, true, true, true },
-            { juce::Button::ConnectedOnTop, true, true, false, false },
-            { juce::Button::ConnectedOnBottom | juce::Button::ConnectedOnRight, false, true, true, true },
+            {0, false, false, false, false},
+            {juce::Button::ConnectedOnLeft, true, false, true, false},
+            {juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true, true, true, true},
+            {juce::Button::ConnectedOnTop, true, true, false, false},
+            {juce::Button::ConnectedOnBottom | juce::Button::ConnectedOnRight, false, true, true, true},
         };
 
         for (const auto& c : cases)
@@ -164,26 +164,27 @@ namespace
     TEST_F (LookAndFeelTest, TheYesButtonIsTheAccentButtonAndEveryOtherTextButtonIsTheFrameworks)
     {
         juce::TextButton yes ("Yes"), no ("No");
-        for (auto* b : { &yes, &no })
+        for (auto* b : {&yes, &no})
             b->setSize (80, 30);
 
         const auto yesImage = render (yes);
-        EXPECT_EQ (argbAt (yesImage, 40, 3), "FF96BE0D"); // fill
-        EXPECT_EQ (argbAt (yesImage, 0, 15), "FF96BE0D"); // border in the fill's colour
-        EXPECT_EQ (argbAt (yesImage, 0, 0), "00000000");  // corner 6
-        EXPECT_TRUE (opaqueColours (yesImage, { 20, 5, 40, 20 }).count ("FF000000")); // black text
+        EXPECT_EQ (argbAt (yesImage, 40, 3), "FF96BE0D");                           // fill
+        EXPECT_EQ (argbAt (yesImage, 0, 15), "FF96BE0D");                           // border in the fill's colour
+        EXPECT_EQ (argbAt (yesImage, 0, 0), "00000000");                            // corner 6
+        EXPECT_TRUE (opaqueColours (yesImage, {20, 5, 40, 20}).count ("FF000000")); // black text
 
         const auto noImage = render (no);
-        EXPECT_EQ (argbAt (noImage, 40, 3), "FF000000"); // the scheme's black button colour
-        EXPECT_TRUE (opaqueColours (noImage, { 20, 5, 40, 20 }).count ("FFFFFFFF")); // white text
+        EXPECT_EQ (argbAt (noImage, 40, 3), "FF000000");                           // the scheme's black button colour
+        EXPECT_TRUE (opaqueColours (noImage, {20, 5, 40, 20}).count ("FFFFFFFF")); // white text
 
         yes.setEnabled (false);
         EXPECT_PRED2 (isNear, render (yes).getPixelAt (40, 3), juce::Colour (0x8096BE0D));
 
         // It is the translated text that counts, with its case.
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n\"Yes\" = \"Ja\"", false));
+        juce::LocalisedStrings::setCurrentMappings (
+            new juce::LocalisedStrings ("language: German\n\"Yes\" = \"Ja\"", false));
         juce::TextButton ja ("Ja"), english ("Yes"), lower ("ja");
-        for (auto* b : { &ja, &english, &lower })
+        for (auto* b : {&ja, &english, &lower})
             b->setSize (80, 30);
         EXPECT_EQ (argbAt (render (ja), 40, 3), "FF96BE0D");
         EXPECT_EQ (argbAt (render (english), 40, 3), "FF000000");
@@ -221,8 +222,9 @@ namespace
         juce::ToggleButton fit ("Automatic updates");
         fit.setBounds (7, 9, 10, 40);
         lookAndFeel.changeToggleButtonWidthToFitText (fit);
-        EXPECT_EQ (fit.getBounds(),
-                   juce::Rectangle<int> (7, 9, fonts::Default (30.0f).getStringWidth ("Automatic updates") + 33 + 14, 40));
+        EXPECT_EQ (
+            fit.getBounds(),
+            juce::Rectangle<int> (7, 9, fonts::Default (30.0f).getStringWidth ("Automatic updates") + 33 + 14, 40));
     }
 
     TEST_F (LookAndFeelTest, FrameworkWindowsMenusAndBoxesUseTheUiFontAtFixedSizes)
@@ -238,10 +240,10 @@ namespace
             juce::Font font;
             float height;
         } cases[] = {
-            { lookAndFeel.getAlertWindowMessageFont(), 16.0f },
-            { lookAndFeel.getAlertWindowFont(), 14.0f },
-            { lookAndFeel.getPopupMenuFont(), 13.0f },
-            { lookAndFeel.getComboBoxFont (box), 13.0f },
+            {lookAndFeel.getAlertWindowMessageFont(), 16.0f},
+            {lookAndFeel.getAlertWindowFont(), 14.0f},
+            {lookAndFeel.getPopupMenuFont(), 13.0f},
+            {lookAndFeel.getComboBoxFont (box), 13.0f},
         };
         for (const auto& c : cases)
         {
@@ -273,7 +275,7 @@ namespace
         const MultiRes* findItemPicture (int value) const override { return value == 0 ? &red : nullptr; }
 
         int column;
-        MultiRes red { solidImage (16, 16, juce::Colours::red) };
+        MultiRes red{solidImage (16, 16, juce::Colours::red)};
     };
 
     TEST_F (LookAndFeelTest, ComboBoxTextLeavesRoomForTheArrowAndThePictureColumn)
@@ -323,7 +325,7 @@ namespace
     TEST_F (LookAndFeelTest, ComboBoxInsideAChoicePropertyHasSquareCorners)
     {
         juce::Value value (1);
-        juce::ChoicePropertyComponent property (value, "Sample rate", { "44.1 kHz", "48 kHz" }, { 1, 2 });
+        juce::ChoicePropertyComponent property (value, "Sample rate", {"44.1 kHz", "48 kHz"}, {1, 2});
         property.setSize (300, 25);
         juce::ComboBox* box = nullptr;
         for (auto* child : property.getChildren())
@@ -356,7 +358,10 @@ namespace
     class SelfLaidSlider : public juce::Slider, public SliderBounds
     {
     public:
-        juce::Rectangle<int> calcSliderBounds (juce::Rectangle<int> area) const override { return area.reduced (5, 10); }
+        juce::Rectangle<int> calcSliderBounds (juce::Rectangle<int> area) const override
+        {
+            return area.reduced (5, 10);
+        }
     };
 
     TEST_F (LookAndFeelTest, LibrarySlidersDecideTheirAreaAndShowNoTextBox)
@@ -388,7 +393,7 @@ namespace
         };
 
         const auto forwards = draw (false, false, juce::TableHeaderComponent::sortedForwards);
-        for (auto [over, down] : { std::pair { true, false }, { false, true } })
+        for (auto [over, down] : {std::pair{true, false}, {false, true}})
         {
             const auto touched = draw (over, down, juce::TableHeaderComponent::sortedForwards);
             for (int y = 0; y < 24; ++y)
@@ -404,14 +409,15 @@ namespace
 
         // The arrow fits (180, 2, 8, 20) with its proportions kept: 8 x 6.4, from y 8.8 to 15.2.
         // Forwards it points up (narrow at the top), backwards down.
-        auto darkened = [] (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.45f; };
+        auto darkened = [] (const juce::Image& image, int x, int y)
+        { return image.getPixelAt (x, y).getBrightness() < 0.45f; };
         const auto backwards = draw (false, false, juce::TableHeaderComponent::sortedBackwards);
         EXPECT_TRUE (darkened (forwards, 181, 14));
         EXPECT_FALSE (darkened (forwards, 181, 9));
         EXPECT_TRUE (darkened (backwards, 181, 9));
         EXPECT_FALSE (darkened (backwards, 181, 14));
-        for (const auto& image : { forwards, backwards })
-            for (auto [x, y] : { std::pair { 179, 12 }, { 188, 12 }, { 184, 7 }, { 184, 16 } })
+        for (const auto& image : {forwards, backwards})
+            for (auto [x, y] : {std::pair{179, 12}, {188, 12}, {184, 7}, {184, 16}})
                 EXPECT_FALSE (darkened (image, x, y)) << x << "," << y;
         EXPECT_FALSE (darkened (draw (false, false, 0), 184, 12));
     }

@@ -21,16 +21,16 @@ namespace
             bool hasImages;
             int width, height;
         } cases[] = {
-            { "empty", {}, false, 0, 0 },
-            { "empty list", MultiRes ({}), false, 0, 0 },
-            { "null images only", MultiRes { juce::Image(), juce::Image() }, false, 0, 0 },
-            { "1x and 2x", MultiRes { solidImage (200, 100, red), solidImage (400, 200, blue) }, true, 200, 100 },
-            { "2x alone, odd size", MultiRes { juce::Image(), solidImage (401, 201, blue) }, true, 200, 100 },
-            { "1x alone", MultiRes { solidImage (30, 20, red) }, true, 30, 20 },
-            { "1x smaller than half the 2x", MultiRes { solidImage (10, 10, red), solidImage (64, 64, blue) }, true,
-              10, 10 },
-            { "third image ignored", MultiRes { solidImage (8, 4, red), solidImage (16, 8, blue), solidImage (99, 99, red) },
-              true, 8, 4 },
+            {"empty", {}, false, 0, 0},
+            {"empty list", MultiRes ({}), false, 0, 0},
+            {"null images only", MultiRes{juce::Image(), juce::Image()}, false, 0, 0},
+            {"1x and 2x", MultiRes{solidImage (200, 100, red), solidImage (400, 200, blue)}, true, 200, 100},
+            {"2x alone, odd size", MultiRes{juce::Image(), solidImage (401, 201, blue)}, true, 200, 100},
+            {"1x alone", MultiRes{solidImage (30, 20, red)}, true, 30, 20},
+            {"1x smaller than half the 2x", MultiRes{solidImage (10, 10, red), solidImage (64, 64, blue)}, true, 10,
+             10},
+            {"third image ignored",
+             MultiRes{solidImage (8, 4, red), solidImage (16, 8, blue), solidImage (99, 99, red)}, true, 8, 4},
         };
 
         for (const auto& c : cases)
@@ -40,7 +40,7 @@ namespace
             EXPECT_EQ (c.picture.getHeight(), c.height) << c.what;
         }
 
-        const MultiRes third { solidImage (8, 4, red), solidImage (16, 8, blue), solidImage (99, 99, red) };
+        const MultiRes third{solidImage (8, 4, red), solidImage (16, 8, blue), solidImage (99, 99, red)};
         EXPECT_TRUE (third.getImage (2).isNull());
     }
 
@@ -51,13 +51,13 @@ namespace
         auto middleHole = solidImage (4, 4, red);
         middleHole.setPixelAt (1, 1, juce::Colours::transparentBlack);
 
-        const MultiRes picture { solidImage (4, 4, red), cornerless };
+        const MultiRes picture{solidImage (4, 4, red), cornerless};
         EXPECT_EQ (picture.getImage (0).getFormat(), juce::Image::RGB);
         EXPECT_EQ (picture.getImage (1).getFormat(), juce::Image::ARGB);
 
         // Only the corners are looked at.
-        EXPECT_EQ (MultiRes { middleHole }.getImage (0).getFormat(), juce::Image::RGB);
-        EXPECT_EQ (MultiRes { solidImage (4, 4, red, juce::Image::SingleChannel) }.getImage (0).getFormat(),
+        EXPECT_EQ (MultiRes{middleHole}.getImage (0).getFormat(), juce::Image::RGB);
+        EXPECT_EQ (MultiRes{solidImage (4, 4, red, juce::Image::SingleChannel)}.getImage (0).getFormat(),
                    juce::Image::RGB);
     }
 
@@ -76,23 +76,23 @@ namespace
 
     TEST (MultiResImages, DrawThe2xImageFromAScaleOf1Point1)
     {
-        const MultiRes picture { solidImage (20, 10, red), solidImage (40, 20, blue) };
+        const MultiRes picture{solidImage (20, 10, red), solidImage (40, 20, blue)};
         const juce::Rectangle<float> area (0, 0, 20, 10);
 
         const struct
         {
             float scale;
             juce::Colour expected;
-        } cases[] = { { 1.0f, red }, { 1.09f, red }, { 1.1f, blue }, { 2.0f, blue }, { 3.0f, blue } };
+        } cases[] = {{1.0f, red}, {1.09f, red}, {1.1f, blue}, {2.0f, blue}, {3.0f, blue}};
 
         for (const auto& c : cases)
         {
             const auto image = drawAt (picture, c.scale, area, juce::RectanglePlacement::doNotResize);
             // Both cover the same logical area and nothing beyond it.
             EXPECT_EQ (argbAt (image, 1, 1), argb (c.expected)) << c.scale;
-            const int inside = (int) std::floor (19.0f * c.scale);
-            EXPECT_EQ (argbAt (image, inside, (int) std::floor (9.0f * c.scale)), argb (c.expected)) << c.scale;
-            EXPECT_EQ (argbAt (image, (int) std::ceil (20.5f * c.scale), 1), argb (canvas)) << c.scale;
+            const int inside = (int)std::floor (19.0f * c.scale);
+            EXPECT_EQ (argbAt (image, inside, (int)std::floor (9.0f * c.scale)), argb (c.expected)) << c.scale;
+            EXPECT_EQ (argbAt (image, (int)std::ceil (20.5f * c.scale), 1), argb (canvas)) << c.scale;
         }
     }
 
@@ -101,12 +101,12 @@ namespace
         const juce::Rectangle<float> area (0, 0, 20, 10);
 
         // Without a 2x image the 1x image is drawn, upscaled by the display.
-        const auto upscaled = drawAt (MultiRes { solidImage (20, 10, red) }, 2.0f, area,
-                                      juce::RectanglePlacement::doNotResize);
+        const auto upscaled =
+            drawAt (MultiRes{solidImage (20, 10, red)}, 2.0f, area, juce::RectanglePlacement::doNotResize);
         EXPECT_EQ (argbAt (upscaled, 39, 19), argb (red));
 
         // A lone 2x image on a 1x display: slot 0 is empty, nothing is drawn.
-        const auto nothing = drawAt (MultiRes { juce::Image(), solidImage (40, 20, blue) }, 1.0f, area,
+        const auto nothing = drawAt (MultiRes{juce::Image(), solidImage (40, 20, blue)}, 1.0f, area,
                                      juce::RectanglePlacement::doNotResize);
         EXPECT_EQ (argbAt (nothing, 10, 5), argb (canvas));
 
@@ -116,15 +116,15 @@ namespace
 
     TEST (MultiResImages, CentreAtTheirOwnSizeOrStretchOverTheArea)
     {
-        const MultiRes picture { solidImage (10, 4, red), solidImage (20, 8, blue) };
+        const MultiRes picture{solidImage (10, 4, red), solidImage (20, 8, blue)};
         const juce::Rectangle<float> area (2, 2, 30, 20);
 
         // doNotResize: 10 x 4 centred in (2, 2, 30, 20) lies at (12, 10) to (22, 14).
-        for (float scale : { 1.0f, 2.0f })
+        for (float scale : {1.0f, 2.0f})
         {
             const auto image = drawAt (picture, scale, area, juce::RectanglePlacement::doNotResize);
             const auto colour = argb (scale > 1 ? blue : red);
-            auto at = [&] (float x, float y) { return argbAt (image, (int) (x * scale), (int) (y * scale)); };
+            auto at = [&] (float x, float y) { return argbAt (image, (int)(x * scale), (int)(y * scale)); };
             EXPECT_EQ (at (12.2f, 10.2f), colour) << scale;
             EXPECT_EQ (at (21.8f, 13.8f), colour) << scale;
             EXPECT_EQ (at (11.5f, 11.0f), argb (canvas)) << scale;

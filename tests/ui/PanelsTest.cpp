@@ -14,12 +14,12 @@ namespace
     class Panels : public UiTest
     {
     protected:
-        const std::string outline = "FF000000";      // kColorBoxOutline
-        const std::string panelFill = "FF282828";    // kColorPanelBackground
-        const std::string windowFill = "FF1F1E1E";   // kColorWindowBackground
-        const std::string emptyFill = "FF3E3E3E";    // kColorEmptyPanelBackground
+        const std::string outline = "FF000000";    // kColorBoxOutline
+        const std::string panelFill = "FF282828";  // kColorPanelBackground
+        const std::string windowFill = "FF1F1E1E"; // kColorWindowBackground
+        const std::string emptyFill = "FF3E3E3E";  // kColorEmptyPanelBackground
         const std::string transparent = "00000000";
-        const MultiRes redPicture { solidImage (10, 10, juce::Colours::red), solidImage (20, 20, juce::Colours::red) };
+        const MultiRes redPicture{solidImage (10, 10, juce::Colours::red), solidImage (20, 20, juce::Colours::red)};
     };
 
     TEST_F (Panels, FramedBoxHasAOnePixelSquareFrameAroundItsFill)
@@ -28,13 +28,13 @@ namespace
         box.setSize (20, 10);
         const auto image = render (box);
 
-        for (auto [x, y] : { std::pair { 0, 0 }, { 19, 0 }, { 0, 9 }, { 19, 9 }, { 10, 0 }, { 0, 5 }, { 19, 5 } })
+        for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {0, 9}, {19, 9}, {10, 0}, {0, 5}, {19, 5}})
             EXPECT_EQ (argbAt (image, x, y), outline) << x << "," << y;
-        for (auto [x, y] : { std::pair { 1, 1 }, { 18, 8 }, { 10, 5 } })
+        for (auto [x, y] : {std::pair{1, 1}, {18, 8}, {10, 5}})
             EXPECT_EQ (argbAt (image, x, y), emptyFill) << x << "," << y;
 
         // Too small for an inside: all frame.
-        for (int size : { 1, 2 })
+        for (int size : {1, 2})
         {
             box.setSize (size, size);
             EXPECT_EQ (argbAt (render (box), size - 1, size - 1), outline) << size;
@@ -83,7 +83,7 @@ namespace
     TEST_F (Panels, PictureShowsTheTooltipOfItsControlWhileTheMouseIsOverIt)
     {
         TooltipPage page;
-        Picture named (ControlId { 71, 72, &page.table }, redPicture, false, juce::RectanglePlacement::doNotResize);
+        Picture named (ControlId{71, 72, &page.table}, redPicture, false, juce::RectanglePlacement::doNotResize);
         Picture anonymous (redPicture, false, juce::RectanglePlacement::doNotResize);
         page.addAndMakeVisible (named);
         page.addAndMakeVisible (anonymous);
@@ -176,7 +176,7 @@ namespace
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 200; ++x)
                 lit += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
-        EXPECT_GT (lit, 40); // white text drawn on the dark strip
+        EXPECT_GT (lit, 40);                           // white text drawn on the dark strip
         EXPECT_EQ (argbAt (image, 4, 12), windowFill); // nothing left of the inset
     }
 } // namespace

@@ -24,24 +24,26 @@ namespace
                                                        std::array<int, 3> border, std::array<int, 3> textColour)
     {
         auto button = std::make_unique<CustomTextButton> (text);
-        button->background = { scheme (background[0]), scheme (background[1]), scheme (background[2]), juce::Colours::black };
-        button->border = { scheme (border[0]), scheme (border[1]), scheme (border[2]), juce::Colours::white };
-        button->textColor = { scheme (textColour[0]), scheme (textColour[1]), scheme (textColour[2]), juce::Colours::white };
+        button->background = {scheme (background[0]), scheme (background[1]), scheme (background[2]),
+                              juce::Colours::black};
+        button->border = {scheme (border[0]), scheme (border[1]), scheme (border[2]), juce::Colours::white};
+        button->textColor = {scheme (textColour[0]), scheme (textColour[1]), scheme (textColour[2]),
+                             juce::Colours::white};
         return button;
     }
 
     std::unique_ptr<CustomTextButton> standardButton (const juce::String& text)
     {
-        return colourSetButton (text, { kColorButtonBackground, kColorButtonBackgroundOver, kColorButtonBackgroundDown },
-                                { kColorBoxOutline, kColorBoxOutline, kColorAccent },
-                                { kColorText, kColorAccent, kColorAccent });
+        return colourSetButton (text, {kColorButtonBackground, kColorButtonBackgroundOver, kColorButtonBackgroundDown},
+                                {kColorBoxOutline, kColorBoxOutline, kColorAccent},
+                                {kColorText, kColorAccent, kColorAccent});
     }
 
     std::unique_ptr<CustomTextButton> accentButton (const juce::String& text)
     {
-        auto button = colourSetButton (text, { kColorAccent, kColorAccent, kColorAccentPressed },
-                                       { kColorTransparent, kColorTransparent, kColorTransparent },
-                                       { kColorTextOnAccent, kColorTextOnAccent, kColorTextOnAccent });
+        auto button = colourSetButton (text, {kColorAccent, kColorAccent, kColorAccentPressed},
+                                       {kColorTransparent, kColorTransparent, kColorTransparent},
+                                       {kColorTextOnAccent, kColorTextOnAccent, kColorTextOnAccent});
         button->background.over = scheme (kColorAccent).withMultipliedAlpha (0.8f);
         return button;
     }
@@ -49,8 +51,8 @@ namespace
     std::unique_ptr<CustomTextButton> outlineButton (const juce::String& text, int colour)
     {
         return colourSetButton (
-            text, { kColorDarkButtonBackground, kColorDarkButtonBackgroundOver, kColorDarkButtonBackgroundDown },
-            { colour, colour, colour }, { colour, colour, colour });
+            text, {kColorDarkButtonBackground, kColorDarkButtonBackgroundOver, kColorDarkButtonBackgroundDown},
+            {colour, colour, colour}, {colour, colour, colour});
     }
 
     /** Shows a button in a state; called once it is on the board, which would otherwise reset its mouse state. */
@@ -70,7 +72,8 @@ namespace
         board->add (std::make_unique<juce::TextButton> ("Yes"), 90, 30, "\"Yes\"");
         inState (board->add (std::make_unique<juce::TextButton> ("Yes"), 90, 30, "\"Yes\" disabled"),
                  juce::Button::buttonNormal, false, false);
-        inState (board->add (std::make_unique<juce::TextButton> ("No"), 90, 30, "plain, over"), juce::Button::buttonOver);
+        inState (board->add (std::make_unique<juce::TextButton> ("No"), 90, 30, "plain, over"),
+                 juce::Button::buttonOver);
 
         board->section ("Colour-set buttons, each look: normal, over, pressed, disabled");
         const std::function<std::unique_ptr<CustomTextButton>()> looks[] = {
@@ -81,26 +84,27 @@ namespace
         };
         for (const auto& look : looks)
         {
-            for (auto state : { juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown })
+            for (auto state : {juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown})
                 inState (board->add (look(), 100, 30), state);
             inState (board->add (look(), 100, 30), juce::Button::buttonNormal, false, false);
         }
-        board->add (colourSetButton ("Inactive", { kColorEmptyPanelBackground, kColorEmptyPanelBackground,
-                                                   kColorEmptyPanelBackground },
-                                     { kColorPanelBackground, kColorPanelBackground, kColorPanelBackground },
-                                     { kColorPanelBackground, kColorPanelBackground, kColorPanelBackground }),
-                    110, 30);
+        board->add (
+            colourSetButton ("Inactive",
+                             {kColorEmptyPanelBackground, kColorEmptyPanelBackground, kColorEmptyPanelBackground},
+                             {kColorPanelBackground, kColorPanelBackground, kColorPanelBackground},
+                             {kColorPanelBackground, kColorPanelBackground, kColorPanelBackground}),
+            110, 30);
 
         board->section ("Joined buttons and toggled state");
-        const char* rates[] = { "44.1 kHz", "48 kHz", "96 kHz" };
+        const char* rates[] = {"44.1 kHz", "48 kHz", "96 kHz"};
         for (int i = 0; i < 3; ++i)
         {
             auto button = standardButton (rates[i]);
             button->background.on = scheme (kColorButtonBackgroundOver);
             button->border.on = button->textColor.on = scheme (kColorSecondaryAccent);
             button->setToggleState (i == 1, juce::dontSendNotification);
-            button->setConnectedEdges ((i > 0 ? juce::Button::ConnectedOnLeft : 0)
-                                       | (i < 2 ? juce::Button::ConnectedOnRight : 0));
+            button->setConnectedEdges ((i > 0 ? juce::Button::ConnectedOnLeft : 0) |
+                                       (i < 2 ? juce::Button::ConnectedOnRight : 0));
             board->add (std::move (button), 90, 30);
         }
 
@@ -120,8 +124,8 @@ namespace
     /** The colours the library's choice list gives itself. */
     void colourAsChoiceList (juce::ComboBox& box)
     {
-        for (int id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
-                        juce::ComboBox::focusedOutlineColourId, juce::ComboBox::buttonColourId })
+        for (int id : {juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                       juce::ComboBox::focusedOutlineColourId, juce::ComboBox::buttonColourId})
             box.setColour (id, scheme (kColorButtonBackground));
         box.setColour (juce::ComboBox::textColourId, scheme (kColorText));
         box.setColour (juce::ComboBox::arrowColourId, scheme (kColorComboArrow));
@@ -134,8 +138,7 @@ namespace
         SwatchBox()
         {
             const std::pair<const char*, int> items[] = {
-                { "Accent", kColorAccent }, { "Gain reduction", kColorGainReduction }, { "Expander", kColorSecondaryAccent }
-            };
+                {"Accent", kColorAccent}, {"Gain reduction", kColorGainReduction}, {"Expander", kColorSecondaryAccent}};
             for (const auto& [text, colour] : items)
             {
                 addItem (text, getNumItems() + 1);
@@ -149,7 +152,7 @@ namespace
         int getPictureWidth() const override { return 18; }
         const sorvik::component::MultiRes* findItemPicture (int value) const override
         {
-            return value >= 0 && value < (int) swatches.size() ? &swatches[(size_t) value] : nullptr;
+            return value >= 0 && value < (int)swatches.size() ? &swatches[(size_t)value] : nullptr;
         }
 
     private:
@@ -160,10 +163,10 @@ namespace
                 juce::Image image (juce::Image::ARGB, size, size, true);
                 juce::Graphics g (image);
                 g.setColour (colour);
-                g.fillEllipse (image.getBounds().toFloat().reduced ((float) size / 8.0f));
+                g.fillEllipse (image.getBounds().toFloat().reduced ((float)size / 8.0f));
                 return image;
             };
-            return { draw (14), draw (28) };
+            return {draw (14), draw (28)};
         }
 
         std::vector<sorvik::component::MultiRes> swatches;
@@ -172,7 +175,7 @@ namespace
     std::unique_ptr<juce::ComboBox> choiceBox (int selected, bool enabled = true)
     {
         auto box = std::make_unique<juce::ComboBox>();
-        box->addItemList ({ "44.1 kHz", "48 kHz", "96 kHz" }, 1);
+        box->addItemList ({"44.1 kHz", "48 kHz", "96 kHz"}, 1);
         box->setSelectedId (selected, juce::dontSendNotification);
         box->setEnabled (enabled);
         colourAsChoiceList (*box);
@@ -194,8 +197,8 @@ namespace
                                   nullptr);
             lf.drawPopupMenuItem (g, area.removeFromTop (row), false, true, true, false, false, "Podcast", {}, nullptr,
                                   nullptr);
-            lf.drawPopupMenuItem (g, area.removeFromTop (row), false, false, false, false, false, "Factory (locked)", {},
-                                  nullptr, nullptr);
+            lf.drawPopupMenuItem (g, area.removeFromTop (row), false, false, false, false, false, "Factory (locked)",
+                                  {}, nullptr, nullptr);
             lf.drawPopupMenuItem (g, area.removeFromTop (8), true, true, false, false, false, {}, {}, nullptr, nullptr);
             lf.drawPopupMenuItem (g, area.removeFromTop (row), false, true, false, false, true, "More", {}, nullptr,
                                   nullptr);
@@ -217,8 +220,8 @@ namespace
         auto& panel = board->add (std::make_unique<juce::PropertyPanel>(), 420, 110, "choices in a property panel");
         static juce::Value rate (2), streaming (true), name ("Kordan 6"), level (-12.0);
         juce::Array<juce::PropertyComponent*> properties;
-        properties.add (new juce::ChoicePropertyComponent (rate, "Sample rate", { "44.1 kHz", "48 kHz", "96 kHz" },
-                                                           { 1, 2, 3 }));
+        properties.add (
+            new juce::ChoicePropertyComponent (rate, "Sample rate", {"44.1 kHz", "48 kHz", "96 kHz"}, {1, 2, 3}));
         properties.add (new juce::BooleanPropertyComponent (streaming, "Streaming", "Mobile"));
         properties.add (new juce::TextPropertyComponent (name, "Device name", 40, false));
         properties.add (new juce::SliderPropertyComponent (level, "Level", -60.0, 0.0, 0.1));
@@ -233,13 +236,14 @@ namespace
         auto board = std::make_unique<Board> (900);
 
         board->section ("Sliders, bars and text");
-        auto& linear = board->add (std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight),
-                                   260, 30, "framework slider");
+        auto& linear =
+            board->add (std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight),
+                        260, 30, "framework slider");
         linear.setRange (-60.0, 0.0, 0.1);
         linear.setValue (-18.0, juce::dontSendNotification);
-        auto& rotary = board->add (std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag,
-                                                                   juce::Slider::TextBoxBelow),
-                                   90, 90, "rotary");
+        auto& rotary = board->add (
+            std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow), 90,
+            90, "rotary");
         rotary.setRange (0.0, 10.0);
         rotary.setValue (6.5, juce::dontSendNotification);
         static double progress = 0.62;
@@ -275,9 +279,9 @@ namespace
         return alert;
     }
 
-    const SceneRegistration buttons { "gallery_buttons", "text, colour-set, joined and toggle buttons", buttonsScene };
-    const SceneRegistration choices { "gallery_choices", "combo boxes, their menu and a property panel", choicesScene };
-    const SceneRegistration controls { "gallery_controls", "sliders, bars, text and a table header", controlsScene };
-    const SceneRegistration alert { "gallery_alert", "an alert window with the accent \"Yes\"", alertScene, true };
+    const SceneRegistration buttons{"gallery_buttons", "text, colour-set, joined and toggle buttons", buttonsScene};
+    const SceneRegistration choices{"gallery_choices", "combo boxes, their menu and a property panel", choicesScene};
+    const SceneRegistration controls{"gallery_controls", "sliders, bars, text and a table header", controlsScene};
+    const SceneRegistration alert{"gallery_alert", "an alert window with the accent \"Yes\"", alertScene, true};
 } // namespace
 } // namespace tonvane::snapshot

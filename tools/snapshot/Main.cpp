@@ -69,7 +69,7 @@ int main (int argc, char* argv[])
     sorvik::TNLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    std::vector<float> scales { 1.0f, 2.0f };
+    std::vector<float> scales{1.0f, 2.0f};
     juce::StringArray arguments;
     bool list = false;
 
@@ -81,7 +81,7 @@ int main (int argc, char* argv[])
         else if (argument == "--scale" && i + 1 < argc)
         {
             const juce::String value (argv[++i]);
-            scales = value == "1" ? std::vector { 1.0f } : value == "2" ? std::vector { 2.0f } : std::vector { 1.0f, 2.0f };
+            scales = value == "1" ? std::vector{1.0f} : value == "2" ? std::vector{2.0f} : std::vector{1.0f, 2.0f};
         }
         else if (argument.startsWith ("-"))
             return usage();

@@ -20,14 +20,14 @@ namespace
 
         board->section ("Channel captions over their bars");
         const std::pair<const char*, const char*> captions[] = {
-            { "Hardware inputs", "k6_caption_hardware_inputs" },
-            { "Software channels", "k6_caption_software_channels" },
-            { "Master mixes", "k6_caption_master_mixes" },
-            { "Loopback channels", "k6_caption_loopback_channels" },
-            { "Hardware outputs", "k6_caption_hardware_outputs" },
-            { "Inputs", "k2_caption_inputs" },
-            { "Outputs", "k2_caption_outputs" },
-            { "Monitoring", "k2_caption_monitoring" },
+            {"Hardware inputs", "k6_caption_hardware_inputs"},
+            {"Software channels", "k6_caption_software_channels"},
+            {"Master mixes", "k6_caption_master_mixes"},
+            {"Loopback channels", "k6_caption_loopback_channels"},
+            {"Hardware outputs", "k6_caption_hardware_outputs"},
+            {"Inputs", "k2_caption_inputs"},
+            {"Outputs", "k2_caption_outputs"},
+            {"Monitoring", "k2_caption_monitoring"},
         };
         for (const auto& [text, picture] : captions)
         {
@@ -92,25 +92,25 @@ namespace
                 juce::String use;
                 juce::String sample;
             } lines[] = {
-                { Default (11.0f), "11: channel names", "Input 1  Aux in  Out 1/2  Mobile in" },
-                { juce::Font (family, 13.0f, juce::Font::bold), "13 bold: captions", "Hardware inputs  Master mixes" },
-                { Default (13.0f), "13: combo boxes, menus, knob values", "48 kHz  -12.5 dB  0.25 s  4:1" },
-                { Default (15.0f), "15: status strip", "Threshold: the level above which the compressor acts." },
-                { Default (16.0f), "16: alert message, header labels", "Preset:  Sample rate:  Saving preset failed." },
-                { juce::Font (family, 18.0f, juce::Font::bold), "18 bold: alert title", "Overwrite preset?" },
-                { Default (22.0f), "22: wizard subtitle", "Plug in your microphone" },
-                { Default (33.0f), "33: wizard title", "Welcome to your Kordan 6" },
-                { juce::Font (chinese, 16.0f, juce::Font::plain), "16: Chinese path (" + chinese + ")",
-                  juce::String::fromUTF8 ("硬件输入  软件通道  主混音  采样率 48 kHz") },
-                { juce::Font (chinese, 13.0f, juce::Font::bold), "13 bold: Chinese captions",
-                  juce::String::fromUTF8 ("硬件输入  主混音  回送通道") },
+                {Default (11.0f), "11: channel names", "Input 1  Aux in  Out 1/2  Mobile in"},
+                {juce::Font (family, 13.0f, juce::Font::bold), "13 bold: captions", "Hardware inputs  Master mixes"},
+                {Default (13.0f), "13: combo boxes, menus, knob values", "48 kHz  -12.5 dB  0.25 s  4:1"},
+                {Default (15.0f), "15: status strip", "Threshold: the level above which the compressor acts."},
+                {Default (16.0f), "16: alert message, header labels", "Preset:  Sample rate:  Saving preset failed."},
+                {juce::Font (family, 18.0f, juce::Font::bold), "18 bold: alert title", "Overwrite preset?"},
+                {Default (22.0f), "22: wizard subtitle", "Plug in your microphone"},
+                {Default (33.0f), "33: wizard title", "Welcome to your Kordan 6"},
+                {juce::Font (chinese, 16.0f, juce::Font::plain), "16: Chinese path (" + chinese + ")",
+                 juce::String::fromUTF8 ("硬件输入  软件通道  主混音  采样率 48 kHz")},
+                {juce::Font (chinese, 13.0f, juce::Font::bold), "13 bold: Chinese captions",
+                 juce::String::fromUTF8 ("硬件输入  主混音  回送通道")},
             };
 
             g.fillAll (findColour (kColorWindowBackground));
             int y = 14;
             for (const auto& line : lines)
             {
-                const int height = (int) std::ceil (line.font.getHeight()) + 10;
+                const int height = (int)std::ceil (line.font.getHeight()) + 10;
                 g.setColour (findColour (kColorTextDim));
                 g.setFont (Default (12.0f));
                 g.drawText (line.use, 16, y, 270, height, juce::Justification::centredLeft);
@@ -125,9 +125,9 @@ namespace
         }
     };
 
-    const SceneRegistration panels { "panels", "captions, status strips, boxes and pictures", panelsScene };
-    const SceneRegistration artwork { "artwork", "every compiled-in picture", artworkScene };
-    const SceneRegistration fontSheet { "fonts", "the UI fonts at the sizes in use",
-                                        [] { return std::make_unique<FontSheet>(); } };
+    const SceneRegistration panels{"panels", "captions, status strips, boxes and pictures", panelsScene};
+    const SceneRegistration artwork{"artwork", "every compiled-in picture", artworkScene};
+    const SceneRegistration fontSheet{"fonts", "the UI fonts at the sizes in use",
+                                      [] { return std::make_unique<FontSheet>(); }};
 } // namespace
 } // namespace tonvane::snapshot

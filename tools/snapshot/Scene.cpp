@@ -22,7 +22,7 @@ std::vector<Scene>& scenes()
 SceneRegistration::SceneRegistration (juce::String name, juce::String description,
                                       std::function<std::unique_ptr<juce::Component>()> build, bool needsDisplay)
 {
-    scenes().push_back ({ std::move (name), std::move (description), std::move (build), needsDisplay });
+    scenes().push_back ({std::move (name), std::move (description), std::move (build), needsDisplay});
 }
 
 Board::Board (int width)
@@ -35,7 +35,7 @@ Board::Board (int width)
 void Board::section (const juce::String& title)
 {
     cursorY += rowHeight + gap;
-    texts.push_back ({ title, { margin, cursorY, getWidth() - 2 * margin, titleHeight }, true });
+    texts.push_back ({title, {margin, cursorY, getWidth() - 2 * margin, titleHeight}, true});
     cursorY += titleHeight + 4;
     cursorX = margin;
     rowHeight = 0;
@@ -57,7 +57,7 @@ void Board::place (std::unique_ptr<juce::Component> component, int width, int he
     int used = height;
     if (caption.isNotEmpty())
     {
-        texts.push_back ({ caption, { cursorX, cursorY + height + 3, std::max (width, 60), captionHeight }, false });
+        texts.push_back ({caption, {cursorX, cursorY + height + 3, std::max (width, 60), captionHeight}, false});
         used += 3 + captionHeight;
     }
 
