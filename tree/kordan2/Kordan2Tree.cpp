@@ -1,5 +1,6 @@
 #include "Kordan2Tree.h"
 
+#include "../FieldAdapters.h"
 #include "../Identifiers.h"
 #include "device/kordan2/Kordan2Device.h"
 
@@ -14,17 +15,10 @@ namespace sorvik::tree
 namespace
 {
     using Device = SRK::Kordan2::Kordan2Device;
-    using Definition = Group::PropertyItemDefinition;
     using SRK::FieldInfo;
     using SRK::Image;
     namespace K2 = SRK::Kordan2::APIv1;
-
-    using BoolValue = dev::Value<bool, false>;
-    using IntValue = dev::Value<int, false>;
-    using DoubleValue = dev::Value<double, false>;
-    using Action = dev::Value<void, false>;
-    template <typename E>
-    using EnumValue = dev::Value<E, true>;
+    using namespace adapters;
 
     /** A settings field by its path name; an unknown name does not compile. */
     consteval FieldInfo field (std::string_view name)
@@ -43,22 +37,11 @@ namespace
         return d->settings.changed (f.offset, f.size);
     }
 
-    /** raw = x × 256 truncated toward zero, limited to [lo, hi] (which never exceeds the int16 field). */
-    std::int16_t toRaw (double x, double lo, double hi)
-    {
-        return static_cast<std::int16_t> (std::clamp (std::trunc (x * 256.0), lo, hi));
-    }
-
-    constexpr double int16Min = -32768.0;
-    constexpr double int16Max = 32767.0;
-
     // Settings conversions ----------------------------------------------------------
 
     Definition flag (const juce::Identifier& id, Device* d, FieldInfo f)
     {
-        return {id, BoolValue ([d, f] { return current<std::uint8_t> (d, f) != 0; },
-                               [d, f] (bool x) { d->settings.setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                               [d, f] { return moved (d, f); })};
+        return adapters::flag (id, &d->settings, f);
     }
 
     Definition decibel (const juce::Identifier& id, Device* d, FieldInfo f, double lo, double hi)
@@ -72,7 +55,7 @@ namespace
     Definition negatedDecibel (const juce::Identifier& id, Device* d, FieldInfo f)
     {
         return {id, DoubleValue ([d, f] { return -current<std::int16_t> (d, f) / 256.0; },
-                                 [d, f] (double x) { d->settings.setDesired (f, toRaw (-x, int16Min, int16Max)); },
+                                 [d, f] (double x) { d->settings.setDesired (f, toRaw (-x)); },
                                  [d, f] { return moved (d, f); })};
     }
 
@@ -86,9 +69,7 @@ namespace
     template <typename E>
     Definition enumByte (const juce::Identifier& id, Device* d, FieldInfo f)
     {
-        return {id, EnumValue<E> ([d, f] { return static_cast<E> (current<std::uint8_t> (d, f)); },
-                                  [d, f] (E x) { d->settings.setDesired (f, static_cast<std::uint8_t> (x)); },
-                                  [d, f] { return moved (d, f); })};
+        return enumeration<E> (id, &d->settings, f);
     }
 
     /** One LED colour as 0xRRGGBB over three bytes; the top byte of a written value is ignored. */
@@ -167,34 +148,14 @@ namespace
 
     // Sample rate and buffer size: the device's own values, outside the settings ----
 
-    /** Only the interface's buffer sizes are taken; the settings field keeps the choice for the next open. */
     Definition bufferSize (const juce::Identifier& id, Device* d)
     {
-        static constexpr auto kept = field ("gui_persistent/buffer_size");
-        return {id,
-                IntValue ([d] { return static_cast<int> (d->bufferSize.get (Image::current)); },
-                          [d] (int x)
-                          {
-                              if (! SRK::isSupportedBufferSize (x))
-                                  return;
-                              d->bufferSize.setDesired (static_cast<std::uint32_t> (x));
-                              d->settings.setDesired (kept, static_cast<std::uint16_t> (x));
-                          },
-                          [d] { return d->bufferSize.get (Image::current) != d->bufferSize.get (Image::previous); })};
+        return adapters::bufferSize (id, &d->bufferSize, &d->settings, field ("gui_persistent/buffer_size"));
     }
 
-    /** Any positive rate the sample-rate requests can carry (the 3-byte form is the narrower). */
     Definition sampleRate (const juce::Identifier& id, Device* d)
     {
-        constexpr int highestRate = 0xFFFFFF;
-        return {id,
-                IntValue ([d] { return static_cast<int> (d->sampleRate.get (Image::current)); },
-                          [d] (int x)
-                          {
-                              if (x > 0 && x <= highestRate)
-                                  d->sampleRate.setDesired (static_cast<std::uint32_t> (x));
-                          },
-                          [d] { return d->sampleRate.get (Image::current) != d->sampleRate.get (Image::previous); })};
+        return adapters::sampleRate (id, &d->sampleRate);
     }
 
     // Status readings ---------------------------------------------------------------
@@ -202,10 +163,7 @@ namespace
     /** A meter in dB, limited to −60 … 0. */
     Definition level (const juce::Identifier& id, Device* d, std::size_t offset)
     {
-        return {id,
-                DoubleValue (
-                    [d, offset]
-                    { return std::clamp (d->status.get<std::int16_t> (Image::current, offset) / 256.0, -60.0, 0.0); })};
+        return meter (id, &d->status, offset);
     }
 
     Definition numberByte (const juce::Identifier& id, Device* d, std::size_t offset)
@@ -218,7 +176,7 @@ namespace
     /** True when the input's clip counter moved between the last two status reads. */
     Definition clipping (const juce::Identifier& id, Device* d, std::size_t offset)
     {
-        return {id, BoolValue ([d, offset] { return d->status.changed (offset, sizeof (std::uint16_t)); })};
+        return counterMoved<std::uint16_t> (id, &d->status, offset);
     }
 
     /** Bit 6 set: 0; else bit 5 set: 2; else 1. */
