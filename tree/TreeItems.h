@@ -54,6 +54,10 @@ public:
     /** The value as the tree holds it; the adapter is not read. */
     juce::var getStoredValue() const { return value.getValue(); }
     bool isReadOnly() const { return adapter->readonly(); }
+    /** Whether the adapter can tell that the device's value moved between its last two reads. */
+    bool isCheckable() const { return adapter->checkable(); }
+    /** False for an adapter that cannot tell. */
+    bool isValueChanged() const { return adapter->checkable() && adapter->isValueChanged(); }
 
 private:
     /** Passes a changed value on to the adapter unless it is read-only or already holds it. */
