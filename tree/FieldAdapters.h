@@ -76,10 +76,11 @@ Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldIn
 template <typename Msg>
 Definition meter (const juce::Identifier& id, const SRK::ReadImages<Msg>* images, std::size_t offset)
 {
-    return {id,
-            DoubleValue ([images, offset]
-                         { return std::clamp (images->template get<std::int16_t> (SRK::Image::current, offset) / 256.0,
-                                              -60.0, 0.0); })};
+    return {id, DoubleValue (
+                    [images, offset] {
+                        return std::clamp (images->template get<std::int16_t> (SRK::Image::current, offset) / 256.0,
+                                           -60.0, 0.0);
+                    })};
 }
 
 /** True when the counter at offset moved between the last two reads, by any amount and either way. */

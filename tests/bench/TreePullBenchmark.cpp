@@ -36,9 +36,9 @@ struct Kordan6Bench
     {
         {
             std::lock_guard lock (endpoint.mutex);
-            for (const std::uint8_t id : {K6::iface_settings_t::messageId, K6::iface_mixer_t::messageId,
-                                          K6::iface_dsp_tweaking_t::messageId, K6::iface_levels_t::messageId,
-                                          K6::iface_status_t::messageId})
+            for (const std::uint8_t id :
+                 {K6::iface_settings_t::messageId, K6::iface_mixer_t::messageId, K6::iface_dsp_tweaking_t::messageId,
+                  K6::iface_levels_t::messageId, K6::iface_status_t::messageId})
                 endpoint.memoryFor (SRK::requestValue (1, id)).assign (256, byte);
         }
         device.readLevels();

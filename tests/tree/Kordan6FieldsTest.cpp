@@ -155,9 +155,8 @@ const std::vector<Row>& rows()
             std::size_t faderA, faderB, muteA, muteB, unlinked, leftMeter;
         };
         const Channel channels[] = {
-            {"AuxIn", 4, 18, 45, 52, 59, 92},    {"MobileIn", 6, 20, 46, 53, 60, 96},
-            {"Out12", 8, 22, 47, 54, 61, 112},   {"Out34", 10, 24, 48, 55, 62, 116},
-            {"Out56", 12, 26, 49, 56, 63, 120},  {"Out78", 28, 39, 30, 41, 42, 124},
+            {"AuxIn", 4, 18, 45, 52, 59, 92},   {"MobileIn", 6, 20, 46, 53, 60, 96}, {"Out12", 8, 22, 47, 54, 61, 112},
+            {"Out34", 10, 24, 48, 55, 62, 116}, {"Out56", 12, 26, 49, 56, 63, 120},  {"Out78", 28, 39, 30, 41, 42, 124},
         };
         for (std::size_t d = 0; d < 6; ++d)
         {
@@ -202,8 +201,8 @@ const std::vector<Row>& rows()
             std::optional<std::size_t> mute;
         };
         const Output outputs[] = {
-            {"Loopback", 36, 23, 100, {}},    {"Loopback2", 37, 64, 140, {}}, {"Loopback3", 38, 66, 144, {}},
-            {"Speakers", 31, 0, 12, 10},      {"Headphone1", 32, 2, 16, 11},  {"Headphone2", 34, 6, 24, 13},
+            {"Loopback", 36, 23, 100, {}}, {"Loopback2", 37, 64, 140, {}}, {"Loopback3", 38, 66, 144, {}},
+            {"Speakers", 31, 0, 12, 10},   {"Headphone1", 32, 2, 16, 11},  {"Headphone2", 34, 6, 24, 13},
             {"MobileOut", 35, 8, 28, 14},
         };
         for (const auto& o : outputs)
@@ -228,10 +227,18 @@ const std::vector<Row>& rows()
 
 /** Properties with conversions of their own, tested in the tree's other tests. */
 const std::set<std::string> specialProperties{
-    "Input1/StartGainCalibration",    "Input1/StartNoiseLevelCalibration", "Input1/Clipping",
-    "Input2/StartGainCalibration",    "Input2/StartNoiseLevelCalibration", "Input2/Clipping",
-    "Input1/Compressor/AutoMakeup",   "Input2/Compressor/AutoMakeup",      "MixerA/Volume",
-    "MixerB/Volume",                  "HardwareBox/SampleRate",            "HardwareBox/BufferSize",
+    "Input1/StartGainCalibration",
+    "Input1/StartNoiseLevelCalibration",
+    "Input1/Clipping",
+    "Input2/StartGainCalibration",
+    "Input2/StartNoiseLevelCalibration",
+    "Input2/Clipping",
+    "Input1/Compressor/AutoMakeup",
+    "Input2/Compressor/AutoMakeup",
+    "MixerA/Volume",
+    "MixerB/Volume",
+    "HardwareBox/SampleRate",
+    "HardwareBox/BufferSize",
 };
 
 void collectPaths (const sorvik::tree::Group& group, const std::string& prefix, std::multiset<std::string>& out)

@@ -106,7 +106,8 @@ struct Kordan6Tree : ::testing::Test
     /** The whole desired image of a writable message. */
     std::vector<std::uint8_t> desired (Msg m) const
     {
-        const auto bytes = [] (const auto& msg) { return std::vector<std::uint8_t> (msg.data(), msg.data() + msg.size()); };
+        const auto bytes = [] (const auto& msg)
+        { return std::vector<std::uint8_t> (msg.data(), msg.data() + msg.size()); };
         switch (m)
         {
             case Msg::settings: return bytes (device.settings.copy (SRK::Image::desired));

@@ -14,16 +14,26 @@ struct Shape
     Names children;
 };
 
-const Names inputProperties{"Volume",     "Level",         "FaderMixA",
-                            "FaderMixB",  "PhantomPower",  "HighPassFilter",
-                            "PhaseFlip",  "StartGainCalibration", "StartNoiseLevelCalibration",
-                            "Clipping",   "CalibrationStatus",    "MixAMute",
-                            "MixBMute",   "MixABLinked",   "Mute"};
-const Names compressorProperties{"Active", "Threshold", "Ratio", "Attack", "Release",
+const Names inputProperties{"Volume",
+                            "Level",
+                            "FaderMixA",
+                            "FaderMixB",
+                            "PhantomPower",
+                            "HighPassFilter",
+                            "PhaseFlip",
+                            "StartGainCalibration",
+                            "StartNoiseLevelCalibration",
+                            "Clipping",
+                            "CalibrationStatus",
+                            "MixAMute",
+                            "MixBMute",
+                            "MixABLinked",
+                            "Mute"};
+const Names compressorProperties{"Active", "Threshold",  "Ratio", "Attack", "Release",
                                  "Makeup", "AutoMakeup", "Gain",  "InLevel"};
 const Names expanderProperties{"Active", "Threshold", "Ratio", "Reduction", "Attack", "Release", "Gain", "InLevel"};
 const Names bandProperties{"Enabled", "Frequency", "Type", "Gain", "Q"};
-const Names channelProperties{"FaderMixA", "FaderMixB", "LeftLevel", "RightLevel",
+const Names channelProperties{"FaderMixA", "FaderMixB", "LeftLevel",   "RightLevel",
                               "MixAMute",  "MixBMute",  "MixABLinked", "DuckerActive"};
 const Names duckerProperties{"Active", "Threshold", "GainReduction", "Attack",    "Release",
                              "Gain",   "InLevel",   "DuckerButtons", "LeftLevel", "RightLevel"};

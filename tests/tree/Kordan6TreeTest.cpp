@@ -25,7 +25,8 @@ TEST_F (Kordan6Tree, clippingShowsForOnePeriodAfterTheCounterMoved)
     for (const auto& [input, offset, other] : {std::tuple{"Input1/Clipping", 132, 136}, {"Input2/Clipping", 136, 132}})
     {
         const auto clipping = [&, path = input] { return static_cast<bool> (valueOf (path)); };
-        const auto counter = [&, at = offset] (std::int64_t n) { poke (Msg::levels, static_cast<std::size_t> (at), 4, n); };
+        const auto counter = [&, at = offset] (std::int64_t n)
+        { poke (Msg::levels, static_cast<std::size_t> (at), 4, n); };
 
         counter (5);
         refresh();
@@ -111,19 +112,16 @@ TEST_F (Kordan6Tree, automaticMakeupFromThresholdAndRatio)
         std::int16_t threshold, ratio, makeup; // raw, in 1/256
     };
     const Case cases[] = {
-        {-5120, 1024, 2304},   // −20 dB, 4:1: 9 dB
-        {-10240, 2048, 7424},  // −40 dB, 8:1: 29 dB
-        {-6400, 768, 2730},    // −25 dB, 3:1: 10.666 dB
-        {-7680, 640, 3072},    // −30 dB, 2.5:1: 12 dB
-        {-25600, 5120, 15360}, // −100 dB, 20:1: limited to 60 dB
-        {-32768, 32767, 15360},
-        {-2560, 512, 0},       // −10 dB, 2:1
-        {-1536, 1024, 0},      // −6 dB: no make-up
-        {-1280, 1024, 0},      // above −6 dB
-        {-5120, 256, 0},       // ratios of 1 or less
-        {-5120, 128, 0},
-        {-5120, 0, 0},
-        {-5120, -1024, 0},
+        {-5120, 1024, 2304},                     // −20 dB, 4:1: 9 dB
+        {-10240, 2048, 7424},                    // −40 dB, 8:1: 29 dB
+        {-6400, 768, 2730},                      // −25 dB, 3:1: 10.666 dB
+        {-7680, 640, 3072},                      // −30 dB, 2.5:1: 12 dB
+        {-25600, 5120, 15360},                   // −100 dB, 20:1: limited to 60 dB
+        {-32768, 32767, 15360}, {-2560, 512, 0}, // −10 dB, 2:1
+        {-1536, 1024, 0},                        // −6 dB: no make-up
+        {-1280, 1024, 0},                        // above −6 dB
+        {-5120, 256, 0},                         // ratios of 1 or less
+        {-5120, 128, 0},        {-5120, 0, 0},   {-5120, -1024, 0},
     };
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -198,8 +196,8 @@ TEST_F (Kordan6Tree, automaticMakeupFollowsEveryProcessorEdit)
 TEST_F (Kordan6Tree, mixBusVolumePlacesTheMaximizerThresholdBelowItsTarget)
 {
     constexpr std::size_t threshold = 157, target = 159, maximizer = 58;
-    const std::pair<std::int64_t, double> reads[] = {
-        {-2816, 5.0}, {-257, 0.001953125}, {-256, 0.0}, {0, 0.0}, {-5376, 10.0}, {-6656, 10.0}};
+    const std::pair<std::int64_t, double> reads[] = {{-2816, 5.0}, {-257, 0.001953125}, {-256, 0.0},
+                                                     {0, 0.0},     {-5376, 10.0},       {-6656, 10.0}};
     for (const auto& [raw, volume] : reads)
     {
         poke (Msg::processor, target, 2, -256);
@@ -215,9 +213,11 @@ TEST_F (Kordan6Tree, mixBusVolumePlacesTheMaximizerThresholdBelowItsTarget)
         std::uint8_t maximizer;
     };
     const Write writes[] = {
-        {5.0, -2816, 1},  {10.0, -5376, 1},        {0.0, -256, 0},  {-0.0, -256, 0},
-        {0.3, -409, 1},   {0.001, -256, 1},        {10.0000001, {}, 5},
-        {-0.5, {}, 5},    {std::nan (""), {}, 5},  {std::numeric_limits<double>::infinity(), {}, 5},
+        {5.0, -2816, 1},        {10.0, -5376, 1},
+        {0.0, -256, 0},         {-0.0, -256, 0},
+        {0.3, -409, 1},         {0.001, -256, 1},
+        {10.0000001, {}, 5},    {-0.5, {}, 5},
+        {std::nan (""), {}, 5}, {std::numeric_limits<double>::infinity(), {}, 5},
     };
     for (const auto& w : writes)
     {
@@ -230,11 +230,12 @@ TEST_F (Kordan6Tree, mixBusVolumePlacesTheMaximizerThresholdBelowItsTarget)
         const auto processorBefore = desired (Msg::processor);
 
         set ("MixerA/Volume", w.volume);
-        EXPECT_EQ (static_cast<std::int16_t> (desiredField (Msg::processor, threshold, 2)), w.threshold.value_or (-1000))
+        EXPECT_EQ (static_cast<std::int16_t> (desiredField (Msg::processor, threshold, 2)),
+                   w.threshold.value_or (-1000))
             << w.volume;
         EXPECT_EQ (desiredField (Msg::settings, maximizer, 1), w.maximizer) << w.volume;
-        const auto touchedProcessor = w.threshold ? std::vector<std::size_t>{threshold, threshold + 1}
-                                                  : std::vector<std::size_t>{};
+        const auto touchedProcessor =
+            w.threshold ? std::vector<std::size_t>{threshold, threshold + 1} : std::vector<std::size_t>{};
         const auto processorChanged = differences (processorBefore, desired (Msg::processor));
         EXPECT_TRUE (std::includes (touchedProcessor.begin(), touchedProcessor.end(), processorChanged.begin(),
                                     processorChanged.end()))

@@ -58,20 +58,20 @@ namespace
         const auto levels = channel (n).meters;
         auto* p = &d->processor;
 
-        return Group::make (
-            id::Ducker,
-            {
-                duckerSwitch (id::Active, d, n),
-                decibel (id::Threshold, p, field ("thrdb")),
-                decibel (id::GainReduction, p, field ("max_attenuation_db"), n == out12 ? Stored::negated : Stored::asIs),
-                integer<std::uint16_t> (id::Attack, p, field ("attack_ms")),
-                integer<std::uint16_t> (id::Release, p, field ("release_ms")),
-                processorMeter (id::Gain, d, meters + 2),
-                processorMeter (id::InLevel, d, meters),
-                enumeration<K6::DuckerKeyMask> (id::DuckerButtons, p, field ("key_mapping")),
-                levelMeter (id::LeftLevel, d, levels),
-                levelMeter (id::RightLevel, d, levels + 2),
-            });
+        return Group::make (id::Ducker,
+                            {
+                                duckerSwitch (id::Active, d, n),
+                                decibel (id::Threshold, p, field ("thrdb")),
+                                decibel (id::GainReduction, p, field ("max_attenuation_db"),
+                                         n == out12 ? Stored::negated : Stored::asIs),
+                                integer<std::uint16_t> (id::Attack, p, field ("attack_ms")),
+                                integer<std::uint16_t> (id::Release, p, field ("release_ms")),
+                                processorMeter (id::Gain, d, meters + 2),
+                                processorMeter (id::InLevel, d, meters),
+                                enumeration<K6::DuckerKeyMask> (id::DuckerButtons, p, field ("key_mapping")),
+                                levelMeter (id::LeftLevel, d, levels),
+                                levelMeter (id::RightLevel, d, levels + 2),
+                            });
     }
 } // namespace
 

@@ -32,8 +32,8 @@ Definition levelMeter (const juce::Identifier& id, Device* d, std::size_t offset
 
 Definition processorMeter (const juce::Identifier& id, Device* d, std::size_t offset)
 {
-    return {id, adapters::DoubleValue (
-                    [d, offset] { return d->levels.get<std::int16_t> (SRK::Image::current, offset) / 256.0; })};
+    return {id, adapters::DoubleValue ([d, offset]
+                                       { return d->levels.get<std::int16_t> (SRK::Image::current, offset) / 256.0; })};
 }
 
 Definition clipDetector (const juce::Identifier& id, Device* d, std::size_t offset)
@@ -44,8 +44,10 @@ Definition clipDetector (const juce::Identifier& id, Device* d, std::size_t offs
 Definition statusFlag (const juce::Identifier& id, Device* d, std::size_t offset)
 {
     return {id, adapters::BoolValue (
-                    [d, offset]
-                    { return adapters::isOn (d->status.get<std::uint8_t> (SRK::Image::current, offset), OnWhen::positive); })};
+                    [d, offset] {
+                        return adapters::isOn (d->status.get<std::uint8_t> (SRK::Image::current, offset),
+                                               OnWhen::positive);
+                    })};
 }
 
 Definition calibration (const juce::Identifier& id, Device* d, int input, std::uint8_t command)

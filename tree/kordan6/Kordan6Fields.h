@@ -55,7 +55,8 @@ Definition decibel (const juce::Identifier& id, SRK::StateImages<Msg>* images, S
 {
     const int sign = how == Stored::negated ? -1 : 1;
     return {id, adapters::DoubleValue (
-                    [images, f, sign] { return sign * images->template get<std::int16_t> (SRK::Image::current, f) / 256.0; },
+                    [images, f, sign]
+                    { return sign * images->template get<std::int16_t> (SRK::Image::current, f) / 256.0; },
                     [images, f, how] (double x)
                     {
                         if (adapters::isScalable (x))
@@ -75,10 +76,10 @@ Definition flag (const juce::Identifier& id, SRK::StateImages<Msg>* images, SRK:
 template <typename Msg>
 Definition invertedFlag (const juce::Identifier& id, SRK::StateImages<Msg>* images, SRK::FieldInfo f)
 {
-    return {id, adapters::BoolValue (
-                    [images, f] { return images->template get<std::uint8_t> (SRK::Image::current, f) == 0; },
-                    [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 0 : 1); },
-                    [images, f] { return images->changed (f.offset, f.size); })};
+    return {id, adapters::BoolValue ([images, f]
+                                     { return images->template get<std::uint8_t> (SRK::Image::current, f) == 0; },
+                                     [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 0 : 1); },
+                                     [images, f] { return images->changed (f.offset, f.size); })};
 }
 
 /** An unsigned field of type U (milliseconds, hertz, a plain ratio). */
@@ -87,7 +88,8 @@ Definition integer (const juce::Identifier& id, SRK::StateImages<Msg>* images, S
 {
     return {id, adapters::IntValue (
                     [images, f] { return static_cast<int> (images->template get<U> (SRK::Image::current, f)); },
-                    [images, f] (int x) { images->setDesired (f, static_cast<U> (std::clamp<int> (x, 0, std::numeric_limits<U>::max()))); },
+                    [images, f] (int x)
+                    { images->setDesired (f, static_cast<U> (std::clamp<int> (x, 0, std::numeric_limits<U>::max()))); },
                     [images, f] { return images->changed (f.offset, f.size); })};
 }
 
@@ -106,8 +108,9 @@ Definition statusFlag (const juce::Identifier& id, Device* d, std::size_t offset
 template <typename E>
 Definition statusByte (const juce::Identifier& id, Device* d, std::size_t offset)
 {
-    return {id, adapters::EnumValue<E> (
-                    [d, offset] { return static_cast<E> (d->status.get<std::uint8_t> (SRK::Image::current, offset)); })};
+    return {id,
+            adapters::EnumValue<E> (
+                [d, offset] { return static_cast<E> (d->status.get<std::uint8_t> (SRK::Image::current, offset)); })};
 }
 
 /** Posts a calibration command for the input; the next tick sends it once. */

@@ -21,25 +21,27 @@ namespace
             const int h = d->processor.get<std::int16_t> (SRK::Image::current, threshold);
             return std::clamp ((t - h) / 256.0, 0.0, 20.0);
         };
-        return {id, adapters::DoubleValue (
-                        [distance] { return distance() * 10.0 / 20.0; },
-                        [d, maximizer, threshold, target] (double v)
-                        {
-                            if (! (v >= 0.0 && v <= 10.0))
-                                return;
-                            const int below = static_cast<int> (std::trunc (v * 20.0 / 10.0 * 256.0));
-                            const int t = d->processor.get<std::int16_t> (SRK::Image::current, target);
-                            d->processor.setDesired (threshold, static_cast<std::int16_t> (std::max (t - below, -32768)));
-                            d->settings.setDesired<std::uint8_t> (maximizer, v > 0.0 ? 1 : 0);
-                        },
-                        [d, threshold, target]
-                        {
-                            return d->processor.changed (threshold.offset, threshold.size)
-                                || d->processor.changed (target.offset, target.size);
-                        })};
+        return {id,
+                adapters::DoubleValue ([distance] { return distance() * 10.0 / 20.0; },
+                                       [d, maximizer, threshold, target] (double v)
+                                       {
+                                           if (! (v >= 0.0 && v <= 10.0))
+                                               return;
+                                           const int below = static_cast<int> (std::trunc (v * 20.0 / 10.0 * 256.0));
+                                           const int t = d->processor.get<std::int16_t> (SRK::Image::current, target);
+                                           d->processor.setDesired (
+                                               threshold, static_cast<std::int16_t> (std::max (t - below, -32768)));
+                                           d->settings.setDesired<std::uint8_t> (maximizer, v > 0.0 ? 1 : 0);
+                                       },
+                                       [d, threshold, target]
+                                       {
+                                           return d->processor.changed (threshold.offset, threshold.size) ||
+                                                  d->processor.changed (target.offset, target.size);
+                                       })};
     }
 
-    /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any). */
+    /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any).
+     */
     struct Output
     {
         juce::Identifier name;
@@ -73,14 +75,14 @@ GroupPtr mixBusGroup (Device* d, int bus)
     const auto maximizer = settingsField (a ? "dsp/mixA_maximizer" : "dsp/mixB_maximizer");
     const std::size_t meters = a ? 72 : 76; // input level, then gain
 
-    return Group::make (a ? id::MixerA : id::MixerB,
-                        {
-                            busVolume (id::Volume, d, maximizer, processorField (tweak + "thrdb"),
-                                       processorField (tweak + "targetdb")),
-                            flag (id::Enabled, &d->settings, maximizer),
-                            levelMeter (id::InLevel, d, meters),
-                            levelMeter (id::Gain, d, meters + 2),
-                        });
+    return Group::make (
+        a ? id::MixerA : id::MixerB,
+        {
+            busVolume (id::Volume, d, maximizer, processorField (tweak + "thrdb"), processorField (tweak + "targetdb")),
+            flag (id::Enabled, &d->settings, maximizer),
+            levelMeter (id::InLevel, d, meters),
+            levelMeter (id::Gain, d, meters + 2),
+        });
 }
 
 GroupPtr outputGroup (Device* d, int n)
@@ -109,7 +111,8 @@ GroupPtr hardwareBoxGroup (Device* d)
         {
             adapters::sampleRate (id::SampleRate, &d->sampleRate),
             adapters::bufferSize (id::BufferSize, &d->bufferSize, &d->settings, settingsField ("ex/buffer_size")),
-            enumeration<K6::MasterSliderMap> (id::MasterSliderMap, &d->settings, settingsField ("gen/master_slider_map")),
+            enumeration<K6::MasterSliderMap> (id::MasterSliderMap, &d->settings,
+                                              settingsField ("gen/master_slider_map")),
             enumeration<K6::LEDBrightness> (id::LEDBrightness, &d->settings, settingsField ("ex/led_brightness")),
             statusByte<K6::MobileStatus> (id::MobileStatus, d, offsetof (K6::iface_status_t, mobile_status)),
             enumeration<K6::Input12Source> (id::Input12Source, &d->mixer, mixerField ("in12_mapping")),

@@ -7,9 +7,18 @@ namespace sorvik::tree::kordan6
 namespace
 {
     /** Offsets of a processor's two meters in the levels message: input level, then gain (or output level). */
-    constexpr std::size_t expanderMeters (int i) { return 32 + 4 * static_cast<std::size_t> (i); }
-    constexpr std::size_t compressorMeters (int i) { return 40 + 4 * static_cast<std::size_t> (i); }
-    constexpr std::size_t equalizerMeters (int i) { return 80 + 4 * static_cast<std::size_t> (i); }
+    constexpr std::size_t expanderMeters (int i)
+    {
+        return 32 + 4 * static_cast<std::size_t> (i);
+    }
+    constexpr std::size_t compressorMeters (int i)
+    {
+        return 40 + 4 * static_cast<std::size_t> (i);
+    }
+    constexpr std::size_t equalizerMeters (int i)
+    {
+        return 80 + 4 * static_cast<std::size_t> (i);
+    }
 
     /**
         Automatic make-up gain: the device derives the make-up from threshold and
