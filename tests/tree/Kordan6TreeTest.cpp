@@ -172,8 +172,8 @@ TEST_F (Kordan6Tree, automaticMakeupFollowsEveryProcessorEdit)
     refresh();
     const auto sent = endpoint.writes (request (Msg::processor));
     ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (static_cast<std::int16_t> (Kordan6Tree::bitsOf (sent[0].data.data(), 130, 2)), -10240);
-    EXPECT_EQ (static_cast<std::int16_t> (Kordan6Tree::bitsOf (sent[0].data.data(), 132, 2)), 6144); // 24 dB
+    EXPECT_EQ (static_cast<std::int16_t> (bitsOf (sent[0].data.data(), 130, 2)), -10240);
+    EXPECT_EQ (static_cast<std::int16_t> (bitsOf (sent[0].data.data(), 132, 2)), 6144); // 24 dB
 
     // A make-up written by hand gives way to the computed one; the switch stays on.
     set ("Input1/Compressor/Makeup", 3.0);
