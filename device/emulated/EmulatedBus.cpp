@@ -1,0 +1,235 @@
+#include "EmulatedBus.h"
+
+#include "Kordan2Interface.h"
+#include "Kordan6Interface.h"
+
+#include <algorithm>
+#include <sstream>
+#include <thread>
+
+namespace SRK::Emulated
+{
+namespace
+{
+    /** Endpoint 0 of an emulated interface as one attachment of it. */
+    class Handle : public UsbDeviceHandle
+    {
+    public:
+        Handle (std::shared_ptr<EmulatedInterface> i, std::uint64_t a)
+            : iface (std::move (i))
+            , attachment (a)
+        {
+        }
+
+        int transfer (const SetupPacket& setup, std::uint8_t* data, std::chrono::milliseconds timeout) override
+        {
+            const auto reply = iface->transfer (setup, data, attachment);
+            if (reply.latency.count() > 0)
+                std::this_thread::sleep_for (std::min (reply.latency, timeout));
+            switch (reply.kind)
+            {
+                case Reply::Kind::done:
+                    if (reply.latency >= timeout)
+                        throw TransferError (TransferError::Kind::timeout, "the interface answered too late");
+                    return reply.count;
+                case Reply::Kind::stall: throw TransferError (TransferError::Kind::stall, "the interface stalled");
+                case Reply::Kind::error: throw TransferError (TransferError::Kind::io, "transfer error");
+                case Reply::Kind::timeout:
+                    std::this_thread::sleep_for (timeout);
+                    throw TransferError (TransferError::Kind::timeout, "the interface did not answer");
+                case Reply::Kind::unplugged: break;
+            }
+            throw TransferError (TransferError::Kind::noDevice, "the interface is gone");
+        }
+
+        void resetPort() override { iface->resetPort (attachment); }
+        bool kernelDriverActive (std::uint8_t number) override { return iface->kernelDriverBound (number); }
+
+    private:
+        std::shared_ptr<EmulatedInterface> iface;
+        std::uint64_t attachment;
+    };
+} // namespace
+
+class EmulatedBus::Watch : public HotplugWatch
+{
+public:
+    Watch (EmulatedBus& b, std::vector<HotplugEvent> initial)
+        : bus (b)
+        , events (std::move (initial))
+    {
+    }
+
+    ~Watch() override
+    {
+        std::lock_guard lock (bus.mutex);
+        std::erase (bus.watches, this);
+    }
+
+    std::vector<HotplugEvent> wait (std::chrono::milliseconds timeout) override
+    {
+        std::unique_lock lock (mutex);
+        wake.wait_for (lock, timeout, [this] { return ! events.empty() || interrupted; });
+        interrupted = false;
+        return std::exchange (events, {});
+    }
+
+    void interrupt() override
+    {
+        {
+            std::lock_guard lock (mutex);
+            interrupted = true;
+        }
+        wake.notify_all();
+    }
+
+    void push (HotplugEvent e)
+    {
+        {
+            std::lock_guard lock (mutex);
+            events.push_back (std::move (e));
+        }
+        wake.notify_all();
+    }
+
+private:
+    EmulatedBus& bus;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<HotplugEvent> events;
+    bool interrupted = false;
+};
+
+EmulatedBus::~EmulatedBus()
+{
+    std::vector<std::shared_ptr<EmulatedInterface>> all;
+    {
+        std::lock_guard lock (mutex);
+        for (auto& s : slots)
+            all.push_back (s.iface);
+    }
+    for (auto& i : all)
+        i->disconnect();
+}
+
+void EmulatedBus::plugIn (std::shared_ptr<EmulatedInterface> iface)
+{
+    {
+        std::lock_guard lock (mutex);
+        slots.push_back ({iface, {}, 0, false});
+    }
+    iface->plugInto (*this);
+}
+
+void EmulatedBus::remove (const std::shared_ptr<EmulatedInterface>& iface)
+{
+    iface->unplug();
+    iface->disconnect();
+    std::lock_guard lock (mutex);
+    std::erase_if (slots, [&] (const Slot& s) { return s.iface == iface; });
+}
+
+UsbDeviceEntry EmulatedBus::entryOf (const Slot& slot) const
+{
+    const auto id = slot.iface->identity();
+    return {slot.location, id.vendorId, id.productId,
+            id.serial.empty() ? std::nullopt : std::optional<std::string> (id.serial)};
+}
+
+std::vector<UsbDeviceEntry> EmulatedBus::list()
+{
+    std::lock_guard lock (mutex);
+    std::vector<UsbDeviceEntry> out;
+    for (const auto& s : slots)
+        if (s.attached)
+            out.push_back (entryOf (s));
+    return out;
+}
+
+std::unique_ptr<UsbDeviceHandle> EmulatedBus::open (const UsbDeviceEntry& device)
+{
+    std::lock_guard lock (mutex);
+    for (const auto& s : slots)
+        if (s.attached && s.location == device.location)
+            return std::make_unique<Handle> (s.iface, s.attachment);
+    return nullptr;
+}
+
+std::unique_ptr<HotplugWatch> EmulatedBus::watch()
+{
+    std::lock_guard lock (mutex);
+    std::vector<HotplugEvent> initial;
+    for (const auto& s : slots)
+        if (s.attached)
+            initial.push_back ({entryOf (s), true});
+    auto w = std::make_unique<Watch> (*this, std::move (initial));
+    watches.push_back (w.get());
+    return w;
+}
+
+void EmulatedBus::publish (const UsbDeviceEntry& entry, bool arrived)
+{
+    for (auto* w : watches)
+        w->push ({entry, arrived});
+}
+
+void EmulatedBus::interfaceLeft (EmulatedInterface& iface)
+{
+    std::lock_guard lock (mutex);
+    for (auto& s : slots)
+        if (s.iface.get() == &iface && s.attached)
+        {
+            s.attached = false;
+            publish (entryOf (s), false);
+        }
+}
+
+void EmulatedBus::interfaceArrived (EmulatedInterface& iface)
+{
+    std::lock_guard lock (mutex);
+    for (auto& s : slots)
+        if (s.iface.get() == &iface)
+        {
+            s.attached = true;
+            s.attachment = iface.attachment();
+            s.location = "emulated:1-" + std::to_string (nextAddress++);
+            publish (entryOf (s), true);
+        }
+}
+
+std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (const std::string& names,
+                                                                             std::vector<std::string>& unknown)
+{
+    std::vector<std::shared_ptr<EmulatedInterface>> out;
+    int k2 = 0, k6 = 0;
+    std::stringstream in (names);
+    std::string name;
+    while (std::getline (in, name, ','))
+    {
+        std::erase_if (name, [] (char c) { return c == ' '; });
+        std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
+        const bool update = name.ends_with ("-update");
+        const auto model = update ? name.substr (0, name.size() - 7) : name;
+        char number[16];
+        if (model == "kordan2")
+        {
+            std::snprintf (number, sizeof number, "%04d", ++k2);
+            Kordan2Interface::Options o;
+            o.serial = std::string ("K2SN") + number;
+            o.updateMode = update;
+            out.push_back (std::make_shared<Kordan2Interface> (o));
+        }
+        else if (model == "kordan6")
+        {
+            std::snprintf (number, sizeof number, "%04d", ++k6);
+            Kordan6Interface::Options o;
+            o.serialBase = std::string ("K6SN") + number;
+            o.updateMode = update;
+            out.push_back (std::make_shared<Kordan6Interface> (o));
+        }
+        else if (! name.empty())
+            unknown.push_back (name);
+    }
+    return out;
+}
+} // namespace SRK::Emulated

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "../usb/UsbBus.h"
+#include "EmulatedInterface.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace SRK::Emulated
+{
+/**
+    A USB bus in the process, holding emulated interfaces. The backend, the device
+    manager and the hot-plug detector see them as they see devices on the system's bus:
+    listed, opened, answering on endpoint 0, arriving and leaving (also when they
+    re-enumerate by themselves).
+*/
+class EmulatedBus : public UsbBus, private Socket
+{
+public:
+    EmulatedBus() = default;
+    ~EmulatedBus() override;
+
+    /** Plugs an interface in; it arrives at once. */
+    void plugIn (std::shared_ptr<EmulatedInterface> iface);
+    /** Takes an interface off the bus for good (its cable pulled and put away). */
+    void remove (const std::shared_ptr<EmulatedInterface>& iface);
+
+    std::vector<UsbDeviceEntry> list() override;
+    std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
+    std::unique_ptr<HotplugWatch> watch() override;
+
+    /** Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each optionally "-update". */
+    static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
+                                                                           std::vector<std::string>& unknown);
+
+    class Watch;
+
+private:
+    struct Slot
+    {
+        std::shared_ptr<EmulatedInterface> iface;
+        std::string location; // while attached
+        std::uint64_t attachment = 0;
+        bool attached = false;
+    };
+
+    void interfaceLeft (EmulatedInterface& iface) override;
+    void interfaceArrived (EmulatedInterface& iface) override;
+    UsbDeviceEntry entryOf (const Slot& slot) const;
+    void publish (const UsbDeviceEntry& entry, bool arrived);
+
+    std::mutex mutex;
+    std::vector<Slot> slots;
+    std::vector<Watch*> watches;
+    int nextAddress = 1;
+};
+} // namespace SRK::Emulated

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "../usb/UsbDescriptors.h"
+#include "DfuFunction.h"
+#include "Faults.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SRK::Emulated
+{
+class EmulatedInterface;
+
+/** What an emulated interface is plugged into: the bus that lists it and carries its transfers. */
+class Socket
+{
+public:
+    virtual ~Socket() = default;
+    virtual void interfaceLeft (EmulatedInterface& iface) = 0;
+    virtual void interfaceArrived (EmulatedInterface& iface) = 0;
+};
+
+/** What the interface shows of itself on the bus in its present mode. */
+struct Identity
+{
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::uint16_t release = 0;
+    std::string manufacturer;
+    std::string product;
+    std::string serial;
+};
+
+/** Makes a firmware image of size bytes that an emulated interface installs as version v. */
+std::vector<std::uint8_t> firmwareImage (usb::FirmwareVersion v, std::size_t size);
+
+/**
+    One emulated USB interface of the maker, answering control transfers on endpoint 0
+    as the hardware does: the standard requests with its descriptors and strings, the
+    update interface (mode switch, DFU 1.1 in update mode) and, through the model, the
+    audio-class requests of its application firmware. Re-enumeration (mode switches,
+    the end of a firmware update, a port reset) takes the interface off its socket and
+    brings it back changed, on a thread of its own, as a real device leaves and returns.
+
+    Thread-safe: transfers may come from any thread.
+*/
+class EmulatedInterface
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    virtual ~EmulatedInterface();
+
+    EmulatedInterface (const EmulatedInterface&) = delete;
+    EmulatedInterface& operator= (const EmulatedInterface&) = delete;
+
+    /**
+        One control transfer. data holds setup.length bytes. attachment is the one the
+        host opened the interface under; a handle from before a re-enumeration finds
+        the interface gone.
+    */
+    Reply transfer (const SetupPacket& setup, std::uint8_t* data, std::uint64_t attachment);
+
+    /** A USB reset of the port, as the host sends it. */
+    void resetPort (std::uint64_t attachment);
+
+    Identity identity() const;
+    /** The device descriptor followed by the active configuration, as the system caches them. */
+    std::vector<std::uint8_t> descriptors() const;
+    bool inUpdateMode() const;
+    usb::FirmwareVersion firmware() const;
+    /** The image the last firmware update installed. */
+    std::vector<std::uint8_t> installedImage() const;
+
+    bool attached() const;
+    /** Counts arrivals on the bus: every re-enumeration makes a new attachment. */
+    std::uint64_t attachment() const;
+    std::uint64_t requestCount() const noexcept { return requests.load(); }
+
+    /** Plugs the interface into a socket; it arrives at once. */
+    void plugInto (Socket& socket);
+    /** The cable is pulled. */
+    void unplug();
+    /** The cable is put back: the interface powers up again. */
+    void plugBackIn();
+    /** Forgets the socket; no further arrivals or departures are reported. */
+    void disconnect();
+
+    /** The kernel's audio driver claims the audio interfaces: class requests to them are refused. */
+    void setKernelAudioDriverBound (bool bound);
+    bool kernelDriverBound (std::uint8_t interfaceNumber) const;
+
+    /** The firmware update fails when this block is written. */
+    void failDownloadAtBlock (int block, dfu::Status status = dfu::errWrite);
+
+    /** Replaces the clock (tests step time by hand). */
+    void setClock (std::function<Clock::time_point()> clock);
+
+    Faults faults;
+
+    struct Timing
+    {
+        std::chrono::milliseconds leave{20};     // from the request to leaving the bus
+        std::chrono::milliseconds comeBack{150}; // from leaving to arriving changed
+    };
+    /** Set before the interface is plugged in. */
+    Timing timing;
+
+    static constexpr std::uint8_t audioControlInterface = 1;
+    static constexpr std::uint8_t runtimeUpdateInterface = 4;
+
+protected:
+    EmulatedInterface (usb::FirmwareVersion firmware, bool updateMode, DfuFunction::Settings dfuSettings);
+
+    /** Every derived destructor calls this first: no re-enumeration may run into a half-destroyed model. */
+    void stopWorker();
+
+    // The model's side; all are called with the lock held.
+    virtual Identity identityIn (bool updateMode) const = 0;
+    /** A class request of the application firmware (audio control interface or streaming endpoint). */
+    virtual Reply applicationRequest (const SetupPacket& setup, std::uint8_t* data) = 0;
+    /** 1 or 2: the USB Audio Class version the application firmware speaks. */
+    virtual int audioClassVersion() const = 0;
+    /** New firmware was installed; firmware() already gives its version. */
+    virtual void firmwareChanged() {}
+
+    /** The interface leaves the bus after the running transfer, applies change and comes back. */
+    void reenumerate (std::function<void()> change);
+    Clock::time_point now() const;
+    static Reply copyAnswer (const std::uint8_t* bytes, std::size_t size, std::uint8_t* data, std::uint16_t length);
+
+    mutable std::mutex mutex;
+    usb::FirmwareVersion fw;
+    bool updateMode;
+
+private:
+    Reply handle (const SetupPacket& setup, std::uint8_t* data);
+    Reply standardRequest (const SetupPacket& setup, std::uint8_t* data);
+    Reply updateInterfaceRequest (const SetupPacket& setup, std::uint8_t* data);
+    std::vector<std::uint8_t> deviceDescriptor() const;
+    std::vector<std::uint8_t> configuration() const;
+    std::vector<std::uint8_t> dfuDescriptors (std::uint8_t interfaceNumber, std::uint8_t protocol) const;
+    std::vector<std::uint8_t> audioDescriptors() const;
+    void installFirmware();
+    void leave();
+    void arrive();
+    void notify (bool arrived);
+    void launchReenumeration (std::function<void()> change);
+
+    DfuFunction dfuFunction;
+    std::vector<std::uint8_t> installed;
+    bool audioDriverBound = false;
+    bool detachRequested = false;
+    bool isAttached = false;
+    std::uint64_t attachmentCount = 0;
+    std::atomic<std::uint64_t> requests{0};
+    std::function<Clock::time_point()> clock;
+
+    Socket* socket = nullptr;
+    std::function<void()> pendingChange;
+    bool reenumerationPending = false;
+    std::mutex launchMutex;
+    std::mutex workerMutex;
+    std::condition_variable workerWake;
+    bool stopping = false;
+    std::thread worker;
+};
+} // namespace SRK::Emulated

@@ -1,0 +1,194 @@
+#include "EmulatedSupport.h"
+
+#include "device/Exceptions.h"
+#include "device/emulated/Kordan2Interface.h"
+#include "device/kordan2/Kordan2Device.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SRK;
+using namespace SRK::Kordan2::APIv1;
+using Emulated::Kordan2Interface;
+using testing_support::BusTransport;
+using testing_support::ManualClock;
+using testing_support::waitFor;
+
+std::shared_ptr<Kordan2Interface> makeKordan2 (usb::FirmwareVersion fw = {1, 12, 0})
+{
+    Kordan2Interface::Options o;
+    o.firmware = fw;
+    auto iface = std::make_shared<Kordan2Interface> (o);
+    iface->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (20)};
+    return iface;
+}
+
+struct EmulatedKordan2 : ::testing::Test
+{
+    void attach (std::shared_ptr<Kordan2Interface> i)
+    {
+        iface = std::move (i);
+        iface->setClock (clock.source());
+        bus.plugIn (iface);
+        auto t = std::make_unique<BusTransport> (bus);
+        transport = t.get();
+        device = std::make_unique<Kordan2::Kordan2Device> (SorvikDeviceID{Emulated::defaultVendorId, 4, "K2SN0001"},
+                                                           SorvikDeviceConf{{{Emulated::defaultVendorId, 4}}},
+                                                           std::move (t));
+        device->open (false);
+    }
+
+    void tick()
+    {
+        clock.advance (std::chrono::milliseconds (20));
+        device->tick (true);
+    }
+
+    template <typename T>
+    T settingsField (const char* name)
+    {
+        return device->settings.get<T> (Image::current, findField (SettingsMessage::fields(), name));
+    }
+
+    ManualClock clock;
+    Emulated::EmulatedBus bus;
+    std::shared_ptr<Kordan2Interface> iface;
+    BusTransport* transport = nullptr;
+    std::unique_ptr<Kordan2::Kordan2Device> device;
+};
+
+TEST_F (EmulatedKordan2, speaksTheAudioClassItsFirmwareSelects)
+{
+    // From firmware minor 11 on the interface speaks Audio Class 1; the device object picks that up.
+    for (const auto fw : {usb::FirmwareVersion{1, 12, 0}, usb::FirmwareVersion{1, 10, 0}})
+    {
+        SCOPED_TRACE (fw.minor);
+        attach (makeKordan2 (fw));
+        EXPECT_EQ (transport->audioClassVersion, fw.minor >= 11 ? 1 : 2);
+        EXPECT_EQ (device->deviceInfo()->apiMajor, 1);
+        EXPECT_EQ (device->sampleRate.get (Image::current), 48000u);
+        EXPECT_EQ (device->bufferSize.get (Image::desired), 256u) << "kept in the settings";
+        device->sampleRate.setDesired (44100);
+        tick();
+        EXPECT_EQ (iface->sampleRate(), 44100u);
+        bus.remove (iface);
+    }
+}
+
+TEST_F (EmulatedKordan2, settingsPersistAndTheInterfaceKeepsItsReservedBytes)
+{
+    attach (makeKordan2());
+    const auto before = iface->message (0x0100);
+    device->settings.setDesired (findField (SettingsMessage::fields(), "general/timer_value"),
+                                 std::uint32_t (0x01020304));
+    device->settings.setDesired (findField (SettingsMessage::fields(), "monitor/balance"), std::int16_t (-300));
+    tick();
+    EXPECT_EQ (iface->settings().general.timer_value, 0x01020304u);
+    EXPECT_EQ (iface->settings().monitor.balance, -300);
+    const auto after = iface->message (0x0100);
+    EXPECT_TRUE (std::equal (after.begin() + 71, after.end(), before.begin() + 71));
+}
+
+TEST_F (EmulatedKordan2, messagesAreReadAndWrittenOnlyAsTheirPermissionsAllow)
+{
+    attach (makeKordan2());
+    std::uint8_t buffer[64]{};
+    EXPECT_EQ (transport->ACMemGet (buffer, 64, 0x0103), 64) << "version";
+    EXPECT_EQ (buffer[1], 12);
+    EXPECT_THROW (transport->ACMemGet (buffer, 64, 0x0104), Exceptions::USBBackendException)
+        << "triggers are write-only";
+    EXPECT_THROW (transport->ACMemSet (buffer, 64, 0x0102), Exceptions::USBBackendException) << "status is read-only";
+    EXPECT_THROW (transport->ACMemGet (buffer, 64, 0x0177), Exceptions::USBBackendException) << "no such message";
+}
+
+TEST_F (EmulatedKordan2, factoryResetAndLedResetRestoreDefaults)
+{
+    attach (makeKordan2());
+    device->settings.setDesired (findField (SettingsMessage::fields(), "led/color/mute/1"), std::uint8_t (99));
+    device->settings.setDesired (findField (SettingsMessage::fields(), "mic/gain"), std::int16_t (1000));
+    tick();
+    device->postCommand (Command::resetLedColors);
+    tick();
+    tick();
+    EXPECT_EQ (settingsField<std::uint8_t> ("led/color/mute/1"), 0);
+    EXPECT_EQ (settingsField<std::int16_t> ("mic/gain"), 1000);
+
+    device->postCommand (Command::factoryReset);
+    tick();
+    tick();
+    EXPECT_EQ (settingsField<std::int16_t> ("mic/gain"), 20 * 256);
+}
+
+TEST_F (EmulatedKordan2, deviceModeSwitchReEnumeratesUnderTheOtherProductId)
+{
+    attach (makeKordan2());
+    device->postCommand (Command::switchToDeviceMode1);
+    tick();
+    ASSERT_TRUE (waitFor ([&] { return bus.list().empty(); })) << "the interface leaves the bus";
+    EXPECT_THROW (tick(), Exceptions::USBBackendException) << "the old handle is dead";
+    ASSERT_TRUE (waitFor ([&] { return bus.list().size() == 1; }));
+    const auto entry = bus.list().front();
+    EXPECT_EQ (entry.productId, Kordan2Interface::productMode1);
+    EXPECT_EQ (entry.serial, "K2SN0001");
+    EXPECT_EQ (iface->deviceMode(), 1);
+}
+
+TEST_F (EmulatedKordan2, measurementsReportProgressAndOutcome)
+{
+    attach (makeKordan2());
+    device->postCommand (Command::enterMeasurementMode);
+    tick();
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 37), 1);
+
+    device->postCommand (Command::autoGainMic);
+    tick();
+    clock.advance (iface->measurementDuration / 2);
+    tick();
+    const auto halfway = device->status.get<std::uint8_t> (Image::current, 36);
+    EXPECT_GT (halfway, 40);
+    EXPECT_LT (halfway, 60);
+    clock.advance (iface->measurementDuration);
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 100);
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 35), 0x40) << "success";
+    tick();
+    EXPECT_EQ (settingsField<std::int16_t> ("mic/gain"), 26 * 256) << "the measured gain";
+
+    iface->setSignalPresent (false);
+    device->postCommand (Command::denoiseInst);
+    tick();
+    clock.advance (iface->measurementDuration * 2);
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 100);
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 35), 0x00) << "failed: nothing was heard";
+
+    iface->setMeasurementNeverEnds (true);
+    device->postCommand (Command::autoGainInst);
+    tick();
+    clock.advance (std::chrono::minutes (5));
+    tick();
+    EXPECT_LT (device->status.get<std::uint8_t> (Image::current, 36), 100);
+}
+
+TEST_F (EmulatedKordan2, statusMetersClipCountersAndTheCustomButton)
+{
+    attach (makeKordan2());
+    tick();
+    const auto level = device->status.get<std::int16_t> (Image::current, 0);
+    EXPECT_GT (level, -60 * 256);
+    EXPECT_LT (level, 0);
+    EXPECT_FALSE (device->status.changed (46, 2));
+
+    device->settings.setDesired (findField (SettingsMessage::fields(), "mic/gain"), std::int16_t (60 * 256));
+    tick();
+    tick();
+    EXPECT_TRUE (device->status.changed (46, 2));
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 2), 60) << "the gain as the interface reports it";
+
+    iface->pressCustomButton();
+    tick();
+    EXPECT_TRUE (device->status.changed (38, 1));
+}
+} // namespace

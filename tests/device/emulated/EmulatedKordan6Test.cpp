@@ -1,0 +1,159 @@
+#include "EmulatedSupport.h"
+
+#include "device/Exceptions.h"
+#include "device/emulated/Kordan6Interface.h"
+#include "device/kordan6/Kordan6Device.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SRK;
+using namespace SRK::Kordan6::APIv1;
+using Emulated::Kordan6Interface;
+using testing_support::BusTransport;
+using testing_support::ManualClock;
+
+/** A Kordan 6 device object on an emulated Kordan 6, through the real message transport. */
+struct EmulatedKordan6 : ::testing::Test
+{
+    EmulatedKordan6()
+    {
+        iface->setClock (clock.source());
+        bus.plugIn (iface);
+        auto transport = std::make_unique<BusTransport> (bus);
+        device = std::make_unique<Kordan6::Kordan6Device> (SorvikDeviceID{Emulated::defaultVendorId, 5, "K6SN0001A100"},
+                                                           SorvikDeviceConf{{{Emulated::defaultVendorId, 5}}},
+                                                           std::move (transport));
+        device->open (false);
+    }
+
+    void tick()
+    {
+        clock.advance (std::chrono::milliseconds (20));
+        device->readLevels();
+        device->tick (true);
+    }
+
+    ManualClock clock;
+    Emulated::EmulatedBus bus;
+    std::shared_ptr<Kordan6Interface> iface = std::make_shared<Kordan6Interface>();
+    std::unique_ptr<Kordan6::Kordan6Device> device;
+};
+
+TEST_F (EmulatedKordan6, opensWithItsVersionProtocolAndState)
+{
+    const auto info = device->deviceInfo();
+    EXPECT_EQ (info->apiMajor, 1);
+    EXPECT_EQ (std::tie (info->fwMajor, info->fwMinor, info->fwPatch), std::make_tuple (2, 3, 0));
+    EXPECT_EQ (device->sampleRate.get (Image::current), 48000u);
+    EXPECT_EQ (
+        device->settings.get<std::int16_t> (Image::current, findField (SettingsMessage::fields(), "gen/out_volumes/0")),
+        -20 * 256);
+    EXPECT_EQ (
+        device->settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "ex/buffer_size")),
+        256);
+    EXPECT_EQ (
+        device->processor.get<std::int16_t> (Image::current, findField (TweakingMessage::fields(), "ctweak/0/ratio")),
+        4 * 256);
+}
+
+TEST_F (EmulatedKordan6, editsOfEveryStateMessagePersistAndReservedBytesSurvive)
+{
+    const auto reservedBefore = iface->message (0x010D);
+    device->settings.setDesired (findField (SettingsMessage::fields(), "gen/phantom_power/1"), std::int8_t (1));
+    device->mixer.setDesired (findField (MixerMessage::fields(), "MIXB_out78_fader"), std::int16_t (-1234));
+    device->processor.setDesired (findField (TweakingMessage::fields(), "dtweak/5/release_ms"), std::uint16_t (777));
+    tick();
+
+    EXPECT_EQ (iface->settings().gen.phantom_power[1], 1);
+    EXPECT_EQ (iface->mixer().MIXB_out78_fader, -1234);
+    EXPECT_EQ (iface->processor().dtweak[5].release_ms, 777);
+
+    const auto after = iface->message (0x010D);
+    EXPECT_TRUE (std::equal (after.begin() + 100, after.begin() + 128, reservedBefore.begin() + 100))
+        << "bytes outside every field";
+    EXPECT_TRUE (std::equal (after.begin() + 236, after.end(), reservedBefore.begin() + 236)) << "reserved tail";
+
+    // The next read brings the value back from the interface.
+    tick();
+    EXPECT_EQ (device->mixer.get<std::int16_t> (Image::current, findField (MixerMessage::fields(), "MIXB_out78_fader")),
+               -1234);
+}
+
+TEST_F (EmulatedKordan6, levelsMoveLikeASignalAndFollowGainAndMute)
+{
+    tick();
+    const auto first = device->levels.get<std::int16_t> (Image::current, 88);
+    clock.advance (std::chrono::milliseconds (700));
+    tick();
+    const auto second = device->levels.get<std::int16_t> (Image::current, 88);
+    EXPECT_NE (first, second);
+    EXPECT_GT (second, -60 * 256);
+    EXPECT_LT (second, 0);
+
+    device->settings.setDesired (findField (SettingsMessage::fields(), "gen/in_mutes/0"), std::int8_t (1));
+    tick();
+    tick();
+    EXPECT_EQ (device->levels.get<std::int16_t> (Image::current, 88), -32768) << "a muted input is silent";
+}
+
+TEST_F (EmulatedKordan6, clipCounterRunsWhileTheGainDrivesTheInputOverFullScale)
+{
+    tick();
+    EXPECT_FALSE (device->levels.changed (132, 4));
+    device->settings.setDesired (findField (SettingsMessage::fields(), "gen/in_volumes/0"), std::int16_t (50 * 256));
+    tick();
+    tick();
+    EXPECT_TRUE (device->levels.changed (132, 4));
+    EXPECT_FALSE (device->levels.changed (136, 4)) << "input 2 is untouched";
+}
+
+TEST_F (EmulatedKordan6, gainCalibrationReportsRunningThenSuccessAndSetsTheGain)
+{
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationRunning);
+    clock.advance (iface->calibrationDuration);
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationSucceeded);
+    EXPECT_EQ (
+        device->settings.get<std::int16_t> (Image::current, findField (SettingsMessage::fields(), "gen/in_volumes/0")),
+        6 * 256);
+}
+
+TEST_F (EmulatedKordan6, calibrationWithoutSignalOrThatNeverEnds)
+{
+    iface->setSignalPresent (1, false);
+    device->postDspCommand (1, DspCommand::noiseCalibration);
+    tick();
+    clock.advance (iface->calibrationDuration);
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 14), Kordan6Interface::calibrationNoSignal);
+
+    iface->setCalibrationNeverEnds (true);
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    tick();
+    clock.advance (std::chrono::minutes (5));
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationRunning);
+}
+
+TEST_F (EmulatedKordan6, statusReportsAuxAndMobileConnection)
+{
+    iface->setAuxConnected (false);
+    iface->setMobileConnected (true);
+    tick();
+    EXPECT_EQ (device->status.get<std::int8_t> (Image::current, 0), 0);
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 6), 1);
+}
+
+TEST_F (EmulatedKordan6, sampleRateIsSetThroughTheClockSourceAndUnsupportedRatesAreRefused)
+{
+    device->sampleRate.setDesired (96000);
+    tick();
+    EXPECT_EQ (iface->sampleRate(), 96000u);
+    EXPECT_THROW (device->setSampleRate (12345), Exceptions::USBBackendException);
+    EXPECT_EQ (iface->sampleRate(), 96000u);
+}
+} // namespace
