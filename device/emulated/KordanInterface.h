@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../DeviceConfigurations.h"
 #include "EmulatedInterface.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 namespace SRK::Emulated
 {
 /** The maker's vendor id, which both models share. */
-inline constexpr std::uint16_t defaultVendorId = 0x35F1;
+inline constexpr std::uint16_t defaultVendorId = sorvikVendorId;
 
 /**
     What the two models' application firmware has in common: device messages kept in

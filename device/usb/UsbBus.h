@@ -96,4 +96,10 @@ private:
     std::optional<SorvikDeviceConf> lastEnumerated;
 };
 
+/**
+    The bus the program uses: the system's USB bus, or, when the environment variable
+    TONVANE_EMULATE names models (for example "kordan6" or "kordan2,kordan6"), a bus with
+    those emulated interfaces attached instead. Made on first use, kept until the end.
+*/
+std::shared_ptr<UsbBus> systemBus();
 } // namespace SRK

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SorvikDevice.h"
+#include "usb/UsbBus.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace SRK
+{
+/**
+    Turns the attached interfaces of one model family into a list of opened device
+    objects. A refresh first asks the bus cheaply what is attached; only when that
+    changed does it close the family's devices, enumerate again, and build and open a
+    device object of the right model for every interface.
+*/
+class SorvikDeviceManager
+{
+public:
+    SorvikDeviceManager (SorvikDeviceConf conf, bool allowDfu, std::shared_ptr<UsbBus> bus);
+
+    /**
+        devices: the family's device list, replaced when anything changed. added: the ids
+        attached that had no device object; removed: the ids whose interfaces are gone.
+        Raises what the backend's enumeration raises.
+    */
+    void refresh (std::list<std::shared_ptr<SorvikDevice>>& devices, std::vector<SorvikDeviceID>& added,
+                  std::vector<SorvikDeviceID>& removed);
+
+    SorvikDeviceConf conf;
+    bool allowDfu;
+
+private:
+    std::shared_ptr<SorvikDevice> makeDevice (const SorvikDeviceID& id) const;
+
+    std::shared_ptr<UsbBus> bus;
+};
+} // namespace SRK

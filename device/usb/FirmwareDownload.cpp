@@ -1,0 +1,322 @@
+#include "FirmwareDownload.h"
+
+#include "../Exceptions.h"
+#include "Dfu.h"
+#include "UsbDescriptors.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <thread>
+
+namespace SRK::usb
+{
+namespace
+{
+    using namespace std::chrono_literals;
+    constexpr std::chrono::milliseconds requestTimeout{500};
+    constexpr std::chrono::milliseconds longestPoll{5000};
+
+    // Failures found by the host; the device's own DFU status codes are positive.
+    constexpr std::int32_t transferFailed = -1;
+    constexpr std::int32_t notFoundInUpdateMode = -2;
+    constexpr std::int32_t cannotDownload = -3;
+    constexpr std::int32_t unexpectedState = -4;
+
+    struct Candidate
+    {
+        std::unique_ptr<UsbDeviceHandle> handle;
+        DfuInterface dfu;
+    };
+
+    std::optional<DfuInterface> updateInterfaceOf (UsbDeviceHandle& h)
+    {
+        std::array<std::uint8_t, 1024> config{};
+        const int n = h.transfer ({standardDeviceIn, getDescriptorRequest, configurationDescriptorType << 8, 0, 1024},
+                                  config.data(), descriptorTimeout);
+        return findDfuInterface (config.data(), static_cast<std::size_t> (std::max (n, 0)));
+    }
+
+    /** Every interface of the configuration whose update interface carries the serial. */
+    std::vector<Candidate> candidates (UsbBus& bus, const std::string& serial, const SorvikDeviceConf& conf)
+    {
+        std::vector<Candidate> out;
+        std::vector<UsbDeviceEntry> entries;
+        try
+        {
+            entries = bus.list();
+        }
+        catch (const TransferError&)
+        {
+            return out;
+        }
+        for (const auto& e : entries)
+        {
+            if (! conf.matches (e.vendorId, e.productId))
+                continue;
+            auto h = bus.open (e);
+            if (h == nullptr)
+                continue;
+            try
+            {
+                const auto d = readDeviceDescriptor (*h);
+                const auto found = d.serialIndex == 0 ? std::nullopt : readString (*h, d.serialIndex);
+                const auto dfu = updateInterfaceOf (*h);
+                if (found && dfu && serialIdentifies (serial, *found))
+                    out.push_back ({std::move (h), *dfu});
+            }
+            catch (const TransferError&)
+            {
+            }
+        }
+        return out;
+    }
+
+    /** The DFU 1.1 download itself, on the worker thread. */
+    class Download
+    {
+    public:
+        Download (UsbBus& b, std::string s, SorvikDeviceConf c, const std::vector<std::uint8_t>& i, bool r,
+                  const DownloadTiming& t)
+            : bus (b)
+            , serial (std::move (s))
+            , conf (std::move (c))
+            , image (i)
+            , reboot (r)
+            , timing (t)
+        {
+        }
+
+        void run (Candidate target)
+        {
+            try
+            {
+                finish (transfer (std::move (target)));
+            }
+            catch (const TransferError&)
+            {
+                finish (transferFailed);
+            }
+        }
+
+        std::atomic<std::uint32_t> done{0};
+        std::atomic<bool> finished{false};
+        std::atomic<std::int32_t> status{0};
+
+    private:
+        void finish (std::int32_t s)
+        {
+            status = s;
+            finished = true;
+        }
+
+        std::int32_t transfer (Candidate target)
+        {
+            if (target.dfu.number != 0)
+            {
+                // Still running its application: send it into update mode and find it again there.
+                target.handle->transfer ({dfu::classInterfaceOut, dfu::enterUpdateMode, 0, target.dfu.number, 0},
+                                         nullptr, requestTimeout);
+                target.handle.reset();
+                std::this_thread::sleep_for (timing.switchPause);
+                auto again = reappeared();
+                if (! again)
+                    return notFoundInUpdateMode;
+                target = std::move (*again);
+            }
+            if (! target.dfu.canDownload())
+                return cannotDownload;
+            reboot = ! target.dfu.willDetach();
+            device = std::move (target.handle);
+            dfuFunction = target.dfu;
+
+            if (! becomeIdle())
+                return unexpectedState;
+            if (const auto s = sendImage(); s != 0)
+                return s;
+            if (const auto s = manifest(); s != 0)
+                return s;
+            if (reboot)
+            {
+                try
+                {
+                    device->resetPort();
+                }
+                catch (const TransferError&)
+                {
+                    // The device left during its reset, as it should.
+                }
+            }
+            return 0;
+        }
+
+        /** Waits for exactly one interface with the serial to show up in update mode. */
+        std::optional<Candidate> reappeared()
+        {
+            const auto end = std::chrono::steady_clock::now() + timing.reappearLimit;
+            do
+            {
+                auto found = candidates (bus, serial, conf);
+                std::erase_if (found, [] (const Candidate& c) { return c.dfu.number != 0; });
+                if (found.size() == 1)
+                    return std::move (found.front());
+                if (found.size() > 1)
+                    return std::nullopt;
+                std::this_thread::sleep_for (100ms);
+            } while (std::chrono::steady_clock::now() < end);
+            return std::nullopt;
+        }
+
+        struct Status
+        {
+            std::uint8_t code, state;
+            std::chrono::milliseconds poll;
+        };
+
+        Status getStatus()
+        {
+            std::uint8_t s[6]{};
+            if (device->transfer ({dfu::classInterfaceIn, dfu::getStatus, 0, dfuFunction.number, 6}, s,
+                                  requestTimeout) < 6)
+                throw TransferError (TransferError::Kind::io, "short DFU status");
+            const auto poll = std::chrono::milliseconds (s[1] | s[2] << 8 | s[3] << 16);
+            return {s[0], s[4], std::min (poll, longestPoll)};
+        }
+
+        void request (std::uint8_t code, std::uint16_t value = 0, std::uint8_t* data = nullptr,
+                      std::uint16_t length = 0)
+        {
+            device->transfer ({dfu::classInterfaceOut, code, value, dfuFunction.number, length}, data, requestTimeout);
+        }
+
+        bool becomeIdle()
+        {
+            auto s = getStatus();
+            if (s.state == dfu::error)
+                request (dfu::clearStatus);
+            else if (s.state != dfu::dfuIdle)
+                request (dfu::abort);
+            if (s.state != dfu::dfuIdle)
+                s = getStatus();
+            return s.state == dfu::dfuIdle;
+        }
+
+        std::int32_t sendImage()
+        {
+            const std::size_t blockSize = dfuFunction.transferSize != 0 ? dfuFunction.transferSize : 1024;
+            std::vector<std::uint8_t> block;
+            std::uint16_t number = 0;
+            for (std::size_t at = 0; at < image.size(); at += blockSize, ++number)
+            {
+                const auto n = std::min (blockSize, image.size() - at);
+                block.assign (image.begin() + static_cast<long> (at), image.begin() + static_cast<long> (at + n));
+                request (dfu::download, number, block.data(), static_cast<std::uint16_t> (n));
+                Status s{};
+                do
+                {
+                    s = getStatus();
+                    if (s.code != dfu::ok || s.state == dfu::error)
+                        return s.code != dfu::ok ? s.code : unexpectedState;
+                    std::this_thread::sleep_for (s.poll);
+                } while (s.state == dfu::downloadBusy || s.state == dfu::downloadSync);
+                if (s.state != dfu::downloadIdle)
+                    return unexpectedState;
+                done = static_cast<std::uint32_t> (at + n);
+            }
+            return 0;
+        }
+
+        std::int32_t manifest()
+        {
+            request (dfu::download, 0);
+            for (;;)
+            {
+                Status s{};
+                try
+                {
+                    s = getStatus();
+                }
+                catch (const TransferError& e)
+                {
+                    // A device that detaches by itself may already be gone.
+                    return e.kind == TransferError::Kind::noDevice && dfuFunction.willDetach() ? 0 : transferFailed;
+                }
+                if (s.code != dfu::ok || s.state == dfu::error)
+                    return s.code != dfu::ok ? s.code : unexpectedState;
+                std::this_thread::sleep_for (s.poll);
+                if (s.state == dfu::dfuIdle)
+                    return 0;
+                if (s.state == dfu::manifest && ! dfuFunction.manifestationTolerant())
+                    return 0; // now it waits for the reset, or detaches by itself
+                if (s.state != dfu::manifest && s.state != dfu::manifestSync)
+                    return unexpectedState;
+            }
+        }
+
+        UsbBus& bus;
+        const std::string serial;
+        const SorvikDeviceConf conf;
+        const std::vector<std::uint8_t>& image;
+        bool reboot;
+        const DownloadTiming& timing;
+        std::unique_ptr<UsbDeviceHandle> device;
+        DfuInterface dfuFunction;
+    };
+} // namespace
+
+bool serialIdentifies (const std::string& wanted, const std::string& found)
+{
+    if (wanted.empty() || found.size() < wanted.size())
+        return false;
+    return std::equal (
+        wanted.begin(), wanted.end(), found.begin(),
+        [] (char a, char b)
+        { return std::toupper (static_cast<unsigned char> (a)) == std::toupper (static_cast<unsigned char> (b)); });
+}
+
+int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceConf& conf,
+                      const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot,
+                      const DownloadTiming& timing)
+{
+    progress.store (0, std::memory_order_release);
+    if (image.empty())
+        throw Exceptions::USBBackendException ("THESYCON: Firmware image is empty.");
+
+    auto found = candidates (bus, id.serial, conf);
+    if (found.empty())
+        throw Exceptions::USBBackendException ("THESYCON: Failed to find the device.");
+    if (found.size() > 1)
+        throw Exceptions::USBBackendException ("THESYCON: More than one device matches the firmware target.");
+
+    Download download (bus, id.serial, conf, image, reboot, timing);
+    std::thread worker ([&download, target = std::move (found.front())]() mutable
+                        { download.run (std::move (target)); });
+
+    const double total = static_cast<double> (image.size());
+    bool succeeded = false;
+    for (;;)
+    {
+        const bool finished = download.finished.load();
+        progress.store (static_cast<int> (download.done.load() * 100.0 / total), std::memory_order_release);
+        if (finished)
+        {
+            const auto status = download.status.load();
+            succeeded = status == 0;
+            if (succeeded)
+                spdlog::info ("Firmware download succeeded with {:#x}", status);
+            else
+                spdlog::info ("Firmware download failed with {:#x}", status);
+            break;
+        }
+        std::this_thread::sleep_for (timing.pollPeriod);
+    }
+    worker.join();
+
+    if (! succeeded)
+        throw Exceptions::USBBackendException ("THESYCON: FW download failed.");
+    std::this_thread::sleep_for (timing.settleAfterSuccess);
+    return 1;
+}
+} // namespace SRK::usb

@@ -1,0 +1,39 @@
+#include "../emulated/EmulatedBus.h"
+#include "LibusbBus.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+
+namespace SRK
+{
+namespace
+{
+    std::shared_ptr<UsbBus> makeSystemBus()
+    {
+        const char* names = std::getenv ("TONVANE_EMULATE");
+        if (names == nullptr || *names == '\0')
+            return std::make_shared<LibusbBus>();
+
+        std::vector<std::string> unknown;
+        auto interfaces = Emulated::EmulatedBus::makeInterfaces (names, unknown);
+        for (const auto& name : unknown)
+            spdlog::warn ("TONVANE_EMULATE: no emulated interface is called \"{}\" (known: kordan2, kordan6, "
+                          "each also with -update)",
+                          name);
+        auto bus = std::make_shared<Emulated::EmulatedBus>();
+        for (auto& i : interfaces)
+        {
+            spdlog::info ("Emulating {} (serial {})", i->identity().product, i->identity().serial);
+            bus->plugIn (std::move (i));
+        }
+        return bus;
+    }
+} // namespace
+
+std::shared_ptr<UsbBus> systemBus()
+{
+    static const std::shared_ptr<UsbBus> bus = makeSystemBus();
+    return bus;
+}
+} // namespace SRK

@@ -1,0 +1,224 @@
+#include "../LogCapture.h"
+#include "../emulated/EmulatedSupport.h"
+
+#include "device/DeviceConfigurations.h"
+#include "device/SorvikDeviceDetectorThread.h"
+#include "device/SorvikDeviceManager.h"
+#include "device/emulated/Kordan2Interface.h"
+#include "device/emulated/Kordan6Interface.h"
+#include "device/kordan2/Kordan2Device.h"
+#include "device/kordan6/Kordan6Device.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace
+{
+using namespace SRK;
+using namespace std::chrono_literals;
+using Emulated::Kordan2Interface;
+using Emulated::Kordan6Interface;
+using testing_support::waitFor;
+
+std::shared_ptr<Kordan2Interface> kordan2 (const std::string& serial = "K2SN0001")
+{
+    Kordan2Interface::Options o;
+    o.serial = serial;
+    auto i = std::make_shared<Kordan2Interface> (o);
+    i->timing = {5ms, 30ms};
+    return i;
+}
+
+struct Refresh : ::testing::Test
+{
+    void refresh (SorvikDeviceManager& m) { m.refresh (devices, added, removed); }
+
+    std::shared_ptr<Emulated::EmulatedBus> bus = std::make_shared<Emulated::EmulatedBus>();
+    SorvikDeviceManager kordan6Manager{Kordan6::defaultConf, true, bus};
+    SorvikDeviceManager kordan2Manager{Kordan2::defaultConf, true, bus};
+    std::list<std::shared_ptr<SorvikDevice>> devices;
+    std::vector<SorvikDeviceID> added, removed;
+};
+
+TEST_F (Refresh, nothingAttachedChangesNothing)
+{
+    refresh (kordan6Manager);
+    EXPECT_TRUE (devices.empty());
+    EXPECT_TRUE (added.empty());
+    EXPECT_TRUE (removed.empty());
+}
+
+TEST_F (Refresh, anAttachedKordan6IsAddedOpenedAndThenKeptAsTheSameObject)
+{
+    bus->plugIn (std::make_shared<Kordan6Interface>());
+    refresh (kordan6Manager);
+    ASSERT_EQ (devices.size(), 1u);
+    ASSERT_EQ (added.size(), 1u);
+    EXPECT_EQ (added[0].serial, "K6SN0001A100");
+    auto* k6 = dynamic_cast<Kordan6::Kordan6Device*> (devices.front().get());
+    ASSERT_NE (k6, nullptr);
+    EXPECT_EQ (k6->id().serial, "K6SN0001");
+    EXPECT_EQ (k6->deviceInfo()->fwMajor, 2) << "opened";
+
+    const auto before = devices.front();
+    refresh (kordan6Manager);
+    EXPECT_TRUE (added.empty());
+    EXPECT_TRUE (removed.empty());
+    EXPECT_EQ (devices.front(), before);
+    EXPECT_NO_THROW (before->deviceInfo()) << "still open";
+}
+
+TEST_F (Refresh, aKordan2ThatSwitchesItsModeIsRemovedUnderTheOldIdAndAddedUnderTheNew)
+{
+    auto k2 = kordan2();
+    bus->plugIn (k2);
+    refresh (kordan2Manager);
+    ASSERT_EQ (devices.size(), 1u);
+    auto* device = dynamic_cast<Kordan2::Kordan2Device*> (devices.front().get());
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getCurrentMode(), 0);
+
+    device->postCommand (Kordan2::APIv1::Command::switchToDeviceMode1);
+    device->tick (false);
+    ASSERT_TRUE (waitFor ([&] { return k2->attached() && k2->deviceMode() == 1; }));
+    refresh (kordan2Manager);
+    ASSERT_EQ (removed.size(), 1u);
+    EXPECT_EQ (removed[0].productId, 4);
+    ASSERT_EQ (added.size(), 1u);
+    EXPECT_EQ (added[0].productId, 2);
+    ASSERT_EQ (devices.size(), 1u);
+    EXPECT_EQ (dynamic_cast<Kordan2::Kordan2Device&> (*devices.front()).getCurrentMode(), 1);
+}
+
+TEST_F (Refresh, oneDeviceThatFailsToOpenEmptiesTheListAndIsLoggedOnce)
+{
+    bus->plugIn (kordan2 ("K2SN0001"));
+    auto broken = kordan2 ("K2SN0002");
+    broken->faults.stall (Emulated::messageRequest (0x0100));
+    bus->plugIn (broken);
+    testing_support::LogCapture log;
+    refresh (kordan2Manager);
+    EXPECT_EQ (log.count ("Error when opening a device: THESYCON: MEM GET failed."), 1) << log.text();
+    EXPECT_TRUE (devices.empty());
+    EXPECT_EQ (added.size(), 2u);
+}
+
+TEST_F (Refresh, anInterfaceInUpdateModeIsOpenedAndSaysSo)
+{
+    Kordan6Interface::Options o;
+    o.updateMode = true;
+    bus->plugIn (std::make_shared<Kordan6Interface> (o));
+    refresh (kordan6Manager);
+    ASSERT_EQ (devices.size(), 1u);
+    EXPECT_TRUE (devices.front()->deviceInfo()->inDFU);
+}
+
+/** Collects the detector's reports. */
+struct Reports
+{
+    void operator() (SorvikDeviceID id, bool arrived)
+    {
+        std::lock_guard lock (mutex);
+        events.emplace_back (std::move (id), arrived);
+    }
+    std::vector<std::pair<SorvikDeviceID, bool>> take()
+    {
+        std::lock_guard lock (mutex);
+        return std::exchange (events, {});
+    }
+    std::size_t size()
+    {
+        std::lock_guard lock (mutex);
+        return events.size();
+    }
+
+    std::mutex mutex;
+    std::vector<std::pair<SorvikDeviceID, bool>> events;
+};
+
+struct Detector : ::testing::Test
+{
+    std::unique_ptr<SorvikDeviceDetectorThread> start (const SorvikDeviceConf& conf)
+    {
+        return std::make_unique<SorvikDeviceDetectorThread> (
+            conf, [this] (SorvikDeviceID id, bool a) { reports (id, a); }, bus);
+    }
+
+    std::shared_ptr<Emulated::EmulatedBus> bus = std::make_shared<Emulated::EmulatedBus>();
+    Reports reports;
+};
+
+TEST_F (Detector, reportsAttachedDevicesBeforeTheConstructorReturnsAndFollowsArrivalsAndDepartures)
+{
+    auto k2 = kordan2();
+    bus->plugIn (k2);
+    auto detector = start (anyConf);
+    EXPECT_TRUE (detector->running());
+    auto events = reports.take();
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (events[0].first.serial, "K2SN0001");
+    EXPECT_TRUE (events[0].second);
+
+    auto k6 = std::make_shared<Kordan6Interface>();
+    bus->plugIn (k6);
+    k6->unplug();
+    ASSERT_TRUE (waitFor ([&] { return reports.size() == 2; }));
+    events = reports.take();
+    EXPECT_EQ (events[0], std::make_pair (SorvikDeviceID{sorvikVendorId, 5, "K6SN0001A100"}, true));
+    EXPECT_EQ (events[1], std::make_pair (SorvikDeviceID{sorvikVendorId, 5, "K6SN0001A100"}, false));
+    detector.reset();
+    EXPECT_EQ (reports.size(), 0u) << "no departures when the detector ends";
+}
+
+TEST_F (Detector, followsAnInterfaceThatReEnumeratesInUpdateModeAndOnlyMatchingProducts)
+{
+    auto k6 = std::make_shared<Kordan6Interface>();
+    k6->timing = {5ms, 30ms};
+    bus->plugIn (k6);
+    bus->plugIn (kordan2());
+    auto detector = start (Kordan6::defaultConf);
+    ASSERT_EQ (reports.take().size(), 1u) << "the Kordan 2 is not watched";
+
+    auto h = bus->open (bus->list().front());
+    h->transfer ({0x21, 0xF2, 0, 4, 0}, nullptr, 500ms);
+    ASSERT_TRUE (waitFor ([&] { return reports.size() == 2; }));
+    const auto events = reports.take();
+    EXPECT_EQ (events[0], std::make_pair (SorvikDeviceID{sorvikVendorId, 5, "K6SN0001A100"}, false));
+    EXPECT_EQ (events[1], std::make_pair (SorvikDeviceID{sorvikVendorId, 11, "K6SN0001D100"}, true));
+}
+
+TEST_F (Detector, aDeviceWithoutSerialIsNeverReported)
+{
+    bus->plugIn (kordan2 (""));
+    auto detector = start (anyConf);
+    auto k2 = kordan2 ("");
+    bus->plugIn (k2);
+    k2->unplug();
+    std::this_thread::sleep_for (50ms);
+    EXPECT_EQ (reports.size(), 0u);
+}
+
+TEST_F (Detector, aBusThatCanNotReportEventsEndsTheSetUpWithoutHanging)
+{
+    struct Deaf : Emulated::EmulatedBus
+    {
+        std::unique_ptr<HotplugWatch> watch() override { throw TransferError (TransferError::Kind::io, "no hot-plug"); }
+    };
+    bus = std::make_shared<Deaf>();
+    testing_support::LogCapture log;
+    auto detector = start (anyConf);
+    EXPECT_FALSE (detector->running());
+    EXPECT_EQ (log.count ("USB hot-plug detection could not be started: no hot-plug"), 1);
+}
+
+TEST_F (Detector, stopsAtOnceWhenDestroyedRightAfterStarting)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        start (anyConf).reset();
+        EXPECT_LT (std::chrono::steady_clock::now() - started, 200ms);
+    }
+}
+} // namespace
