@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace SRK
 {
@@ -123,6 +124,9 @@ namespace
                 libusb_unref_device (device);
                 if (arrived)
                 {
+                    // A device that arrives while the watch registers can be reported twice.
+                    if (known.contains (location))
+                        continue;
                     if (auto entry = bus.find (location))
                     {
                         known[location] = *entry;
@@ -242,25 +246,40 @@ std::unique_ptr<UsbDeviceHandle> LibusbBus::open (const UsbDeviceEntry& device)
 {
     if (context == nullptr)
         return nullptr;
-    libusb_device** all = nullptr;
-    const auto n = libusb_get_device_list (context, &all);
-    libusb_device_handle* handle = nullptr;
-    for (ssize_t i = 0; i < n; ++i)
+
+    // libusb learns of a device from the same uevent as the system's list, a little later:
+    // a device that has just arrived may not be in its list yet.
+    for (int attempt = 0; attempt < 10; ++attempt)
     {
-        if (locationOf (libusb_get_bus_number (all[i]), libusb_get_device_address (all[i])) != device.location)
-            continue;
-        if (const int rc = libusb_open (all[i], &handle); rc != LIBUSB_SUCCESS)
+        if (attempt > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (25));
+
+        libusb_device** all = nullptr;
+        const auto n = libusb_get_device_list (context, &all);
+        libusb_device* found = nullptr;
+        for (ssize_t i = 0; i < n && found == nullptr; ++i)
+            if (locationOf (libusb_get_bus_number (all[i]), libusb_get_device_address (all[i])) == device.location)
+                found = all[i];
+
+        libusb_device_handle* handle = nullptr;
+        int rc = LIBUSB_ERROR_NOT_FOUND;
+        if (found != nullptr)
+            rc = libusb_open (found, &handle);
+        if (all != nullptr)
+            libusb_free_device_list (all, 1);
+
+        if (rc == LIBUSB_SUCCESS)
+            return std::make_unique<LibusbHandle> (handle);
+        if (rc == LIBUSB_ERROR_ACCESS)
         {
-            handle = nullptr;
-            if (rc == LIBUSB_ERROR_ACCESS)
-                spdlog::warn ("No permission to open the USB device at {}: install the program's udev rule.",
-                              device.location);
+            spdlog::warn ("No permission to open the USB device at {}: install the program's udev rule.",
+                          device.location);
+            return nullptr;
         }
-        break;
+        if (found != nullptr)
+            return nullptr;
     }
-    if (all != nullptr)
-        libusb_free_device_list (all, 1);
-    return handle == nullptr ? nullptr : std::make_unique<LibusbHandle> (handle);
+    return nullptr;
 }
 
 std::unique_ptr<HotplugWatch> LibusbBus::watch()

@@ -20,7 +20,7 @@ std::shared_ptr<Kordan2Interface> makeKordan2 (usb::FirmwareVersion fw = {1, 12,
     Kordan2Interface::Options o;
     o.firmware = fw;
     auto iface = std::make_shared<Kordan2Interface> (o);
-    iface->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (20)};
+    iface->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (150)};
     return iface;
 }
 

@@ -175,6 +175,8 @@ TEST (EmulatedUsb, dfuFailureAtABlockAndAHostThatIgnoresThePollTimeout)
         << "the application firmware is incomplete";
 
     // Asking for status again before the poll time-out is over is refused.
+    testing_support::ManualClock clock;
+    iface->setClock (clock.source());
     std::uint8_t status[6]{};
     std::uint8_t block[16]{};
     h->transfer ({dfu::classInterfaceOut, dfu::abort, 0, 0, 0}, nullptr, 500ms);
