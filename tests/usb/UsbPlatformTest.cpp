@@ -25,35 +25,12 @@ using namespace SRK;
 using namespace std::chrono_literals;
 using Emulated::Kordan2Interface;
 using Emulated::Kordan6Interface;
+using testing_support::failureText;
 using testing_support::waitFor;
-
-std::shared_ptr<Kordan6Interface> kordan6 (bool update = false, const std::string& base = "K6SN0001")
-{
-    Kordan6Interface::Options o;
-    o.updateMode = update;
-    o.serialBase = base;
-    auto i = std::make_shared<Kordan6Interface> (o);
-    i->timing = {10ms, 50ms};
-    return i;
-}
-
-std::shared_ptr<Kordan2Interface> kordan2 (usb::FirmwareVersion fw = {1, 12, 0})
-{
-    Kordan2Interface::Options o;
-    o.firmware = fw;
-    auto i = std::make_shared<Kordan2Interface> (o);
-    i->timing = {10ms, 50ms};
-    return i;
-}
 
 struct UsbPlatform : ::testing::Test
 {
-    std::unique_ptr<SorvikDeviceUSBBackend> backend()
-    {
-        auto b = std::make_unique<SorvikDeviceUSBBackend> (bus);
-        b->downloadTiming = {5ms, 0ms, 20ms, 3000ms};
-        return b;
-    }
+    std::unique_ptr<SorvikDeviceUSBBackend> backend() { return testing_support::quickBackend (bus); }
 
     /** Opens the interface with this id as the device manager would: enumerate, then open. */
     std::unique_ptr<SorvikDeviceUSBBackend> opened (const SorvikDeviceID& id, const SorvikDeviceConf& conf)
@@ -64,27 +41,14 @@ struct UsbPlatform : ::testing::Test
         return b;
     }
 
-    static std::string what (const std::function<void()>& f)
-    {
-        try
-        {
-            f();
-        }
-        catch (const std::exception& e)
-        {
-            return e.what();
-        }
-        return "no exception";
-    }
-
     testing_support::UmockdevHost host;
     std::shared_ptr<LibusbBus> bus = std::make_shared<LibusbBus>();
 };
 
 TEST_F (UsbPlatform, enumerateAndDetectFindTheInterfacesWithTheirSerials)
 {
-    auto k6 = kordan6();
-    host.plugIn (kordan2());
+    auto k6 = testing_support::makeKordan6();
+    host.plugIn (testing_support::makeKordan2());
     host.plugIn (k6);
 
     const auto before = k6->requestCount();
@@ -104,8 +68,8 @@ TEST_F (UsbPlatform, enumerateAndDetectFindTheInterfacesWithTheirSerials)
 
 TEST_F (UsbPlatform, openByIdReadsDescriptorTextsVersionAndUpdateInterface)
 {
-    host.plugIn (kordan6());
-    host.plugIn (kordan6 (true, "K6SN0002"));
+    host.plugIn (testing_support::makeKordan6());
+    host.plugIn (testing_support::makeKordan6 ("K6SN0002", true));
     auto app = opened ({sorvikVendorId, 5, "k6sn0001"}, Kordan6::defaultConf);
     const auto info = app->deviceInfo();
     ASSERT_TRUE (info);
@@ -119,7 +83,7 @@ TEST_F (UsbPlatform, openByIdReadsDescriptorTextsVersionAndUpdateInterface)
     EXPECT_TRUE (update->inDFU());
     EXPECT_EQ (update->deviceInfo()->fwMajor, 23);
 
-    EXPECT_EQ (what (
+    EXPECT_EQ (failureText (
                    [&] {
                        opened ({sorvikVendorId, 5, "K6SN0003"}, Kordan6::defaultConf);
                    }),
@@ -138,8 +102,8 @@ struct WireCase
 
 TEST_F (UsbPlatform, everyRequestCarriesItsExactBytes)
 {
-    host.plugIn (kordan6());
-    host.plugIn (kordan2 ({1, 12, 0}));
+    host.plugIn (testing_support::makeKordan6());
+    host.plugIn (testing_support::makeKordan2());
     auto k6 = opened ({sorvikVendorId, 5, "K6SN0001"}, Kordan6::defaultConf);
     auto k2 = opened ({sorvikVendorId, 4, "K2SN0001"}, Kordan2::defaultConf);
     k2->audioClassVersion = 1;
@@ -226,7 +190,7 @@ TEST_F (UsbPlatform, hotplugReportsArrivalsAndDeparturesWithTheirIds)
 {
     std::mutex mutex;
     std::vector<std::pair<SorvikDeviceID, bool>> events;
-    host.plugIn (kordan2());
+    host.plugIn (testing_support::makeKordan2());
     SorvikDeviceDetectorThread detector (
         anyConf,
         [&] (SorvikDeviceID id, bool arrived)
@@ -243,7 +207,7 @@ TEST_F (UsbPlatform, hotplugReportsArrivalsAndDeparturesWithTheirIds)
     };
     EXPECT_EQ (count(), 1u) << "the attached Kordan 2, before the constructor returned";
 
-    auto k6 = kordan6();
+    auto k6 = testing_support::makeKordan6();
     host.plugIn (k6);
     ASSERT_TRUE (waitFor ([&] { return count() == 2; }, 3000ms));
     auto app = opened ({sorvikVendorId, 5, "K6SN0001"}, Kordan6::defaultConf);
@@ -268,46 +232,46 @@ TEST_F (UsbPlatform, hotplugReportsArrivalsAndDeparturesWithTheirIds)
 
 TEST_F (UsbPlatform, anInterfaceThatVanishesMidRequestFailsTheRequestAndLeavesTheBus)
 {
-    auto k6 = kordan6();
+    auto k6 = testing_support::makeKordan6();
     host.plugIn (k6);
     Kordan6::Kordan6Device device ({sorvikVendorId, 5, "K6SN0001A100"}, Kordan6::defaultConf, backend());
     backend()->enumerate (Kordan6::defaultConf);
     device.open (false);
 
     k6->faults.unplugDuring (Emulated::messageRequest (0x0111));
-    EXPECT_EQ (what ([&] { device.readLevels(); }), "THESYCON: MEM GET failed.");
+    EXPECT_EQ (failureText ([&] { device.readLevels(); }), "THESYCON: MEM GET failed.");
     EXPECT_TRUE (waitFor ([&] { return backend()->detect (anyConf).empty(); }));
-    EXPECT_EQ (what ([&] { device.tick (true); }), "THESYCON: MEM GET failed.");
+    EXPECT_EQ (failureText ([&] { device.tick (true); }), "THESYCON: MEM GET failed.");
 }
 
 TEST_F (UsbPlatform, aRequestThatIsNeverAnsweredTimesOut)
 {
-    auto k6 = kordan6();
+    auto k6 = testing_support::makeKordan6();
     host.plugIn (k6);
     auto b = opened ({sorvikVendorId, 5, "K6SN0001"}, Kordan6::defaultConf);
     k6->faults.timeout (Emulated::messageRequest (0x0100), 1);
     Kordan6::APIv1::SettingsMessage m;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ (what ([&] { b->read (m); }), "THESYCON: MEM GET failed.");
+    EXPECT_EQ (failureText ([&] { b->read (m); }), "THESYCON: MEM GET failed.");
     EXPECT_GE (std::chrono::steady_clock::now() - started, 450ms);
     EXPECT_EQ (b->read (m), 128) << "the next request goes through";
 }
 
 TEST_F (UsbPlatform, theKernelAudioDriverIsDetectedWhenOpening)
 {
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     k2->setKernelAudioDriverBound (true);
     host.plugIn (k2);
     testing_support::LogCapture log;
     auto b = opened ({sorvikVendorId, 4, "K2SN0001"}, Kordan2::defaultConf);
     EXPECT_EQ (log.count ("audio driver holds the audio-control interface of the device K2SN0001"), 1) << log.text();
     std::uint8_t buffer[64]{};
-    EXPECT_EQ (what ([&] { b->ACMemGet (buffer, 64, 0x0102); }), "THESYCON: MEM GET failed.");
+    EXPECT_EQ (failureText ([&] { b->ACMemGet (buffer, 64, 0x0102); }), "THESYCON: MEM GET failed.");
 }
 
 TEST_F (UsbPlatform, firmwareDownloadIntoAnInterfaceInUpdateMode)
 {
-    auto k6 = kordan6 (true);
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
     host.plugIn (k6);
     const auto image = Emulated::firmwareImage ({2, 5, 0}, 50000);
     std::atomic<int> progress{-1};
@@ -329,7 +293,7 @@ TEST_F (UsbPlatform, firmwareDownloadIntoAnInterfaceInUpdateMode)
 
 TEST_F (UsbPlatform, firmwareDownloadFromApplicationModeAndOneThatFailsAtABlock)
 {
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     host.plugIn (k2);
     std::atomic<int> progress{-1};
     const auto image = Emulated::firmwareImage ({1, 13, 0}, 4096);
@@ -338,12 +302,12 @@ TEST_F (UsbPlatform, firmwareDownloadFromApplicationModeAndOneThatFailsAtABlock)
     ASSERT_TRUE (waitFor ([&] { return k2->attached() && ! k2->inUpdateMode(); }, 3000ms));
     EXPECT_EQ (k2->firmware(), (usb::FirmwareVersion{1, 13, 0}));
 
-    auto k6 = kordan6 (true, "K6SN0009");
+    auto k6 = testing_support::makeKordan6 ("K6SN0009", true);
     k6->failDownloadAtBlock (2);
     host.plugIn (k6);
     testing_support::LogCapture log;
     EXPECT_EQ (
-        what (
+        failureText (
             [&] {
                 backend()->doFWDownload ({sorvikVendorId, 11, "K6SN0009"}, Kordan6::defaultConf, image, progress, true);
             }),
@@ -360,7 +324,7 @@ TEST_F (UsbPlatform, deviceManagerRefreshFollowsTheBus)
     manager.refresh (devices, added, removed);
     EXPECT_TRUE (devices.empty() && added.empty() && removed.empty());
 
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     host.plugIn (k2);
     manager.refresh (devices, added, removed);
     ASSERT_EQ (devices.size(), 1u);

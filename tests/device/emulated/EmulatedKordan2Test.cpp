@@ -15,12 +15,11 @@ using testing_support::BusTransport;
 using testing_support::ManualClock;
 using testing_support::waitFor;
 
+/** Mode switches keep the interface off the bus long enough to be seen gone. */
 std::shared_ptr<Kordan2Interface> makeKordan2 (usb::FirmwareVersion fw = {1, 12, 0})
 {
-    Kordan2Interface::Options o;
-    o.firmware = fw;
-    auto iface = std::make_shared<Kordan2Interface> (o);
-    iface->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (150)};
+    auto iface = testing_support::makeKordan2 ("K2SN0001", false, fw);
+    iface->timing.comeBack = std::chrono::milliseconds (150);
     return iface;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "device/LocalUSBBackend.h"
+#include "device/SorvikDeviceUSBBackend.h"
 #include "device/emulated/EmulatedBus.h"
+#include "device/emulated/Kordan2Interface.h"
+#include "device/emulated/Kordan6Interface.h"
 #include "device/usb/UsbDescriptors.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace testing_support
@@ -24,6 +28,55 @@ inline bool waitFor (const std::function<bool()>& condition,
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
     return true;
+}
+
+/** An emulated Kordan 2 that re-enumerates within a few milliseconds. */
+inline std::shared_ptr<SRK::Emulated::Kordan2Interface> makeKordan2 (const std::string& serial = "K2SN0001",
+                                                                     bool updateMode = false,
+                                                                     SRK::usb::FirmwareVersion firmware = {1, 12, 0})
+{
+    SRK::Emulated::Kordan2Interface::Options o;
+    o.serial = serial;
+    o.updateMode = updateMode;
+    o.firmware = firmware;
+    auto i = std::make_shared<SRK::Emulated::Kordan2Interface> (o);
+    i->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (50)};
+    return i;
+}
+
+/** An emulated Kordan 6 that re-enumerates within a few milliseconds. */
+inline std::shared_ptr<SRK::Emulated::Kordan6Interface> makeKordan6 (const std::string& serialBase = "K6SN0001",
+                                                                     bool updateMode = false)
+{
+    SRK::Emulated::Kordan6Interface::Options o;
+    o.serialBase = serialBase;
+    o.updateMode = updateMode;
+    auto i = std::make_shared<SRK::Emulated::Kordan6Interface> (o);
+    i->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (50)};
+    return i;
+}
+
+/** The backend on a bus, with the pauses of a firmware download cut short. */
+inline std::unique_ptr<SRK::SorvikDeviceUSBBackend> quickBackend (std::shared_ptr<SRK::UsbBus> bus)
+{
+    auto b = std::make_unique<SRK::SorvikDeviceUSBBackend> (std::move (bus));
+    b->downloadTiming = {std::chrono::milliseconds (5), std::chrono::milliseconds (0), std::chrono::milliseconds (20),
+                         std::chrono::milliseconds (3000)};
+    return b;
+}
+
+/** The text of what f throws, or "no exception". */
+inline std::string failureText (const std::function<void()>& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    return "no exception";
 }
 
 /** A clock that only moves when the test says so. */

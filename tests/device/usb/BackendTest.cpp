@@ -16,57 +16,20 @@ using namespace SRK;
 using namespace std::chrono_literals;
 using Emulated::Kordan2Interface;
 using Emulated::Kordan6Interface;
+using testing_support::failureText;
 using testing_support::waitFor;
-
-std::shared_ptr<Kordan6Interface> kordan6 (const std::string& base = "K6SN0001", bool update = false)
-{
-    Kordan6Interface::Options o;
-    o.serialBase = base;
-    o.updateMode = update;
-    auto i = std::make_shared<Kordan6Interface> (o);
-    i->timing = {5ms, 30ms};
-    return i;
-}
-
-std::shared_ptr<Kordan2Interface> kordan2 (const std::string& serial = "K2SN0001", bool update = false)
-{
-    Kordan2Interface::Options o;
-    o.serial = serial;
-    o.updateMode = update;
-    auto i = std::make_shared<Kordan2Interface> (o);
-    i->timing = {5ms, 30ms};
-    return i;
-}
 
 struct Backend : ::testing::Test
 {
-    std::unique_ptr<SorvikDeviceUSBBackend> backend()
-    {
-        auto b = std::make_unique<SorvikDeviceUSBBackend> (bus);
-        b->downloadTiming = {5ms, 0ms, 10ms, 2000ms};
-        return b;
-    }
-
-    void expectFailure (const std::function<void()>& f, const std::string& text)
-    {
-        try
-        {
-            f();
-            ADD_FAILURE() << "no exception, expected " << text;
-        }
-        catch (const Exceptions::USBBackendException& e)
-        {
-            EXPECT_EQ (e.what(), text);
-        }
-    }
+    std::unique_ptr<SorvikDeviceUSBBackend> backend() { return testing_support::quickBackend (bus); }
 
     std::shared_ptr<Emulated::EmulatedBus> bus = std::make_shared<Emulated::EmulatedBus>();
 };
 
 TEST_F (Backend, enumerateAndDetectListTheSameIdsButOnlyEnumerateOpensDevices)
 {
-    auto k2 = kordan2();
-    auto k6 = kordan6();
+    auto k2 = testing_support::makeKordan2();
+    auto k6 = testing_support::makeKordan6();
     bus->plugIn (k2);
     bus->plugIn (k6);
     const std::vector<SorvikDeviceID> all{{sorvikVendorId, 4, "K2SN0001"}, {sorvikVendorId, 5, "K6SN0001A100"}};
@@ -89,15 +52,27 @@ TEST_F (Backend, enumerateAndDetectListTheSameIdsButOnlyEnumerateOpensDevices)
 
 TEST_F (Backend, openFindsTheIdAmongTheLastEnumerationOnly)
 {
-    bus->plugIn (kordan2());
-    bus->plugIn (kordan6());
+    bus->plugIn (testing_support::makeKordan2());
+    bus->plugIn (testing_support::makeKordan6());
     auto b = backend();
-    expectFailure ([&] { b->open ({sorvikVendorId, 4, "K2SN0001"}); }, "THESYCON: Failed to open the device.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       b->open ({sorvikVendorId, 4, "K2SN0001"});
+                   }),
+               "THESYCON: Failed to open the device.");
 
     b->enumerate (Kordan2::defaultConf);
-    expectFailure ([&] { b->open ({sorvikVendorId, 5, "K6SN0001A100"}); }, "THESYCON: Failed to open the device.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       b->open ({sorvikVendorId, 5, "K6SN0001A100"});
+                   }),
+               "THESYCON: Failed to open the device.");
     EXPECT_TRUE (b->open ({sorvikVendorId, 4, "k2sn0001"})) << "letter case does not matter";
-    expectFailure ([&] { b->open ({sorvikVendorId, 4, "K2SN0002"}); }, "THESYCON: Failed to open the device.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       b->open ({sorvikVendorId, 4, "K2SN0002"});
+                   }),
+               "THESYCON: Failed to open the device.");
 
     b->enumerate (Kordan6::defaultConf);
     EXPECT_TRUE (b->open ({sorvikVendorId, 5, "K6SN0001"})) << "the Kordan 6's shortened serial";
@@ -105,12 +80,12 @@ TEST_F (Backend, openFindsTheIdAmongTheLastEnumerationOnly)
     EXPECT_EQ (b->updateInterface(), 4);
     EXPECT_TRUE (b->close());
     EXPECT_TRUE (b->close());
-    expectFailure ([&] { b->inDFU(); }, "THESYCON: Not opened");
+    EXPECT_EQ (failureText ([&] { b->inDFU(); }), "THESYCON: Not opened");
 }
 
 TEST_F (Backend, deviceInfoReadsTextsAndVersionAndTheKordan6SplitsItsUpdateModeVersion)
 {
-    bus->plugIn (kordan6 ("K6SN0001", true));
+    bus->plugIn (testing_support::makeKordan6 ("K6SN0001", true));
     auto b = backend();
     b->enumerate (Kordan6::defaultConf);
     ASSERT_TRUE (b->open ({sorvikVendorId, 11, "K6SN0001D100"}));
@@ -132,29 +107,29 @@ TEST_F (Backend, deviceInfoReadsTextsAndVersionAndTheKordan6SplitsItsUpdateModeV
 
 TEST_F (Backend, requestsOnAClosedBackendRaiseWithoutTouchingTheBus)
 {
-    auto k6 = kordan6();
+    auto k6 = testing_support::makeKordan6();
     bus->plugIn (k6);
     auto b = backend();
     std::uint8_t buffer[4]{};
     std::uint32_t rate = 0;
-    expectFailure ([&] { b->ACMemGet (buffer, 4, 0x0100); }, "THESYCON: MEM GET failed.");
-    expectFailure ([&] { b->ACMemSet (buffer, 4, 0x0100); }, "THESYCON: MEM SET failed.");
-    expectFailure ([&] { b->getSampleRate (rate); }, "THESYCON: IN CTRL failed.");
-    expectFailure ([&] { b->setSampleRate (48000); }, "THESYCON: OUT CTRL failed.");
-    expectFailure ([&] { b->dfuReset (true); }, "THESYCON: Not opened");
+    EXPECT_EQ (failureText ([&] { b->ACMemGet (buffer, 4, 0x0100); }), "THESYCON: MEM GET failed.");
+    EXPECT_EQ (failureText ([&] { b->ACMemSet (buffer, 4, 0x0100); }), "THESYCON: MEM SET failed.");
+    EXPECT_EQ (failureText ([&] { b->getSampleRate (rate); }), "THESYCON: IN CTRL failed.");
+    EXPECT_EQ (failureText ([&] { b->setSampleRate (48000); }), "THESYCON: OUT CTRL failed.");
+    EXPECT_EQ (failureText ([&] { b->dfuReset (true); }), "THESYCON: Not opened");
     EXPECT_EQ (k6->requestCount(), 0u);
 }
 
 TEST_F (Backend, updateModeSwitchSendsTheRequestClosesAndTheInterfaceComesBackInTheOtherMode)
 {
-    auto k6 = kordan6();
+    auto k6 = testing_support::makeKordan6();
     bus->plugIn (k6);
     auto b = backend();
     b->enumerate (Kordan6::defaultConf);
     ASSERT_TRUE (b->open ({sorvikVendorId, 5, "K6SN0001"}));
     EXPECT_FALSE (b->dfuReset (false)) << "already running its application";
     EXPECT_TRUE (b->dfuReset (true));
-    expectFailure ([&] { b->inDFU(); }, "THESYCON: Not opened");
+    EXPECT_EQ (failureText ([&] { b->inDFU(); }), "THESYCON: Not opened");
     ASSERT_TRUE (waitFor ([&] { return k6->attached() && k6->inUpdateMode(); }));
 
     b->enumerate (Kordan6::defaultConf);
@@ -167,13 +142,13 @@ TEST_F (Backend, updateModeSwitchSendsTheRequestClosesAndTheInterfaceComesBackIn
     k6->faults.stall (Emulated::requestCode (dfu::enterUpdateMode));
     b->enumerate (Kordan6::defaultConf);
     ASSERT_TRUE (b->open ({sorvikVendorId, 5, "K6SN0001"}));
-    expectFailure ([&] { b->dfuReset (true); }, "THESYCON: Sending reset into dfu failed.");
+    EXPECT_EQ (failureText ([&] { b->dfuReset (true); }), "THESYCON: Sending reset into dfu failed.");
     EXPECT_FALSE (b->inDFU()) << "still open";
 }
 
 TEST_F (Backend, theKernelAudioDriverHoldingTheInterfaceIsLoggedOnceAndLeftAlone)
 {
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     k2->setKernelAudioDriverBound (true);
     bus->plugIn (k2);
     auto b = backend();
@@ -182,7 +157,7 @@ TEST_F (Backend, theKernelAudioDriverHoldingTheInterfaceIsLoggedOnceAndLeftAlone
     ASSERT_TRUE (b->open ({sorvikVendorId, 4, "K2SN0001"}));
     EXPECT_EQ (log.count ("audio driver holds the audio-control interface"), 1) << log.text();
     std::uint8_t buffer[128]{};
-    expectFailure ([&] { b->ACMemGet (buffer, 128, 0x0100); }, "THESYCON: MEM GET failed.");
+    EXPECT_EQ (failureText ([&] { b->ACMemGet (buffer, 128, 0x0100); }), "THESYCON: MEM GET failed.");
     EXPECT_TRUE (k2->kernelDriverBound (1)) << "never detached";
 }
 
@@ -198,7 +173,7 @@ struct Download : Backend
 
 TEST_F (Download, intoAKordan6InUpdateModeTheImageArrivesIntactAndTheVersionChanges)
 {
-    auto k6 = kordan6 ("K6SN0001", true);
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
     bus->plugIn (k6);
     const auto image = Emulated::firmwareImage ({2, 4, 7}, 20000);
     testing_support::LogCapture log;
@@ -216,7 +191,7 @@ TEST_F (Download, intoAKordan6InUpdateModeTheImageArrivesIntactAndTheVersionChan
 
 TEST_F (Download, intoAKordan2RunningItsApplicationSwitchesFirstAndResetsAfter)
 {
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     bus->plugIn (k2);
     const auto image = Emulated::firmwareImage ({1, 14, 3}, 3000);
     EXPECT_EQ (download ({sorvikVendorId, 4, "K2SN0001"}, Kordan2::defaultConf, image), 1);
@@ -228,16 +203,16 @@ TEST_F (Download, intoAKordan2RunningItsApplicationSwitchesFirstAndResetsAfter)
 
 TEST_F (Download, aFailureAtABlockIsLoggedAndRaisedAndProgressStaysWhereItWas)
 {
-    auto k6 = kordan6 ("K6SN0001", true);
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
     k6->failDownloadAtBlock (5);
     bus->plugIn (k6);
     testing_support::LogCapture log;
-    expectFailure (
-        [&] {
-            download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
-                      Emulated::firmwareImage ({3, 0, 0}, 10240));
-        },
-        "THESYCON: FW download failed.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                 Emulated::firmwareImage ({3, 0, 0}, 10240));
+                   }),
+               "THESYCON: FW download failed.");
     EXPECT_EQ (progress.load(), 50);
     EXPECT_EQ (log.count ("Firmware download failed with 0x3"), 1) << log.text();
     EXPECT_TRUE (k6->inUpdateMode());
@@ -246,51 +221,51 @@ TEST_F (Download, aFailureAtABlockIsLoggedAndRaisedAndProgressStaysWhereItWas)
 
 TEST_F (Download, theTargetMustBeExactlyOneInterfaceWithTheWholeSerial)
 {
-    bus->plugIn (kordan6 ("K6SN0001", true));
-    bus->plugIn (kordan6 ("K6SN00011", true));
+    bus->plugIn (testing_support::makeKordan6 ("K6SN0001", true));
+    bus->plugIn (testing_support::makeKordan6 ("K6SN00011", true));
     const auto image = Emulated::firmwareImage ({3, 0, 0}, 1000);
-    expectFailure (
-        [&] {
-            download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
-        },
-        "THESYCON: More than one device matches the firmware target.");
-    expectFailure (
-        [&] {
-            download ({sorvikVendorId, 11, "K6SN0002"}, Kordan6::defaultConf, image);
-        },
-        "THESYCON: Failed to find the device.");
-    expectFailure (
-        [&] {
-            download ({sorvikVendorId, 11, ""}, Kordan6::defaultConf, image);
-        },
-        "THESYCON: Failed to find the device.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
+                   }),
+               "THESYCON: More than one device matches the firmware target.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0002"}, Kordan6::defaultConf, image);
+                   }),
+               "THESYCON: Failed to find the device.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, ""}, Kordan6::defaultConf, image);
+                   }),
+               "THESYCON: Failed to find the device.");
     EXPECT_EQ (download ({sorvikVendorId, 11, "k6sn0001d100"}, Kordan6::defaultConf, image), 1) << "the whole serial";
 }
 
 TEST_F (Download, anEmptyImageIsRefusedBeforeAnythingIsSent)
 {
-    auto k6 = kordan6 ("K6SN0001", true);
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
     bus->plugIn (k6);
-    expectFailure (
-        [&] {
-            download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, {});
-        },
-        "THESYCON: Firmware image is empty.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, {});
+                   }),
+               "THESYCON: Firmware image is empty.");
     EXPECT_EQ (progress.load(), 0);
     EXPECT_EQ (k6->requestCount(), 0u);
 }
 
 TEST_F (Download, anInterfaceThatVanishesDuringTheDownloadFailsIt)
 {
-    auto k6 = kordan6 ("K6SN0001", true);
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
     k6->faults.unplugDuring ([] (const SetupPacket& s) { return s.request == dfu::download && s.value == 3; });
     bus->plugIn (k6);
-    expectFailure (
-        [&] {
-            download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
-                      Emulated::firmwareImage ({3, 0, 0}, 8000));
-        },
-        "THESYCON: FW download failed.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                 Emulated::firmwareImage ({3, 0, 0}, 8000));
+                   }),
+               "THESYCON: FW download failed.");
     EXPECT_FALSE (k6->attached());
 }
 } // namespace

@@ -21,15 +21,6 @@ using Emulated::Kordan2Interface;
 using Emulated::Kordan6Interface;
 using testing_support::waitFor;
 
-std::shared_ptr<Kordan2Interface> kordan2 (const std::string& serial = "K2SN0001")
-{
-    Kordan2Interface::Options o;
-    o.serial = serial;
-    auto i = std::make_shared<Kordan2Interface> (o);
-    i->timing = {5ms, 30ms};
-    return i;
-}
-
 struct Refresh : ::testing::Test
 {
     void refresh (SorvikDeviceManager& m) { m.refresh (devices, added, removed); }
@@ -71,7 +62,7 @@ TEST_F (Refresh, anAttachedKordan6IsAddedOpenedAndThenKeptAsTheSameObject)
 
 TEST_F (Refresh, aKordan2ThatSwitchesItsModeIsRemovedUnderTheOldIdAndAddedUnderTheNew)
 {
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     bus->plugIn (k2);
     refresh (kordan2Manager);
     ASSERT_EQ (devices.size(), 1u);
@@ -93,8 +84,8 @@ TEST_F (Refresh, aKordan2ThatSwitchesItsModeIsRemovedUnderTheOldIdAndAddedUnderT
 
 TEST_F (Refresh, oneDeviceThatFailsToOpenEmptiesTheListAndIsLoggedOnce)
 {
-    bus->plugIn (kordan2 ("K2SN0001"));
-    auto broken = kordan2 ("K2SN0002");
+    bus->plugIn (testing_support::makeKordan2 ("K2SN0001"));
+    auto broken = testing_support::makeKordan2 ("K2SN0002");
     broken->faults.stall (Emulated::messageRequest (0x0100));
     bus->plugIn (broken);
     testing_support::LogCapture log;
@@ -151,7 +142,7 @@ struct Detector : ::testing::Test
 
 TEST_F (Detector, reportsAttachedDevicesBeforeTheConstructorReturnsAndFollowsArrivalsAndDepartures)
 {
-    auto k2 = kordan2();
+    auto k2 = testing_support::makeKordan2();
     bus->plugIn (k2);
     auto detector = start (anyConf);
     EXPECT_TRUE (detector->running());
@@ -176,7 +167,7 @@ TEST_F (Detector, followsAnInterfaceThatReEnumeratesInUpdateModeAndOnlyMatchingP
     auto k6 = std::make_shared<Kordan6Interface>();
     k6->timing = {5ms, 30ms};
     bus->plugIn (k6);
-    bus->plugIn (kordan2());
+    bus->plugIn (testing_support::makeKordan2());
     auto detector = start (Kordan6::defaultConf);
     ASSERT_EQ (reports.take().size(), 1u) << "the Kordan 2 is not watched";
 
@@ -190,9 +181,9 @@ TEST_F (Detector, followsAnInterfaceThatReEnumeratesInUpdateModeAndOnlyMatchingP
 
 TEST_F (Detector, aDeviceWithoutSerialIsNeverReported)
 {
-    bus->plugIn (kordan2 (""));
+    bus->plugIn (testing_support::makeKordan2 (""));
     auto detector = start (anyConf);
-    auto k2 = kordan2 ("");
+    auto k2 = testing_support::makeKordan2 ("");
     bus->plugIn (k2);
     k2->unplug();
     std::this_thread::sleep_for (50ms);
