@@ -65,7 +65,13 @@ TEST (ImagesConcurrency, kordan6EditsReachTheInterface)
             if (i % 100 == 0)
                 device.setAutomaticMakeup (1, (i / 100) % 2 == 0);
             if (i % 500 == 0)
+            {
+                // Commands posted between two ticks merge by design: post the next one
+                // only once the last went out, so that every one can be counted.
+                while (endpoint.writes (0x010C).size() < static_cast<std::size_t> (i / 500))
+                    std::this_thread::sleep_for (std::chrono::microseconds (20));
                 device.postDspCommand (0, SRK::Kordan6::APIv1::DspCommand::gainCalibration);
+            }
         },
         [&] {
             (void) device.mixer.get<std::int16_t> (Image::current, faders[0]);
