@@ -25,13 +25,17 @@ class TransferError : public std::runtime_error
 public:
     enum class Kind
     {
-        stall,     // the device refused the request
-        timeout,   // no answer in time
-        noDevice,  // the device is gone
-        io         // anything else the bus reports
+        stall,    // the device refused the request
+        timeout,  // no answer in time
+        noDevice, // the device is gone
+        io        // anything else the bus reports
     };
 
-    TransferError (Kind k, const std::string& what) : std::runtime_error (what), kind (k) {}
+    TransferError (Kind k, const std::string& what)
+        : std::runtime_error (what)
+        , kind (k)
+    {
+    }
 
     Kind kind;
 };

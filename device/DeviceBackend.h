@@ -29,11 +29,8 @@ public:
     /** The attached interfaces matching conf as the system already knows them; opens nothing, never raises. */
     virtual std::vector<SorvikDeviceID> detect (const SorvikDeviceConf& conf) = 0;
     virtual std::optional<SorvikDeviceInfo> deviceInfo() = 0;
-    virtual int doFWDownload (const SorvikDeviceID& id,
-                              const SorvikDeviceConf& conf,
-                              const std::vector<std::uint8_t>& image,
-                              std::atomic<int>& progress,
-                              bool reboot) = 0;
+    virtual int doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
+                              const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot) = 0;
     virtual bool inDFU() const = 0;
     /** Switches the interface into its update mode (true) or back to its application firmware (false). */
     virtual bool dfuReset (bool toDfu) = 0;

@@ -23,8 +23,8 @@ bool SorvikDeviceID::operator== (const SorvikDeviceID& other) const
 
 bool SorvikDeviceConf::matches (std::uint16_t vendorId, std::uint16_t productId) const
 {
-    return std::any_of (ids.begin(), ids.end(), [&] (const auto& id) {
-        return id.first == vendorId && (id.second == productId || id.second == anyProduct);
-    });
+    return std::any_of (ids.begin(), ids.end(),
+                        [&] (const auto& id)
+                        { return id.first == vendorId && (id.second == productId || id.second == anyProduct); });
 }
 } // namespace SRK

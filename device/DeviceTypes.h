@@ -10,7 +10,7 @@
 namespace SRK
 {
 /** The host buffer sizes, in samples, that the interfaces support. */
-inline constexpr std::array<std::uint32_t, 7> supportedBufferSizes { 32, 64, 128, 256, 512, 1024, 2048 };
+inline constexpr std::array<std::uint32_t, 7> supportedBufferSizes{32, 64, 128, 256, 512, 1024, 2048};
 
 constexpr bool isSupportedBufferSize (long long samples) noexcept
 {

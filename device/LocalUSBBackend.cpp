@@ -44,29 +44,29 @@ int LocalUSBSorvikDeviceBackend::write (IMessage& message)
 
 int LocalUSBSorvikDeviceBackend::ACMemGet (std::uint8_t* buffer, std::uint16_t length, std::uint16_t wValue)
 {
-    const SetupPacket setup { classInterfaceIn, audioClassVersion == 1 ? uac1GetMem : uac2Mem,
-                              wValue, entityIndex (memoryEntity), length };
+    const SetupPacket setup{classInterfaceIn, audioClassVersion == 1 ? uac1GetMem : uac2Mem, wValue,
+                            entityIndex (memoryEntity), length};
     return request (setup, buffer, "THESYCON: MEM GET failed.");
 }
 
 int LocalUSBSorvikDeviceBackend::ACMemSet (const std::uint8_t* buffer, std::uint16_t length, std::uint16_t wValue)
 {
-    const SetupPacket setup { classInterfaceOut, audioClassVersion == 1 ? uac1SetMem : uac2Mem,
-                              wValue, entityIndex (memoryEntity), length };
+    const SetupPacket setup{classInterfaceOut, audioClassVersion == 1 ? uac1SetMem : uac2Mem, wValue,
+                            entityIndex (memoryEntity), length};
     return request (setup, const_cast<std::uint8_t*> (buffer), "THESYCON: MEM SET failed.");
 }
 
 int LocalUSBSorvikDeviceBackend::outCtrlRequest (std::uint8_t bRequest, std::uint16_t wValue, std::uint8_t entity,
                                                  const std::uint8_t* buffer, std::uint16_t length)
 {
-    const SetupPacket setup { classInterfaceOut, bRequest, wValue, entityIndex (entity), length };
+    const SetupPacket setup{classInterfaceOut, bRequest, wValue, entityIndex (entity), length};
     return request (setup, const_cast<std::uint8_t*> (buffer), "THESYCON: OUT CTRL failed.");
 }
 
 int LocalUSBSorvikDeviceBackend::inCtrlRequest (std::uint8_t bRequest, std::uint16_t wValue, std::uint8_t entity,
                                                 std::uint8_t* buffer, std::uint16_t length)
 {
-    const SetupPacket setup { classInterfaceIn, bRequest, wValue, entityIndex (entity), length };
+    const SetupPacket setup{classInterfaceIn, bRequest, wValue, entityIndex (entity), length};
     return request (setup, buffer, "THESYCON: IN CTRL failed.");
 }
 
@@ -74,35 +74,33 @@ int LocalUSBSorvikDeviceBackend::setSampleRate (std::uint32_t rate)
 {
     if (audioClassVersion == 1)
     {
-        std::array<std::uint8_t, 3> bytes { static_cast<std::uint8_t> (rate),
-                                            static_cast<std::uint8_t> (rate >> 8),
-                                            static_cast<std::uint8_t> (rate >> 16) };
-        const SetupPacket setup { classEndpointOut, uac1SetCur, samplingFrequencyControl, streamingEndpoint, 3 };
+        std::array<std::uint8_t, 3> bytes{static_cast<std::uint8_t> (rate), static_cast<std::uint8_t> (rate >> 8),
+                                          static_cast<std::uint8_t> (rate >> 16)};
+        const SetupPacket setup{classEndpointOut, uac1SetCur, samplingFrequencyControl, streamingEndpoint, 3};
         return request (setup, bytes.data(), "THESYCON: IN endpoint CTRL failed.");
     }
 
-    const std::array<std::uint8_t, 4> bytes { static_cast<std::uint8_t> (rate),
-                                              static_cast<std::uint8_t> (rate >> 8),
-                                              static_cast<std::uint8_t> (rate >> 16),
-                                              static_cast<std::uint8_t> (rate >> 24) };
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t> (rate), static_cast<std::uint8_t> (rate >> 8),
+                                            static_cast<std::uint8_t> (rate >> 16),
+                                            static_cast<std::uint8_t> (rate >> 24)};
     return outCtrlRequest (uac2Cur, samplingFrequencyControl, clockEntity, bytes.data(), 4);
 }
 
 int LocalUSBSorvikDeviceBackend::getSampleRate (std::uint32_t& rate)
 {
-    std::array<std::uint8_t, 4> bytes {};
+    std::array<std::uint8_t, 4> bytes{};
     int n = 0;
     if (audioClassVersion == 1)
     {
-        const SetupPacket setup { classEndpointIn, uac1GetCur, samplingFrequencyControl, streamingEndpoint, 3 };
+        const SetupPacket setup{classEndpointIn, uac1GetCur, samplingFrequencyControl, streamingEndpoint, 3};
         n = request (setup, bytes.data(), "THESYCON: IN endpoint CTRL failed.");
     }
     else
     {
         n = inCtrlRequest (uac2Cur, samplingFrequencyControl, clockEntity, bytes.data(), 4);
     }
-    rate = static_cast<std::uint32_t> (bytes[0]) | static_cast<std::uint32_t> (bytes[1]) << 8
-           | static_cast<std::uint32_t> (bytes[2]) << 16 | static_cast<std::uint32_t> (bytes[3]) << 24;
+    rate = static_cast<std::uint32_t> (bytes[0]) | static_cast<std::uint32_t> (bytes[1]) << 8 |
+           static_cast<std::uint32_t> (bytes[2]) << 16 | static_cast<std::uint32_t> (bytes[3]) << 24;
     return n;
 }
 

@@ -15,7 +15,7 @@ namespace SRK
 class LocalUSBSorvikDeviceBackend : public ISorvikDeviceBackend
 {
 public:
-    static constexpr std::chrono::milliseconds requestTimeout { 500 };
+    static constexpr std::chrono::milliseconds requestTimeout{500};
     static constexpr std::uint8_t memoryEntity = 0x33;
     static constexpr std::uint8_t clockEntity = 0x29;
 
@@ -31,8 +31,8 @@ public:
     virtual int ACMemSet (const std::uint8_t* buffer, std::uint16_t length, std::uint16_t wValue);
     virtual int outCtrlRequest (std::uint8_t bRequest, std::uint16_t wValue, std::uint8_t entity,
                                 const std::uint8_t* buffer, std::uint16_t length);
-    virtual int inCtrlRequest (std::uint8_t bRequest, std::uint16_t wValue, std::uint8_t entity,
-                               std::uint8_t* buffer, std::uint16_t length);
+    virtual int inCtrlRequest (std::uint8_t bRequest, std::uint16_t wValue, std::uint8_t entity, std::uint8_t* buffer,
+                               std::uint16_t length);
 
     /** The USB Audio Class version whose request codes the interface speaks; only 1 selects version-1 codes. */
     std::uint8_t audioClassVersion = 2;

@@ -76,7 +76,7 @@ public:
     bool operator== (const PackedStructMessage& other) const { return buffer == other.buffer; }
 
 private:
-    std::array<std::uint8_t, wireSize> buffer {};
+    std::array<std::uint8_t, wireSize> buffer{};
 };
 
 /** Looks a field up by its path name; fails to compile when used in a constant expression with an unknown name. */
@@ -92,7 +92,7 @@ constexpr const FieldInfo& findField (const std::array<FieldInfo, N>& table, std
 /** Field table of a record that has none. */
 struct NoFields
 {
-    static constexpr std::array<FieldInfo, 0> info {};
+    static constexpr std::array<FieldInfo, 0> info{};
 };
 
 #pragma pack(push, 1)

@@ -182,8 +182,8 @@ private:
 
     mutable std::mutex mutex;
     Msg current, previous, desired;
-    Msg base;         // what the desired image holds where nothing was edited
-    Msg sentDesired;  // the desired image as the last outgoing() merged it
+    Msg base;        // what the desired image holds where nothing was edited
+    Msg sentDesired; // the desired image as the last outgoing() merged it
 };
 
 /** The current and previous image of a read-only message. */
@@ -257,7 +257,7 @@ public:
         if (std::all_of (d, d + pending.size(), [] (std::uint8_t b) { return b == 0; }))
             return std::nullopt;
         Msg out = pending;
-        pending = Msg {};
+        pending = Msg{};
         return out;
     }
 
@@ -265,7 +265,7 @@ public:
     void restore (const Msg& failed)
     {
         std::lock_guard lock (mutex);
-        if (pending == Msg {})
+        if (pending == Msg{})
             pending = failed;
     }
 
@@ -336,7 +336,7 @@ public:
 
 private:
     mutable std::mutex mutex;
-    T current {}, previous {}, desired {}, base {};
-    T sentDesired {};
+    T current{}, previous{}, desired{}, base{};
+    T sentDesired{};
 };
 } // namespace SRK

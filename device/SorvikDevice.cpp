@@ -9,7 +9,9 @@ namespace SRK
 {
 SorvikDevice::SorvikDevice (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
                             std::unique_ptr<ISorvikDeviceBackend>&& b)
-    : deviceId (id), deviceConf (conf), backend (std::move (b))
+    : deviceId (id)
+    , deviceConf (conf)
+    , backend (std::move (b))
 {
 }
 
@@ -158,9 +160,9 @@ int SorvikDevice::doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<
 std::future<int> SorvikDevice::doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
-    return std::async (std::launch::async, [this, &holder, &progress] {
-        return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload());
-    });
+    return std::async (
+        std::launch::async, [this, &holder, &progress]
+        { return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload()); });
 }
 
 bool SorvikDevice::isFWForMe (const SorvikDeviceFWHolder& holder)

@@ -22,7 +22,8 @@ namespace SRK
 class SorvikDevice
 {
 public:
-    SorvikDevice (const SorvikDeviceID& id, const SorvikDeviceConf& conf, std::unique_ptr<ISorvikDeviceBackend>&& backend);
+    SorvikDevice (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
+                  std::unique_ptr<ISorvikDeviceBackend>&& backend);
     virtual ~SorvikDevice();
 
     SorvikDevice (const SorvikDevice&) = delete;

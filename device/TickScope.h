@@ -12,7 +12,8 @@ template <typename... Images>
 class TickScope
 {
 public:
-    explicit TickScope (Images&... images) : all (images...)
+    explicit TickScope (Images&... images)
+        : all (images...)
     {
         std::apply ([] (auto&... i) { (i.startTick(), ...); }, all);
     }

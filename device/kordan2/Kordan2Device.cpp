@@ -29,7 +29,8 @@ bool Kordan2Device::open (bool allowDfu)
 
     settings.synchronise();
     adoptStreamFormat (sampleRate, bufferSize,
-                       settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "gui_persistent/buffer_size")));
+                       settings.get<std::uint16_t> (
+                           Image::current, findField (SettingsMessage::fields(), "gui_persistent/buffer_size")));
     return result;
 }
 

@@ -90,8 +90,9 @@ bool Kordan6Device::open (bool allowDfu)
     settings.synchronise();
     mixer.synchronise();
     processor.synchronise();
-    adoptStreamFormat (sampleRate, bufferSize,
-                       settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "ex/buffer_size")));
+    adoptStreamFormat (
+        sampleRate, bufferSize,
+        settings.get<std::uint16_t> (Image::current, findField (SettingsMessage::fields(), "ex/buffer_size")));
     return result;
 }
 

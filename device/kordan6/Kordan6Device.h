@@ -17,7 +17,8 @@ class Kordan6Device : public SorvikDevice
 {
 public:
     /** Keeps the serial without its last four characters (the part that differs between the interface's modes). */
-    Kordan6Device (const SorvikDeviceID& id, const SorvikDeviceConf& conf, std::unique_ptr<ISorvikDeviceBackend>&& backend);
+    Kordan6Device (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
+                   std::unique_ptr<ISorvikDeviceBackend>&& backend);
 
     bool open (bool allowDfu) override;
     void tick (bool readSettingsToo) override;
@@ -48,12 +49,12 @@ public:
     ValueImages<std::uint32_t> bufferSize;
 
     /** How long the interface needs to come back in update mode after the switch. */
-    std::chrono::milliseconds updateModeSettleTime { 10000 };
+    std::chrono::milliseconds updateModeSettleTime{10000};
 
 private:
     void computeMakeupGains (std::uint8_t* desiredProcessor) const;
 
-    std::atomic<bool> makeupOn[2] { false, false };
+    std::atomic<bool> makeupOn[2]{false, false};
 };
 
 /** Make-up gain in 1/256 dB for a compressor threshold and ratio, both raw (x 256). */

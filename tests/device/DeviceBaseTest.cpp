@@ -32,8 +32,8 @@ struct DeviceBase : ::testing::Test
         auto b = std::make_unique<FakeBackend> (endpoint);
         b->info = info;
         backend = b.get();
-        return std::make_unique<SorvikDevice> (SorvikDeviceID { 0x3A47, 5, "ABC123" },
-                                               SorvikDeviceConf { { { 0x3A47, 5 } } }, std::move (b));
+        return std::make_unique<SorvikDevice> (SorvikDeviceID{0x3A47, 5, "ABC123"}, SorvikDeviceConf{{{0x3A47, 5}}},
+                                               std::move (b));
     }
 
     template <typename E, typename Fn>
@@ -62,13 +62,15 @@ TEST_F (DeviceBase, readAndWriteCheckInOrder)
     device->open (false);
     expectThrow<std::invalid_argument> ([&] { device->read (triggers); }, "Message is not readable.");
     expectThrow<std::invalid_argument> ([&] { device->write (api); }, "Message is not writable.");
-    expectThrow<std::invalid_argument> ([&] { device->read (api); }, "Message API version not supported by the device.");
+    expectThrow<std::invalid_argument> ([&] { device->read (api); },
+                                        "Message API version not supported by the device.");
     EXPECT_EQ (device->read (settings), 128);
     EXPECT_EQ (device->write (triggers), 64);
 
     endpoint.memoryFor (0x000A)[0] = 0;
     device->open (false);
-    expectThrow<std::invalid_argument> ([&] { device->read (settings); }, "Message API version not supported by the device.");
+    expectThrow<std::invalid_argument> ([&] { device->read (settings); },
+                                        "Message API version not supported by the device.");
 }
 
 TEST_F (DeviceBase, openReadsTheProtocolVersion)
@@ -118,7 +120,7 @@ TEST_F (DeviceBase, openRules)
 TEST_F (DeviceBase, firmwareChecks)
 {
     auto device = make();
-    SorvikDeviceFWHolder holder { 0x3A47, 5, 2, 2, 4, {} };
+    SorvikDeviceFWHolder holder{0x3A47, 5, 2, 2, 4, {}};
     expectThrow<std::runtime_error> ([&] { device->isFWUpdateNecessary (holder); }, "Device must be opened first.");
     device->open (false);
 
@@ -127,8 +129,8 @@ TEST_F (DeviceBase, firmwareChecks)
         std::uint16_t major, minor, patch;
         bool necessary;
     };
-    for (auto [major, minor, patch, necessary] : { Case { 2, 2, 4, false }, Case { 2, 3, 0, true }, Case { 2, 1, 9, false },
-                                                   Case { 3, 0, 0, true }, Case { 2, 2, 5, true } })
+    for (auto [major, minor, patch, necessary] :
+         {Case{2, 2, 4, false}, Case{2, 3, 0, true}, Case{2, 1, 9, false}, Case{3, 0, 0, true}, Case{2, 2, 5, true}})
     {
         holder.major = major;
         holder.minor = minor;
@@ -136,20 +138,20 @@ TEST_F (DeviceBase, firmwareChecks)
         EXPECT_EQ (device->isFWUpdateNecessary (holder), necessary) << major << "." << minor << "." << patch;
     }
 
-    EXPECT_TRUE (device->isFWForMe ({ 0x3A47, 5, 0, 0, 0, {} }));
-    EXPECT_FALSE (device->isFWForMe ({ 0x3A47, 4, 0, 0, 0, {} }));
-    SorvikDevice any ({ 0x3A47, 5, "" }, SorvikDeviceConf { { { 0x3A47, SorvikDeviceConf::anyProduct } } },
+    EXPECT_TRUE (device->isFWForMe ({0x3A47, 5, 0, 0, 0, {}}));
+    EXPECT_FALSE (device->isFWForMe ({0x3A47, 4, 0, 0, 0, {}}));
+    SorvikDevice any ({0x3A47, 5, ""}, SorvikDeviceConf{{{0x3A47, SorvikDeviceConf::anyProduct}}},
                       std::make_unique<FakeBackend> (endpoint));
-    EXPECT_TRUE (any.isFWForMe ({ 0x3A47, 99, 0, 0, 0, {} }));
-    EXPECT_FALSE (any.isFWForMe ({ 0x1234, 99, 0, 0, 0, {} }));
+    EXPECT_TRUE (any.isFWForMe ({0x3A47, 99, 0, 0, 0, {}}));
+    EXPECT_FALSE (any.isFWForMe ({0x1234, 99, 0, 0, 0, {}}));
 }
 
 TEST_F (DeviceBase, downloadClosesFirstAndPassesTheImage)
 {
     auto device = make();
     device->open (false);
-    std::atomic<int> progress { 0 };
-    SorvikDeviceFWHolder holder { 0x3A47, 5, 3, 0, 0, { 1, 2, 3 } };
+    std::atomic<int> progress{0};
+    SorvikDeviceFWHolder holder{0x3A47, 5, 3, 0, 0, {1, 2, 3}};
     EXPECT_EQ (device->doAsyncFWDownload (holder, progress).get(), 0);
     EXPECT_FALSE (backend->opened);
     ASSERT_EQ (backend->downloads.size(), 1u);
@@ -166,11 +168,9 @@ TEST (DeviceID, equalityIgnoresCaseOverTheShorterSerial)
         bool equal;
     };
     const Case cases[] = {
-        { { 1, 5, "ABC123" }, { 1, 5, "abc1" }, true },
-        { { 1, 5, "" }, { 1, 5, "XYZ" }, true },
-        { { 1, 5, "ABC123" }, { 1, 5, "ABD" }, false },
-        { { 1, 5, "ABC" }, { 1, 4, "ABC" }, false },
-        { { 1, 5, "ABC" }, { 2, 5, "ABC" }, false },
+        {{1, 5, "ABC123"}, {1, 5, "abc1"}, true}, {{1, 5, ""}, {1, 5, "XYZ"}, true},
+        {{1, 5, "ABC123"}, {1, 5, "ABD"}, false}, {{1, 5, "ABC"}, {1, 4, "ABC"}, false},
+        {{1, 5, "ABC"}, {2, 5, "ABC"}, false},
     };
     for (const auto& c : cases)
     {

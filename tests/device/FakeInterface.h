@@ -18,7 +18,7 @@ namespace testing_support
 struct Transfer
 {
     SRK::SetupPacket setup;
-    std::vector<std::uint8_t> data;  // what was sent, or what was answered
+    std::vector<std::uint8_t> data; // what was sent, or what was answered
 };
 
 /**
@@ -55,7 +55,7 @@ public:
             if (shortAnswer)
                 n = std::min (n, *shortAnswer);
             std::copy_n (answer.begin(), n, data);
-            log.push_back ({ setup, { data, data + n } });
+            log.push_back ({setup, {data, data + n}});
         }
         else
         {
@@ -71,7 +71,7 @@ public:
                 sampleRate = 0;
                 std::memcpy (&sampleRate, data, std::min<std::size_t> (4, setup.length));
             }
-            log.push_back ({ setup, { data, data + setup.length } });
+            log.push_back ({setup, {data, data + setup.length}});
         }
         return n;
     }
@@ -130,7 +130,11 @@ public:
 class FakeBackend : public SRK::LocalUSBSorvikDeviceBackend
 {
 public:
-    explicit FakeBackend (FakeEndpoint& e, SRK::SorvikDeviceInfo i = {}) : endpoint (e), info (std::move (i)) {}
+    explicit FakeBackend (FakeEndpoint& e, SRK::SorvikDeviceInfo i = {})
+        : endpoint (e)
+        , info (std::move (i))
+    {
+    }
 
     bool open (const SRK::SorvikDeviceID&) override
     {
@@ -154,7 +158,7 @@ public:
     int doFWDownload (const SRK::SorvikDeviceID&, const SRK::SorvikDeviceConf&, const std::vector<std::uint8_t>& image,
                       std::atomic<int>& progress, bool reboot) override
     {
-        downloads.push_back ({ image, reboot });
+        downloads.push_back ({image, reboot});
         progress = 100;
         return 0;
     }

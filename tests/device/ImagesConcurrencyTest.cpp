@@ -20,15 +20,17 @@ using testing_support::FakeEndpoint;
 template <typename Device, typename Edit, typename Read>
 void editWhileTicking (Device& device, int edits, Edit&& edit, Read&& read)
 {
-    std::atomic<bool> stop { false };
-    std::thread deviceThread ([&] {
-        while (! stop)
+    std::atomic<bool> stop{false};
+    std::thread deviceThread (
+        [&]
         {
-            device.readLevels();
-            device.tick (true);
-            std::this_thread::sleep_for (std::chrono::microseconds (50));
-        }
-    });
+            while (! stop)
+            {
+                device.readLevels();
+                device.tick (true);
+                std::this_thread::sleep_for (std::chrono::microseconds (50));
+            }
+        });
 
     for (int i = 0; i < edits; ++i)
     {
@@ -48,7 +50,8 @@ TEST (ImagesConcurrency, kordan6EditsReachTheInterface)
 {
     using namespace SRK::Kordan6::APIv1;
     FakeEndpoint endpoint;
-    SRK::Kordan6::Kordan6Device device ({ 0x3A47, 5, "SERIAL0001" }, {}, std::make_unique<FakeBackend> (endpoint, SorvikDeviceInfo {}));
+    SRK::Kordan6::Kordan6Device device ({0x3A47, 5, "SERIAL0001"}, {},
+                                        std::make_unique<FakeBackend> (endpoint, SorvikDeviceInfo{}));
     device.open (false);
 
     const auto& faders = MixerMessage::fields();
@@ -58,9 +61,12 @@ TEST (ImagesConcurrency, kordan6EditsReachTheInterface)
 
     editWhileTicking (
         device, edits,
-        [&] (int i) {
-            device.mixer.setDesired<std::int16_t> (faders[static_cast<std::size_t> (i % 7)], static_cast<std::int16_t> (-i));
-            device.settings.setDesired<std::int16_t> (volumes[static_cast<std::size_t> (i % 5)], static_cast<std::int16_t> (i));
+        [&] (int i)
+        {
+            device.mixer.setDesired<std::int16_t> (faders[static_cast<std::size_t> (i % 7)],
+                                                   static_cast<std::int16_t> (-i));
+            device.settings.setDesired<std::int16_t> (volumes[static_cast<std::size_t> (i % 5)],
+                                                      static_cast<std::int16_t> (i));
             device.processor.setDesired<std::int16_t> (threshold, static_cast<std::int16_t> (-i * 2));
             if (i % 100 == 0)
                 device.setAutomaticMakeup (1, (i / 100) % 2 == 0);
@@ -73,13 +79,15 @@ TEST (ImagesConcurrency, kordan6EditsReachTheInterface)
                 device.postDspCommand (0, SRK::Kordan6::APIv1::DspCommand::gainCalibration);
             }
         },
-        [&] {
-            (void) device.mixer.get<std::int16_t> (Image::current, faders[0]);
-            (void) device.levels.changed (132, 4);
-            (void) device.sampleRate.get (Image::current);
+        [&]
+        {
+            (void)device.mixer.get<std::int16_t> (Image::current, faders[0]);
+            (void)device.levels.changed (132, 4);
+            (void)device.sampleRate.get (Image::current);
         });
 
-    const auto lastEdit = [&] (int k, int period) {
+    const auto lastEdit = [&] (int k, int period)
+    {
         int i = edits - 1;
         while (i % period != k)
             --i;
@@ -88,12 +96,14 @@ TEST (ImagesConcurrency, kordan6EditsReachTheInterface)
     for (int k = 0; k < 7; ++k)
     {
         const int last = lastEdit (k, 7);
-        EXPECT_EQ (endpoint.peek<std::int16_t> (0x0102, faders[static_cast<std::size_t> (k)].offset), -last) << "fader " << k;
+        EXPECT_EQ (endpoint.peek<std::int16_t> (0x0102, faders[static_cast<std::size_t> (k)].offset), -last)
+            << "fader " << k;
     }
     for (int k = 0; k < 5; ++k)
     {
         const int last = lastEdit (k, 5);
-        EXPECT_EQ (endpoint.peek<std::int16_t> (0x0100, volumes[static_cast<std::size_t> (k)].offset), last) << "volume " << k;
+        EXPECT_EQ (endpoint.peek<std::int16_t> (0x0100, volumes[static_cast<std::size_t> (k)].offset), last)
+            << "volume " << k;
     }
     EXPECT_EQ (endpoint.peek<std::int16_t> (0x010D, threshold.offset), -(edits - 1) * 2);
     EXPECT_EQ (endpoint.writes (0x010C).size(), static_cast<std::size_t> (edits / 500));
@@ -105,7 +115,7 @@ TEST (ImagesConcurrency, kordan2EditsAndCommandsReachTheInterface)
     FakeEndpoint endpoint;
     SorvikDeviceInfo info;
     info.productId = 4;
-    SRK::Kordan2::Kordan2Device device ({ 0x3A47, 4, "S" }, {}, std::make_unique<FakeBackend> (endpoint, info));
+    SRK::Kordan2::Kordan2Device device ({0x3A47, 4, "S"}, {}, std::make_unique<FakeBackend> (endpoint, info));
     device.open (false);
 
     const auto& gain = findField (SettingsMessage::fields(), "mic/gain");
@@ -113,17 +123,21 @@ TEST (ImagesConcurrency, kordan2EditsAndCommandsReachTheInterface)
     const int edits = 2000;
     editWhileTicking (
         device, edits,
-        [&] (int i) {
+        [&] (int i)
+        {
             device.settings.setDesired<std::int16_t> (gain, static_cast<std::int16_t> (i));
-            device.settings.editDesired ([&] (std::uint8_t* p) {
-                p[colour.offset] = static_cast<std::uint8_t> (i);
-                p[colour.offset + 1] = static_cast<std::uint8_t> (i >> 8);
-            });
+            device.settings.editDesired (
+                [&] (std::uint8_t* p)
+                {
+                    p[colour.offset] = static_cast<std::uint8_t> (i);
+                    p[colour.offset + 1] = static_cast<std::uint8_t> (i >> 8);
+                });
             device.sampleRate.setDesired (i % 2 ? 44100u : 48000u);
         },
-        [&] {
-            (void) device.settings.get<std::int16_t> (Image::current, gain);
-            (void) device.status.changed (46, 2);
+        [&]
+        {
+            (void)device.settings.get<std::int16_t> (Image::current, gain);
+            (void)device.status.changed (46, 2);
         });
 
     EXPECT_EQ (endpoint.peek<std::int16_t> (0x0100, gain.offset), edits - 1);

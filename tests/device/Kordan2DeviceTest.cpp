@@ -1,6 +1,6 @@
+#include "device/kordan2/Kordan2Device.h"
 #include "FakeInterface.h"
 #include "device/Exceptions.h"
-#include "device/kordan2/Kordan2Device.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@ struct Kordan2 : ::testing::Test
         info.fwMinor = fwMinor;
         auto b = std::make_unique<FakeBackend> (endpoint, info);
         backend = b.get();
-        device = std::make_unique<Kordan2Device> (SorvikDeviceID { 0x3A47, productId, "K2SERIAL" },
-                                                  SorvikDeviceConf { { { 0x3A47, 4 }, { 0x3A47, 2 }, { 0x3A47, 10 } } },
-                                                  std::move (b));
+        device =
+            std::make_unique<Kordan2Device> (SorvikDeviceID{0x3A47, productId, "K2SERIAL"},
+                                             SorvikDeviceConf{{{0x3A47, 4}, {0x3A47, 2}, {0x3A47, 10}}}, std::move (b));
         device->open (true);
         endpoint.takeLog();
     }
@@ -56,7 +56,7 @@ TEST_F (Kordan2, openTakesTheKeptBufferSizeWhenItIsSupported)
         std::uint16_t kept;
         std::uint32_t desired;
     };
-    for (auto [kept, desired] : { Case { 256, 256 }, Case { 2048, 2048 }, Case { 300, 0 }, Case { 0, 0 } })
+    for (auto [kept, desired] : {Case{256, 256}, Case{2048, 2048}, Case{300, 0}, Case{0, 0}})
     {
         SCOPED_TRACE (kept);
         endpoint.poke (settingsValue, keptBufferSize.offset, kept);
@@ -70,7 +70,7 @@ TEST_F (Kordan2, openTakesTheKeptBufferSizeWhenItIsSupported)
 
 TEST_F (Kordan2, firmwareMinorElevenSpeaksAudioClassOne)
 {
-    endpoint.memoryFor (0x000A)[0] = 0;  // this firmware reports no usable protocol version
+    endpoint.memoryFor (0x000A)[0] = 0; // this firmware reports no usable protocol version
     open (11);
     EXPECT_EQ (device->deviceInfo()->apiMajor, 1);
     EXPECT_EQ (device->deviceInfo()->apiMinor, 0);
@@ -96,14 +96,14 @@ TEST_F (Kordan2, tickWithoutEditsOnlyReads)
     ASSERT_EQ (log.size(), 3u);
     EXPECT_EQ (log[0].setup.value, statusValue);
     EXPECT_EQ (log[1].setup.value, settingsValue);
-    EXPECT_EQ (log[2].setup.index, 0x2901);  // sample rate
+    EXPECT_EQ (log[2].setup.index, 0x2901); // sample rate
     for (const auto& t : log)
         EXPECT_TRUE (t.setup.isDeviceToHost());
 }
 
 TEST_F (Kordan2, mergeSendsTheUserEditWithTheInterfacesOwnChange)
 {
-    endpoint.memoryFor (settingsValue)[100] = 0x5A;  // reserved byte, sent back as read
+    endpoint.memoryFor (settingsValue)[100] = 0x5A; // reserved byte, sent back as read
     open();
 
     device->settings.setDesired<std::int16_t> (micGain, 40 * 256);
@@ -148,7 +148,8 @@ TEST_F (Kordan2, editMadeWhileTheWriteIsInFlightIsNotLost)
     open();
     device->settings.setDesired<std::int16_t> (micGain, 10 * 256);
     bool once = true;
-    endpoint.onWrite = [&] (std::uint16_t value, std::vector<std::uint8_t>&) {
+    endpoint.onWrite = [&] (std::uint16_t value, std::vector<std::uint8_t>&)
+    {
         if (value == settingsValue && std::exchange (once, false))
             device->settings.setDesired<std::int16_t> (speakerVolume, -20 * 256);
     };
@@ -213,7 +214,7 @@ TEST_F (Kordan2, currentModeFollowsTheProductId)
         std::uint16_t productId;
         int mode;
     };
-    for (auto [productId, mode] : { Case { 4, 0 }, Case { 2, 1 } })
+    for (auto [productId, mode] : {Case{4, 0}, Case{2, 1}})
     {
         open (10, productId);
         EXPECT_EQ (device->getCurrentMode(), mode);
@@ -237,8 +238,8 @@ TEST_F (Kordan2, currentModeFollowsTheProductId)
 TEST_F (Kordan2, downloadClosesAndAsksForNoReset)
 {
     open();
-    std::atomic<int> progress { 0 };
-    const SorvikDeviceFWHolder holder { 0x3A47, 4, 1, 12, 0, { 7 } };
+    std::atomic<int> progress{0};
+    const SorvikDeviceFWHolder holder{0x3A47, 4, 1, 12, 0, {7}};
     EXPECT_EQ (device->doFWDownload (holder, progress), 0);
     EXPECT_FALSE (backend->opened);
     ASSERT_EQ (backend->downloads.size(), 1u);
@@ -250,7 +251,7 @@ TEST_F (Kordan2, updateModeOpensWithoutReading)
     SorvikDeviceInfo info;
     info.inDFU = true;
     auto b = std::make_unique<FakeBackend> (endpoint, info);
-    Kordan2Device dfu ({ 0x3A47, 4, "X" }, {}, std::move (b));
+    Kordan2Device dfu ({0x3A47, 4, "X"}, {}, std::move (b));
     endpoint.takeLog();
     EXPECT_TRUE (dfu.open (true));
     EXPECT_TRUE (endpoint.takeLog().empty());

@@ -1,6 +1,6 @@
+#include "device/kordan6/Kordan6Device.h"
 #include "FakeInterface.h"
 #include "device/Exceptions.h"
-#include "device/kordan6/Kordan6Device.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ struct Kordan6 : ::testing::Test
         info.productId = 5;
         auto b = std::make_unique<FakeBackend> (endpoint, info);
         backend = b.get();
-        auto d = std::make_unique<Kordan6Device> (SorvikDeviceID { 0x3A47, 5, serial },
-                                                  SorvikDeviceConf { { { 0x3A47, 5 }, { 0x3A47, 11 } } }, std::move (b));
+        auto d = std::make_unique<Kordan6Device> (SorvikDeviceID{0x3A47, 5, serial},
+                                                  SorvikDeviceConf{{{0x3A47, 5}, {0x3A47, 11}}}, std::move (b));
         d->updateModeSettleTime = std::chrono::milliseconds (0);
         return d;
     }
@@ -72,7 +72,7 @@ TEST_F (Kordan6, updateModeResplitsTheReportedVersion)
     {
         std::uint16_t major, minor, expectedMajor, expectedMinor, expectedPatch;
     };
-    for (auto c : { Case { 12, 3, 1, 2, 3 }, Case { 22, 4, 2, 2, 4 }, Case { 7, 0, 0, 7, 0 } })
+    for (auto c : {Case{12, 3, 1, 2, 3}, Case{22, 4, 2, 2, 4}, Case{7, 0, 0, 7, 0}})
     {
         SorvikDeviceInfo info;
         info.inDFU = true;
@@ -113,8 +113,8 @@ TEST (AutomaticMakeup, gainFromThresholdAndRatio)
     {
         std::int16_t threshold, ratio, makeup;
     };
-    for (auto [threshold, ratio, makeup] : { Case { -7680, 1024, 4224 }, Case { -6400, 768, 2730 }, Case { -1536, 1024, 0 },
-                                             Case { -25600, 25600, 15360 }, Case { -7680, 100, 0 }, Case { 0, 1024, 0 } })
+    for (auto [threshold, ratio, makeup] : {Case{-7680, 1024, 4224}, Case{-6400, 768, 2730}, Case{-1536, 1024, 0},
+                                            Case{-25600, 25600, 15360}, Case{-7680, 100, 0}, Case{0, 1024, 0}})
         EXPECT_EQ (automaticMakeupGain (threshold, ratio), makeup) << threshold << " / " << ratio;
 }
 
@@ -180,9 +180,9 @@ TEST_F (Kordan6, serialLosesItsLastFourCharactersWhenItHasThem)
         const char* serial;
         const char* kept;
     };
-    for (auto [serial, kept] : { Case { "K6-0001ABCD", "K6-0001" }, Case { "ABCD", "" }, Case { "AB", "AB" }, Case { "", "" } })
+    for (auto [serial, kept] : {Case{"K6-0001ABCD", "K6-0001"}, Case{"ABCD", ""}, Case{"AB", "AB"}, Case{"", ""}})
         EXPECT_EQ (make ({}, serial)->id().serial, kept) << serial;
-    EXPECT_TRUE (make ({}, "K6-0001ABCD")->id() == (SorvikDeviceID { 0x3A47, 5, "k6-0001abcd" }));
+    EXPECT_TRUE (make ({}, "K6-0001ABCD")->id() == (SorvikDeviceID{0x3A47, 5, "k6-0001abcd"}));
 }
 
 TEST_F (Kordan6, downloadSwitchesIntoUpdateModeFirst)
@@ -192,18 +192,18 @@ TEST_F (Kordan6, downloadSwitchesIntoUpdateModeFirst)
         std::uint16_t major;
         bool openable, reboot, switched;
     };
-    for (auto c : { Case { 12, true, false, true }, Case { 11, true, true, true }, Case { 12, false, true, false } })
+    for (auto c : {Case{12, true, false, true}, Case{11, true, true, true}, Case{12, false, true, false}})
     {
         SorvikDeviceInfo info;
         info.fwMajor = c.major;
         auto d = make (info);
         backend->openResult = c.openable;
-        std::atomic<int> progress { 0 };
-        const SorvikDeviceFWHolder holder { 0x3A47, 5, 3, 0, 0, { 9, 9 } };
+        std::atomic<int> progress{0};
+        const SorvikDeviceFWHolder holder{0x3A47, 5, 3, 0, 0, {9, 9}};
         EXPECT_EQ (d->doAsyncFWDownload (holder, progress).get(), 0);
         ASSERT_EQ (backend->downloads.size(), 1u);
         EXPECT_EQ (backend->downloads[0].second, c.reboot) << "major " << c.major;
-        EXPECT_EQ (backend->dfuResets == std::vector<bool> { true }, c.switched);
+        EXPECT_EQ (backend->dfuResets == std::vector<bool>{true}, c.switched);
         EXPECT_FALSE (backend->opened);
     }
 }
@@ -211,7 +211,7 @@ TEST_F (Kordan6, downloadSwitchesIntoUpdateModeFirst)
 TEST (Kordan6Mobile, ticksWithoutTraffic)
 {
     FakeEndpoint endpoint;
-    Kordan6MobileDevice mobile ({ 0x3A47, 6, "M" }, {}, std::make_unique<FakeBackend> (endpoint));
+    Kordan6MobileDevice mobile ({0x3A47, 6, "M"}, {}, std::make_unique<FakeBackend> (endpoint));
     mobile.tick (true);
     mobile.readLevels();
     mobile.readStatus();

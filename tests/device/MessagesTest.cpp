@@ -22,8 +22,14 @@ template <typename M>
 Identity identityOf (const char* name)
 {
     M m;
-    return { name, m.messageId(), m.apiMajorVersion(), requestValue (m.apiMajorVersion(), m.messageId()),
-             m.size(), sizeof (typename M::Record), m.isReadable(), m.isWritable() };
+    return {name,
+            m.messageId(),
+            m.apiMajorVersion(),
+            requestValue (m.apiMajorVersion(), m.messageId()),
+            m.size(),
+            sizeof (typename M::Record),
+            m.isReadable(),
+            m.isWritable()};
 }
 
 TEST (Messages, catalogueIdentities)
@@ -31,18 +37,18 @@ TEST (Messages, catalogueIdentities)
     namespace K2 = Kordan2::APIv1;
     namespace K6 = Kordan6::APIv1;
     const Identity expected[] = {
-        { "api", 10, 0, 0x000A, 64, 2, true, false },
-        { "k2 settings", 0, 1, 0x0100, 128, 71, true, true },
-        { "k2 status", 2, 1, 0x0102, 64, 50, true, false },
-        { "k2 version", 3, 1, 0x0103, 64, 48, true, false },
-        { "k2 triggers", 4, 1, 0x0104, 64, 32, false, true },
-        { "k6 settings", 0, 1, 0x0100, 128, 70, true, true },
-        { "k6 status", 1, 1, 0x0101, 64, 16, true, false },
-        { "k6 mixer", 2, 1, 0x0102, 128, 68, true, true },
-        { "k6 version", 10, 1, 0x010A, 128, 67, true, false },
-        { "k6 event", 12, 1, 0x010C, 64, 8, false, true },
-        { "k6 processor", 13, 1, 0x010D, 256, 236, true, true },
-        { "k6 levels", 17, 1, 0x0111, 192, 148, true, false },
+        {"api", 10, 0, 0x000A, 64, 2, true, false},
+        {"k2 settings", 0, 1, 0x0100, 128, 71, true, true},
+        {"k2 status", 2, 1, 0x0102, 64, 50, true, false},
+        {"k2 version", 3, 1, 0x0103, 64, 48, true, false},
+        {"k2 triggers", 4, 1, 0x0104, 64, 32, false, true},
+        {"k6 settings", 0, 1, 0x0100, 128, 70, true, true},
+        {"k6 status", 1, 1, 0x0101, 64, 16, true, false},
+        {"k6 mixer", 2, 1, 0x0102, 128, 68, true, true},
+        {"k6 version", 10, 1, 0x010A, 128, 67, true, false},
+        {"k6 event", 12, 1, 0x010C, 64, 8, false, true},
+        {"k6 processor", 13, 1, 0x010D, 256, 236, true, true},
+        {"k6 levels", 17, 1, 0x0111, 192, 148, true, false},
     };
     const Identity actual[] = {
         identityOf<ApiVersionMessage> ("api"),
@@ -86,7 +92,9 @@ void expectWellFormed (const std::array<FieldInfo, N>& table, std::size_t entrie
         ++named;
         EXPECT_GE (f.offset, end) << f.name << " overlaps or is out of order";
         EXPECT_TRUE (f.size == 1 || f.size == 2 || f.size == 4) << f.name;
-        const auto expectedSize = f.type.find ("32") != std::string_view::npos ? 4 : f.type.find ("16") != std::string_view::npos ? 2 : 1;
+        const auto expectedSize = f.type.find ("32") != std::string_view::npos   ? 4
+                                  : f.type.find ("16") != std::string_view::npos ? 2
+                                                                                 : 1;
         EXPECT_EQ (f.size, expectedSize) << f.name;
         end = f.offset + f.size;
     }
@@ -124,16 +132,16 @@ TEST (Messages, fieldsFoundByPathName)
     const auto& k2 = Kordan2::APIv1::SettingsMessage::fields();
     const auto& k6p = Kordan6::APIv1::TweakingMessage::fields();
     const auto& k6m = Kordan6::APIv1::MixerMessage::fields();
-    for (auto [name, offset, size] : { Case { "monitor/balance", 35, 2 }, Case { "general/timer_value", 63, 4 },
-                                       Case { "led/color/gr/2", 52, 1 }, Case { "gui_persistent/sample_rate_code", 70, 1 } })
+    for (auto [name, offset, size] : {Case{"monitor/balance", 35, 2}, Case{"general/timer_value", 63, 4},
+                                      Case{"led/color/gr/2", 52, 1}, Case{"gui_persistent/sample_rate_code", 70, 1}})
     {
         EXPECT_EQ (findField (k2, name).offset, offset) << name;
         EXPECT_EQ (findField (k2, name).size, size) << name;
     }
-    for (auto [name, offset, size] : { Case { "eqtweak/0/gain", 32, 2 }, Case { "eqtweak/1/eq/3/Q", 34 + 30, 2 },
-                                       Case { "etweak/0/ratio/0", 68, 1 }, Case { "ctweak/0/thrdb", 130, 2 },
-                                       Case { "ctweak/1/makeupdb", 146, 2 }, Case { "mixB_mtweak/peak_attack_us", 178, 2 },
-                                       Case { "dtweak/5/release_ms", 234, 2 } })
+    for (auto [name, offset, size] :
+         {Case{"eqtweak/0/gain", 32, 2}, Case{"eqtweak/1/eq/3/Q", 34 + 30, 2}, Case{"etweak/0/ratio/0", 68, 1},
+          Case{"ctweak/0/thrdb", 130, 2}, Case{"ctweak/1/makeupdb", 146, 2}, Case{"mixB_mtweak/peak_attack_us", 178, 2},
+          Case{"dtweak/5/release_ms", 234, 2}})
     {
         EXPECT_EQ (findField (k6p, name).offset, offset) << name;
         EXPECT_EQ (findField (k6p, name).size, size) << name;
@@ -154,7 +162,7 @@ TEST (Messages, startZeroAndCopyWholeBuffer)
     EXPECT_TRUE (std::all_of (settings.data(), settings.data() + 128, [] (auto b) { return b == 0; }));
 
     Kordan6::APIv1::TweakingMessage source;
-    std::iota (source.data(), source.data() + 256, std::uint8_t { 0 });
+    std::iota (source.data(), source.data() + 256, std::uint8_t{0});
     Kordan6::APIv1::TweakingMessage copy = source;
     EXPECT_EQ (copy.data()[255], 255);
     EXPECT_EQ (copy.data()[240], 240);

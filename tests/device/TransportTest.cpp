@@ -24,14 +24,14 @@ struct SpyMessage : IMessage
     void serialize() override { ++serialized; }
     void deserialize() override { ++deserialized; }
 
-    std::array<std::uint8_t, 128> bytes {};
+    std::array<std::uint8_t, 128> bytes{};
     int serialized = 0, deserialized = 0;
 };
 
 struct Transport : ::testing::Test
 {
     FakeEndpoint endpoint;
-    FakeBackend backend { endpoint };
+    FakeBackend backend{endpoint};
     void SetUp() override { backend.open ({}); }
 };
 
@@ -41,7 +41,7 @@ TEST_F (Transport, messageRequestsCarryTheirIdentity)
     {
         std::uint8_t audioClassVersion, readRequest, writeRequest;
     };
-    for (auto [version, readRequest, writeRequest] : { Case { 1, 0x85, 0x05 }, Case { 2, 0x03, 0x03 }, Case { 7, 0x03, 0x03 } })
+    for (auto [version, readRequest, writeRequest] : {Case{1, 0x85, 0x05}, Case{2, 0x03, 0x03}, Case{7, 0x03, 0x03}})
     {
         SCOPED_TRACE (int (version));
         backend.audioClassVersion = version;
@@ -53,9 +53,9 @@ TEST_F (Transport, messageRequestsCarryTheirIdentity)
 
         const auto log = endpoint.takeLog();
         ASSERT_EQ (log.size(), 3u);
-        EXPECT_EQ (log[0].setup, (SetupPacket { 0xA1, readRequest, 0x0100, 0x3301, 128 }));
-        EXPECT_EQ (log[1].setup, (SetupPacket { 0x21, writeRequest, 0x0100, 0x3301, 128 }));
-        EXPECT_EQ (log[2].setup, (SetupPacket { 0xA1, readRequest, 0x000A, 0x3301, 64 }));
+        EXPECT_EQ (log[0].setup, (SetupPacket{0xA1, readRequest, 0x0100, 0x3301, 128}));
+        EXPECT_EQ (log[1].setup, (SetupPacket{0x21, writeRequest, 0x0100, 0x3301, 128}));
+        EXPECT_EQ (log[2].setup, (SetupPacket{0xA1, readRequest, 0x000A, 0x3301, 64}));
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F (Transport, shortAnswerReplacesOnlyTheStartOfThePayload)
 
 TEST_F (Transport, failuresRaiseThePrimitivesText)
 {
-    std::uint8_t buffer[8] {};
+    std::uint8_t buffer[8]{};
     std::uint32_t rate = 0;
     struct Case
     {
@@ -89,17 +89,27 @@ TEST_F (Transport, failuresRaiseThePrimitivesText)
         std::function<void()> call;
     };
     const Case cases[] = {
-        { "THESYCON: MEM GET failed.", [&] { backend.ACMemGet (buffer, 8, 0x0100); } },
-        { "THESYCON: MEM SET failed.", [&] { backend.ACMemSet (buffer, 8, 0x0100); } },
-        { "THESYCON: OUT CTRL failed.", [&] { backend.outCtrlRequest (1, 0x0100, 0x29, buffer, 4); } },
-        { "THESYCON: IN CTRL failed.", [&] { backend.inCtrlRequest (1, 0x0100, 0x29, buffer, 4); } },
-        { "THESYCON: OUT CTRL failed.", [&] { backend.setSampleRate (48000); } },
-        { "THESYCON: IN CTRL failed.", [&] { backend.getSampleRate (rate); } },
-        { "THESYCON: IN endpoint CTRL failed.", [&] { backend.audioClassVersion = 1; backend.setSampleRate (48000); } },
-        { "THESYCON: IN endpoint CTRL failed.", [&] { backend.audioClassVersion = 1; backend.getSampleRate (rate); } },
+        {"THESYCON: MEM GET failed.", [&] { backend.ACMemGet (buffer, 8, 0x0100); }},
+        {"THESYCON: MEM SET failed.", [&] { backend.ACMemSet (buffer, 8, 0x0100); }},
+        {"THESYCON: OUT CTRL failed.", [&] { backend.outCtrlRequest (1, 0x0100, 0x29, buffer, 4); }},
+        {"THESYCON: IN CTRL failed.", [&] { backend.inCtrlRequest (1, 0x0100, 0x29, buffer, 4); }},
+        {"THESYCON: OUT CTRL failed.", [&] { backend.setSampleRate (48000); }},
+        {"THESYCON: IN CTRL failed.", [&] { backend.getSampleRate (rate); }},
+        {"THESYCON: IN endpoint CTRL failed.",
+         [&]
+         {
+             backend.audioClassVersion = 1;
+             backend.setSampleRate (48000);
+         }},
+        {"THESYCON: IN endpoint CTRL failed.",
+         [&]
+         {
+             backend.audioClassVersion = 1;
+             backend.getSampleRate (rate);
+         }},
     };
 
-    for (bool closed : { true, false })
+    for (bool closed : {true, false})
     {
         SCOPED_TRACE (closed ? "closed backend" : "stalled request");
         if (closed)
@@ -138,10 +148,10 @@ TEST_F (Transport, sampleRateRequestsOfBothAudioClassVersions)
 
     const auto log = endpoint.takeLog();
     ASSERT_EQ (log.size(), 2u);
-    EXPECT_EQ (log[0].setup, (SetupPacket { 0x22, 0x01, 0x0100, 0x0001, 3 }));
-    EXPECT_EQ (log[0].data, (std::vector<std::uint8_t> { 0x80, 0xBB, 0x00 }));
-    EXPECT_EQ (log[1].setup, (SetupPacket { 0x21, 0x01, 0x0100, 0x2901, 4 }));
-    EXPECT_EQ (log[1].data, (std::vector<std::uint8_t> { 0x80, 0xBB, 0x00, 0x00 }));
+    EXPECT_EQ (log[0].setup, (SetupPacket{0x22, 0x01, 0x0100, 0x0001, 3}));
+    EXPECT_EQ (log[0].data, (std::vector<std::uint8_t>{0x80, 0xBB, 0x00}));
+    EXPECT_EQ (log[1].setup, (SetupPacket{0x21, 0x01, 0x0100, 0x2901, 4}));
+    EXPECT_EQ (log[1].data, (std::vector<std::uint8_t>{0x80, 0xBB, 0x00, 0x00}));
 
     endpoint.sampleRate = 96000;
     std::uint32_t rate = 0;
@@ -151,7 +161,7 @@ TEST_F (Transport, sampleRateRequestsOfBothAudioClassVersions)
     rate = 0;
     EXPECT_EQ (backend.getSampleRate (rate), 3);
     EXPECT_EQ (rate, 96000u);
-    EXPECT_EQ (endpoint.takeLog().back().setup, (SetupPacket { 0xA2, 0x81, 0x0100, 0x0001, 3 }));
+    EXPECT_EQ (endpoint.takeLog().back().setup, (SetupPacket{0xA2, 0x81, 0x0100, 0x0001, 3}));
 }
 
 TEST_F (Transport, bufferSizeNeverTouchesTheBus)
