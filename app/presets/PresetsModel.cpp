@@ -1,7 +1,7 @@
 #include "app/presets/PresetsModel.h"
 
-#include "app/Platform.h"
-#include "app/SharedConstants.h"
+#include "app/userdata/Platform.h"
+#include "app/userdata/SharedConstants.h"
 #include "app/presets/PresetName.h"
 
 #include <algorithm>

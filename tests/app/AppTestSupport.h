@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Platform.h"
+#include "app/userdata/Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

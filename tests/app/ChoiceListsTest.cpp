@@ -1,5 +1,5 @@
-#include "app/ChoiceLists.h"
-#include "app/SharedConstants.h"
+#include "app/userdata/ChoiceLists.h"
+#include "app/userdata/SharedConstants.h"
 
 #include <gtest/gtest.h>
 

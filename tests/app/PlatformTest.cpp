@@ -1,4 +1,4 @@
-#include "app/Platform.h"
+#include "app/userdata/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/Tooltips.h"
+#include "app/userdata/Tooltips.h"
 
 #include <gtest/gtest.h>
 

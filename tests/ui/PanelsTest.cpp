@@ -1,6 +1,6 @@
 #include "UiTest.h"
 
-#include "app/Platform.h"
+#include "app/userdata/Platform.h"
 #include "ui/ColourIds.h"
 #include "ui/Panels.h"
 

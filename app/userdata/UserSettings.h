@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SharedConstants.h"
+#include "app/userdata/SharedConstants.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,6 +1,6 @@
-#include "app/UserSettings.h"
+#include "app/userdata/UserSettings.h"
 
-#include "app/Platform.h"
+#include "app/userdata/Platform.h"
 
 namespace sorvik::settings
 {

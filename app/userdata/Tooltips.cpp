@@ -1,6 +1,6 @@
-#include "app/Tooltips.h"
+#include "app/userdata/Tooltips.h"
 
-#include "app/Platform.h"
+#include "app/userdata/Platform.h"
 
 namespace sorvik::tooltips
 {

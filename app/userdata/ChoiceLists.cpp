@@ -1,4 +1,4 @@
-#include "app/ChoiceLists.h"
+#include "app/userdata/ChoiceLists.h"
 
 #include "device/DeviceTypes.h"
 

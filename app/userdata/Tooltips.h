@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserSettings.h"
+#include "app/userdata/UserSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
