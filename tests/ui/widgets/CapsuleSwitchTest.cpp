@@ -23,11 +23,12 @@ namespace
         CapsuleToggleButton owned{pathTo ({id::Input1, id::PhantomPower})};
         CapsuleToggleButton& capsule = page.add (owned);
 
-        const std::string track = "FF96BE0D";   // kColorSwitchOnTrack
+        const std::string track = "FF96BE0D"; // kColorSwitchOnTrack
         /** A pixel of the one-pixel outline in kColorSwitchOffOutline (C0C0C0), softened by its curve. */
         static bool isOutline (juce::Colour pixel)
         {
-            return pixel.getAlpha() > 0xd0 && std::abs (pixel.getRed() - 0xc0) <= 2 && pixel.getRed() == pixel.getBlue();
+            return pixel.getAlpha() > 0xd0 && std::abs (pixel.getRed() - 0xc0) <= 2 &&
+                   pixel.getRed() == pixel.getBlue();
         }
         const std::string clear = "00000000";
     };
