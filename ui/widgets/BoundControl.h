@@ -2,6 +2,10 @@
 
 #include "ui/ComponentIdentity.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
+
 namespace sorvik::component
 {
 /**
@@ -45,5 +49,33 @@ protected:
         if (auto* property = mainProperty(); property != nullptr && (bool)property->getValueObject().getValue() != on)
             property->getValueObject() = on;
     }
+
+    /** Shows a state that came from the tree: no click and no listener follows, so nothing is written back. */
+    static void showState (juce::Button& button, bool on)
+    {
+        if (on != button.getToggleState())
+            button.setToggleState (on, juce::dontSendNotification);
+    }
+};
+
+/**
+    A button that switches a boolean property: it shows the property's truth value
+    (any non-zero number is on) and a click, which flips it, writes the new state unless
+    the property already reads it. Without a bound property a click flips only the look.
+*/
+template <typename ButtonBase>
+class BoundSwitch : public ButtonBase, public BoundControl
+{
+public:
+    template <typename... ButtonArgs>
+    BoundSwitch (ref::Paths paths, ButtonArgs&&... buttonArgs)
+        : ButtonBase (std::forward<ButtonArgs> (buttonArgs)...)
+        , BoundControl (std::move (paths))
+    {
+        this->setClickingTogglesState (true);
+    }
+
+    void clicked() override { writeSwitchState (this->getToggleState()); }
+    void valueChanged (juce::Value& value) override { showState (*this, value.getValue()); }
 };
 } // namespace sorvik::component

@@ -7,22 +7,8 @@ namespace sorvik::component
 using namespace colorid;
 
 CapsuleToggleButton::CapsuleToggleButton (ref::Paths paths)
-    : juce::Button ({})
-    , BoundControl (std::move (paths))
+    : BoundSwitch (std::move (paths), juce::String())
 {
-    setClickingTogglesState (true);
-}
-
-void CapsuleToggleButton::clicked()
-{
-    writeSwitchState (getToggleState());
-}
-
-void CapsuleToggleButton::valueChanged (juce::Value& value)
-{
-    const bool on = value.getValue();
-    if (on != getToggleState())
-        setToggleState (on, juce::dontSendNotification);
 }
 
 void CapsuleToggleButton::paintButton (juce::Graphics& g, bool over, bool down)

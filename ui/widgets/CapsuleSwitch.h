@@ -11,13 +11,11 @@ namespace sorvik::component
     track, filled while on and outlined while off, with a round thumb at its right or
     left end. A change from the tree only moves the thumb; a click writes.
 */
-class CapsuleToggleButton : public juce::Button, public BoundControl
+class CapsuleToggleButton : public BoundSwitch<juce::Button>
 {
 public:
     explicit CapsuleToggleButton (ref::Paths paths);
 
-    void clicked() override;
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    void valueChanged (juce::Value& value) override;
 };
 } // namespace sorvik::component

@@ -24,9 +24,7 @@ void CircleRadioButton::clicked()
 
 void CircleRadioButton::valueChanged (juce::Value& changed)
 {
-    const bool selected = (int)changed.getValue() == value;
-    if (selected != getToggleState())
-        setToggleState (selected, juce::dontSendNotification);
+    showState (*this, (int)changed.getValue() == value);
 }
 
 void CircleRadioButton::paintButton (juce::Graphics& g, bool over, bool down)

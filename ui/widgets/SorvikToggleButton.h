@@ -10,12 +10,9 @@ namespace sorvik::component
     when the user clicks. A change from the tree only sets the look; it is never
     written back. Without a bound property a click only flips the look.
 */
-class SorvikToggleButton : public SorvikTextButton, public BoundControl
+class SorvikToggleButton : public BoundSwitch<SorvikTextButton>
 {
 public:
     SorvikToggleButton (ref::Paths paths, SorvikStyle style, juce::String text, juce::Font font);
-
-    void clicked() override;
-    void valueChanged (juce::Value& value) override;
 };
 } // namespace sorvik::component

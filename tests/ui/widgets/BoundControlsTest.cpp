@@ -33,6 +33,18 @@ namespace
             return {image.data(), image.data() + image.size()};
         }
 
+        /** The values of the properties the controls below are bound to, as texts. */
+        juce::StringArray boundValues()
+        {
+            return {valueOf (id::HardwareBox, id::MixToSpeakers).toString(),
+                    valueOf (id::HardwareBox, id::CustomButton).toString(),
+                    valueOf (id::Microphone, id::PhantomPower).toString(),
+                    valueOf (id::Microphone, id::HighPassFilter).toString(),
+                    valueOf (id::HardwareBox, id::LEDBrightness).toString(),
+                    valueOf (id::HardwareBox, id::Icons).toString(),
+                    valueOf (id::Microphone, id::Volume).toString()};
+        }
+
         TNLookAndFeel lookAndFeel;
         Page page{ref::Path ({id::Main}, false)};
     };
@@ -48,15 +60,7 @@ namespace
         pokeSettings ("mic/gain", 0x7fff);        // far above the 85 dB the setter allows
         refresh();
         const auto before = desired();
-        const auto valuesBefore = juce::StringArray{
-            valueOf (id::HardwareBox, id::MixToSpeakers).toString(),
-            valueOf (id::HardwareBox, id::CustomButton).toString(),
-            valueOf (id::Microphone, id::PhantomPower).toString(),
-            valueOf (id::Microphone, id::HighPassFilter).toString(),
-            valueOf (id::HardwareBox, id::LEDBrightness).toString(),
-            valueOf (id::HardwareBox, id::Icons).toString(),
-            valueOf (id::Microphone, id::Volume).toString(),
-        };
+        const auto valuesBefore = boundValues();
 
         const std::vector<co::EnumItem> sources{{0, "Mix not to speakers", {}}, {1, "Mix to speakers", {}}};
         ComboBox source (pathTo ({id::HardwareBox, id::MixToSpeakers}), sources, false);
@@ -87,16 +91,7 @@ namespace
         EXPECT_EQ (icons.getColor().getRed(), 0xff);
         EXPECT_EQ (gain.getText(), valuesBefore[6]);
 
-        const auto valuesAfter = juce::StringArray{
-            valueOf (id::HardwareBox, id::MixToSpeakers).toString(),
-            valueOf (id::HardwareBox, id::CustomButton).toString(),
-            valueOf (id::Microphone, id::PhantomPower).toString(),
-            valueOf (id::Microphone, id::HighPassFilter).toString(),
-            valueOf (id::HardwareBox, id::LEDBrightness).toString(),
-            valueOf (id::HardwareBox, id::Icons).toString(),
-            valueOf (id::Microphone, id::Volume).toString(),
-        };
-        EXPECT_EQ (valuesAfter, valuesBefore);
+        EXPECT_EQ (boundValues(), valuesBefore);
         EXPECT_EQ (desired(), before);
 
         // The same holds when such values arrive later from the device.

@@ -8,15 +8,6 @@ namespace
 {
     using component::CapsuleToggleButton;
 
-    /** The switch as it paints itself with the given mouse flags. */
-    juce::Image paintSwitch (CapsuleToggleButton& button, bool over = false, bool down = false)
-    {
-        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-        juce::Graphics g (image);
-        button.paintButton (g, over, down);
-        return image;
-    }
-
     class CapsuleSwitchTest : public SampleTreeTest
     {
     protected:
@@ -64,25 +55,25 @@ namespace
     TEST_F (CapsuleSwitchTest, OffIsAnOutlineWithTheThumbLeftAndOnAFilledTrackWithTheThumbRight)
     {
         capsule.setSize (40, 20);
-        auto off = paintSwitch (capsule);
+        auto off = paintButtonFace (capsule);
         EXPECT_EQ (argbAt (off, 10, 10), "FFFFFFFF"); // thumb, diameter 18 from (1, 1)
         EXPECT_EQ (argbAt (off, 30, 10), clear);      // the track is not filled
         EXPECT_TRUE (isOutline (off.getPixelAt (30, 0)));
 
         capsule.setToggleState (true, juce::dontSendNotification);
-        auto on = paintSwitch (capsule);
+        auto on = paintButtonFace (capsule);
         EXPECT_EQ (argbAt (on, 30, 10), "FFFFFFFF"); // thumb from (21, 1)
         EXPECT_EQ (argbAt (on, 10, 10), track);
         EXPECT_EQ (argbAt (on, 20, 0), track);
 
-        EXPECT_EQ (argbAt (paintSwitch (capsule, true), 30, 10), "FFD0D0D0");
-        EXPECT_EQ (argbAt (paintSwitch (capsule, true, true), 30, 10), "FFB0B0B0");
+        EXPECT_EQ (argbAt (paintButtonFace (capsule, true), 30, 10), "FFD0D0D0");
+        EXPECT_EQ (argbAt (paintButtonFace (capsule, true, true), 30, 10), "FFB0B0B0");
     }
 
     TEST_F (CapsuleSwitchTest, ANarrowSwitchGetsAThumbAsWideAsItselfLessTwo)
     {
         capsule.setSize (10, 20);
-        auto image = paintSwitch (capsule);
+        auto image = paintButtonFace (capsule);
         EXPECT_EQ (argbAt (image, 5, 10), "FFFFFFFF");
         EXPECT_EQ (argbAt (image, 5, 3), "FFFFFFFF"); // an upright ellipse 8 wide and 18 high
         EXPECT_TRUE (isOutline (image.getPixelAt (0, 10)));

@@ -15,14 +15,6 @@ namespace
 
     using Radio = component::EnumCircleRadioButton<Press>;
 
-    juce::Image paintRadio (Radio& button, bool over = false, bool down = false)
-    {
-        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-        juce::Graphics g (image);
-        button.paintButton (g, over, down);
-        return image;
-    }
-
     class CircleRadioButtonTest : public SampleTreeTest
     {
     protected:
@@ -84,10 +76,10 @@ namespace
     TEST_F (CircleRadioButtonTest, DrawsARingAndWhenSelectedADotInItsMouseColour)
     {
         mute.setSize (20, 20);
-        auto ring = paintRadio (mute);
+        auto ring = paintButtonFace (mute);
         EXPECT_EQ (argbAt (ring, 10, 4), "FFC0C0C0"); // ring of diameter 12 around (10, 10)
         EXPECT_EQ (argbAt (ring, 10, 10), "00000000");
-        EXPECT_EQ (argbAt (paintRadio (mute, true), 10, 10), "00000000")
+        EXPECT_EQ (argbAt (paintButtonFace (mute, true), 10, 10), "00000000")
             << "hovering an unselected one changes nothing";
 
         mute.setToggleState (true, juce::dontSendNotification);
@@ -98,13 +90,13 @@ namespace
         } cases[] = {{false, false, "FFFFFFFF"}, {true, false, "FFD0D0D0"}, {true, true, "FFB0B0B0"}};
         for (const auto& c : cases)
         {
-            auto image = paintRadio (mute, c.over, c.down);
+            auto image = paintButtonFace (mute, c.over, c.down);
             EXPECT_EQ (argbAt (image, 10, 10), c.dot); // dot of diameter 6 at (7, 7)
             EXPECT_EQ (argbAt (image, 10, 4), "FFC0C0C0");
         }
 
         mute.setSize (14, 14); // too small for a dot
-        EXPECT_EQ (argbAt (paintRadio (mute), 7, 7), "00000000");
+        EXPECT_EQ (argbAt (paintButtonFace (mute), 7, 7), "00000000");
     }
 } // namespace
 } // namespace sorvik::test

@@ -96,6 +96,16 @@ inline void click (juce::Button& button)
     pumpMessages();
 }
 
+/** What the button paints of itself with the given mouse flags, on a transparent ground. */
+template <typename ButtonType>
+juce::Image paintButtonFace (ButtonType& button, bool over = false, bool down = false)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g (image);
+    button.paintButton (g, over, down);
+    return image;
+}
+
 /** One relative path. */
 inline ref::Paths pathTo (std::initializer_list<juce::Identifier> elements)
 {
