@@ -4,6 +4,7 @@
 #include "Kordan6Interface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -209,7 +210,16 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
         std::erase_if (name, [] (char c) { return c == ' '; });
         std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
         const bool update = name.ends_with ("-update");
-        const auto model = update ? name.substr (0, name.size() - 7) : name;
+        auto model = update ? name.substr (0, name.size() - 7) : name;
+        auto outcome = Kordan2Interface::MeasurementOutcome::succeed;
+        for (const auto& [suffix, o] : {std::pair{"-too-loud", Kordan2Interface::MeasurementOutcome::tooLoud},
+                                        std::pair{"-too-quiet", Kordan2Interface::MeasurementOutcome::tooQuiet},
+                                        std::pair{"-never-ends", Kordan2Interface::MeasurementOutcome::neverEnds}})
+            if (model.starts_with ("kordan2") && model.ends_with (suffix))
+            {
+                model.resize (model.size() - std::strlen (suffix));
+                outcome = o;
+            }
         char number[16];
         if (model == "kordan2")
         {
@@ -217,6 +227,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             Kordan2Interface::Options o;
             o.serial = std::string ("K2SN") + number;
             o.updateMode = update;
+            o.measurementOutcome = outcome;
             out.push_back (std::make_shared<Kordan2Interface> (o));
         }
         else if (model == "kordan6")

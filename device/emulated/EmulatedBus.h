@@ -31,7 +31,11 @@ public:
     std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
     std::unique_ptr<HotplugWatch> watch() override;
 
-    /** Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each optionally "-update". */
+    /**
+        Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each
+        optionally "-update"; a Kordan 2 whose measurements fail or hang: "kordan2-too-loud",
+        "kordan2-too-quiet", "kordan2-never-ends".
+    */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);
 

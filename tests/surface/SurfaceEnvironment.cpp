@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
+
 #include <memory>
 
 namespace
 {
-/** The framework's message manager and desktop for the whole run (components, timers). */
+/** The framework's message manager and desktop for the whole run (components, timers, windows). */
 class SurfaceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        // Windows on a display (the measurement windows): Xlib must be thread-safe and must not
+        // end the run over an error the framework expects (it installs this itself only in an app).
+        XInitThreads();
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { juce.reset(); }
 
 private:
