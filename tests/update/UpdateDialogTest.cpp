@@ -40,8 +40,7 @@ struct UpdateDialog : sorvik::test::EmulatedServerTest
         {
             if (states.empty() || states.back() != raw->getState())
                 states.push_back (raw->getState());
-            if (raw->getView().progress > highest)
-                highest = raw->getView().progress;
+            views.push_back (raw->getView());
         };
         c->onExit = [this] (Exit e) { exits.push_back (e); };
         states = {c->getState()};
@@ -63,7 +62,7 @@ struct UpdateDialog : sorvik::test::EmulatedServerTest
     std::vector<State> states;
     std::vector<Exit> exits;
     juce::StringArray revealed;
-    double highest = 0.0;
+    std::vector<UpdateDialogView> views;
 };
 
 TEST_F (UpdateDialog, withNothingNewerItSaysSoAndOkClosesAndFreesThePage)
@@ -177,6 +176,24 @@ TEST_F (UpdateDialog, anApplicationAloneIsSavedWithoutStoppingThePage)
     dialog->pressStandardButton();
     EXPECT_TRUE (exitsWith (Exit::close));
     EXPECT_EQ (host.busyCleared, 1);
+}
+
+TEST_F (UpdateDialog, aFileOfUnknownLengthShowsAnIndeterminateBarAndTheBytesReceived)
+{
+    server.setFault (Stage::file, Fault::unknownLength);
+    server.setPieceDelay (std::chrono::milliseconds (40));
+    auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    const auto indeterminate =
+        std::find_if (views.begin(), views.end(), [] (const UpdateDialogView& v) { return v.progress < 0.0; });
+    ASSERT_NE (indeterminate, views.end());
+    EXPECT_EQ (indeterminate->progress, -1.0);
+    EXPECT_TRUE (indeterminate->percent.endsWith ("KB") || indeterminate->percent.endsWith ("bytes"))
+        << indeterminate->percent;
+    for (const auto& v : views)
+        EXPECT_FALSE (v.percent.startsWith ("-")) << v.percent;
+    EXPECT_EQ (dialog->getView().percent, "100%");
 }
 
 TEST_F (UpdateDialog, cancellingADownloadRemovesItsFileAndCloseFreesThePage)

@@ -116,10 +116,16 @@ EmulatedUpdateServer::Fault EmulatedUpdateServer::faultAt (Stage stage) const
     return f == faults.end() ? Fault::none : f->second;
 }
 
-void EmulatedUpdateServer::waitSlowly()
+void EmulatedUpdateServer::setPieceDelay (std::chrono::milliseconds delay)
+{
+    std::lock_guard lock (mutex);
+    pieceDelay = delay;
+}
+
+void EmulatedUpdateServer::pause (std::chrono::milliseconds EmulatedUpdateServer::*delay)
 {
     std::unique_lock lock (mutex);
-    wake.wait_for (lock, slowDelay, [this] { return stopping; });
+    wake.wait_for (lock, this->*delay, [this] { return stopping; });
 }
 
 const EmulatedUpdateServer::Published* EmulatedUpdateServer::findById (const std::string& id) const
@@ -140,7 +146,7 @@ void EmulatedUpdateServer::installRoutes()
                      record (target (req), req.get_header_value ("User-Agent"));
                      const auto fault = faultAt (Stage::query);
                      if (fault == Fault::slow)
-                         waitSlowly();
+                         pause (&EmulatedUpdateServer::slowDelay);
                      const auto device = juce::String (req.get_param_value ("device"));
 
                      std::lock_guard lock (mutex);
@@ -169,7 +175,7 @@ void EmulatedUpdateServer::installRoutes()
                      record (target (req), req.get_header_value ("User-Agent"));
                      const auto fault = faultAt (Stage::page);
                      if (fault == Fault::slow)
-                         waitSlowly();
+                         pause (&EmulatedUpdateServer::slowDelay);
                      const auto id = req.get_param_value ("uid");
 
                      std::lock_guard lock (mutex);
@@ -197,7 +203,7 @@ void EmulatedUpdateServer::installRoutes()
                      record (target (req), req.get_header_value ("User-Agent"));
                      const auto fault = faultAt (Stage::file);
                      if (fault == Fault::slow)
-                         waitSlowly();
+                         pause (&EmulatedUpdateServer::slowDelay);
 
                      std::shared_ptr<const std::vector<std::uint8_t>> file;
                      {
@@ -217,8 +223,10 @@ void EmulatedUpdateServer::installRoutes()
                          return;
                      }
                      const auto sent = fault == Fault::truncated ? file->size() / 2 : file->size();
-                     const auto chunk = [file, sent] (std::size_t offset, httplib::DataSink& sink)
+                     const auto chunk = [this, file, sent] (std::size_t offset, httplib::DataSink& sink)
                      {
+                         if (offset > 0)
+                             pause (&EmulatedUpdateServer::pieceDelay);
                          if (offset >= sent)
                              return false; // the line drops before the announced end
                          const auto n = std::min<std::size_t> (16384, sent - offset);

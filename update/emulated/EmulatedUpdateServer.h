@@ -85,6 +85,8 @@ public:
 
     void setFault (Stage stage, Fault fault);
     void setSlowDelay (std::chrono::milliseconds delay);
+    /** Files are sent in pieces of 16 KiB with this pause between them (none at first). */
+    void setPieceDelay (std::chrono::milliseconds delay);
 
     /** The MD5 of a published release's file, as the query states it. */
     static juce::String md5Of (const std::vector<std::uint8_t>& file);
@@ -108,8 +110,8 @@ private:
     void installRoutes();
     void record (const std::string& path, const std::string& userAgent);
     Fault faultAt (Stage stage) const;
-    /** Waits out the slow delay, or less when the server stops. */
-    void waitSlowly();
+    /** Waits out a delay, or less when the server stops. */
+    void pause (std::chrono::milliseconds EmulatedUpdateServer::*delay);
     const Published* findById (const std::string& id) const;
 
     std::unique_ptr<Certificates> certificates;
@@ -122,6 +124,7 @@ private:
     std::map<juce::String, std::pair<int, std::string>> rawAnswers;
     std::map<Stage, Fault> faults;
     std::chrono::milliseconds slowDelay{3000};
+    std::chrono::milliseconds pieceDelay{0};
     std::vector<Request> log;
     bool stopping = false;
     std::condition_variable wake;
