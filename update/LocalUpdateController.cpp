@@ -10,7 +10,6 @@ LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, const juce::
     , pollMs (period)
 {
     view.heading = juce::translate ("Updating");
-    view.progressVisible = true;
     start (false);
 }
 
@@ -24,19 +23,18 @@ LocalUpdateController::~LocalUpdateController()
 void LocalUpdateController::start (bool confirmed)
 {
     state = State::transferring;
+    view.heading = juce::translate ("Updating");
     view.info =
         juce::translate ("Please do not unplug your device or close the\napplication until the update is complete.");
     view.standardButtonVisible = false;
     view.cancelButtonVisible = false;
-    view.progress = 0.0;
-    view.percent = "0%";
-    progress = 0;
+    view.progressVisible = true;
+    showPercent (view, 0);
 
     UpdateThread::Options options;
     if (! confirmed)
         options.refuseUnlessNewerThan = installedFirmware (device);
-    transfer = std::make_unique<UpdateThread> (device, file.getFullPathName(), progress, options);
-    transfer->startThread();
+    transfer = std::make_unique<FirmwareTransfer> (device, file, options);
     startTimer (pollMs);
     changed();
 }
@@ -45,32 +43,23 @@ void LocalUpdateController::timerCallback()
 {
     if (transfer == nullptr)
         return;
-    if (transfer->isThreadRunning())
+    if (transfer->isRunning())
     {
-        const auto p = progress.load (std::memory_order_acquire);
-        view.progress = static_cast<float> (p) / 100.0f;
-        view.percent = juce::String (p) + "%";
+        showPercent (view, transfer->percent());
         changed();
         return;
     }
 
     stopTimer();
-    outcome = transfer->getOutcome();
-    const auto fileVersion = transfer->getFileVersion();
-    const auto text = transfer->getResultText();
+    outcome = transfer->result().getOutcome();
+    const auto fileVersion = transfer->result().getFileVersion();
+    const auto text = transfer->result().getResultText();
     transfer.reset();
 
     if (outcome == UpdateThread::Outcome::notNewer)
     {
         state = State::confirmFirmware;
-        view.heading = juce::translate ("This firmware is not newer");
-        view.info = juce::translate ("The interface already runs firmware %1, and this file holds %2.")
-                        .replace ("%1", versionText (installedFirmware (device).value_or (fileVersion)))
-                        .replace ("%2", versionText (fileVersion)) +
-                    "\n" + juce::translate ("Install it anyway?");
-        view.standardButton = juce::translate ("Install anyway");
-        view.standardButtonVisible = true;
-        view.cancelButtonVisible = true;
+        askBeforeOlderFirmware (view, installedFirmware (device).value_or (fileVersion), fileVersion);
         changed();
         return;
     }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "UpdateDialogController.h"
-#include "UpdateThread.h"
+#include "FirmwareTransfer.h"
+#include "UpdateView.h"
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -62,8 +61,7 @@ private:
 
     State state = State::transferring;
     UpdateDialogView view;
-    std::atomic<int> progress{0};
-    std::unique_ptr<component::UpdateThread> transfer; // after the counter it writes
+    std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
     bool relaunching = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

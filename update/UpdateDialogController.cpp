@@ -34,28 +34,6 @@ namespace
     }
 } // namespace
 
-std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device)
-{
-    if (device == nullptr)
-        return std::nullopt;
-    try
-    {
-        const auto info = device->deviceInfo();
-        if (info && ! info->inDFU)
-            return SRK::usb::FirmwareVersion{info->fwMajor, info->fwMinor, info->fwPatch};
-    }
-    catch (const std::exception&)
-    {
-        // Not open: nothing is known about it.
-    }
-    return std::nullopt;
-}
-
-juce::String versionText (SRK::usb::FirmwareVersion v)
-{
-    return juce::String (v.major) + "." + juce::String (v.minor) + "." + juce::String (v.patch);
-}
-
 UpdateDialogController::UpdateDialogController (SRK::SorvikDevice* d, UpdateHost& h, Offer o, Environment e)
     : device (d)
     , host (h)
@@ -87,8 +65,7 @@ UpdateDialogController::~UpdateDialogController()
     *alive = false;
     stopTimer();
     download.cancel();
-    // The transfer thread's destructor waits for its end, which its own limits bound.
-    transfer.reset();
+    transfer.reset(); // waits for the end, which the thread's own limits bound
 }
 
 void UpdateDialogController::showOffer()
@@ -263,14 +240,7 @@ void UpdateDialogController::install()
         installed && ! component::isNewer (check.version(), *installed))
     {
         state = eUpdateState::confirmFirmware;
-        view.progressVisible = false;
-        view.heading = juce::translate ("This firmware is not newer");
-        view.info = juce::translate ("The interface already runs firmware %1, and this update holds %2.")
-                        .replace ("%1", versionText (*installed))
-                        .replace ("%2", versionText (check.version())) +
-                    "\n" + juce::translate ("Install it anyway?");
-        view.standardButton = juce::translate ("Install anyway");
-        view.cancelButtonVisible = true;
+        askBeforeOlderFirmware (view, *installed, check.version());
         changed();
         return;
     }
@@ -292,13 +262,10 @@ void UpdateDialogController::startTransfer()
     view.progressVisible = true;
     showProgress (0.0);
 
-    transferProgress = 0;
     transferEnded = false;
     UpdateThread::Options options;
     options.expectedMd5 = offer.firmware.MD5;
-    transfer =
-        std::make_unique<UpdateThread> (device, firmwareFile->file().getFullPathName(), transferProgress, options);
-    transfer->startThread();
+    transfer = std::make_unique<FirmwareTransfer> (device, firmwareFile->file(), options);
     startTimer (environment.transferPollMs);
     changed();
 }
@@ -307,17 +274,15 @@ void UpdateDialogController::pollTransfer()
 {
     if (transfer == nullptr)
         return;
-    if (transfer->isThreadRunning())
+    if (transfer->isRunning())
     {
-        const auto p = transferProgress.load (std::memory_order_acquire);
-        view.progress = static_cast<float> (p) / 100.0f;
-        view.percent = juce::String (p) + "%";
+        showPercent (view, transfer->percent());
         changed();
         return;
     }
 
-    transferOutcome = transfer->getOutcome();
-    const auto text = transfer->getResultText();
+    transferOutcome = transfer->result().getOutcome();
+    const auto text = transfer->result().getResultText();
     transfer.reset();
     firmwareFile.reset(); // used: removed
     transferEnded = true;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "FirmwareTransfer.h"
 #include "ReleaseDownload.h"
 #include "ServerConfig.h"
 #include "UpdateHost.h"
-#include "UpdateThread.h"
 #include "UpdateTypes.h"
+#include "UpdateView.h"
 #include "UpdatesFolder.h"
 
 #include <juce_events/juce_events.h>
@@ -32,23 +33,6 @@ enum class eUpdateState : std::int32_t
     confirmFirmware = 10,  // the firmware is not newer than the interface's: install anyway?
     applicationSaved = 11, // the verified package is handed to the user
     noUpdate = 12,         // nothing newer: "OK"
-};
-
-/** Everything the dialog shows, for the window to draw. Texts are translated. */
-struct UpdateDialogView
-{
-    juce::String heading;
-    juce::String standardButton;
-    bool standardButtonVisible = true;
-    bool cancelButtonVisible = false; // reads translate ("Cancel")
-    // The release lines of the offer; empty when not shown.
-    juce::String applicationLine; // "- TONVANE version 5.3.0"
-    juce::String modelLine;       // "- KORDAN 6", in the accent colour
-    juce::String firmwareLine;    // "firmware version 2.4.0"
-    bool progressVisible = false;
-    double progress = 0.0; // 0 to 1; -1 while the length is unknown (an indeterminate bar)
-    juce::String percent;  // "37%", or the bytes received while the length is unknown
-    juce::String info;     // the message under the heading; empty when none
 };
 
 /**
@@ -154,18 +138,11 @@ private:
     std::shared_ptr<TemporaryFile> applicationFile;
     juce::File savedApplication;
 
-    std::atomic<int> transferProgress{0};
-    std::unique_ptr<component::UpdateThread> transfer; // after the counter it writes
+    std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome transferOutcome = component::UpdateThread::Outcome::ok;
     bool transferEnded = false;
     bool hostStopped = false;
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
-
-/** The firmware the interface runs now; nullopt when unknown or when it is in its update mode. */
-std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device);
-
-/** "2.4.0" */
-juce::String versionText (SRK::usb::FirmwareVersion v);
 } // namespace sorvik::update

@@ -69,7 +69,8 @@ TEST_F (InterfaceUpdate, aKordan6TakesTheNewFirmwareAndComesBackWithItsVersion)
     bus->plugIn (k6);
     SRK::Kordan6::Kordan6Device device ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
                                         backendFor (SRK::Kordan6::defaultConf));
-    device.updateModeSettleTime = std::chrono::milliseconds (0);
+    // Long enough for the interface to leave and come back in update mode, as the real pause is.
+    device.updateModeSettleTime = std::chrono::milliseconds (500);
     ASSERT_TRUE (device.open (false));
     EXPECT_EQ (versionText (*installedFirmware (&device)), "2.3.0");
 

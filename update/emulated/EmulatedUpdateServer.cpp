@@ -138,15 +138,20 @@ const EmulatedUpdateServer::Published* EmulatedUpdateServer::findById (const std
 
 void EmulatedUpdateServer::installRoutes()
 {
-    const auto target = [] (const httplib::Request& req) { return req.target.empty() ? req.path : req.target; };
+    // Every request is logged, then meets the fault set for its stage; a slow answer waits first.
+    const auto arrive = [this] (const httplib::Request& req, Stage stage)
+    {
+        record (req.target.empty() ? req.path : req.target, req.get_header_value ("User-Agent"));
+        const auto fault = faultAt (stage);
+        if (fault == Fault::slow)
+            pause (&EmulatedUpdateServer::slowDelay);
+        return fault;
+    };
 
     server->Get ("/driver/query/",
-                 [this, target] (const httplib::Request& req, httplib::Response& res)
+                 [this, arrive] (const httplib::Request& req, httplib::Response& res)
                  {
-                     record (target (req), req.get_header_value ("User-Agent"));
-                     const auto fault = faultAt (Stage::query);
-                     if (fault == Fault::slow)
-                         pause (&EmulatedUpdateServer::slowDelay);
+                     const auto fault = arrive (req, Stage::query);
                      const auto device = juce::String (req.get_param_value ("device"));
 
                      std::lock_guard lock (mutex);
@@ -170,12 +175,9 @@ void EmulatedUpdateServer::installRoutes()
                  });
 
     server->Get ("/driver/download/",
-                 [this, target] (const httplib::Request& req, httplib::Response& res)
+                 [this, arrive] (const httplib::Request& req, httplib::Response& res)
                  {
-                     record (target (req), req.get_header_value ("User-Agent"));
-                     const auto fault = faultAt (Stage::page);
-                     if (fault == Fault::slow)
-                         pause (&EmulatedUpdateServer::slowDelay);
+                     const auto fault = arrive (req, Stage::page);
                      const auto id = req.get_param_value ("uid");
 
                      std::lock_guard lock (mutex);
@@ -198,12 +200,9 @@ void EmulatedUpdateServer::installRoutes()
                  });
 
     server->Get (R"(/files/([^/]+)/[^/]+)",
-                 [this, target] (const httplib::Request& req, httplib::Response& res)
+                 [this, arrive] (const httplib::Request& req, httplib::Response& res)
                  {
-                     record (target (req), req.get_header_value ("User-Agent"));
-                     const auto fault = faultAt (Stage::file);
-                     if (fault == Fault::slow)
-                         pause (&EmulatedUpdateServer::slowDelay);
+                     const auto fault = arrive (req, Stage::file);
 
                      std::shared_ptr<const std::vector<std::uint8_t>> file;
                      {
