@@ -9,6 +9,14 @@ FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* device, const juce::File&
     thread->startThread();
 }
 
+bool FirmwareTransfer::follow (UpdateDialogView& view) const
+{
+    if (! isRunning())
+        return false;
+    showPercent (view, percent());
+    return true;
+}
+
 std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device)
 {
     if (device == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UpdateThread.h"
+#include "UpdateView.h"
 
 #include <atomic>
 #include <memory>
@@ -20,6 +21,8 @@ public:
 
     bool isRunning() const { return thread->isThreadRunning(); }
     int percent() const noexcept { return progress.load (std::memory_order_acquire); }
+    /** While the thread runs, shows its percentage on view and returns true. */
+    bool follow (UpdateDialogView& view) const;
     /** Its outcome, result text and file details; read once it has ended. */
     const component::UpdateThread& result() const noexcept { return *thread; }
 

@@ -43,9 +43,8 @@ void LocalUpdateController::timerCallback()
 {
     if (transfer == nullptr)
         return;
-    if (transfer->isRunning())
+    if (transfer->follow (view))
     {
-        showPercent (view, transfer->percent());
         changed();
         return;
     }

@@ -274,9 +274,8 @@ void UpdateDialogController::pollTransfer()
 {
     if (transfer == nullptr)
         return;
-    if (transfer->isRunning())
+    if (transfer->follow (view))
     {
-        showPercent (view, transfer->percent());
         changed();
         return;
     }
