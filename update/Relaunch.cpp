@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace sorvik::update
 {
 bool startDetached (const std::string& program, const std::vector<std::string>& arguments)

@@ -75,6 +75,12 @@ void SoftwareUpdate::generateUserAgentString()
                 juce::SystemStats::getCpuVendor() + "; " + platform::systemLanguageCode() + ") FW/" + firmwareVersion;
 }
 
+UpdateDialogController::Offer SoftwareUpdate::makeOffer (eUpdateTarget target, HardwareType hardware)
+{
+    generateUserAgentString();
+    return {target, hardware, firmware, application, userAgent};
+}
+
 std::string userAgentValue (const juce::String& line)
 {
     return line.fromFirstOccurrenceOf ("User-Agent: ", false, false).toStdString();

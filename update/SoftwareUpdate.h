@@ -3,6 +3,7 @@
 #include "BackgroundTask.h"
 #include "HttpsAddress.h"
 #include "HttpsClient.h"
+#include "UpdateDialogController.h"
 #include "UpdateTypes.h"
 
 #include <juce_core/juce_core.h>
@@ -51,6 +52,9 @@ public:
     void generateUserAgentString();
     /** "User-Agent: " and the program's identification. */
     const juce::String& getUserAgentString() const noexcept { return userAgent; }
+
+    /** What the update dialog offers after a check: target, model, both releases and a fresh User-Agent line. */
+    UpdateDialogController::Offer makeOffer (eUpdateTarget target, HardwareType hardware);
 
     const juce::String& getApplicationVersion() const noexcept { return applicationVersion; }
     const juce::String& getFirmwareVersion() const noexcept { return firmwareVersion; }

@@ -38,10 +38,7 @@ struct InterfaceUpdate : sorvik::test::EmulatedServerTest
         e.folder = downloads();
         e.downloadPollMs = 20;
         e.transferPollMs = 20;
-        UpdateDialogController dialog (&device, host,
-                                       {*target, hardware, service.getFirmwareRelease(),
-                                        service.getApplicationRelease(), service.getUserAgentString()},
-                                       e);
+        UpdateDialogController dialog (&device, host, service.makeOffer (*target, hardware), e);
         std::vector<int> percents;
         dialog.onChanged = [&]
         {

@@ -23,8 +23,7 @@ struct UpdateDialog : sorvik::test::EmulatedServerTest
         std::optional<eUpdateTarget> target;
         update.TriggerNewVersionCheck (hardware, [&] (eUpdateTarget t) { target = t; });
         sorvik::test::pumpUntil ([&] { return target.has_value(); });
-        return {target.value_or (eUpdateTarget::none), hardware, update.getFirmwareRelease(),
-                update.getApplicationRelease(), update.getUserAgentString()};
+        return update.makeOffer (target.value_or (eUpdateTarget::none), hardware);
     }
 
     std::unique_ptr<UpdateDialogController> open (SRK::SorvikDevice* device, UpdateDialogController::Offer offer)

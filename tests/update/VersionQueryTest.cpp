@@ -219,3 +219,29 @@ TEST_F (VersionCheck, theBaseAddressIsTheUserSettingWithTheMakersServerAsDefault
     sorvik::platform::overrideUserDocumentsDirectory ({});
 }
 } // namespace
+
+namespace
+{
+TEST (EmulatedUpdates, startOnlyWhenEmulationIsAskedForAndOfferNewerFirmwareForTheEmulatedInterfaces)
+{
+    using namespace sorvik::update;
+    ::unsetenv ("TONVANE_EMULATE");
+    EXPECT_EQ (emulated::startEmulatedUpdateServerIfAsked(), nullptr);
+
+    ::setenv ("TONVANE_EMULATE", "kordan2,kordan6", 1);
+    const auto server = emulated::startEmulatedUpdateServerIfAsked();
+    ASSERT_NE (server, nullptr);
+    EXPECT_EQ (SoftwareUpdate::BaseUrl(), server->baseUrl());
+    for (const auto& [hardware, running] :
+         {std::pair{HardwareType::kordan6, "2.3.0"}, std::pair{HardwareType::kordan2, "1.12.0"}})
+    {
+        SoftwareUpdate update ("5.2.2", running);
+        std::optional<eUpdateTarget> target;
+        update.TriggerNewVersionCheck (hardware, [&] (eUpdateTarget t) { target = t; });
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return target.has_value(); }));
+        EXPECT_EQ (*target, eUpdateTarget::firmware);
+    }
+    overrideServerConfig (std::nullopt);
+    ::unsetenv ("TONVANE_EMULATE");
+}
+} // namespace
