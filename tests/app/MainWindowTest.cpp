@@ -1,0 +1,83 @@
+// The main window on a display (the test run's virtual one): its limits and constrainer,
+// the status item's choices, and the translations it loads.
+#include "AppTestSupport.h"
+#include "ShellSupport.h"
+
+#include "app/MainWindow.h"
+#include "app/SorvikTray.h"
+
+namespace sorvik::test
+{
+using MainWindowTest = ShellTest;
+
+TEST_F (MainWindowTest, opensAtThePagesSizeWithinTheMonitorAndKeepsItsAspect)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+
+    const auto monitor = window.monitorArea();
+    ASSERT_FALSE (monitor.isEmpty()) << "run under a display (xvfb-run)";
+    const auto expected = computeWindowLimits (monitor.getWidth(), monitor.getHeight(), 1304, 730, true);
+    EXPECT_EQ (main->getWidth(), expected.width);
+    EXPECT_EQ (main->getHeight(), expected.height);
+    EXPECT_TRUE (monitor.contains (window.getScreenBounds().getCentre())) << "centred on its monitor";
+
+    auto* constrainer = window.getCustomConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (window.getConstrainer(), constrainer);
+    EXPECT_NEAR (constrainer->getFixedAspectRatio(), double (expected.width) / expected.height, 1e-9);
+    EXPECT_EQ (constrainer->getMinimumWidth(), expected.minWidth);
+    EXPECT_EQ (constrainer->getMaximumWidth(), expected.maxWidth);
+}
+
+TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
+{
+    plugInKordan2();
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+    auto* page = main->getPage();
+
+    for (int ignored : {int (SorvikTray::blankItem), 0})
+    {
+        menuInvocationCallback (ignored, &window);
+        EXPECT_EQ (main->getPage(), page) << "item " << ignored;
+    }
+    menuInvocationCallback (SorvikTray::showKordan6, &window);
+    EXPECT_EQ (main->getPage(), page) << "the family shown already stays";
+    EXPECT_TRUE (window.isVisible());
+
+    menuInvocationCallback (SorvikTray::showKordan2, &window);
+    EXPECT_EQ (main->getShownType(), dev::kKordan2);
+    EXPECT_NEAR (window.getCustomConstrainer()->getFixedAspectRatio(), 773.0 / 396.0, 1e-9);
+    EXPECT_EQ (window.getLimits().minWidth, 386);
+
+    menuInvocationCallback (SorvikTray::showKordan6, nullptr); // the window is gone: nothing happens
+}
+
+TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)
+{
+    // The test run's display has no system tray.
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    EXPECT_FALSE (trayHostAvailable());
+    EXPECT_EQ (window.getTray(), nullptr);
+}
+
+TEST (TranslationsTest, aTranslationFileChangesTheTextsAndAMissingOneKeepsEnglish)
+{
+    TemporaryDocuments documents;
+    EXPECT_FALSE (loadTranslations ("de"));
+    EXPECT_EQ (TRANS ("No SORVIK device connected!"), "No SORVIK device connected!");
+
+    writeText (documents.folder().getChildFile ("SORVIK/TONVANE/translations/de.txt"),
+               juce::String::fromUTF8 (
+                   "language: German\n\"No SORVIK device connected!\" = \"Kein SORVIK-Gerät angeschlossen!\"\n"));
+    ASSERT_TRUE (loadTranslations ("de"));
+    EXPECT_EQ (TRANS ("No SORVIK device connected!"), juce::String::fromUTF8 ("Kein SORVIK-Gerät angeschlossen!"));
+    EXPECT_EQ (TRANS ("no sorvik device connected!"), "no sorvik device connected!") << "keys keep their case";
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+} // namespace sorvik::test
