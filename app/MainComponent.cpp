@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 
+#include "app/FirstFrameReport.h"
 #include "app/MainWindow.h"
 #include "app/PageFactory.h"
 
@@ -78,6 +79,13 @@ MainComponent::~MainComponent()
 void MainComponent::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (colorid::kColorWindowBackground));
+}
+
+void MainComponent::paintOverChildren (juce::Graphics&)
+{
+    // Called last in every frame, also when an opaque page leaves paint() out.
+    if (owner != nullptr)
+        reportFirstFrame();
 }
 
 void MainComponent::startDetection()

@@ -38,6 +38,7 @@ public:
     ~MainComponent() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     /** Shows the first interface of the family (the status item's choice); the label when it has none. */

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/EmulationWindow.h"
 #include "app/SorvikTray.h"
 #include "app/userdata/Platform.h"
 #include "app/userdata/SharedConstants.h"
@@ -29,6 +30,8 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     // Before anything translates a text: every text built from here on follows the user's language.
     loadTranslations (platform::systemLanguageCode());
 
+    if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
+        emulation = std::make_unique<EmulationWindow> (std::move (emulated));
     mainComponent = new MainComponent (this, std::move (bus), options);
     setUsingNativeTitleBar (true);
     setContentOwned (mainComponent, true);
@@ -50,6 +53,9 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     setVisible (true);
     juce::Process::makeForegroundProcess();
 
+    if (emulation != nullptr)
+        emulation->toFront (false);
+
     createTrayIfPossible();
     if (tray == nullptr)
         spdlog::info ("This desktop has no system tray: closing the window quits Tonvane.");
@@ -58,6 +64,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
 MainWindow::~MainWindow()
 {
     tray.reset();
+    emulation.reset();
     stopTimer();
     setConstrainer (nullptr);
     constrainer.reset();

@@ -9,6 +9,7 @@
 
 namespace sorvik
 {
+class EmulationWindow;
 class SorvikTray;
 
 /**
@@ -37,6 +38,7 @@ public:
     MainComponent* getMainComponent() const noexcept { return mainComponent; }
     const WindowLimits& getLimits() const noexcept { return limits; }
     SorvikTray* getTray() const noexcept { return tray.get(); }
+    EmulationWindow* getEmulationWindow() const noexcept { return emulation.get(); }
     SorvikCustomConstrainer* getCustomConstrainer() const noexcept { return constrainer.get(); }
 
     /** The user area of the monitor that holds the window. */
@@ -57,6 +59,7 @@ private:
 
     MainComponent* mainComponent = nullptr; // owned as the window's content
     std::unique_ptr<SorvikTray> tray;
+    std::unique_ptr<EmulationWindow> emulation; // only on emulated interfaces
     std::unique_ptr<SorvikCustomConstrainer> constrainer;
     WindowLimits limits;
     MonitorWatch monitorWatch;

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "ShellSupport.h"
 
+#include "app/EmulationWindow.h"
 #include "app/MainWindow.h"
 #include "app/SorvikTray.h"
 
@@ -56,6 +57,27 @@ TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
     EXPECT_EQ (window.getLimits().minWidth, 386);
 
     menuInvocationCallback (SorvikTray::showKordan6, nullptr); // the window is gone: nothing happens
+}
+
+TEST_F (MainWindowTest, onEmulatedInterfacesAUserCanPullACableAndPutItBack)
+{
+    plugInKordan2();
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_NE (window.getEmulationWindow(), nullptr);
+    auto* kordan6Cable = window.getEmulationWindow()->getSwitch (1);
+    ASSERT_NE (kordan6Cable, nullptr);
+    EXPECT_TRUE (kordan6Cable->getToggleState());
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+
+    kordan6Cable->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }));
+    EXPECT_FALSE (kordan6Cable->getToggleState());
+
+    kordan6Cable->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getKordan6Count() == 1; }));
+    EXPECT_EQ (main->getShownType(), dev::kKordan2) << "an arrival while a page is shown keeps it";
 }
 
 TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)

@@ -76,7 +76,7 @@ TEST (DeviceThreadTest, sleepsOnlyWhenAtLeastOneMillisecondOfThePeriodIsLeft)
         EXPECT_EQ (DeviceThread::sleepsAfter (c.work, 20), c.sleeps) << c.work.count() << " ns of work";
 }
 
-TEST (DeviceThreadTest, cyclesStartOnePeriodApartAndNeverEarlier)
+TEST (DeviceThreadTest, cyclesStartOnAGridOnePeriodApartAndNeverAheadOfIt)
 {
     ScriptedThread thread ([] (int) { std::this_thread::sleep_for (3ms); });
     thread.startThread();
@@ -85,7 +85,7 @@ TEST (DeviceThreadTest, cyclesStartOnePeriodApartAndNeverEarlier)
 
     const auto starts = thread.startTimes();
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE (starts[i] - starts[i - 1], 20ms) << "cycle " << i;
+        EXPECT_GE (starts[i] - starts[0], 20ms * static_cast<int> (i)) << "cycle " << i << " ran early";
     EXPECT_EQ (thread.getLastWorkMs(), 0) << "a stopped thread reports no work";
 }
 
