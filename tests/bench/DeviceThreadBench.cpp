@@ -4,11 +4,7 @@
 // whole loop with its wake-ups).
 #include "surface/DeviceThread.h"
 
-#include "device/DeviceConfigurations.h"
-#include "device/SorvikDeviceUSBBackend.h"
-#include "device/emulated/EmulatedBus.h"
-#include "device/emulated/Kordan6Interface.h"
-#include "device/kordan6/Kordan6Device.h"
+#include "device/emulated/EmulatedSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,15 +57,8 @@ public:
 
 void kordan6DeviceThreadPeriod (benchmark::State& state)
 {
-    auto bus = std::make_shared<Emulated::EmulatedBus>();
-    auto iface = std::make_shared<Emulated::Kordan6Interface>();
-    bus->plugIn (iface);
-    SorvikDeviceUSBBackend (bus).enumerate (Kordan6::defaultConf);
-    Kordan6::Kordan6Device device ({sorvikVendorId, 5, "K6SN0001A100"}, Kordan6::defaultConf,
-                                   std::make_unique<SorvikDeviceUSBBackend> (bus));
-    device.open (false);
-
-    Kordan6Polling thread (device);
+    testing_support::OpenedKordan6 rig;
+    Kordan6Polling thread (*rig.device);
     for (auto _ : state)
     {
         thread.startThread();

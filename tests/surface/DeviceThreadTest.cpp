@@ -1,10 +1,8 @@
 #include "surface/DeviceThread.h"
 
-#include "device/DeviceConfigurations.h"
 #include "device/Exceptions.h"
 #include "device/LogCapture.h"
 #include "device/emulated/EmulatedSupport.h"
-#include "device/kordan6/Kordan6Device.h"
 
 #include <gtest/gtest.h>
 
@@ -191,16 +189,9 @@ public:
 
 TEST (DeviceThreadTest, aStopWaitsForATransferThatBlocksFarLongerThanThePeriod)
 {
-    auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-    auto iface = testing_support::makeKordan6();
-    bus->plugIn (iface);
-    SRK::SorvikDeviceUSBBackend (bus).enumerate (SRK::Kordan6::defaultConf);
-    const auto identity = iface->identity();
-    SRK::Kordan6::Kordan6Device device ({identity.vendorId, identity.productId, identity.serial},
-                                        SRK::Kordan6::defaultConf, std::make_unique<SRK::SorvikDeviceUSBBackend> (bus));
-    ASSERT_TRUE (device.open (false));
-
-    Kordan6Cycle thread (device);
+    testing_support::OpenedKordan6 rig (testing_support::makeKordan6());
+    auto& iface = rig.iface;
+    Kordan6Cycle thread (*rig.device);
     thread.startThread();
     ASSERT_TRUE (waitFor ([&] { return thread.entered >= 2; }));
 
