@@ -151,7 +151,7 @@ void MainWindow::requestQuit()
 {
     if (mainComponent == nullptr || ! mainComponent->firmwareInstallRunning())
     {
-        juce::JUCEApplicationBase::quit();
+        quitProgram();
         return;
     }
     if (askingToQuit || quitAfterInstall)
@@ -175,7 +175,7 @@ void MainWindow::requestQuit()
                 window->askingToQuit = false;
                 window->quitAfterInstall = result == 1;
                 if (window->quitAfterInstall && ! window->mainComponent->firmwareInstallRunning())
-                    juce::JUCEApplicationBase::quit();
+                    window->quitProgram();
             }
         });
 }
@@ -183,6 +183,6 @@ void MainWindow::requestQuit()
 void MainWindow::firmwareInstallFinished()
 {
     if (quitAfterInstall)
-        juce::JUCEApplicationBase::quit();
+        quitProgram();
 }
 } // namespace sorvik

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace sorvik
@@ -52,6 +53,9 @@ public:
 
     /** A firmware download has ended: quits now if the user asked to meanwhile. */
     void firmwareInstallFinished();
+
+    /** How the window ends the program (the application's quit); a test puts its own. */
+    std::function<void()> quitProgram = [] { juce::JUCEApplicationBase::quit(); };
 
 private:
     void timerCallback() override;

@@ -6,6 +6,7 @@
 #include "app/EmulationWindow.h"
 #include "app/MainWindow.h"
 #include "app/SorvikTray.h"
+#include "surface/PageHost.h"
 
 namespace sorvik::test
 {
@@ -78,6 +79,29 @@ TEST_F (MainWindowTest, onEmulatedInterfacesAUserCanPullACableAndPutItBack)
     kordan6Cable->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return main->getKordan6Count() == 1; }));
     EXPECT_EQ (main->getShownType(), dev::kKordan2) << "an arrival while a page is shown keeps it";
+}
+
+TEST_F (MainWindowTest, quittingDuringAFirmwareDownloadAsksFirstAndWaitsForTheDownloadToEnd)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    int quits = 0;
+    window.quitProgram = [&] { ++quits; };
+
+    window.requestQuit();
+    EXPECT_EQ (quits, 1) << "with no download running, at once and without a question";
+
+    auto download = std::make_unique<component::ScopedFirmwareInstall> (*window.getMainComponent()->getPage());
+    window.requestQuit();
+    auto* question =
+        dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (question, nullptr) << "no question was asked";
+    question->triggerButtonClick (TRANS ("Quit when finished"));
+    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_EQ (quits, 1) << "the download was cut short";
+
+    download.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return quits == 2; })) << "the program did not quit once the download had ended";
 }
 
 TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)
