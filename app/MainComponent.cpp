@@ -65,14 +65,13 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
              static_cast<int> (static_cast<float> (pageHeight) * scale));
 
     startDetection();
-    startTimer (pollTimer, 20);
 }
 
 MainComponent::~MainComponent()
 {
-    stopTimer (pollTimer);
-    stopTimer (settleTimer);
-    detector.reset();
+    stopTimer();
+    detector.reset(); // no event comes after this
+    cancelPendingUpdate();
     removePage();
 }
 
@@ -95,29 +94,30 @@ void MainComponent::startDetection()
                            {
                                detector = std::make_unique<SRK::SorvikDeviceDetectorThread> (
                                    SRK::anyConf,
-                                   [this] (SRK::SorvikDeviceID id, bool added) {
+                                   [this] (SRK::SorvikDeviceID id, bool added)
+                                   {
                                        events.push ({std::move (id), added});
+                                       triggerAsyncUpdate(); // posts a message, never waits for the message thread
                                    },
                                    bus);
                            });
 }
 
-void MainComponent::timerCallback (int timerId)
+void MainComponent::timerCallback()
 {
-    if (timerId == settleTimer)
-    {
-        stopTimer (settleTimer);
-        if (page == nullptr && installs == 0)
-            component::runGuarded ("Showing an interface that arrived",
-                                   [this]
-                                   {
-                                       scale = 1.0f;
-                                       showFirstOf (settleFamily, dev::otherFamily (settleFamily));
-                                       applySize();
-                                   });
-        return;
-    }
+    stopTimer();
+    if (page == nullptr && installs == 0)
+        component::runGuarded ("Showing an interface that arrived",
+                               [this]
+                               {
+                                   scale = 1.0f;
+                                   showFirstOf (settleFamily, dev::otherFamily (settleFamily));
+                                   applySize();
+                               });
+}
 
+void MainComponent::handleAsyncUpdate()
+{
     if (catchUpPending)
     {
         catchUpPending = false;
@@ -141,10 +141,10 @@ void MainComponent::handle (const DeviceEvent& event)
     if (event.arrived)
     {
         // Every arrival settles first, also one that only counts now: it may be shown next.
-        if (! isTimerRunning (settleTimer))
+        if (! isTimerRunning())
         {
             settleFamily = dev::familyOf (event.id);
-            startTimer (settleTimer, options.settleMs);
+            startTimer (options.settleMs);
         }
     }
     else if (action == DeviceSwitching::Action::replaceShown)
@@ -153,7 +153,7 @@ void MainComponent::handle (const DeviceEvent& event)
         removePage();
         scale = 1.0f;
         // An interface that has not settled yet is opened only when the settle timer fires.
-        if (isTimerRunning (settleTimer))
+        if (isTimerRunning())
             showLabel();
         else
             showFirstOf (dev::otherFamily (left), left);
@@ -314,15 +314,19 @@ void MainComponent::dismissModals()
 void MainComponent::firmwareInstallStarted()
 {
     ++installs;
-    stopTimer (settleTimer);
+    stopTimer();
     detector.reset();
 }
 
 void MainComponent::firmwareInstallEnded()
 {
-    // The catch-up runs from the timer, never inside the caller, which may belong to the page it replaces.
+    // The catch-up runs from a message of its own, never inside the caller, which may belong
+    // to the page it replaces.
     if (installs > 0 && --installs == 0)
+    {
         catchUpPending = true;
+        triggerAsyncUpdate();
+    }
 }
 
 void MainComponent::catchUpOnTheBus()

@@ -18,13 +18,17 @@ class MainWindow;
     The main window's content: the page of one attached interface, or a label saying that
     none is attached. It follows the interfaces as they come and go: the hot-plug
     detector's events reach it through a queue, and only the departure of the interface
-    whose page is shown takes that page down. An arrival while nothing is shown waits
+    whose page is shown takes that page down. The events are handled as soon as the
+    message thread is free; nothing polls for them. An arrival while nothing is shown waits
     until the interfaces have settled (a one-shot timer that gathers the events of those
     seconds) before it opens and shows them; the window stays responsive meanwhile.
 
     The page is built at its family's natural size and drawn scaled to the window.
 */
-class MainComponent : public juce::Component, public component::PageHost, private juce::MultiTimer
+class MainComponent : public juce::Component,
+                      public component::PageHost,
+                      private juce::Timer,
+                      private juce::AsyncUpdater
 {
 public:
     struct Options
@@ -50,7 +54,7 @@ public:
     juce::Component* getPage() const noexcept { return page.get(); }
     const juce::Label& getNoDeviceLabel() const noexcept { return noDeviceLabel; }
     float getScale() const noexcept { return scale; }
-    bool isSettling() const { return isTimerRunning (settleTimer); }
+    bool isSettling() const { return isTimerRunning(); }
     bool isDetecting() const noexcept { return detector != nullptr; }
     bool firmwareInstallRunning() const noexcept { return installs > 0; }
 
@@ -59,13 +63,10 @@ public:
     void bringWindowToFront() override;
 
 private:
-    enum TimerId
-    {
-        pollTimer,   // 20 ms: the detector's events
-        settleTimer, // one shot: arrivals have settled
-    };
-
-    void timerCallback (int timerId) override;
+    /** The settle timer: the arrivals have settled. */
+    void timerCallback() override;
+    /** The detector's events, as soon as the message thread is free for them. */
+    void handleAsyncUpdate() override;
     void handle (const DeviceEvent& event);
     void startDetection();
     void catchUpOnTheBus();
