@@ -15,15 +15,16 @@ TonvaneApplication::~TonvaneApplication()
 
 void TonvaneApplication::initialise (const juce::String& commandLine)
 {
-    lookAndFeel = std::make_unique<TNLookAndFeel>();
-    juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
-
+    // The lock first: a second instance builds nothing at all.
     if (gate.enter (commandLine) == InstanceGate::Outcome::refused)
     {
         spdlog::info ("Tonvane is already running; this start ends.");
         quit();
         return;
     }
+
+    lookAndFeel = std::make_unique<TNLookAndFeel>();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 
     // The title is taken before the window loads the translations: it stays the program's own name.
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), SRK::systemBus());
