@@ -186,6 +186,39 @@ namespace
         }
     }
 
+    TEST_F (ButtonTest, aClickWhoseHandlerClosesTheWindowTouchesNothingAfterwards)
+    {
+        // An information bar's close button or an editor's own close: the handler deletes
+        // the window the button lives in, the button with it.
+        TestProperty active (false);
+        auto window = std::make_unique<juce::Component>();
+        auto button = makeButton (true, false, {solid (normalColour), {}, {}, {}},
+                                  ref::Paths (juce::Identifier ("Active"), true));
+        window->addAndMakeVisible (*button);
+        bind (*button, {&active});
+        auto* raw = button.release();
+        raw->onClick = [&window, raw]
+        {
+            auto* owner = &window; // the handler's own captures go with the button
+            delete raw;
+            owner->reset();
+        };
+        click (*raw);
+        EXPECT_EQ (window, nullptr);
+        EXPECT_EQ (active.writes, std::vector<juce::var> ({true})); // written before the handler ran
+    }
+
+    TEST_F (ButtonTest, itShowsItsTooltipUnderTheMouse)
+    {
+        TooltipPage page;
+        auto button = makeButton (true, false, {solid (normalColour), {}, {}, {}}, {}, ControlId{71, 72, &page.table});
+        page.addAndMakeVisible (*button);
+        button->mouseEnter (hoverEvent (*button));
+        EXPECT_EQ (page.shown, "Mix B level");
+        button->mouseExit (hoverEvent (*button));
+        EXPECT_EQ (page.shown, "");
+    }
+
     TEST_F (ButtonTest, overlaysTakeTheMouseOneDarkensAndShowsTheTooltipTheOtherIsUnseen)
     {
         TooltipPage page;
