@@ -14,6 +14,7 @@ public:
     TooltipPage()
     {
         platform::overrideUserDocumentsDirectory (documents);
+        documents.createDirectory();
         const auto folder = tooltips::Tooltips::getTooltipsDirectory();
         folder.createDirectory();
         folder.getChildFile ("tooltips_en.txt").replaceWithText ("71=\"Mix B level\"\n");
@@ -21,13 +22,16 @@ public:
     }
     ~TooltipPage() override
     {
-        platform::overrideUserDocumentsDirectory ({});
+        platform::overrideUserDocumentsDirectory (previous);
         documents.deleteRecursively();
     }
 
     void setTooltipText (const juce::String& text) override { shown = text; }
 
-    const juce::File documents = juce::File::createTempFile ("documents");
+    const juce::File previous = platform::userDocumentsDirectory();
+    // A name of its own: the tests run in parallel processes.
+    const juce::File documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getChildFile ("tonvane-tooltips-" + juce::Uuid().toString());
     tooltips::Tooltips table;
     juce::String shown = "untouched";
 };

@@ -9,8 +9,8 @@ namespace sorvik::test
 {
 /**
     Installs the application's look and feel as the default for the components a test
-    builds, fixture members included: it is in place before they are constructed, as the
-    application installs it before any window exists.
+    builds, before the fixture's own members are built (they resolve colours as they are
+    built) and until after they are gone.
 */
 class UiTest : public ::testing::Test
 {

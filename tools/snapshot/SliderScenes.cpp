@@ -1,9 +1,8 @@
 // The library's knobs, faders, meters, clip marks and picture buttons, bound to values
 // as a page binds them, in each of their states.
 
-#include "Scene.h"
+#include "BoundScene.h"
 
-#include "tree/PropertyBinder.h"
 #include "ui/Artwork.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
@@ -27,53 +26,6 @@ namespace
     using sorvik::ControlId;
     namespace ref = sorvik::ref;
     namespace fonts = sorvik::fonts;
-
-    /** A tree value as controls see it: notifies synchronously. */
-    class DemoProperty : public ref::PropertyInterface
-    {
-    public:
-        explicit DemoProperty (const juce::var& initial)
-        {
-            tree.setProperty ("v", initial, nullptr);
-            value.referTo (tree.getPropertyAsValue ("v", nullptr, true));
-        }
-        juce::Value& getValueObject() override { return value; }
-
-    private:
-        juce::ValueTree tree{"Demo"};
-        juce::Value value;
-    };
-
-    /** The values of a board, kept until its controls, which listen to them, are gone. */
-    struct DemoValues
-    {
-        std::vector<std::unique_ptr<DemoProperty>> values;
-    };
-
-    /** A board whose controls are bound to values of their own. */
-    class WidgetBoard : private DemoValues, public Board
-    {
-    public:
-        using Board::Board;
-
-        /** Binds the values by index and gives the control its first values, as the binding walk does. */
-        template <typename Control>
-        Control& bound (Control& control, std::initializer_list<juce::var> values)
-        {
-            std::vector<DemoProperty*> made;
-            unsigned long index = 0;
-            for (const auto& v : values)
-            {
-                DemoValues::values.push_back (std::make_unique<DemoProperty> (v));
-                made.push_back (DemoValues::values.back().get());
-                control.bindProperty (made.back(), index++);
-            }
-            control.propertiesBound();
-            for (auto* p : made)
-                control.valueChanged (p->getValueObject());
-            return control;
-        }
-    };
 
     /** A control with a component laid over it (a disabled overlay, a ring around a knob). */
     class Stack : public juce::Component
@@ -134,7 +86,7 @@ namespace
 
     std::unique_ptr<juce::Component> knobsScene()
     {
-        auto board = std::make_unique<WidgetBoard> (900);
+        auto board = std::make_unique<BoundBoard> (900);
 
         board->section ("Dynamics knobs (112 x 112, pointer 33): minimum, middle, maximum");
         for (double v : {-60.0, -30.0, 0.0})
@@ -243,7 +195,7 @@ namespace
     std::unique_ptr<juce::Component> fadersScene()
     {
         constexpr int faderWidth = 48; // room for the captions; the track and thumb stay centred
-        auto board = std::make_unique<WidgetBoard> (900);
+        auto board = std::make_unique<BoundBoard> (900);
 
         board->section ("Faders, -60..+12: bottom, middle, 0 dB, top; pressed; disabled");
         for (double v : {-60.0, -24.0, 0.0, 12.0})
@@ -318,7 +270,7 @@ namespace
 
     std::unique_ptr<juce::Component> metersScene()
     {
-        auto board = std::make_unique<WidgetBoard> (900);
+        auto board = std::make_unique<BoundBoard> (900);
 
         board->section ("Bar meters, 21 x 163, -60..0 dB; the last is above 0 and shows full");
         for (float v : {-60.0f, -45.0f, -30.0f, -18.0f, -6.0f, -0.5f, 3.0f})
@@ -380,7 +332,7 @@ namespace
 
     std::unique_ptr<juce::Component> buttonsScene()
     {
-        auto board = std::make_unique<WidgetBoard> (900);
+        auto board = std::make_unique<BoundBoard> (900);
         const struct
         {
             const char* caption;
@@ -444,11 +396,13 @@ namespace
         return board;
     }
 
-    const SceneRegistration knobs{"knobs", "knobs: values, labels, out-of-range values, no labels, disabled",
+    const SceneRegistration knobs{"widget_knobs", "knobs: values, labels, out-of-range values, no labels, disabled",
                                   knobsScene};
-    const SceneRegistration faders{"faders", "faders in each state, a linked pair, threshold handles", fadersScene};
-    const SceneRegistration meters{"meters", "bar meters, gain reduction, ring meters and clip marks", metersScene};
-    const SceneRegistration imageButtons{"image-buttons", "picture buttons by state, with text, bound, overlays",
-                                         buttonsScene};
+    const SceneRegistration faders{"widget_faders", "faders in each state, a linked pair, threshold handles",
+                                   fadersScene};
+    const SceneRegistration meters{"widget_meters", "bar meters, gain reduction, ring meters and clip marks",
+                                   metersScene};
+    const SceneRegistration imageButtons{"widget_picture_buttons",
+                                         "picture buttons by state, with text, bound, overlays", buttonsScene};
 } // namespace
 } // namespace tonvane::snapshot

@@ -47,9 +47,7 @@ void Button::mouseExit (const juce::MouseEvent& e)
 
 void Button::valueChanged (juce::Value& changed)
 {
-    const bool state = static_cast<bool> (changed.getValue()) != inverted;
-    if (state != getToggleState())
-        setToggleState (state, juce::dontSendNotification);
+    showState (*this, static_cast<bool> (changed.getValue()) != inverted);
 }
 
 void Button::setText (const juce::String& newText)
@@ -62,14 +60,7 @@ void Button::setText (const juce::String& newText)
 
 void Button::clicked()
 {
-    auto* property = getProperty (0);
-    if (property == nullptr)
-        return;
-
-    const bool state = getToggleState() != inverted;
-    auto& value = property->getValueObject();
-    if (static_cast<bool> (value.getValue()) != state)
-        value = state;
+    writeSwitchState (getToggleState() != inverted);
 }
 
 int Button::pickEntry (bool over, bool down, const bool (&set)[4]) const

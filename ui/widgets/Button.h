@@ -47,6 +47,8 @@ public:
     /** Follows any bound value: toggle state = value XOR inverted, without notification. */
     void valueChanged (juce::Value& changed) override;
 
+    const ImageSet& getImages() const noexcept { return images; }
+
     /** The button's own text, drawn over its picture (the framework's button text stays empty). */
     const juce::String& getText() const noexcept { return text; }
     void setText (const juce::String& newText);

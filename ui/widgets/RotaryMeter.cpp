@@ -37,7 +37,7 @@ namespace
 
 RotaryMeter::RotaryMeter (ref::Path path, float min, float max, colorid::ColorIds colourId, float ringRadius,
                           float ringThickness, float start, float end, bool fillFromEnd)
-    : BoundControl (ref::Paths{std::move (path)})
+    : BoundControl (path.empty() ? ref::Paths{} : ref::Paths{std::move (path)}) // an empty path binds nothing
     , value (min)
     , minimum (min)
     , maximum (max)

@@ -10,7 +10,8 @@ namespace sorvik::component
     A ring meter: an arc of a ring, centred in the component, whose length follows the
     value, from the start angle towards the end angle (degrees clockwise from twelve
     o'clock), or the part between the value and the end angle when it fills from the end.
-    Transparent, display only, and it takes no mouse clicks.
+    Transparent, display only, and it takes no mouse clicks. Built with an empty path it
+    binds nothing and shows what its owner puts into `value` (the countdown's ring).
 */
 class RotaryMeter : public Component, public BoundControl
 {
@@ -23,6 +24,9 @@ public:
 
     /** The shown value; the countdown widgets set it directly and repaint. */
     float value;
+
+    /** How much of the arc the shown value fills, 0 to 1. */
+    float getProportion() const { return proportion (value); }
 
     /**
         The area whose pixels differ between the rings drawn for two values: the box

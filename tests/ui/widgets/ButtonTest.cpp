@@ -32,7 +32,7 @@ namespace
     }
 
     /** Presses and releases the button inside, as a user's click. */
-    void click (juce::Component& c)
+    void pressAndRelease (juce::Component& c)
     {
         c.mouseDown (mouseAt (c, {5, 5}, leftButton, {5, 5}));
         c.mouseUp (mouseAt (c, {5, 5}, leftButton, {5, 5}));
@@ -111,7 +111,7 @@ namespace
             EXPECT_EQ (button->getToggleState(), c.shownOn);
             int clicks = 0;
             button->onClick = [&] { ++clicks; };
-            click (*button);
+            pressAndRelease (*button);
             EXPECT_EQ (active.writes, c.written) << c.toggle << c.inverted;
             EXPECT_EQ (clicks, 1);
         }
@@ -133,7 +133,7 @@ namespace
         EXPECT_TRUE (active.writes.empty());
 
         auto unbound = makeButton (true, false, {solid (normalColour), {}, {}, {}});
-        click (*unbound);
+        pressAndRelease (*unbound);
         EXPECT_TRUE (unbound->getToggleState()); // only the look changes
     }
 
@@ -203,7 +203,7 @@ namespace
             delete raw;
             owner->reset();
         };
-        click (*raw);
+        pressAndRelease (*raw);
         EXPECT_EQ (window, nullptr);
         EXPECT_EQ (active.writes, std::vector<juce::var> ({true})); // written before the handler ran
     }

@@ -10,12 +10,21 @@ namespace
     using component::HackyKnob;
     using component::Knob;
 
-    /** A ratio knob over 1..20 whose device keeps whole ratios only. */
+    /** A ratio knob over 1..20, 80 x 80. */
+    std::unique_ptr<HackyKnob> ratioKnob()
+    {
+        auto knob =
+            std::make_unique<HackyKnob> (ControlId::none, ref::Paths{}, component::MultiRes(), 1.0, 20.0, 30.0f, 3.0f,
+                                         true, fonts::Default (13.0f), Knob::Formatter(), ":1", Knob::ValueMapping());
+        knob->setSize (80, 80);
+        return knob;
+    }
+
+    /** A decoupled ratio knob whose device keeps whole ratios only. */
     struct HackyKnobTest : UiTest
     {
         HackyKnobTest()
         {
-            knob.setSize (80, 80);
             knob.decoupled = true;
             bind (knob, {&ratio});
         }
@@ -25,18 +34,8 @@ namespace
         void release() { knob.mouseUp (mouseAt (knob, {40, 40}, leftButton, {40, 40}, true)); }
 
         TestProperty ratio{4.0};
-        HackyKnob knob{ControlId::none,
-                       ref::Paths{},
-                       component::MultiRes(),
-                       1.0,
-                       20.0,
-                       30.0f,
-                       3.0f,
-                       true,
-                       fonts::Default (13.0f),
-                       Knob::Formatter(),
-                       ":1",
-                       Knob::ValueMapping()};
+        std::unique_ptr<HackyKnob> owned = ratioKnob();
+        HackyKnob& knob = *owned;
     };
 
     TEST_F (HackyKnobTest, dropsTreeValuesWhileDraggedAndSettlingThenShowsTheTree)
@@ -91,23 +90,11 @@ namespace
     TEST_F (HackyKnobTest, coupledItFollowsTheTreeEvenWhileDragged)
     {
         TestProperty value (4.0);
-        HackyKnob plain{ControlId::none,
-                        ref::Paths{},
-                        component::MultiRes(),
-                        1.0,
-                        20.0,
-                        30.0f,
-                        3.0f,
-                        false,
-                        fonts::Default (13.0f),
-                        Knob::Formatter(),
-                        "",
-                        Knob::ValueMapping()};
-        plain.setSize (80, 80);
-        bind (plain, {&value});
-        plain.mouseDown (mouseAt (plain, {40, 40}, leftButton, {40, 40}));
+        auto plain = ratioKnob();
+        bind (*plain, {&value});
+        plain->mouseDown (mouseAt (*plain, {40, 40}, leftButton, {40, 40}));
         value.pull (11.0);
-        EXPECT_EQ (plain.getShownValue(), 11.0);
+        EXPECT_EQ (plain->getShownValue(), 11.0);
     }
 } // namespace
 } // namespace sorvik::test
