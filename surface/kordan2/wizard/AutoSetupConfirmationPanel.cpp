@@ -4,6 +4,7 @@
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "ui/widgets/Button.h"
 #include "ui/widgets/PopupWindow.h"
 
 namespace sorvik::component::kordan2
@@ -24,29 +25,16 @@ namespace
         return Label (ref::Paths{}, juce::String(), text, justification, rowFont(), colorid::kColorText);
     }
 
-    /** A picture that shows the on picture while toggled on and the off picture otherwise; a click changes nothing. */
-    class StatePicture : public juce::Button
+    /** An ON/OFF picture: the on picture while toggled on, the off picture otherwise; a click changes nothing. */
+    std::unique_ptr<juce::Button> statePicture()
     {
-    public:
-        StatePicture()
-            : juce::Button ({})
-            , on (loadPicture ("wizard_state_on"))
-            , off (loadPicture ("wizard_state_off"))
-        {
-            setClickingTogglesState (false);
-            setSize (off.getWidth(), off.getHeight());
-        }
-
-        void paintButton (juce::Graphics& g, bool, bool) override
-        {
-            (getToggleState() ? on : off)
-                .drawImage (g, g.getInternalContext().getPhysicalPixelScaleFactor(), getLocalBounds().toFloat(),
-                            juce::RectanglePlacement::stretchToFit);
-        }
-
-    private:
-        MultiRes on, off;
-    };
+        const auto off = loadPicture ("wizard_state_off");
+        auto picture = std::make_unique<Button> (
+            ControlId::none, ref::Paths{}, Button::ImageSet{off, {}, {}, loadPicture ("wizard_state_on")}, false, false,
+            juce::String(), Button::TextColorIds{}, fonts::Default (12.0f), 0);
+        picture->setSize (off.getWidth(), off.getHeight());
+        return picture;
+    }
 
     ref::Paths summaryPaths (AutoSetupType type)
     {
@@ -70,19 +58,19 @@ AutoSetupConfirmationPanel::AutoSetupConfirmationPanel (AutoSetupBaseComponent* 
     : AutoSetupPanel (w, std::move (background), juce::translate ("Autosetup has optimized these settings for you:"))
     , PageBinder (summaryPaths (w->wizardType))
     , phantomCaption (rowLabel (juce::translate ("+48V"), juce::Justification::centredLeft))
-    , phantomPicture (std::make_unique<StatePicture>())
+    , phantomPicture (statePicture())
     , lowCutCaption (rowLabel (juce::translate ("Low-cut filter"), juce::Justification::centredLeft))
-    , lowCutPicture (std::make_unique<StatePicture>())
+    , lowCutPicture (statePicture())
     , microphoneGainCaption (rowLabel (juce::translate ("Gain level"), juce::Justification::centredLeft))
     , microphoneGainValue (rowLabel ({}, juce::Justification::centred))
     , instrumentGainCaption (rowLabel (juce::translate ("Gain level"), juce::Justification::centredLeft))
     , instrumentGainValue (rowLabel ({}, juce::Justification::centred))
     , denoiseCaption (rowLabel (juce::translate ("Denoise"), juce::Justification::centredLeft))
-    , denoisePicture (std::make_unique<StatePicture>())
+    , denoisePicture (statePicture())
     , compressorCaption (rowLabel (juce::translate ("Compressor"), juce::Justification::centredLeft))
-    , compressorPicture (std::make_unique<StatePicture>())
+    , compressorPicture (statePicture())
     , peakwardCaption (rowLabel (juce::translate ("Peakward"), juce::Justification::centredLeft))
-    , peakwardPicture (std::make_unique<StatePicture>())
+    , peakwardPicture (statePicture())
     , preampCaption (rowLabel (juce::translate ("Preamp style"), juce::Justification::centredLeft))
     , preampValue (rowLabel ({}, juce::Justification::centred))
     , finishButton (SorvikTextButton::Accent, juce::translate ("Finish"),
