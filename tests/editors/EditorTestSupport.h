@@ -2,6 +2,7 @@
 
 #include "tree/Kordan6Rig.h"
 
+#include "surface/DeviceRoot.h"
 #include "tree/Binding.h"
 #include "tree/TreeData.h"
 #include "ui/ComponentIdentity.h"
@@ -12,6 +13,20 @@
 
 namespace sorvik::test
 {
+/** A page as its editors see it: the tree data and the tick list, nothing else. */
+class TestPage : public component::DeviceRoot
+{
+public:
+    explicit TestPage (tree::TreeData& d)
+        : data (d)
+    {
+    }
+    tree::TreeData& getTreeData() const override { return data; }
+
+private:
+    tree::TreeData& data;
+};
+
 /** A Kordan 6 over the fake interface with its tree in a page's tree data, and the program's look and feel. */
 class Kordan6Editors : public ::testing::Test
 {
@@ -39,6 +54,7 @@ protected:
     TNLookAndFeel lookAndFeel;
     tree_testing::Kordan6Rig rig;
     tree::TreeData data;
+    TestPage page{data};
 };
 
 /** A plain component that stands at a place of the tree, as a channel strip or an editor does. */
