@@ -24,6 +24,7 @@ namespace
 LevelGraph::LevelGraph (ref::Paths paths, const ref::Path& thresholdPath, DeviceRoot& root, std::size_t count)
     : ComponentIdentity (paths.addedUncontained (thresholdPath))
     , DeviceRootReferrer (root)
+    , clock ([] { return juce::Time::getMillisecondCounter(); })
     , valueCount (count)
     , thresholdIndex (indexOfPath (this->paths, thresholdPath))
     , registration (root.distributor, *this)
@@ -35,6 +36,11 @@ LevelGraph::LevelGraph (ref::Paths paths, const ref::Path& thresholdPath, Device
 }
 
 LevelGraph::~LevelGraph() = default;
+
+void LevelGraph::setClock (Clock newClock)
+{
+    clock = std::move (newClock);
+}
 
 void LevelGraph::setThresholdActive (bool active)
 {
@@ -64,7 +70,7 @@ void LevelGraph::tick()
     if (ListeningPropertyBinder::properties.empty())
         return;
 
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = clock();
     if (isSampleDue (timingCurve(), now, sampleNow))
     {
         sampleNow = false;
@@ -81,7 +87,7 @@ void LevelGraph::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
     g.fillAll (background);
-    drawCurves (g, area, juce::Time::getMillisecondCounter());
+    drawCurves (g, area, clock());
 
     // On a pixel's centre the thin line is one crisp row; the held line, on the row's edge, two.
     const float y = thresholdLineY();

@@ -43,6 +43,10 @@ public:
     /** The row the threshold line is drawn on (a pixel centre). */
     float thresholdLineY() const;
 
+    /** The millisecond counter the graph stamps and ages its samples by; the framework's unless replaced. */
+    using Clock = std::function<std::uint32_t()>;
+    void setClock (Clock clock);
+
     void tick() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -72,6 +76,7 @@ protected:
 private:
     std::optional<float> level (std::size_t index) const;
 
+    Clock clock;
     std::size_t valueCount;
     std::size_t thresholdIndex;
     float thresholdMinimum = -60.0f;
