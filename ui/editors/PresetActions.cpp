@@ -6,6 +6,26 @@
 
 namespace sorvik::component
 {
+void MessageBoxPresetDialogs::ask (const juce::String& title, const juce::String& message,
+                                   const juce::String& confirmText, const juce::String& cancelText,
+                                   std::function<void()> onConfirm)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText,
+                                        component.getComponent(),
+                                        juce::ModalCallbackFunction::create (
+                                            [onConfirm = std::move (onConfirm)] (int result)
+                                            {
+                                                if (result == 1 && onConfirm)
+                                                    onConfirm();
+                                            }));
+}
+
+void MessageBoxPresetDialogs::tell (const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, {}, message, {},
+                                            component.getComponent());
+}
+
 PresetActions::PresetActions (presets::PresetsModel& m, tree::TreeData& data, PresetDialogs& d)
     : model (m)
     , treeData (data)

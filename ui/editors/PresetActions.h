@@ -3,7 +3,7 @@
 #include "app/presets/PresetsModel.h"
 #include "tree/TreeData.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -21,6 +21,26 @@ public:
 
     /** Shows a message with one button. */
     virtual void tell (const juce::String& message) = 0;
+};
+
+/**
+    The questions and messages as asynchronous message boxes without icon over the given component: a question acts
+    only on its first button; a message has an empty title and the framework's one button.
+*/
+class MessageBoxPresetDialogs : public PresetDialogs
+{
+public:
+    explicit MessageBoxPresetDialogs (juce::Component* associated = nullptr)
+        : component (associated)
+    {
+    }
+
+    void ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+              const juce::String& cancelText, std::function<void()> onConfirm) override;
+    void tell (const juce::String& message) override;
+
+private:
+    juce::Component::SafePointer<juce::Component> component;
 };
 
 /**
