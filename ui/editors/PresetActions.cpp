@@ -29,7 +29,7 @@ void MessageBoxPresetDialogs::tell (const juce::String& message)
 PresetActions::PresetActions (presets::PresetsModel& m, tree::TreeData& data, PresetDialogs& d)
     : model (m)
     , treeData (data)
-    , dialogs (d)
+    , dialogs (&d)
 {
 }
 
@@ -40,7 +40,7 @@ void PresetActions::load (const juce::String& name)
     const auto result = presets::loadPreset (model, treeData, name);
     if (! result.becomesCurrent())
     {
-        dialogs.tell (result.message);
+        dialogs->tell (result.message);
         changed();
         return;
     }
@@ -61,7 +61,7 @@ void PresetActions::deleteCurrent()
 
     const auto name = current;
     juce::WeakReference<PresetActions> self (this);
-    dialogs.ask (juce::translate ("Delete preset?"),
+    dialogs->ask (juce::translate ("Delete preset?"),
                  juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name),
                  juce::translate ("OK"), juce::translate ("Cancel"),
                  [self, name]
@@ -87,7 +87,7 @@ bool PresetActions::saveAs (const juce::String& typedName)
     }
 
     juce::WeakReference<PresetActions> self (this);
-    dialogs.ask (juce::translate ("Overwrite preset?"),
+    dialogs->ask (juce::translate ("Overwrite preset?"),
                  juce::translate ("A preset with the same name already exists.") + "\n" +
                      juce::translate ("Do you want to overwrite it?"),
                  juce::translate ("Yes"), juce::translate ("No"),
@@ -104,7 +104,7 @@ void PresetActions::save (const juce::String& name)
     const auto result = presets::savePreset (model, treeData, name);
     if (result.failed())
     {
-        dialogs.tell (result.getErrorMessage());
+        dialogs->tell (result.getErrorMessage());
         return;
     }
     current = name;
@@ -116,7 +116,7 @@ void PresetActions::remove (const juce::String& name)
     const auto result = presets::deletePreset (model, name);
     if (result.failed())
     {
-        dialogs.tell (result.getErrorMessage());
+        dialogs->tell (result.getErrorMessage());
         return;
     }
     if (current.equalsIgnoreCase (name))

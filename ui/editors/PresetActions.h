@@ -72,6 +72,9 @@ public:
     */
     bool saveAs (const juce::String& typedName);
 
+    /** Puts the questions and messages elsewhere from now on. */
+    void setDialogs (PresetDialogs& replacement) noexcept { dialogs = &replacement; }
+
     /** Called after the list or the current preset changed, also when an answer arrives later. */
     std::function<void()> onChanged;
 
@@ -82,7 +85,7 @@ private:
 
     presets::PresetsModel& model;
     tree::TreeData& treeData;
-    PresetDialogs& dialogs;
+    PresetDialogs* dialogs;
     juce::String current;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetActions)
