@@ -1,5 +1,6 @@
 #include "ui/editors/PresetActions.h"
 
+#include "RecordedDialogs.h"
 #include "app/AppTestSupport.h"
 #include "tree/Kordan6Rig.h"
 
@@ -10,35 +11,6 @@ namespace sorvik::component
 namespace
 {
     using tree_testing::pathOf;
-
-    /** Answers nothing by itself: the test decides each question. */
-    struct RecordedDialogs : PresetDialogs
-    {
-        struct Question
-        {
-            juce::String title, message, confirm, cancel;
-            std::function<void()> onConfirm;
-        };
-
-        void ask (const juce::String& title, const juce::String& message, const juce::String& confirm,
-                  const juce::String& cancel, std::function<void()> onConfirm) override
-        {
-            questions.push_back ({title, message, confirm, cancel, std::move (onConfirm)});
-        }
-        void tell (const juce::String& message) override { told.add (message); }
-
-        /** Takes the one open question. */
-        Question answer()
-        {
-            EXPECT_EQ (questions.size(), 1u);
-            auto q = questions.empty() ? Question{} : std::move (questions.front());
-            questions.clear();
-            return q;
-        }
-
-        std::vector<Question> questions;
-        juce::StringArray told;
-    };
 
     class PresetSelectorActions : public ::testing::Test
     {
@@ -65,7 +37,7 @@ namespace
         tree_testing::Kordan6Rig rig;
         tree::TreeData data;
         presets::PresetsModel model{{"compressor", "", pathOf ("Input1/Compressor")}};
-        RecordedDialogs dialogs;
+        test::RecordedDialogs dialogs;
         PresetActions actions{model, data, dialogs};
         int changes = 0;
     };

@@ -178,15 +178,6 @@ void ControlPoint::valueChanged (juce::Value&)
     repaint();
 }
 
-void ControlPoint::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
-                                             const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
-                                             bool right)
-{
-    const int insetTop = std::min (limits.getHeight(), topInset);
-    ComponentBoundsConstrainer::checkBounds (bounds, previous, limits.withTrimmedTop (insetTop), top, left, bottom,
-                                             right);
-}
-
 //==============================================================================
 ControlPointInfoTip::ControlPointInfoTip (ref::Paths paths)
     : ComponentIdentity (std::move (paths))

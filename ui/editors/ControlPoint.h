@@ -3,6 +3,7 @@
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/editors/BandHandleGeometry.h"
+#include "ui/widgets/ComponentBoundsConstrainer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,15 +60,6 @@ public:
     void valueChanged (juce::Value&) override;
 
 private:
-    /** Keeps half the handle inside the graph, and its centre below the drag ceiling. */
-    class Constrainer : public juce::ComponentBoundsConstrainer
-    {
-    public:
-        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
-                          const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right) override;
-        int topInset = 0;
-    };
-
     BandHandleGeometry geometry() const;
     double readNumber (std::size_t index) const;
     void write (std::size_t index, double value);
@@ -82,7 +74,7 @@ private:
     float startQ = 0.0f;
     QSettings q;
     ControlPointInfoTip* tip;
-    Constrainer constrainer;
+    ComponentBoundsConstrainer constrainer; // half the handle inside the graph, its centre below the ceiling
     juce::ComponentDragger dragger;
 };
 

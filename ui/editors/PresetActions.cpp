@@ -62,13 +62,13 @@ void PresetActions::deleteCurrent()
     const auto name = current;
     juce::WeakReference<PresetActions> self (this);
     dialogs->ask (juce::translate ("Delete preset?"),
-                 juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name),
-                 juce::translate ("OK"), juce::translate ("Cancel"),
-                 [self, name]
-                 {
-                     if (auto* actions = self.get())
-                         actions->remove (name);
-                 });
+                  juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name),
+                  juce::translate ("OK"), juce::translate ("Cancel"),
+                  [self, name]
+                  {
+                      if (auto* actions = self.get())
+                          actions->remove (name);
+                  });
 }
 
 bool PresetActions::saveAs (const juce::String& typedName)
@@ -88,14 +88,14 @@ bool PresetActions::saveAs (const juce::String& typedName)
 
     juce::WeakReference<PresetActions> self (this);
     dialogs->ask (juce::translate ("Overwrite preset?"),
-                 juce::translate ("A preset with the same name already exists.") + "\n" +
-                     juce::translate ("Do you want to overwrite it?"),
-                 juce::translate ("Yes"), juce::translate ("No"),
-                 [self, name]
-                 {
-                     if (auto* actions = self.get())
-                         actions->save (name);
-                 });
+                  juce::translate ("A preset with the same name already exists.") + "\n" +
+                      juce::translate ("Do you want to overwrite it?"),
+                  juce::translate ("Yes"), juce::translate ("No"),
+                  [self, name]
+                  {
+                      if (auto* actions = self.get())
+                          actions->save (name);
+                  });
     return true;
 }
 
