@@ -2,6 +2,7 @@
 
 #include "tree/Binding.h"
 #include "ui/LookAndFeel.h"
+#include "ui/editors/DynamicsEditors.h"
 #include "ui/editors/EqualizerComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -58,4 +59,38 @@ void equalizerRepaintWhenAHandleMoves (benchmark::State& state)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 BENCHMARK (equalizerRepaintWhenAHandleMoves)->Unit (benchmark::kMicrosecond);
+
+/**
+    What one page tick repaints of the compressor editor with a full graph: the graph's own area, the threshold
+    handle over it included; the graph is opaque, so nothing behind it is painted.
+*/
+void compressorEditorRepaintPerTick (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TNLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    {
+        tonvane::snapshot::EmulatedKordan6Page page;
+        page.set ("Input1/Compressor/Active", true);
+        Strip strip;
+        component::CompressorComponent editor (&strip, page);
+        editor.levelGraph().setClock ([&page] { return page.millisecondCounter(); });
+        tree::bindPropertiesToComponents (&editor, page.data.root.get());
+        page.run (8000);
+
+        const auto region = editor.levelGraph().getBounds();
+        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            page.run (20);
+            state.ResumeTiming();
+            juce::Graphics g (image);
+            g.reduceClipRegion (region);
+            editor.paintEntireComponent (g, false);
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+BENCHMARK (compressorEditorRepaintPerTick)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -134,6 +134,24 @@ TEST_F (Editors, TheCompressorsControlsShareItsPropertiesAndItsMetersComputeThei
         << "the ratio shown as the compressor's, rounded";
 }
 
+TEST_F (Editors, AMeterWhoseProviderMissesALevelRestsOnItsFloor)
+{
+    test::TreePlace compressor ("Input1/Compressor");
+    PluginInOutMetersPanel meters (
+        ref::Path (id::InLevel, true), {ref::Path (id::Gain, true), ref::Path (juce::Identifier ("NoSuchLevel"), true)},
+        {ref::Path (id::InLevel, true), ref::Path (id::Gain, true)}, meterImages ("editor_meter_level"),
+        meterImages ("editor_meter_gain_reduction"), meterImages ("editor_meter_level"),
+        providerOf ([] (float a, float b) { return a - b; }), providerOf ([] (float a, float b) { return a + b; }), {},
+        {}, {}, ref::Path (id::Makeup, true), 20.0, "dB");
+    compressor.addAndMakeVisible (meters);
+    bind (compressor);
+
+    set ("Input1/Compressor/Gain", -6.0);
+    set ("Input1/Compressor/InLevel", -20.0);
+    EXPECT_EQ (meters.middleMeter().getLevel(), -60.0f);
+    EXPECT_EQ (meters.rightMeter().getLevel(), -26.0f) << "the other meter is unaffected";
+}
+
 TEST_F (Editors, TheExpandersRatioStepsByWholeRatiosAsTheDeviceKeepsThem)
 {
     auto editor = open<ExpanderComponent> (input1);

@@ -127,7 +127,7 @@ namespace
                                             "Attack": 5, "Release": 800, "DuckerButtons": 3})");
         auto editor = std::make_unique<DuckerComponent> (&scene->place, scene->page, DuckerMeterPanel::auxIn);
         onPageClock (*scene, editor->levelGraph());
-        scene->show (std::move (editor), "Music bed", 4000);
+        scene->show (std::move (editor), "Music bed", 8000);
         return scene;
     }
 
