@@ -1,7 +1,5 @@
-#include "tools/snapshot/EmulatedKordan6Page.h"
+#include "EditorBenchSupport.h"
 
-#include "tree/Binding.h"
-#include "ui/LookAndFeel.h"
 #include "ui/editors/DynamicsEditors.h"
 #include "ui/editors/EqualizerComponent.h"
 
@@ -10,15 +8,16 @@
 namespace
 {
 using namespace sorvik;
+using editors_bench::EditorBench;
+using editors_bench::Place;
 
-/** Input 1 of the emulated page, as the strip that opens the editor stands there. */
-struct Strip : ref::ComponentIdentity<ref::Identity>
+/** Paints the part of the editor that a repaint of the region covers, as the window would. */
+void paintRegion (juce::Component& editor, juce::Image& image, juce::Rectangle<int> region)
 {
-    Strip()
-        : ComponentIdentity (ref::Path ({id::Main, id::Input1}, false))
-    {
-    }
-};
+    juce::Graphics g (image);
+    g.reduceClipRegion (region);
+    editor.paintEntireComponent (g, false);
+}
 
 /**
     What the equaliser editor paints when the user moves one band's handle: the band's gain changes, the curve is
@@ -27,36 +26,28 @@ struct Strip : ref::ComponentIdentity<ref::Identity>
 */
 void equalizerRepaintWhenAHandleMoves (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    TNLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    EditorBench bench;
+    auto& page = *bench.page;
+    for (int band = 1; band <= 4; ++band)
     {
-        tonvane::snapshot::EmulatedKordan6Page page;
-        for (int band = 1; band <= 4; ++band)
-        {
-            const auto at = "Input1/Equalizer/Channel" + juce::String (band) + "/";
-            page.set (at + "Enabled", true);
-            page.set (at + "Type", band == 1 ? 3 : 2);
-            page.set (at + "Frequency", 100 * band * band);
-            page.set (at + "Q", 1.0);
-        }
-        Strip strip;
-        component::EqualizerComponent editor (&strip, page);
-        tree::bindPropertiesToComponents (&editor, page.data.root.get());
-
-        const auto region = editor.responseGraph().getBounds();
-        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-        double gain = 0.0;
-        for (auto _ : state)
-        {
-            gain = gain > 5.0 ? 0.0 : gain + 0.5;
-            page.set ("Input1/Equalizer/Channel3/Gain", gain);
-            juce::Graphics g (image);
-            g.reduceClipRegion (region);
-            editor.paintEntireComponent (g, false);
-        }
+        const auto at = "Input1/Equalizer/Channel" + juce::String (band) + "/";
+        page.set (at + "Enabled", true);
+        page.set (at + "Type", band == 1 ? 3 : 2);
+        page.set (at + "Frequency", 100 * band * band);
+        page.set (at + "Q", 1.0);
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    Place strip{id::Input1};
+    component::EqualizerComponent editor (&strip, page);
+    bench.bind (editor);
+
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    double gain = 0.0;
+    for (auto _ : state)
+    {
+        gain = gain > 5.0 ? 0.0 : gain + 0.5;
+        page.set ("Input1/Equalizer/Channel3/Gain", gain);
+        paintRegion (editor, image, editor.responseGraph().getBounds());
+    }
 }
 BENCHMARK (equalizerRepaintWhenAHandleMoves)->Unit (benchmark::kMicrosecond);
 
@@ -66,31 +57,23 @@ BENCHMARK (equalizerRepaintWhenAHandleMoves)->Unit (benchmark::kMicrosecond);
 */
 void compressorEditorRepaintPerTick (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    TNLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    {
-        tonvane::snapshot::EmulatedKordan6Page page;
-        page.set ("Input1/Compressor/Active", true);
-        Strip strip;
-        component::CompressorComponent editor (&strip, page);
-        editor.levelGraph().setClock ([&page] { return page.millisecondCounter(); });
-        tree::bindPropertiesToComponents (&editor, page.data.root.get());
-        page.run (8000);
+    EditorBench bench;
+    auto& page = *bench.page;
+    page.set ("Input1/Compressor/Active", true);
+    Place strip{id::Input1};
+    component::CompressorComponent editor (&strip, page);
+    editor.levelGraph().setClock ([&page] { return page.millisecondCounter(); });
+    bench.bind (editor);
+    page.run (8000);
 
-        const auto region = editor.levelGraph().getBounds();
-        juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            page.run (20);
-            state.ResumeTiming();
-            juce::Graphics g (image);
-            g.reduceClipRegion (region);
-            editor.paintEntireComponent (g, false);
-        }
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        page.run (20);
+        state.ResumeTiming();
+        paintRegion (editor, image, editor.levelGraph().getBounds());
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 BENCHMARK (compressorEditorRepaintPerTick)->Unit (benchmark::kMicrosecond);
 } // namespace

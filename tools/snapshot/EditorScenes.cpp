@@ -81,54 +81,48 @@ namespace
         juce::File presetFolder;
     };
 
-    template <typename Graph>
-    void onPageClock (EditorScene& scene, Graph& graph)
+    /** A dynamics editor of the strip, its graph on the page's clock, with the preset loaded and 8 s of levels. */
+    template <typename Editor, typename... Extra>
+    std::unique_ptr<juce::Component> dynamicsScene (const juce::Identifier& strip, const char* tag,
+                                                    const juce::String& preset, const juce::String& payloadJson,
+                                                    Extra... extra)
     {
-        graph.setClock ([&page = scene.page] { return page.millisecondCounter(); });
+        auto scene = std::make_unique<EditorScene> (strip, tag);
+        scene->writePreset (preset, payloadJson);
+        auto editor = std::make_unique<Editor> (&scene->place, scene->page, extra...);
+        editor->levelGraph().setClock ([&page = scene->page] { return page.millisecondCounter(); });
+        scene->show (std::move (editor), preset, 8000);
+        return scene;
     }
 
     std::unique_ptr<juce::Component> compressorScene()
     {
-        auto scene = std::make_unique<EditorScene> (id::Input1, "compressor");
-        scene->writePreset ("Vocal", R"({"Active": true, "Threshold": -30.0, "Ratio": 4.0, "Attack": 10,
-                                        "Release": 180, "Makeup": 6.0})");
-        auto editor = std::make_unique<CompressorComponent> (&scene->place, scene->page);
-        onPageClock (*scene, editor->levelGraph());
-        scene->show (std::move (editor), "Vocal", 8000);
-        return scene;
+        return dynamicsScene<CompressorComponent> (id::Input1, "compressor", "Vocal",
+                                                   R"({"Active": true, "Threshold": -30.0, "Ratio": 4.0, "Attack": 10,
+                                                       "Release": 180, "Makeup": 6.0})");
     }
 
     std::unique_ptr<juce::Component> expanderScene()
     {
-        auto scene = std::make_unique<EditorScene> (id::Input2, "expander");
-        scene->writePreset ("Room gate", R"({"Active": true, "Threshold": -28.0, "Ratio": 2, "Reduction": 24.0,
-                                            "Attack": 5, "Release": 250})");
-        auto editor = std::make_unique<ExpanderComponent> (&scene->place, scene->page);
-        onPageClock (*scene, editor->levelGraph());
-        scene->show (std::move (editor), "Room gate", 8000);
-        return scene;
+        return dynamicsScene<ExpanderComponent> (id::Input2, "expander", "Room gate",
+                                                 R"({"Active": true, "Threshold": -28.0, "Ratio": 2,
+                                                     "Reduction": 24.0, "Attack": 5, "Release": 250})");
     }
 
     std::unique_ptr<juce::Component> duckerScene()
     {
-        auto scene = std::make_unique<EditorScene> (id::Out12, "ducker");
-        scene->writePreset ("Talkover", R"({"Active": true, "Threshold": -35.0, "GainReduction": 12.0,
-                                           "Attack": 20, "Release": 1500, "DuckerButtons": 1})");
-        auto editor = std::make_unique<DuckerComponent> (&scene->place, scene->page, DuckerMeterPanel::out12);
-        onPageClock (*scene, editor->levelGraph());
-        scene->show (std::move (editor), "Talkover", 8000);
-        return scene;
+        return dynamicsScene<DuckerComponent> (id::Out12, "ducker", "Talkover",
+                                               R"({"Active": true, "Threshold": -35.0, "GainReduction": 12.0,
+                                                   "Attack": 20, "Release": 1500, "DuckerButtons": 1})",
+                                               DuckerMeterPanel::out12);
     }
 
     std::unique_ptr<juce::Component> auxDuckerScene()
     {
-        auto scene = std::make_unique<EditorScene> (id::AuxIn, "ducker");
-        scene->writePreset ("Music bed", R"({"Active": true, "Threshold": -40.0, "GainReduction": 20.0,
-                                            "Attack": 5, "Release": 800, "DuckerButtons": 3})");
-        auto editor = std::make_unique<DuckerComponent> (&scene->place, scene->page, DuckerMeterPanel::auxIn);
-        onPageClock (*scene, editor->levelGraph());
-        scene->show (std::move (editor), "Music bed", 8000);
-        return scene;
+        return dynamicsScene<DuckerComponent> (id::AuxIn, "ducker", "Music bed",
+                                               R"({"Active": true, "Threshold": -40.0, "GainReduction": 20.0,
+                                                   "Attack": 5, "Release": 800, "DuckerButtons": 3})",
+                                               DuckerMeterPanel::auxIn);
     }
 
     std::unique_ptr<juce::Component> equalizerScene()

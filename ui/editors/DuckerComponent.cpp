@@ -13,26 +13,6 @@ namespace ranges = presets::ranges;
 
 namespace
 {
-    ref::Path relative (const juce::Identifier& name)
-    {
-        return ref::Path (name, true);
-    }
-
-    ref::Paths relativePaths (std::initializer_list<juce::Identifier> names)
-    {
-        ref::Paths paths;
-        for (const auto& name : names)
-            paths.push_back (relative (name));
-        return paths;
-    }
-
-    Knob duckerKnob (const ref::Path& path, double minimum, double maximum, const juce::String& unit,
-                     std::function<Knob::ValueDisplay (double)> formatter = {})
-    {
-        return Knob (ControlId::none, ref::Paths{path}, editorKnobFace(), minimum, maximum, 33.0f, 2.7f, true,
-                     fonts::Default (16.0f), std::move (formatter), unit, {});
-    }
-
     SorvikBitfieldButton triggerButton (unsigned char mask)
     {
         return SorvikBitfieldButton (ref::Paths (id::DuckerButtons, true), mask,
@@ -52,30 +32,17 @@ DuckerKnobsPanel::DuckerKnobsPanel (ref::Path thresholdPath, ref::Path reduction
                                     ref::Path releasePath, double thresholdMinimum, double thresholdMaximum,
                                     double reductionMinimum, double reductionMaximum, double attackMinimum,
                                     double attackMaximum, double releaseMinimum, double releaseMaximum)
-    : Panel (MultiRes(), false)
-    , threshold (duckerKnob (thresholdPath, thresholdMinimum, thresholdMaximum, juce::translate ("dB")))
-    , reduction (duckerKnob (reductionPath, reductionMinimum, reductionMaximum, juce::translate ("dB")))
-    , attack (duckerKnob (attackPath, attackMinimum, attackMaximum, {}, timeDisplay))
-    , release (duckerKnob (releasePath, releaseMinimum, releaseMaximum, {}, timeDisplay))
+    : KnobRowPanel ({juce::translate ("Threshold"), juce::translate ("Gain reduction"), juce::translate ("Attack"),
+                     juce::translate ("Release")})
+    , threshold (dynamicsKnob (thresholdPath, thresholdMinimum, thresholdMaximum, juce::translate ("dB")))
+    , reduction (dynamicsKnob (reductionPath, reductionMinimum, reductionMaximum, juce::translate ("dB")))
+    , attack (dynamicsKnob (attackPath, attackMinimum, attackMaximum, {}, timeDisplay))
+    , release (dynamicsKnob (releasePath, releaseMinimum, releaseMaximum, {}, timeDisplay))
 {
-    setUpCaption (thresholdCaption, juce::translate ("Threshold"), true);
-    setUpCaption (reductionCaption, juce::translate ("Gain reduction"), true);
-    setUpCaption (attackCaption, juce::translate ("Attack"), true);
-    setUpCaption (releaseCaption, juce::translate ("Release"), true);
-    for (auto* caption : {&thresholdCaption, &reductionCaption, &attackCaption, &releaseCaption})
-        addAndMakeVisible (*caption);
-    for (auto* knob : {&threshold, &reduction, &attack, &release})
-        addAndMakeVisible (*knob);
+    showKnobs ({&threshold, &reduction, &attack, &release});
 }
 
 DuckerKnobsPanel::~DuckerKnobsPanel() = default;
-
-void DuckerKnobsPanel::resized()
-{
-    juce::Label* captions[4] = {&thresholdCaption, &reductionCaption, &attackCaption, &releaseCaption};
-    juce::Component* knobs[4] = {&threshold, &reduction, &attack, &release};
-    layOutDynamicsKnobRow (getLocalBounds(), captions, knobs);
-}
 
 //==============================================================================
 DuckerMeterPanel::DuckerMeterPanel (eDuckerChannel channel)
@@ -136,23 +103,8 @@ DuckerMeterPanel::~DuckerMeterPanel() = default;
 
 void DuckerMeterPanel::resized()
 {
-    auto area = getLocalBounds();
-    area.removeFromTop (20);
-    const auto meterArea = area.removeFromTop (340);
-    const int x0 = (getWidth() - 124) / 2;
-    const int y0 = meterArea.getY() + (meterArea.getHeight() - 293) / 2;
-
-    Label::setBoundsAndAdjustTopCenter (grCaption, {x0, y0 - 32, 124, 293});
-    source.setBounds (x0, y0, 13, 293);
-    gainReduction.setBounds (x0 + 55, y0, 13, 293);
-    output.setBounds (x0 + 111, y0, 13, 293);
-    const auto ls = leftScale.getImage().getBounds();
-    const auto rs = rightScale.getImage().getBounds();
-    leftScale.setBounds (x0 + 17, y0 + (293 - ls.getHeight()) / 2, ls.getWidth(), ls.getHeight());
-    rightScale.setBounds (x0 + 100 - rs.getWidth(), y0 + (293 - rs.getHeight()) / 2, rs.getWidth(), rs.getHeight());
-    Label::setBoundsAndAdjustTopCenter (sourceCaption, {x0, y0 + 301, 13, 293});
-    Label::setBoundsAndAdjustTopCenter (outCaption, {x0 + 111, y0 + 301, 13, 293});
-
+    auto area = layOutMeterBlock (
+        getLocalBounds(), {source, gainReduction, output, leftScale, rightScale, grCaption, sourceCaption, outCaption});
     auto buttons = area.removeFromBottom (140);
     buttons.removeFromTop (20);
     Label::setBoundsAndAdjustTopCenter (buttonsCaption, buttons.removeFromTop (30));
@@ -183,11 +135,7 @@ DuckerComponent::DuckerComponent (ref::Identity* parent, DeviceRoot& root, Ducke
              dynamics::duckerGainCurve, dynamics::duckerOutputCurve)
     , threshold (ref::Paths (id::Threshold, true), thresholdGrabOf (graph), thresholdHandleImage())
 {
-    addAndMakeVisible (meters);
-    addAndMakeVisible (knobs);
-    addAndMakeVisible (graph);
-    addAndMakeVisible (threshold);
-    resized();
+    showDynamicsPanels (*this, knobs, meters, graph, threshold);
 }
 
 DuckerComponent::~DuckerComponent() = default;

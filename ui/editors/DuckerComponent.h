@@ -6,7 +6,7 @@
 namespace sorvik::component
 {
 /** The ducker's knob row: threshold, gain reduction, attack and release. */
-class DuckerKnobsPanel : public Panel
+class DuckerKnobsPanel : public KnobRowPanel
 {
 public:
     DuckerKnobsPanel (ref::Path thresholdPath, ref::Path reductionPath, ref::Path attackPath, ref::Path releasePath,
@@ -15,15 +15,12 @@ public:
                       double releaseMaximum);
     ~DuckerKnobsPanel() override;
 
-    void resized() override;
-
     Knob& thresholdKnob() noexcept { return threshold; }
     Knob& gainReductionKnob() noexcept { return reduction; }
     Knob& attackKnob() noexcept { return attack; }
     Knob& releaseKnob() noexcept { return release; }
 
 private:
-    juce::Label thresholdCaption, reductionCaption, attackCaption, releaseCaption;
     Knob threshold, reduction, attack, release;
 };
 

@@ -24,6 +24,16 @@ std::function<void (bool)> thresholdGrabOf (LevelGraph& graph)
     return [&graph] (bool grabbed) { graph.setThresholdActive (grabbed); };
 }
 
+void showDynamicsPanels (juce::Component& editor, juce::Component& knobs, juce::Component& meters, LevelGraph& graph,
+                         juce::Component& thresholdHandle)
+{
+    editor.addAndMakeVisible (meters);
+    editor.addAndMakeVisible (knobs);
+    editor.addAndMakeVisible (graph);
+    editor.addAndMakeVisible (thresholdHandle);
+    layOutDynamicsEditor (editor.getLocalBounds(), knobs, meters, graph, thresholdHandle);
+}
+
 void layOutDynamicsEditor (juce::Rectangle<int> bounds, juce::Component& knobs, juce::Component& meters,
                            LevelGraph& graph, juce::Component& thresholdHandle)
 {
@@ -44,19 +54,6 @@ void layOutDynamicsEditor (juce::Rectangle<int> bounds, juce::Component& knobs, 
 
 namespace
 {
-    ref::Path relative (const juce::Identifier& name)
-    {
-        return ref::Path (name, true);
-    }
-
-    ref::Paths relativePaths (std::initializer_list<juce::Identifier> names)
-    {
-        ref::Paths paths;
-        for (const auto& name : names)
-            paths.push_back (relative (name));
-        return paths;
-    }
-
     presets::PresetsModel::Scope scopeOf (const char* tag, ref::Identity* parent, const juce::Identifier& processor)
     {
         const auto strip = parent != nullptr ? parent->getAbsolutePath() : ref::Path();
@@ -65,71 +62,82 @@ namespace
 } // namespace
 
 //==============================================================================
-CompressorComponent::CompressorComponent (ref::Identity* parent, DeviceRoot& root)
-    : PluginBaseComponent (relative (id::Compressor), parent, root, relative (id::Active),
-                           juce::translate ("Compressor"), scopeOf ("compressor", parent, id::Compressor),
+ScrollingGraphEditor::ScrollingGraphEditor (ref::Identity* parent, DeviceRoot& root, const Setup& setup)
+    : PluginBaseComponent (relative (setup.processor), parent, root, relative (id::Active),
+                           juce::translate (setup.titleWord), scopeOf (setup.presetTag, parent, setup.processor),
                            dynamicsBackground())
     , knobs (relative (id::Threshold), relative (id::Ratio), relative (id::Attack), relative (id::Release),
-             ranges::compressorRatio.maximum, ranges::compressorAttack.maximum, ranges::compressorRelease.minimum, true,
-             false)
-    , meters (relative (id::InLevel), relativePaths ({id::Gain, id::Makeup}), relativePaths ({id::InLevel, id::Gain}),
-              meterImages ("editor_meter_level"), meterImages ("editor_meter_gain_reduction"),
-              meterImages ("editor_meter_level"), providerOf ([] (float gain, float makeup) { return gain - makeup; }),
+             setup.ratioMaximum, setup.attackMaximum, setup.releaseMinimum, setup.compressorStyle, setup.decoupledRatio)
+    , meters (relative (id::InLevel), relativePaths (setup.middleMeterPaths), relativePaths ({id::InLevel, id::Gain}),
+              meterImages ("editor_meter_level"), meterImages (setup.middleMeterPicture),
+              meterImages ("editor_meter_level"), setup.middleProvider,
               providerOf ([] (float in, float gain) { return in + gain; }), loadPicture ("editor_scale_ticks"),
-              loadPicture ("editor_scale_numbers"),
-              {juce::translate ("GR"), juce::translate ("Source"), juce::translate ("Out"),
-               juce::translate ("Makeup gain")},
-              relative (id::Makeup), ranges::compressorMakeup.maximum, juce::translate ("dB"))
-    , graph (relativePaths ({id::InLevel, id::Gain, id::Makeup}), relative (id::Threshold), root,
-             dynamics::compressorCurve, colorid::kColorGainReduction)
+              loadPicture ("editor_scale_numbers"), setup.captions, relative (setup.knobProperty), setup.knobMaximum,
+              juce::translate ("dB"))
+    , graph (relativePaths (setup.graphPaths), relative (id::Threshold), root, setup.curve, setup.curveColour)
     , threshold (ref::Paths (id::Threshold, true), thresholdGrabOf (graph), thresholdHandleImage())
 {
-    addAndMakeVisible (meters);
-    addAndMakeVisible (knobs);
-    addAndMakeVisible (graph);
-    addAndMakeVisible (threshold);
-    resized();
+    showDynamicsPanels (*this, knobs, meters, graph, threshold);
 }
 
-CompressorComponent::~CompressorComponent() = default;
+ScrollingGraphEditor::~ScrollingGraphEditor() = default;
 
-void CompressorComponent::resized()
+void ScrollingGraphEditor::resized()
 {
     layOutDynamicsEditor (getLocalBounds(), knobs, meters, graph, threshold);
 }
 
 //==============================================================================
+CompressorComponent::CompressorComponent (ref::Identity* parent, DeviceRoot& root)
+    : ScrollingGraphEditor (parent, root,
+                            {id::Compressor,
+                             "Compressor",
+                             "compressor",
+                             ranges::compressorRatio.maximum,
+                             ranges::compressorAttack.maximum,
+                             ranges::compressorRelease.minimum,
+                             true,
+                             false,
+                             {id::Gain, id::Makeup},
+                             "editor_meter_gain_reduction",
+                             providerOf ([] (float gain, float makeup) { return gain - makeup; }),
+                             {juce::translate ("GR"), juce::translate ("Source"), juce::translate ("Out"),
+                              juce::translate ("Makeup gain")},
+                             id::Makeup,
+                             ranges::compressorMakeup.maximum,
+                             {id::InLevel, id::Gain, id::Makeup},
+                             dynamics::compressorCurve,
+                             colorid::kColorGainReduction})
+{
+}
+
+CompressorComponent::~CompressorComponent() = default;
+
+//==============================================================================
 ExpanderComponent::ExpanderComponent (ref::Identity* parent, DeviceRoot& root)
-    : PluginBaseComponent (relative (id::Expander), parent, root, relative (id::Active), juce::translate ("Expander"),
-                           scopeOf ("expander", parent, id::Expander), dynamicsBackground())
-    , knobs (relative (id::Threshold), relative (id::Ratio), relative (id::Attack), relative (id::Release),
-             ranges::expanderRatio.maximum, ranges::expanderAttack.maximum, ranges::expanderRelease.minimum, false,
-             true)
-    , meters (relative (id::InLevel), relativePaths ({id::Gain}), relativePaths ({id::InLevel, id::Gain}),
-              meterImages ("editor_meter_level"), meterImages ("editor_meter_expansion"),
-              meterImages ("editor_meter_level"), {}, providerOf ([] (float in, float gain) { return in + gain; }),
-              loadPicture ("editor_scale_ticks"), loadPicture ("editor_scale_numbers"),
-              {juce::translate ("Expansion"), juce::translate ("In"), juce::translate ("Out"),
-               juce::translate ("Maximum reduction")},
-              relative (id::Reduction), ranges::expanderReduction.maximum, juce::translate ("dB"))
-    , graph (relativePaths ({id::InLevel, id::Gain, id::Threshold}), relative (id::Threshold), root,
-             dynamics::expanderCurve, colorid::kColorSecondaryAccent)
-    , threshold (ref::Paths (id::Threshold, true), thresholdGrabOf (graph), thresholdHandleImage())
+    : ScrollingGraphEditor (parent, root,
+                            {id::Expander,
+                             "Expander",
+                             "expander",
+                             ranges::expanderRatio.maximum,
+                             ranges::expanderAttack.maximum,
+                             ranges::expanderRelease.minimum,
+                             false,
+                             true,
+                             {id::Gain},
+                             "editor_meter_expansion",
+                             {},
+                             {juce::translate ("Expansion"), juce::translate ("In"), juce::translate ("Out"),
+                              juce::translate ("Maximum reduction")},
+                             id::Reduction,
+                             ranges::expanderReduction.maximum,
+                             {id::InLevel, id::Gain, id::Threshold},
+                             dynamics::expanderCurve,
+                             colorid::kColorSecondaryAccent})
 {
     // The device keeps whole ratios only: the knob steps by them, so what it shows is what the expander does.
-    knobs.ratioKnob().setRange (ranges::expanderRatio.minimum, ranges::expanderRatio.maximum, 1.0);
-
-    addAndMakeVisible (meters);
-    addAndMakeVisible (knobs);
-    addAndMakeVisible (graph);
-    addAndMakeVisible (threshold);
-    resized();
+    knobsPanel().ratioKnob().setRange (ranges::expanderRatio.minimum, ranges::expanderRatio.maximum, 1.0);
 }
 
 ExpanderComponent::~ExpanderComponent() = default;
-
-void ExpanderComponent::resized()
-{
-    layOutDynamicsEditor (getLocalBounds(), knobs, meters, graph, threshold);
-}
 } // namespace sorvik::component

@@ -10,6 +10,14 @@ namespace sorvik::component
 {
 namespace ranges = presets::ranges;
 
+ref::Paths relativePaths (std::initializer_list<juce::Identifier> names)
+{
+    ref::Paths paths;
+    for (const auto& name : names)
+        paths.push_back (relative (name));
+    return paths;
+}
+
 MultiRes editorKnobFace()
 {
     return loadPicture ("editor_knob_face");
@@ -47,47 +55,61 @@ void setUpCaption (juce::Label& caption, const juce::String& text, bool centred)
         caption.setJustificationType (juce::Justification::centred);
 }
 
-namespace
+Knob dynamicsKnob (const ref::Path& path, double minimum, double maximum, const juce::String& unit,
+                   Knob::Formatter formatter)
 {
-    Knob dynamicsKnob (const ref::Path& path, double minimum, double maximum, const juce::String& unit,
-                       std::function<Knob::ValueDisplay (double)> formatter = {})
-    {
-        return Knob (ControlId::none, ref::Paths{path}, editorKnobFace(), minimum, maximum, 33.0f, 2.7f, true,
-                     fonts::Default (16.0f), std::move (formatter), unit, {});
-    }
+    return Knob (ControlId::none, ref::Paths{path}, editorKnobFace(), minimum, maximum, 33.0f, 2.7f, true,
+                 fonts::Default (16.0f), std::move (formatter), unit, {});
+}
 
-    /** Lays out four captioned knobs in a row, as the compressor, expander and ducker knob rows do. */
-    void layOutKnobRow (juce::Rectangle<int> bounds, juce::Label* captions[4], juce::Component* knobs[4],
-                        juce::Point<int> face)
-    {
-        const int height = bounds.getHeight();
-        auto row = bounds;
-        row.removeFromLeft (90);
-        row.removeFromRight (70);
-        const int gap = (row.getWidth() - 4 * face.x) / 3;
-        const int captionHeight = std::min (height, 20);
-        for (int i = 0; i < 4; ++i)
-        {
-            auto column = row.removeFromLeft (face.x);
-            if (i < 3)
-                row.removeFromLeft (gap);
-            Label::setBoundsAndAdjustHeightTop (*captions[i], {column.getX(), 0, column.getWidth(), captionHeight});
-            knobs[i]->setBounds (column.getX() + (column.getWidth() - face.x) / 2,
-                                 captionHeight + (height - captionHeight - face.y) / 2, face.x, face.y);
-        }
-    }
-} // namespace
-
-void layOutDynamicsKnobRow (juce::Rectangle<int> bounds, juce::Label* captions[4], juce::Component* knobs[4])
+//==============================================================================
+KnobRowPanel::KnobRowPanel (const std::array<juce::String, 4>& captionTexts)
+    : Panel (MultiRes(), false)
 {
-    layOutKnobRow (bounds, captions, knobs, {editorKnobFace().getWidth(), editorKnobFace().getHeight()});
+    for (std::size_t i = 0; i < captions.size(); ++i)
+    {
+        setUpCaption (captions[i], captionTexts[i], true);
+        addAndMakeVisible (captions[i]);
+    }
+}
+
+KnobRowPanel::~KnobRowPanel() = default;
+
+void KnobRowPanel::showKnobs (const std::array<juce::Component*, 4>& knobsInOrder)
+{
+    knobs = knobsInOrder;
+    for (auto* knob : knobs)
+        addAndMakeVisible (*knob);
+}
+
+void KnobRowPanel::resized()
+{
+    const auto face = editorKnobFace().getBounds();
+    const int height = getHeight();
+    auto row = getLocalBounds();
+    row.removeFromLeft (90);
+    row.removeFromRight (70);
+    const int gap = (row.getWidth() - 4 * face.getWidth()) / 3;
+    const int captionHeight = std::min (height, 20);
+    for (std::size_t i = 0; i < knobs.size(); ++i)
+    {
+        auto column = row.removeFromLeft (face.getWidth());
+        if (i + 1 < knobs.size())
+            row.removeFromLeft (gap);
+        Label::setBoundsAndAdjustHeightTop (captions[i], {column.getX(), 0, column.getWidth(), captionHeight});
+        if (knobs[i] != nullptr)
+            knobs[i]->setBounds (column.getX() + (column.getWidth() - face.getWidth()) / 2,
+                                 captionHeight + (height - captionHeight - face.getHeight()) / 2, face.getWidth(),
+                                 face.getHeight());
+    }
 }
 
 //==============================================================================
 PluginKnobsPanel::PluginKnobsPanel (ref::Path thresholdPath, ref::Path ratioPath, ref::Path attackPath,
                                     ref::Path releasePath, double ratioMaximum, double attackMaximum,
                                     double releaseMinimum, bool compressorStyle, bool decoupled)
-    : Panel (MultiRes(), false)
+    : KnobRowPanel ({juce::translate ("Threshold"), juce::translate ("Ratio"), juce::translate ("Attack"),
+                     juce::translate ("Release")})
     , threshold (
           dynamicsKnob (thresholdPath, ranges::threshold.minimum, ranges::threshold.maximum, juce::translate ("dB")))
     , ratio (ControlId::none, ref::Paths{ratioPath}, editorKnobFace(), 1.0, ratioMaximum, 33.0f, 2.7f, true,
@@ -102,24 +124,33 @@ PluginKnobsPanel::PluginKnobsPanel (ref::Path thresholdPath, ref::Path ratioPath
     , release (dynamicsKnob (releasePath, releaseMinimum, 1000.0, {}, timeDisplay))
 {
     ratio.decoupled = decoupled;
-    setUpCaption (thresholdCaption, juce::translate ("Threshold"), true);
-    setUpCaption (ratioCaption, juce::translate ("Ratio"), true);
-    setUpCaption (attackCaption, juce::translate ("Attack"), true);
-    setUpCaption (releaseCaption, juce::translate ("Release"), true);
-    for (auto* caption : {&thresholdCaption, &ratioCaption, &attackCaption, &releaseCaption})
-        addAndMakeVisible (*caption);
-    for (juce::Component* knob : {static_cast<juce::Component*> (&threshold), static_cast<juce::Component*> (&ratio),
-                                  static_cast<juce::Component*> (&attack), static_cast<juce::Component*> (&release)})
-        addAndMakeVisible (*knob);
+    showKnobs ({&threshold, &ratio, &attack, &release});
 }
 
 PluginKnobsPanel::~PluginKnobsPanel() = default;
 
-void PluginKnobsPanel::resized()
+juce::Rectangle<int> layOutMeterBlock (juce::Rectangle<int> panel, const MeterBlock& block)
 {
-    juce::Label* captions[4] = {&thresholdCaption, &ratioCaption, &attackCaption, &releaseCaption};
-    juce::Component* knobs[4] = {&threshold, &ratio, &attack, &release};
-    layOutDynamicsKnobRow (getLocalBounds(), captions, knobs);
+    auto area = panel;
+    area.removeFromTop (20);
+    const auto band = area.removeFromTop (340);
+    const int x0 = panel.getX() + (panel.getWidth() - 124) / 2;
+    const int y0 = band.getY() + (band.getHeight() - 293) / 2;
+
+    block.left.setBounds (x0, y0, 13, 293);
+    block.middle.setBounds (x0 + 55, y0, 13, 293);
+    block.right.setBounds (x0 + 111, y0, 13, 293);
+
+    const auto ls = block.leftScale.getImage().getBounds();
+    const auto rs = block.rightScale.getImage().getBounds();
+    block.leftScale.setBounds (x0 + 17, y0 + (293 - ls.getHeight()) / 2, ls.getWidth(), ls.getHeight());
+    block.rightScale.setBounds (x0 + 100 - rs.getWidth(), y0 + (293 - rs.getHeight()) / 2, rs.getWidth(),
+                                rs.getHeight());
+
+    Label::setBoundsAndAdjustTopCenter (block.topCaption, {x0, y0 - 32, 124, 293});
+    Label::setBoundsAndAdjustTopCenter (block.leftCaption, {x0, y0 + 301, 13, 293});
+    Label::setBoundsAndAdjustTopCenter (block.rightCaption, {x0 + 111, y0 + 301, 13, 293});
+    return area;
 }
 
 //==============================================================================
@@ -156,25 +187,9 @@ PluginInOutMetersPanel::~PluginInOutMetersPanel() = default;
 
 void PluginInOutMetersPanel::resized()
 {
-    auto area = getLocalBounds();
-    const int t = area.removeFromTop (20).getHeight();
-    const auto band = area.removeFromTop (340);
-    const auto knobArea = area.removeFromBottom (140);
-
-    const int x0 = (getWidth() - 124) / 2;
-    const int y0 = t + (band.getHeight() - 293) / 2;
-    left.setBounds (x0, y0, 13, 293);
-    middle.setBounds (x0 + 55, y0, 13, 293);
-    right.setBounds (x0 + 111, y0, 13, 293);
-
-    const auto ls = leftScale.getImage().getBounds();
-    const auto rs = rightScale.getImage().getBounds();
-    leftScale.setBounds (x0 + 17, y0 + (293 - ls.getHeight()) / 2, ls.getWidth(), ls.getHeight());
-    rightScale.setBounds (x0 + 100 - rs.getWidth(), y0 + (293 - rs.getHeight()) / 2, rs.getWidth(), rs.getHeight());
-
-    Label::setBoundsAndAdjustTopCenter (topCaption, {x0, y0 - 32, 124, 293});
-    Label::setBoundsAndAdjustTopCenter (leftCaption, {x0, y0 + 301, 13, 293});
-    Label::setBoundsAndAdjustTopCenter (rightCaption, {x0 + 111, y0 + 301, 13, 293});
+    const auto knobArea = layOutMeterBlock (getLocalBounds(), {left, middle, right, leftScale, rightScale, topCaption,
+                                                               leftCaption, rightCaption})
+                              .removeFromBottom (140);
 
     auto rest = knobArea;
     const auto caption = rest.removeFromTop (20);

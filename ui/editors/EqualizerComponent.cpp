@@ -34,11 +34,6 @@ namespace ranges = presets::ranges;
 
 namespace
 {
-    ref::Path relative (const juce::Identifier& name)
-    {
-        return ref::Path (name, true);
-    }
-
     const juce::Identifier bandNames[4] = {id::Channel1, id::Channel2, id::Channel3, id::Channel4};
 
     ref::Paths graphPaths()
