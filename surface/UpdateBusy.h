@@ -22,6 +22,9 @@ public:
 
     bool isBusy() const noexcept { return busy.load(); }
 
+    /** Clears the flag whoever holds it (an update window that was dismissed without installing). */
+    void clear() noexcept { busy.store (false); }
+
 private:
     std::atomic<bool> busy{false};
 };

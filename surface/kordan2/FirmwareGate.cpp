@@ -1,6 +1,6 @@
 #include "surface/kordan2/FirmwareGate.h"
 
-#include "app/userdata/VersionNumber.h"
+#include "update/VersionNumber.h"
 
 namespace sorvik::component::kordan2
 {
@@ -11,8 +11,9 @@ GateDecision decideFirmwareGate (const DeviceFacts& facts)
         return d;
 
     const auto& info = *facts.info;
-    d.firmwareVersion = versionText (info.fwMajor, info.fwMinor, info.fwPatch);
-    d.firmwareOk = IsVersionNumberHigher (minimumFirmwareVersion, d.firmwareVersion);
+    d.firmwareVersion =
+        juce::String (info.fwMajor) + "." + juce::String (info.fwMinor) + "." + juce::String (info.fwPatch);
+    d.firmwareOk = update::isVersionNumberHigher (minimumFirmwareVersion, d.firmwareVersion);
 
     if (! facts.mode)
     {
