@@ -15,9 +15,15 @@ namespace
     using namespace colorid;
     namespace K2 = SRK::Kordan2::APIv1;
 
-    ControlId child (ControlId block, std::uint32_t k) { return {block.begin + k, block.begin + k + 1, block.tooltips}; }
+    ControlId child (ControlId block, std::uint32_t k)
+    {
+        return {block.begin + k, block.begin + k + 1, block.tooltips};
+    }
 
-    ref::Paths path (const juce::Identifier& name) { return ref::Paths (name, true); }
+    ref::Paths path (const juce::Identifier& name)
+    {
+        return ref::Paths (name, true);
+    }
 
     /** A picture button of the strip: toggles, not inverted, font 12, text centred. */
     Button switchButton (ControlId id, const juce::Identifier& property, const juce::String& pictures,
@@ -35,8 +41,9 @@ namespace
         SRK::FieldInfo expander, compressor;
     };
 
-    constexpr ProcessingFields microphoneFields{SRK::findField (K2::SettingsMessage::fields(), "mic/expander_enabled"),
-                                                SRK::findField (K2::SettingsMessage::fields(), "mic/compressor_enabled")};
+    constexpr ProcessingFields microphoneFields{
+        SRK::findField (K2::SettingsMessage::fields(), "mic/expander_enabled"),
+        SRK::findField (K2::SettingsMessage::fields(), "mic/compressor_enabled")};
     constexpr ProcessingFields instrumentFields{
         SRK::findField (K2::SettingsMessage::fields(), "inst/expander_enabled"),
         SRK::findField (K2::SettingsMessage::fields(), "inst/compressor_enabled")};
@@ -62,7 +69,9 @@ InputChannelPanel::InputChannelPanel (ControlId id, ref::Path groupPath, juce::S
     , compressButton (switchButton (child (id, 8), id::Compress, "k2_switch", TRANS ("Comp"), accentText))
     , muteButton (switchButton (child (id, 9), id::Mute, "k2_input_mute", TRANS ("MUTE")))
     , autoGainButton (child (id, 10), {},
-                      {loadPicture ("k2_autogain_normal"), {}, loadPicture ("k2_autogain_over"),
+                      {loadPicture ("k2_autogain_normal"),
+                       {},
+                       loadPicture ("k2_autogain_over"),
                        loadPicture ("k2_autogain_normal")},
                       true, false, {}, {}, fonts::Default (12.0f), 0)
     , meterScale (loadPicture ("k2_meter_scale"), false, juce::RectanglePlacement::doNotResize)
@@ -75,9 +84,9 @@ InputChannelPanel::InputChannelPanel (ControlId id, ref::Path groupPath, juce::S
 {
     setOpaque (true);
     if (type == Microphone)
-        phantomPowerButton = std::make_unique<Button> (child (id, 11), path (id::PhantomPower), buttonPictures ("k2_phantom"),
-                                                       true, false, juce::String(), Button::TextColorIds{},
-                                                       fonts::Default (12.0f), 0);
+        phantomPowerButton =
+            std::make_unique<Button> (child (id, 11), path (id::PhantomPower), buttonPictures ("k2_phantom"), true,
+                                      false, juce::String(), Button::TextColorIds{}, fonts::Default (12.0f), 0);
 
     if (phantomPowerButton != nullptr)
         addAndMakeVisible (*phantomPowerButton);
@@ -106,8 +115,8 @@ void InputChannelPanel::resized()
     gainReductionRing.setBounds (l.ring);
     autoGainButton.setBounds (l.autoGain);
     // Each preamp segment is its picture's size, centred in its cell.
-    const std::pair<Button*, layout::Box> segments[] = {{&cleanButton, l.clean}, {&warmButton, l.warm},
-                                                        {&vividButton, l.vivid}};
+    const std::pair<Button*, layout::Box> segments[] = {
+        {&cleanButton, l.clean}, {&warmButton, l.warm}, {&vividButton, l.vivid}};
     for (const auto& [button, cell] : segments)
     {
         const auto size = button->imageForState (false, false).getBounds();

@@ -15,7 +15,10 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    ControlId range (tooltips::Tooltips* t, std::uint32_t begin, std::uint32_t end) { return {begin, end, t}; }
+    ControlId range (tooltips::Tooltips* t, std::uint32_t begin, std::uint32_t end)
+    {
+        return {begin, end, t};
+    }
 
     /** What the page knows of its device before it talks to it; no USB traffic. */
     DeviceFacts factsOf (SRK::Kordan2::Kordan2Device* device, bool usable)
@@ -77,10 +80,9 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
     , manualUpdateButton (SorvikTextButton::OutlineWhite, TRANS ("Manual update"), fonts::Default (13.0f))
 {
     setOpaque (true);
-    for (auto* c : std::initializer_list<juce::Component*>{&mainHeader, &inputsCaption, &outputsCaption,
-                                                           &monitoringCaption, &microphonePanel, &instrumentPanel,
-                                                           &loopbackPanel, &speakerPanel, &headphonePanel,
-                                                           &monitorPanel, &statusBar})
+    for (auto* c : std::initializer_list<juce::Component*>{
+             &mainHeader, &inputsCaption, &outputsCaption, &monitoringCaption, &microphonePanel, &instrumentPanel,
+             &loopbackPanel, &speakerPanel, &headphonePanel, &monitorPanel, &statusBar})
         addAndMakeVisible (c);
     addChildComponent (measurementOverlay);
 
@@ -191,7 +193,10 @@ void Kordan2Component::showNotice (Unavailable reason, const DeviceFacts& f)
     }
 }
 
-void Kordan2Component::paint (juce::Graphics& g) { g.fillAll (findColour (colorid::kColorWindowBackground)); }
+void Kordan2Component::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (colorid::kColorWindowBackground));
+}
 
 void Kordan2Component::resized()
 {

@@ -16,12 +16,12 @@
 #include "surface/kordan2/MonitorPanel.h"
 #include "surface/kordan2/OutputChannelPanel.h"
 #include "surface/kordan2/TimerDecisions.h"
-#include "update/UpdateHost.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Overlay.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SorvikTextButton.h"
+#include "update/UpdateHost.h"
 
 #include <array>
 #include <atomic>
@@ -131,7 +131,8 @@ public:
     /** Posts a one-shot command for the device thread's next cycle. */
     void postCommand (std::uint16_t command);
 
-    /** Shows or hides the measurement overlay over both input strips; the Autosetup button is disabled while it shows. */
+    /** Shows or hides the measurement overlay over both input strips; the Autosetup button is disabled while it shows.
+     */
     void SetInputChannelsOverlay (bool show, InputChannelOverlayType type);
 
     // The firmware-update prompt's buttons.

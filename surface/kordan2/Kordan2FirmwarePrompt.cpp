@@ -39,9 +39,8 @@ void Kordan2Component::onDfuOkButtonClicked()
 
     if (! softwareUpdate->isPresent())
     {
-        tellUser (TRANS ("Firmware update"),
-                  TRANS ("This version of the program has no update service.") + "\n" +
-                      TRANS ("Choose \"Manual update\" to install a firmware file."));
+        tellUser (TRANS ("Firmware update"), TRANS ("This version of the program has no update service.") + "\n" +
+                                                 TRANS ("Choose \"Manual update\" to install a firmware file."));
         return;
     }
 
@@ -49,14 +48,15 @@ void Kordan2Component::onDfuOkButtonClicked()
     if (! claim)
         return;
     auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
-    softwareUpdate->checkForUpdates (update::HardwareType::kordan2,
-                                     [page = SafePointer<Kordan2Component> (this), held] (update::eUpdateTarget target)
-                                     {
-                                         if (page == nullptr || page->device == nullptr || target == update::eUpdateTarget::none)
-                                             return;
-                                         page->softwareUpdate->offerUpdate (page->device, target, *page,
-                                                                            update::HardwareType::kordan2, std::move (*held));
-                                     });
+    softwareUpdate->checkForUpdates (
+        update::HardwareType::kordan2,
+        [page = SafePointer<Kordan2Component> (this), held] (update::eUpdateTarget target)
+        {
+            if (page == nullptr || page->device == nullptr || target == update::eUpdateTarget::none)
+                return;
+            page->softwareUpdate->offerUpdate (page->device, target, *page, update::HardwareType::kordan2,
+                                               std::move (*held));
+        });
 }
 
 void Kordan2Component::onDfuCancelButtonClicked()

@@ -24,9 +24,15 @@ Kordan2Component::Kordan2DeviceThread::Kordan2DeviceThread (SRK::Kordan2::Kordan
 {
 }
 
-Kordan2Component::Kordan2DeviceThread::~Kordan2DeviceThread() { stopAndWait(); }
+Kordan2Component::Kordan2DeviceThread::~Kordan2DeviceThread()
+{
+    stopAndWait();
+}
 
-void Kordan2Component::Kordan2DeviceThread::doDeviceWork() { poll(); }
+void Kordan2Component::Kordan2DeviceThread::doDeviceWork()
+{
+    poll();
+}
 
 void Kordan2Component::Kordan2DeviceThread::poll()
 {
@@ -52,7 +58,10 @@ void Kordan2Component::Kordan2DeviceThread::poll()
     latchPress();
 }
 
-void Kordan2Component::timerCallback() { runGuarded ("The Kordan 2 page's timer", [this] { tickTimer(); }); }
+void Kordan2Component::timerCallback()
+{
+    runGuarded ("The Kordan 2 page's timer", [this] { tickTimer(); });
+}
 
 void Kordan2Component::tickTimer()
 {
@@ -125,7 +134,8 @@ void Kordan2Component::runAutomaticUpdateCheck()
                                              page->softwareUpdate == nullptr || target == update::eUpdateTarget::none)
                                              return;
                                          page->softwareUpdate->offerUpdate (page->device, target, *page,
-                                                                            update::HardwareType::kordan2, std::move (*held));
+                                                                            update::HardwareType::kordan2,
+                                                                            std::move (*held));
                                      });
 }
 

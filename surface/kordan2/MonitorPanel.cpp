@@ -12,7 +12,10 @@ namespace
 {
     using namespace colorid;
 
-    ControlId child (ControlId block, std::uint32_t k) { return {block.begin + k, block.begin + k + 1, block.tooltips}; }
+    ControlId child (ControlId block, std::uint32_t k)
+    {
+        return {block.begin + k, block.begin + k + 1, block.tooltips};
+    }
 
     Button sourceButton (ControlId id, const juce::Identifier& property, const juce::String& pictures)
     {
@@ -33,7 +36,7 @@ namespace
     };
 
     const Caption captionTexts[] = {
-        {"Input / playback", {40, 46, 100, 20}}, {"Direct", {26, 195, 40, 14}},   {"input signal", {13, 208, 70, 14}},
+        {"Input / playback", {40, 46, 100, 20}}, {"Direct", {26, 195, 40, 14}}, {"input signal", {13, 208, 70, 14}},
         {"Computer", {89, 195, 60, 14}},         {"audio", {100, 208, 40, 14}},
     };
 } // namespace

@@ -12,7 +12,10 @@ namespace
 {
     using namespace colorid;
 
-    Meter::ImageSet meterPictures() { return {loadPicture ("k2_meter_track"), loadPicture ("k2_output_meter_fill")}; }
+    Meter::ImageSet meterPictures()
+    {
+        return {loadPicture ("k2_meter_track"), loadPicture ("k2_output_meter_fill")};
+    }
 
     struct PictogramPlace
     {
@@ -43,10 +46,10 @@ OutputChannelPanel::OutputChannelPanel (ControlId id, ref::Path groupPath, juce:
                    loadPicture ("k2_output_mute_over"), loadPicture ("k2_output_mute_on")},
                   true, false, TRANS ("MUTE"), {kColorText, kColorTransparent, kColorTransparent, kColorTransparent},
                   fonts::Default (12.0f), 0)
-    , volumeSlider (ref::Paths (id::Volume, true), 0.0, {loadPicture ("k2_fader_groove"), loadPicture ("k2_fader_track")},
-                    {loadPicture ("k2_fader_level"), {}},
-                    {loadPicture ("k2_fader_cap_normal"), {}, loadPicture ("k2_fader_cap_disabled")}, nullptr, nullptr,
-                    nullptr)
+    , volumeSlider (
+          ref::Paths (id::Volume, true), 0.0, {loadPicture ("k2_fader_groove"), loadPicture ("k2_fader_track")},
+          {loadPicture ("k2_fader_level"), {}},
+          {loadPicture ("k2_fader_cap_normal"), {}, loadPicture ("k2_fader_cap_disabled")}, nullptr, nullptr, nullptr)
     , leftMeter (ref::Paths (id::LeftLevel, true), -60.0f, 0.0f, meterPictures(), nullptr, false)
     , rightMeter (ref::Paths (id::RightLevel, true), -60.0f, 0.0f, meterPictures(), nullptr, false)
     , type (t)
@@ -60,8 +63,8 @@ OutputChannelPanel::OutputChannelPanel (ControlId id, ref::Path groupPath, juce:
     // The loopback strip's fader is never added, so the binding pass never reaches it.
     if (type != Loopback)
         addAndMakeVisible (volumeSlider);
-    for (auto* c : std::initializer_list<juce::Component*>{pictogram.get(), &dbScale, &muteButton, &leftMeter,
-                                                           &rightMeter})
+    for (auto* c :
+         std::initializer_list<juce::Component*>{pictogram.get(), &dbScale, &muteButton, &leftMeter, &rightMeter})
         addAndMakeVisible (c);
 
     setSize (layout::outputStripWidth, layout::stripHeight);
