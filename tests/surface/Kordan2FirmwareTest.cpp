@@ -53,8 +53,8 @@ struct ManualUpdate : Kordan2Page
 
     juce::File goodFile()
     {
-        return fileWith (
-            sorvik::update::firmware_file::make (std::vector<std::uint8_t> (4000, 7), SRK::sorvikVendorId, 4, {1, 13, 0}));
+        return fileWith (sorvik::update::firmware_file::make (std::vector<std::uint8_t> (4000, 7), SRK::sorvikVendorId,
+                                                              4, {1, 13, 0}));
     }
 
     bool running() const { return page->deviceThread.isThreadRunning() && page->isTimerRunning(); }
@@ -202,8 +202,11 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     EXPECT_EQ (content->getStage(), FirmwareInstallContent::Stage::installed);
     EXPECT_EQ (host.installsEnded, 1);
     EXPECT_FALSE (page->updateBusy->isBusy());
-    EXPECT_TRUE (testing_support::waitFor ([&] { return iface->firmware() == SRK::usb::FirmwareVersion{1, 13, 0}; },
-                                           5000ms));
+    EXPECT_TRUE (testing_support::waitFor (
+        [&] {
+            return iface->firmware() == SRK::usb::FirmwareVersion{1, 13, 0};
+        },
+        5000ms));
     EXPECT_EQ (iface->installedImage(), image);
 
     content->onCloseClicked();

@@ -55,7 +55,7 @@ struct HighRateLock : Kordan2Page
 
 TEST_F (HighRateLock, enteringAndLeaving96kHzSwitchesProcessingOffAndBackAcrossSkippedTicks)
 {
-    pokeSettings ("mic/expander_enabled", 1);  // Denoise on
+    pokeSettings ("mic/expander_enabled", 1);    // Denoise on
     pokeSettings ("inst/compressor_enabled", 1); // Comp on
     build();
     takeOver();

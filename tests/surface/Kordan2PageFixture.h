@@ -57,7 +57,8 @@ struct FakeUpdateService : sorvik::update::UpdateService
     }
 
     bool isPresent() const override { return true; }
-    void checkForUpdates (sorvik::update::HardwareType, std::function<void (sorvik::update::eUpdateTarget)> done) override
+    void checkForUpdates (sorvik::update::HardwareType,
+                          std::function<void (sorvik::update::eUpdateTarget)> done) override
     {
         ++log->checks;
         done (log->answer);

@@ -26,7 +26,8 @@ TEST_F (Kordan2Page, eachKindOfInterfaceGivesItsPageWithoutAnExceptionLeavingThe
     using Prepare = std::function<void (testing_support::FakeEndpoint&)>;
     const Prepare nothing = [] (auto&) {};
     const Prepare otherProtocol = [] (auto& e) { e.memoryFor (0x000A)[0] = 2; };
-    const Prepare readsFail = [] (auto& e) { e.failWhen = [] (const SRK::SetupPacket& s) { return s.isDeviceToHost(); }; };
+    const Prepare readsFail = [] (auto& e)
+    { e.failWhen = [] (const SRK::SetupPacket& s) { return s.isDeviceToHost(); }; };
 
     const struct
     {
@@ -48,8 +49,8 @@ TEST_F (Kordan2Page, eachKindOfInterfaceGivesItsPageWithoutAnExceptionLeavingThe
         {"no device information", kordan2Info(), false, nothing, nothing, PageState::promptOnly, false, true, true},
         {"a third product id", withProduct (kordan2Info(), 10), true, nothing, nothing, PageState::unavailable, false,
          false, true},
-        {"another protocol", kordan2Info (1, 0, 10), true, otherProtocol, nothing, PageState::unavailable, false,
-         false, true},
+        {"another protocol", kordan2Info (1, 0, 10), true, otherProtocol, nothing, PageState::unavailable, false, false,
+         true},
         {"it fails while the page is built", kordan2Info(), true, nothing, readsFail, PageState::unavailable, false,
          false, true},
     };

@@ -91,8 +91,7 @@ TEST_F (Kordan2Page, theMonitorSourcePictogramsShowWhatTheyName)
     const auto shows = [] (sorvik::component::Button& b, const juce::String& picture)
     {
         const auto a = b.imageForState (false, false).getImage (0);
-        const auto e =
-            sorvik::component::loadPicture (picture + (b.getToggleState() ? "_on" : "_normal")).getImage (0);
+        const auto e = sorvik::component::loadPicture (picture + (b.getToggleState() ? "_on" : "_normal")).getImage (0);
         if (a.getBounds() != e.getBounds())
             return false;
         for (int y = 0; y < a.getHeight(); ++y)
