@@ -1,6 +1,6 @@
 // The Kordan 2 page over an emulated interface: operating, at 96 kHz, under the
-// firmware-update prompt, in update mode, and with the notice of an interface that
-// stopped answering while its page was built.
+// firmware-update prompt, in update mode, with the notice of an interface that
+// stopped answering while its page was built, and while a strip's measurement runs.
 
 #include "Scene.h"
 
@@ -27,6 +27,8 @@ namespace
         std::uint32_t sampleRate = 48000;
         bool leavesWhileBuilt = false;
         std::function<void (SRK::Kordan2::Kordan2Device&)> settings;
+        /** What is done on the page once built (a click). */
+        std::function<void (Kordan2Component&)> then;
     };
 
     /** An emulated Kordan 2, its device object and its page, shown at the page's size. */
@@ -66,6 +68,8 @@ namespace
             page->pauseProcessing(); // a still picture: the values of one exchange
             if (page->getTreeData().root != nullptr)
                 page->timerCallback();
+            if (setup.then)
+                setup.then (*page);
             addAndMakeVisible (*page);
             setSize (page->getWidth(), page->getHeight());
         }
@@ -103,20 +107,28 @@ namespace
     }
 
     const SceneRegistration page{"kordan2_page", "the Kordan 2 page over an emulated interface", [] {
-                                     return pageWith ({{1, 12, 0}, false, 48000, false, someSwitchesOn});
+                                     return pageWith ({{1, 12, 0}, false, 48000, false, someSwitchesOn, {}});
                                  }};
     const SceneRegistration locked{"kordan2_page_96k", "the Kordan 2 page at 96 kHz: Denoise and Comp locked", [] {
-                                       return pageWith ({{1, 12, 0}, false, 96000, false, someSwitchesOn});
+                                       return pageWith ({{1, 12, 0}, false, 96000, false, someSwitchesOn, {}});
                                    }};
     const SceneRegistration prompt{"kordan2_prompt", "the firmware-update prompt over a Kordan 2 with firmware 1.0.6",
                                    [] {
-                                       return pageWith ({{1, 0, 6}, false, 48000, false, {}});
+                                       return pageWith ({{1, 0, 6}, false, 48000, false, {}, {}});
                                    }};
     const SceneRegistration updateMode{"kordan2_update_mode", "the prompt over a Kordan 2 waiting in update mode", [] {
-                                           return pageWith ({{1, 12, 0}, true, 48000, false, {}});
+                                           return pageWith ({{1, 12, 0}, true, 48000, false, {}, {}});
                                        }};
     const SceneRegistration notice{"kordan2_notice", "the notice of a Kordan 2 that left while its page was built", [] {
-                                       return pageWith ({{1, 12, 0}, false, 48000, true, {}});
+                                       return pageWith ({{1, 12, 0}, false, 48000, true, {}, {}});
                                    }};
+    const SceneRegistration measuring{
+        "kordan2_page_measuring", "the Kordan 2 page while its microphone strip's automatic gain runs: the overlay",
+        []
+        {
+            return pageWith ({{1, 12, 0}, false, 48000, false, {}, [] (Kordan2Component& p) {
+                                  p.microphonePanel.onAutoGainButtonClicked();
+                              }});
+        }};
 } // namespace
 } // namespace tonvane::snapshot
