@@ -5,6 +5,8 @@
 #include "device/Exceptions.h"
 #include "device/emulated/EmulatedSupport.h"
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+#include "surface/kordan2/wizard/AutoSetupChoicePanels.h"
+#include "surface/kordan2/wizard/AutoSetupInputPanels.h"
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
 #include "surface/kordan2/wizard/AutoSetupWindow.h"
 #include "surface/kordan2/wizard/MeasurementPopups.h"
@@ -203,17 +205,34 @@ struct Kordan2Rig : kordan2_testing::Kordan2Page
     int periods = 0;
 };
 
-/** The rig with a wizard frame of its own (no window), built under the page's inputs caption. */
+/**
+    The rig with a wizard: a frame of its own (no window) built under the page's inputs
+    caption, or the frame of the window that the caption's "Autosetup" button opened.
+*/
 struct WizardRig : Kordan2Rig
 {
     void openWizard()
     {
-        frame = std::make_unique<AutoSetupBaseComponent> (*page, &page->inputsCaption);
-        frame->setSize (945, 593);
-        frame->switchToCurrentView();
+        ownFrame = std::make_unique<AutoSetupBaseComponent> (*page, &page->inputsCaption);
+        ownFrame->setSize (945, 593);
+        ownFrame->switchToCurrentView();
+        frame = ownFrame.get();
     }
 
-    ~WizardRig() override { frame.reset(); }
+    /** Clicks "Autosetup" on the page and follows the wizard window it opens (needs a display). */
+    AutoSetupWindow* openWizardWindow()
+    {
+        page->inputsCaption.onAutoSetupButtonClicked();
+        auto* window = page->measurementWindows.autoSetupWindow.get();
+        frame = window != nullptr ? window->getFrame() : nullptr;
+        return window;
+    }
+
+    ~WizardRig() override
+    {
+        frame = nullptr;
+        ownFrame.reset();
+    }
 
     template <typename Panel>
     Panel* shown() const
@@ -248,11 +267,51 @@ struct WizardRig : Kordan2Rig
         advance (ms, [this] { return onScreen(); });
     }
 
+    /** The forward step of the page shown: a choice (ON where there is one), or a measurement. */
+    void stepForward (AutoSetupType type, bool denoise);
+
+    /** Walks to the summary; returns the pages shown on the way. */
+    std::vector<int> walk (AutoSetupType type, bool denoise)
+    {
+        std::vector<int> pages{pageShown()};
+        for (int step = 0; step < 12 && pageShown() != AutoSetupPanel::Confirmation; ++step)
+        {
+            stepForward (type, denoise);
+            pages.push_back (pageShown());
+        }
+        return pages;
+    }
+
     juce::String warning() const
     {
         return frame->informationBar.isVisible() ? frame->informationBar.messageLabel.getText() : juce::String();
     }
 
-    std::unique_ptr<AutoSetupBaseComponent> frame;
+    AutoSetupBaseComponent* frame = nullptr;
+    std::unique_ptr<AutoSetupBaseComponent> ownFrame;
 };
+
+inline void WizardRig::stepForward (AutoSetupType type, bool denoise)
+{
+    using P = AutoSetupPanel;
+    switch (pageShown())
+    {
+        case P::TypeChoice: shown<AutoSetupKordanPanel>()->onButtonChoiceClicked (type); break;
+        case P::PhantomPowerChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::On); break;
+        case P::LowCutAfterPhantomPower:
+        case P::LowCutChoice:
+            shown<AutoSetupLowCutPanel>()->onButtonChoiceClicked (AutoSetupLowCutPanel::LowCutOn);
+            break;
+        case P::SoundTest:
+        case P::AmbientNoiseTest: measure (8000); break;
+        case P::PreampChoice: shown<AutoSetupPreampPanel>()->onButtonChoiceClicked (AutoSetupPreampPanel::Warm); break;
+        case P::CompressorChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::Off); break;
+        case P::ExpanderChoice:
+            shown<OnOffChoicePanel>()->onButtonChoiceClicked (denoise ? OnOffChoicePanel::On : OnOffChoicePanel::Off);
+            break;
+        case P::PeakwardChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::On); break;
+        default: FAIL() << "no step from page " << pageShown();
+    }
+    advance (100); // the changes reach the interface and come back through the pull
+}
 } // namespace wizard_testing
