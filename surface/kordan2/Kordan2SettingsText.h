@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/ColourIds.h"
+#include "ui/Fonts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sorvik::component::kordan2
+{
+/**
+    A text line of the settings window and its sections: the translated text, the UI font
+    at 14, the given colour and justification, and a border of 5 at the right only.
+*/
+inline void setUpSettingsLabel (juce::Label& label, const juce::String& text,
+                                colorid::ColorIds colour = colorid::kColorText,
+                                juce::Justification justification = juce::Justification::centredLeft)
+{
+    label.setText (juce::translate (text), juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, label.getLookAndFeel().findColour (colour));
+    label.setFont (fonts::Default (14.0f));
+    label.setJustificationType (justification);
+    label.setBorderSize ({0, 0, 0, 5});
+}
+
+/** The bold 14 font of the settings window's buttons, links and section titles. */
+inline juce::Font settingsBoldFont()
+{
+    return juce::Font (fonts::getFontName(), 14.0f, juce::Font::bold);
+}
+
+/** Message lines, each translated on its own, joined by line breaks. */
+inline juce::String translatedLines (std::initializer_list<const char*> lines)
+{
+    juce::StringArray translated;
+    for (const auto* line : lines)
+        translated.add (juce::translate (line));
+    return translated.joinIntoString ("\n");
+}
+} // namespace sorvik::component::kordan2
