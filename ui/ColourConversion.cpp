@@ -18,9 +18,9 @@ namespace
                 return 0;
             // fmod keeps the exact low bits of any whole double, however large.
             const double low = std::fmod (std::trunc (d), 16777216.0);
-            return (juce::uint32)(juce::int64)(low < 0.0 ? low + 16777216.0 : low) & rgbMask;
+            return (juce::uint32) (juce::int64) (low < 0.0 ? low + 16777216.0 : low) & rgbMask;
         }
-        return (juce::uint32)(juce::int64)value & rgbMask;
+        return (juce::uint32) (juce::int64)value & rgbMask;
     }
 } // namespace
 

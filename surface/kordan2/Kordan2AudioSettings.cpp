@@ -81,9 +81,9 @@ void AudioSettingsComponent::resized()
         juce::Label& label;
         int switchY, labelY, labelHeight;
     } rows[] = {
-        {gainLockSwitch, gainLockLabel, 56, 57, 15},  {mixSwitch, mixLabel, 96, 97, 15},
+        {gainLockSwitch, gainLockLabel, 56, 57, 15},     {mixSwitch, mixLabel, 96, 97, 15},
         {headphoneSwitch, headphoneLabel, 123, 117, 30}, {speakerSwitch, speakerLabel, 150, 147, 25},
-        {mobileSwitch, mobileLabel, 176, 177, 15},    {macOSSwitch, macOSLabel, 216, 217, 15},
+        {mobileSwitch, mobileLabel, 176, 177, 15},       {macOSSwitch, macOSLabel, 216, 217, 15},
     };
     for (const auto& row : rows)
     {

@@ -10,9 +10,8 @@ namespace sorvik::component::kordan2
 namespace
 {
     constexpr const char* rowTexts[] = {
-        "Show TONVANE",  "Toggle mic preamp styles", "Toggle instrument preamp styles",
-        "Toggle",        "Toggle",                   "Dim outputs",
-        "Mono/stereo outputs", "Toggle brightness settings",
+        "Show TONVANE", "Toggle mic preamp styles", "Toggle instrument preamp styles", "Toggle", "Toggle",
+        "Dim outputs",  "Mono/stereo outputs",      "Toggle brightness settings",
     };
     constexpr const char* bulletTexts[] = {
         "  mute headphone, unmute speakers",

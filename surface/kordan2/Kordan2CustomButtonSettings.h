@@ -35,10 +35,14 @@ public:
     void resized() override;
 
     /** The actions of the rows, top to bottom. */
-    static constexpr std::array<Action, 8> rowActions{
-        Action::ShowApplication,         Action::ToggleMicPreampStyles, Action::ToggleInstPreampStyles,
-        Action::ToggleHeadphoneSpeakers, Action::ToggleHeadphoneMicSpeakers, Action::DimOutputs,
-        Action::MonoStereoOutputs,       Action::ToggleBrightness};
+    static constexpr std::array<Action, 8> rowActions{Action::ShowApplication,
+                                                      Action::ToggleMicPreampStyles,
+                                                      Action::ToggleInstPreampStyles,
+                                                      Action::ToggleHeadphoneSpeakers,
+                                                      Action::ToggleHeadphoneMicSpeakers,
+                                                      Action::DimOutputs,
+                                                      Action::MonoStereoOutputs,
+                                                      Action::ToggleBrightness};
 
     std::array<Row, 8> rows;
     /** The two lines under row 4, then the two under row 5. */

@@ -56,26 +56,53 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
 {
     static const std::array<OnboardingStage, 6> table{{
         {flags ("000000000000"), {}, {}, {}, {}, {}, {}, {0, 0}, {}},
-        {flags ("111111111111"), juce::translate ("Welcome to KORDAN 2"), juce::translate ("Your sound, in your hands."),
+        {flags ("111111111111"),
+         juce::translate ("Welcome to KORDAN 2"),
+         juce::translate ("Your sound, in your hands."),
          lines ({"Take control of your SORVIK KORDAN 2 with the", "TONVANE app. Quickly set and monitor your",
                  "levels, mute microphones or control your sound", "processing from your computer."}),
-         {}, juce::translate ("Next"), juce::translate ("Skip"), {85, 60}, {}},
-        {flags ("101110011111"), {}, juce::translate ("Hardware inputs"),
-         lines ({"Connect a mic or instrument to KORDAN 2"}), juce::translate ("Back"), juce::translate ("Next"),
-         juce::translate ("Skip"), {380, 85},
+         {},
+         juce::translate ("Next"),
+         juce::translate ("Skip"),
+         {85, 60},
+         {}},
+        {flags ("101110011111"),
+         {},
+         juce::translate ("Hardware inputs"),
+         lines ({"Connect a mic or instrument to KORDAN 2"}),
+         juce::translate ("Back"),
+         juce::translate ("Next"),
+         juce::translate ("Skip"),
+         {380, 85},
          outline ({{1, C::topLeft}, {1, C::topRight}, {6, C::bottomRight}, {5, C::bottomLeft}})},
-        {flags ("111111101111"), {}, juce::translate ("Loopback"), lines ({"Record your computer audio"}),
-         juce::translate ("Back"), juce::translate ("Next"), juce::translate ("Skip"), {60, 85},
+        {flags ("111111101111"),
+         {},
+         juce::translate ("Loopback"),
+         lines ({"Record your computer audio"}),
+         juce::translate ("Back"),
+         juce::translate ("Next"),
+         juce::translate ("Skip"),
+         {60, 85},
          outline ({{7, C::topLeft}, {7, C::topRight}, {7, C::bottomRight}, {7, C::bottomLeft}})},
-        {flags ("111011110010"), {}, juce::translate ("Hardware outputs"),
-         lines ({"Control your hardware output loudness"}), juce::translate ("Back"), juce::translate ("Next"),
-         juce::translate ("Skip"), {60, 85},
+        {flags ("111011110010"),
+         {},
+         juce::translate ("Hardware outputs"),
+         lines ({"Control your hardware output loudness"}),
+         juce::translate ("Back"),
+         juce::translate ("Next"),
+         juce::translate ("Skip"),
+         {60, 85},
          outline ({{3, C::topLeft}, {3, C::topRight}, {9, C::bottomRight}, {8, C::bottomLeft}})},
-        {flags ("111101111101"), {}, juce::translate ("Monitoring settings"),
+        {flags ("111101111101"),
+         {},
+         juce::translate ("Monitoring settings"),
          lines ({"Define how you want to monitor your signal. Direct",
                  "monitoring means you listen to the input signal of the",
                  "interface rather than your computer playback."}),
-         juce::translate ("Back"), juce::translate ("Finish"), {}, {80, 85},
+         juce::translate ("Back"),
+         juce::translate ("Finish"),
+         {},
+         {80, 85},
          outline ({{4, C::topLeft}, {4, C::topRight}, {10, C::bottomRight}, {10, C::bottomLeft}})},
     }};
     return table;
@@ -123,8 +150,8 @@ OnboardingTour::OnboardingTour (juce::Component& pageComponent, std::array<juce:
 
 OnboardingTour::~OnboardingTour()
 {
-    for (auto* child : std::initializer_list<juce::Component*>{&dots, &highlight, &titleLabel, &headingLabel, &bodyLabel,
-                                                               &backButton, &nextButton, &skipButton,
+    for (auto* child : std::initializer_list<juce::Component*>{&dots, &highlight, &titleLabel, &headingLabel,
+                                                               &bodyLabel, &backButton, &nextButton, &skipButton,
                                                                &automaticUpdatesToggle, &dataAnalyticsToggle})
         page.removeChildComponent (child);
 }
@@ -132,8 +159,8 @@ OnboardingTour::~OnboardingTour()
 void OnboardingTour::addToPage()
 {
     // The outline and the dots lie behind the texts and buttons; all of them in front of the overlays.
-    for (auto* child : std::initializer_list<juce::Component*>{&dots, &highlight, &titleLabel, &headingLabel, &bodyLabel,
-                                                               &backButton, &nextButton, &skipButton,
+    for (auto* child : std::initializer_list<juce::Component*>{&dots, &highlight, &titleLabel, &headingLabel,
+                                                               &bodyLabel, &backButton, &nextButton, &skipButton,
                                                                &automaticUpdatesToggle, &dataAnalyticsToggle})
     {
         child->setVisible (false);

@@ -231,10 +231,10 @@ void PowerCycleComponent::close()
 
 PowerCycleWindow::PowerCycleWindow (DeviceRoot& root, int wantedMode, const juce::String& message,
                                     std::optional<std::uint16_t> commandBefore)
-    : juce::DocumentWindow (juce::translate ("macOS streaming mode"),
-                            juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
-                                juce::ResizableWindow::backgroundColourId),
-                            0, true)
+    : juce::DocumentWindow (
+          juce::translate ("macOS streaming mode"),
+          juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          0, true)
 {
     setUsingNativeTitleBar (true);
     setResizable (false, false);

@@ -35,11 +35,12 @@ void SettingsComponent::onCheckForUpdatesButtonClicked()
 
 void SettingsComponent::onManualUpdateButtonClicked()
 {
-    pickFirmwareFile ([safe = SafePointer<SettingsComponent> (this)] (const juce::File& file)
-                      {
-                          if (safe != nullptr)
-                              safe->onFirmwareFileChosen (file);
-                      });
+    pickFirmwareFile (
+        [safe = SafePointer<SettingsComponent> (this)] (const juce::File& file)
+        {
+            if (safe != nullptr)
+                safe->onFirmwareFileChosen (file);
+        });
 }
 
 void SettingsComponent::chooseWithDialog (std::function<void (const juce::File&)> done)
@@ -135,8 +136,8 @@ juce::String SettingsComponent::factoryResetQuestion (bool restarts)
     if (restarts)
         return translatedLines (
             {"Performing a factory reset will", "restart your SORVIK USB device. Do", "you want to continue?"});
-    return translatedLines ({"Performing a factory reset will return your", "SORVIK USB device to its factory settings.",
-                             "Do you want to continue?"});
+    return translatedLines ({"Performing a factory reset will return your",
+                             "SORVIK USB device to its factory settings.", "Do you want to continue?"});
 }
 
 void SettingsComponent::onFactoryResetButtonClicked()
@@ -154,16 +155,16 @@ void SettingsComponent::onFactoryResetButtonClicked()
 
     // The answer may come after the page has gone: it holds the page only weakly.
     juce::Component::SafePointer<juce::Component> pageComponent (dynamic_cast<juce::Component*> (&deviceRoot));
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("Factory reset"),
-                                        factoryResetQuestion (false), juce::translate ("OK"),
-                                        juce::translate ("Cancel"), this,
-                                        juce::ModalCallbackFunction::create (
-                                            [pageComponent] (int result)
-                                            {
-                                                auto* answered = dynamic_cast<PageServices*> (pageComponent.getComponent());
-                                                auto* device = answered != nullptr ? answered->getDevice() : nullptr;
-                                                if (result == 1 && device != nullptr)
-                                                    device->postCommand (Command::factoryReset);
-                                            }));
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, juce::translate ("Factory reset"), factoryResetQuestion (false),
+        juce::translate ("OK"), juce::translate ("Cancel"), this,
+        juce::ModalCallbackFunction::create (
+            [pageComponent] (int result)
+            {
+                auto* answered = dynamic_cast<PageServices*> (pageComponent.getComponent());
+                auto* device = answered != nullptr ? answered->getDevice() : nullptr;
+                if (result == 1 && device != nullptr)
+                    device->postCommand (Command::factoryReset);
+            }));
 }
 } // namespace sorvik::component::kordan2

@@ -35,22 +35,22 @@ namespace
 
 juce::URL SettingsComponent::learnMoreTarget()
 {
-    return juce::URL (webSite + "/about/privacy" + campaign);
+    return juce::URL::createWithoutParsing (webSite + "/about/privacy" + campaign);
 }
 
 juce::URL SettingsComponent::registrationTarget()
 {
-    return juce::URL (registrationPortal + "/" + campaign);
+    return juce::URL::createWithoutParsing (registrationPortal + "/" + campaign);
 }
 
 juce::URL SettingsComponent::supportTarget()
 {
-    return juce::URL (webSite + "/support/online-guides/kordan2" + campaign);
+    return juce::URL::createWithoutParsing (webSite + "/support/online-guides/kordan2" + campaign);
 }
 
 juce::URL SettingsComponent::reportTarget()
 {
-    return juce::URL ("mailto:" + supportAddress + "?subject=Tonvane&body=");
+    return juce::URL::createWithoutParsing ("mailto:" + supportAddress + "?subject=Tonvane&body=");
 }
 
 SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, std::function<void()> restartOnboarding)
@@ -67,11 +67,29 @@ SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, s
 {
     pickFirmwareFile = [this] (std::function<void (const juce::File&)> done) { chooseWithDialog (std::move (done)); };
 
-    for (auto* child : std::initializer_list<juce::Component*>{
-             &factoryResetButton, &titleLine, &columnLine, &title, &sections, &updateLine, &applicationVersionLabel,
-             &modelLabel, &firmwareVersionLabel, &checkButton, &manualUpdateButton, &automaticUpdateLabel,
-             &automaticUpdateSwitch, &usageDataLabel, &learnMoreLink, &usageDataSwitch, &tooltipsLabel, &tooltipsSwitch,
-             &onboardingLabel, &onboardingSwitch, &registrationLink, &supportLink, &reportLink})
+    for (auto* child : std::initializer_list<juce::Component*>{&factoryResetButton,
+                                                               &titleLine,
+                                                               &columnLine,
+                                                               &title,
+                                                               &sections,
+                                                               &updateLine,
+                                                               &applicationVersionLabel,
+                                                               &modelLabel,
+                                                               &firmwareVersionLabel,
+                                                               &checkButton,
+                                                               &manualUpdateButton,
+                                                               &automaticUpdateLabel,
+                                                               &automaticUpdateSwitch,
+                                                               &usageDataLabel,
+                                                               &learnMoreLink,
+                                                               &usageDataSwitch,
+                                                               &tooltipsLabel,
+                                                               &tooltipsSwitch,
+                                                               &onboardingLabel,
+                                                               &onboardingSwitch,
+                                                               &registrationLink,
+                                                               &supportLink,
+                                                               &reportLink})
         addAndMakeVisible (child);
 
     setUpSettingsLabel (title, "Settings", colorid::kColorText, juce::Justification::topLeft);
@@ -83,7 +101,8 @@ SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, s
     softwareUpdate = std::make_unique<update::SoftwareUpdate> (appVersion, firmwareVersion);
 
     setUpSettingsLabel (applicationVersionLabel, {}, colorid::kColorText, juce::Justification::topLeft);
-    applicationVersionLabel.setText (juce::translate ("TONVANE version") + " " + appVersion, juce::dontSendNotification);
+    applicationVersionLabel.setText (juce::translate ("TONVANE version") + " " + appVersion,
+                                     juce::dontSendNotification);
     setUpSettingsLabel (modelLabel, "KORDAN 2", colorid::kColorAccent, juce::Justification::topLeft);
     setUpSettingsLabel (firmwareVersionLabel, {}, colorid::kColorText, juce::Justification::topLeft);
     firmwareVersionLabel.setText (juce::translate ("firmware version") + " " + firmwareVersion,
@@ -133,10 +152,10 @@ void SettingsComponent::addSections()
     sections.addPanel (-1, new AudioSettingsComponent (deviceRoot), true);
     sections.addPanel (-1, new LEDsSettingsComponent (deviceRoot), true);
     sections.addPanel (-1, new CustomSettingsComponent (deviceRoot), true);
-    sections.addPanel (-1,
-                       new Label (ref::Paths{}, {}, {}, juce::Justification::centredLeft, fonts::Default (13.0f),
-                                  colorid::kColorText),
-                       true);
+    sections.addPanel (
+        -1,
+        new Label (ref::Paths{}, {}, {}, juce::Justification::centredLeft, fonts::Default (13.0f), colorid::kColorText),
+        true);
 
     const auto arrow = findColour (colorid::kColorConcertinaHeaderDetail);
     const auto text = findColour (colorid::kColorText);
@@ -155,8 +174,8 @@ void SettingsComponent::addSections()
 
         if (i == 2)
         {
-            auto icon =
-                std::make_unique<Picture> (loadPicture ("k2_custom_button_icon"), true, juce::RectanglePlacement::doNotResize);
+            auto icon = std::make_unique<Picture> (loadPicture ("k2_custom_button_icon"), true,
+                                                   juce::RectanglePlacement::doNotResize);
             header->addAndMakeVisible (*icon);
             const auto& label = header->getTitleLabel();
             icon->setBounds (label.getFont().getStringWidth (label.getText()) + 35, 5, 15, 15);

@@ -15,14 +15,14 @@ namespace
             juce::var value;
             juce::uint32 argb;
         } cases[] = {
-            {255, 0xFF0000FF},            // pure blue
+            {255, 0xFF0000FF}, // pure blue
             {0x123456, 0xFF123456},
             {0xFFFFFF, 0xFFFFFFFF},
-            {-1, 0xFFFFFFFF},             // all bits set: white
-            {(juce::int64) 0x7F00FF0080, 0xFF00FF00}, // the bits above 24 are dropped
-            {(juce::int64) 0x80FF0000, 0xFFFF0000}, // a top byte is never taken for alpha
-            {juce::var(), 0xFF000000},    // void: black
-            {255.9, 0xFF0000FF},          // cut towards zero
+            {-1, 0xFFFFFFFF},                        // all bits set: white
+            {(juce::int64)0x7F00FF0080, 0xFFFF0080}, // the bits above 24 are dropped
+            {(juce::int64)0x80FF0000, 0xFFFF0000},   // a top byte is never taken for alpha
+            {juce::var(), 0xFF000000},               // void: black
+            {255.9, 0xFF0000FF},                     // cut towards zero
             {-1.0, 0xFFFFFFFF},
             {1152921504606846976.0 + 0x00FF00, 0xFF00FF00}, // 2^60 + 0xFF00, far outside int: its own low bits
             {std::numeric_limits<double>::infinity(), 0xFF000000},
@@ -40,11 +40,8 @@ namespace
             juce::uint32 argb;
             int rgb;
         } cases[] = {
-            {0xFFFF0000, 0xFF0000},
-            {0x80FF0000, 0xFF0000}, // half-transparent red: the alpha is dropped
-            {0x00000000, 0x000000},
-            {0xFFFFFFFF, 0xFFFFFF},
-            {0xFF0A0B0C, 0x0A0B0C},
+            {0xFFFF0000, 0xFF0000}, {0x80FF0000, 0xFF0000}, // half-transparent red: the alpha is dropped
+            {0x00000000, 0x000000}, {0xFFFFFFFF, 0xFFFFFF}, {0xFF0A0B0C, 0x0A0B0C},
         };
         for (const auto& c : cases)
         {

@@ -15,8 +15,8 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace sorvik::test
 {

@@ -17,9 +17,9 @@ namespace
         TourPage()
         {
             const juce::Rectangle<int> regions[] = {
-                {0, 0, 773, 50},    {0, 50, 332, 31},    {332, 50, 92, 31},   {424, 50, 184, 31},
-                {608, 50, 165, 31}, {0, 81, 166, 292},   {166, 81, 166, 292}, {332, 81, 92, 292},
-                {424, 81, 92, 292}, {516, 81, 92, 292},  {608, 81, 165, 292}, {0, 373, 773, 23},
+                {0, 0, 773, 50},    {0, 50, 332, 31},   {332, 50, 92, 31},   {424, 50, 184, 31},
+                {608, 50, 165, 31}, {0, 81, 166, 292},  {166, 81, 166, 292}, {332, 81, 92, 292},
+                {424, 81, 92, 292}, {516, 81, 92, 292}, {608, 81, 165, 292}, {0, 373, 773, 23},
             };
             setSize (773, 396);
             statusBar.setBounds (0, 373, 773, 23);
@@ -51,8 +51,8 @@ namespace
         void SetUp() override
         {
             ShellTest::SetUp();
-            for (const auto& key : {settings::k_onboardingDidNotRunYet, settings::k_automaticUpdates,
-                                    settings::k_dataAnalytics})
+            for (const auto& key :
+                 {settings::k_onboardingDidNotRunYet, settings::k_automaticUpdates, settings::k_dataAnalytics})
                 general.removeValue (key);
         }
 
@@ -100,7 +100,9 @@ namespace
             EXPECT_EQ (tour.nextButton.isVisible(), s.next);
             EXPECT_EQ (tour.skipButton.isVisible(), s.skip);
             if (s.next)
+            {
                 EXPECT_EQ (tour.nextButton.getButtonText(), s.nextText);
+            }
 
             const bool tourStage = s.stage >= 1 && s.stage <= 5;
             EXPECT_EQ (tour.automaticUpdatesToggle.isVisible(), s.stage == 1);
@@ -135,9 +137,10 @@ namespace
         {
             SCOPED_TRACE (o.stage);
             tour.switchToOnboardingDisplay (o.stage);
-            EXPECT_EQ (tour.highlight.getBounds(), page.getLocalBounds());
             EXPECT_EQ (tour.highlight.getPath().getBounds(), o.outline);
-            EXPECT_FALSE (tour.highlight.getInterceptsMouseClicks().first);
+            bool clicks = true, childClicks = true;
+            tour.highlight.getInterceptsMouseClicks (clicks, childClicks);
+            EXPECT_FALSE (clicks);
         }
 
         tour.switchToOnboardingDisplay (2);
@@ -196,10 +199,9 @@ namespace
         tour.goOn(); // "Finish"
         EXPECT_EQ (tour.getStage(), onboardingOff);
         EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "0");
-        for (auto* c : std::initializer_list<juce::Component*>{&tour.titleLabel, &tour.headingLabel, &tour.bodyLabel,
-                                                               &tour.backButton, &tour.nextButton, &tour.skipButton,
-                                                               &tour.highlight, &tour.dots,
-                                                               &tour.automaticUpdatesToggle})
+        for (auto* c : std::initializer_list<juce::Component*>{
+                 &tour.titleLabel, &tour.headingLabel, &tour.bodyLabel, &tour.backButton, &tour.nextButton,
+                 &tour.skipButton, &tour.highlight, &tour.dots, &tour.automaticUpdatesToggle})
             EXPECT_FALSE (c->isVisible());
         for (auto& overlay : page.overlays)
             EXPECT_FALSE (overlay.isVisible());

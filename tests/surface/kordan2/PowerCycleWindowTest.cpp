@@ -108,8 +108,9 @@ namespace
 
             EXPECT_EQ (k2.commandWrites.load(), c.commands);
             EXPECT_EQ (k2.pendingCommand(), 0);
-            ASSERT_TRUE (testing_support::waitFor ([&] { return k2.iface->attached(); }));
-            EXPECT_EQ (k2.iface->deviceMode(), c.modeAfter);
+            EXPECT_TRUE (testing_support::waitFor (
+                [&] { return k2.iface->attached() && k2.iface->deviceMode() == c.modeAfter; }))
+                << "the interface comes back in mode " << c.modeAfter;
             EXPECT_EQ (k2.iface->settings().led.brightness, c.settingsReset ? 80 : 40);
         }
     }
@@ -191,10 +192,10 @@ namespace
         StandInPage page (k2.device.get());
         using component::kordan2::AudioSettingsComponent;
         using component::kordan2::SettingsComponent;
-        for (const auto& message : {AudioSettingsComponent::switchMessage (true),
-                                    AudioSettingsComponent::switchMessage (false),
-                                    SettingsComponent::factoryResetQuestion (true),
-                                    juce::String ("A much longer line than any of the program's own, as a translation may have it")})
+        for (const auto& message :
+             {AudioSettingsComponent::switchMessage (true), AudioSettingsComponent::switchMessage (false),
+              SettingsComponent::factoryResetQuestion (true),
+              juce::String ("A much longer line than any of the program's own, as a translation may have it")})
         {
             SCOPED_TRACE (message);
             auto* window = new PowerCycleWindow (page, 0, message);

@@ -195,8 +195,8 @@ namespace
             int row;
             int action;
             const char* shown;
-        } clicks[] = {{1, 12, "01000000"}, {2, 13, "00100000"}, {7, 14, "00000001"}, {4, 2, "00001000"},
-                      {4, 2, "00001000"}};
+        } clicks[] = {
+            {1, 12, "01000000"}, {2, 13, "00100000"}, {7, 14, "00000001"}, {4, 2, "00001000"}, {4, 2, "00001000"}};
         for (const auto& c : clicks)
         {
             custom.rows[(std::size_t)c.row].button.triggerClick();
@@ -214,7 +214,8 @@ namespace
         }
 
         EXPECT_EQ (custom.rows[3].label.getText(), custom.rows[4].label.getText());
-        EXPECT_EQ (custom.bullets[0].getText(), juce::String::fromUTF8 ("\xe2\x80\xa2  mute headphone, unmute speakers"));
+        EXPECT_EQ (custom.bullets[0].getText(),
+                   juce::String::fromUTF8 ("\xe2\x80\xa2  mute headphone, unmute speakers"));
     }
 
     TEST_F (SectionsTest, theCustomButtonLayoutKeepsTheRadiosAtTheirSize)

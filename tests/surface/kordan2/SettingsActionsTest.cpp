@@ -23,37 +23,35 @@ namespace
 
     TEST_F (SettingsWindowTest, factoryResetInMode0AsksFirstAndSendsOnceOnlyAfterOK)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
-        changeBrightness (page, k2);
+        auto& page = makePage();
+        changeBrightness (page, *k2);
         auto& settingsPage = openSettings (page);
 
         settingsPage.factoryResetButton.triggerClick();
         ASSERT_TRUE (pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; }));
         page.tick();
-        EXPECT_EQ (k2.commandWrites.load(), 0) << "nothing before the answer";
+        EXPECT_EQ (k2->commandWrites.load(), 0) << "nothing before the answer";
         ASSERT_TRUE (answerAlert ("Cancel"));
         pumpFor (50);
         page.tick();
-        EXPECT_EQ (k2.commandWrites.load(), 0);
-        EXPECT_EQ (k2.iface->settings().led.brightness, 40);
+        EXPECT_EQ (k2->commandWrites.load(), 0);
+        EXPECT_EQ (k2->iface->settings().led.brightness, 40);
 
         settingsPage.factoryResetButton.triggerClick();
         ASSERT_TRUE (pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; }));
         ASSERT_TRUE (answerAlert ("OK"));
-        ASSERT_TRUE (pumpUntil ([&] { return k2.pendingCommand() == Command::factoryReset; }));
+        ASSERT_TRUE (pumpUntil ([&] { return k2->pendingCommand() == Command::factoryReset; }));
         for (int i = 0; i < 3; ++i)
             page.tick();
-        EXPECT_EQ (k2.commandWrites.load(), 1);
-        EXPECT_EQ (k2.iface->settings().led.brightness, 80) << "the interface is back at its factory settings";
+        EXPECT_EQ (k2->commandWrites.load(), 1);
+        EXPECT_EQ (k2->iface->settings().led.brightness, 80) << "the interface is back at its factory settings";
         EXPECT_EQ (findWindow<PowerCycleWindow>(), nullptr) << "mode 0 needs no restart";
     }
 
     TEST_F (SettingsWindowTest, factoryResetInMode1AsksInThePowerCycleWindowWhoseOKResetsThenSwitchesToMode0)
     {
-        EmulatedKordan2 k2 (1);
-        StandInPage page (k2.device.get());
-        changeBrightness (page, k2);
+        auto& page = makePage (1);
+        changeBrightness (page, *k2);
         auto& settingsPage = openSettings (page);
 
         settingsPage.factoryResetButton.triggerClick();
@@ -63,7 +61,7 @@ namespace
         EXPECT_EQ (content.getMessageLabel().getText(), SettingsComponent::factoryResetQuestion (true));
         EXPECT_EQ (window->getName(), "macOS streaming mode");
         page.tick();
-        EXPECT_EQ (k2.commandWrites.load(), 0) << "nothing before the answer";
+        EXPECT_EQ (k2->commandWrites.load(), 0) << "nothing before the answer";
 
         for (int i = 0; i < PowerCycleComponent::waitingTicks; ++i)
             content.timerCallback();
@@ -75,15 +73,14 @@ namespace
                 return window == nullptr;
             }));
         page.tick();
-        EXPECT_EQ (k2.commandWrites.load(), 2);
-        ASSERT_TRUE (testing_support::waitFor ([&] { return k2.iface->attached() && k2.iface->deviceMode() == 0; }));
-        EXPECT_EQ (k2.iface->settings().led.brightness, 80);
+        EXPECT_EQ (k2->commandWrites.load(), 2);
+        ASSERT_TRUE (testing_support::waitFor ([&] { return k2->iface->attached() && k2->iface->deviceMode() == 0; }));
+        EXPECT_EQ (k2->iface->settings().led.brightness, 80);
     }
 
     TEST_F (SettingsWindowTest, retriggeringTheTourStoresItShowsTheTourAndClosesTheWindowAfterTheClick)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         general.setValue (settings::k_onboardingDidNotRunYet, false);
         int restarts = 0;
         auto& settingsPage = openSettings (page, [&] { ++restarts; });
@@ -110,8 +107,7 @@ namespace
         update::emulated::publishEmulatedReleases (server);
         update::overrideServerConfig (server.clientConfig());
 
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& settingsPage = openSettings (page);
         auto windows = std::make_unique<RecordingUpdateWindows>();
         auto& recorded = *windows;
@@ -123,7 +119,7 @@ namespace
         ASSERT_TRUE (pumpUntil ([&] { return ! recorded.dialogs.empty(); }, 10000));
         pumpFor (50);
         ASSERT_EQ (recorded.dialogs.size(), 1u);
-        EXPECT_EQ (recorded.dialogs[0].first, k2.device.get());
+        EXPECT_EQ (recorded.dialogs[0].first, k2->device.get());
         EXPECT_EQ (recorded.dialogs[0].second, update::eUpdateTarget::firmware) << "1.13.0 is newer than 1.12.0";
         EXPECT_TRUE (page.updateBusy.load()) << "the dialog releases it when dismissed";
 
@@ -143,8 +139,7 @@ namespace
         server.setFault (update::emulated::EmulatedUpdateServer::Stage::query,
                          update::emulated::EmulatedUpdateServer::Fault::slow);
         update::overrideServerConfig (server.clientConfig());
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& settingsPage = openSettings (page);
 
         settingsPage.onCheckForUpdatesButtonClicked();
@@ -156,8 +151,7 @@ namespace
 
     TEST_F (SettingsWindowTest, aManualUpdateChecksTheFileBeforeAnythingStops)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& settingsPage = openSettings (page);
         auto windows = std::make_unique<RecordingUpdateWindows>();
         auto& recorded = *windows;
@@ -173,8 +167,10 @@ namespace
             return file;
         };
         const auto image = SRK::Emulated::firmwareImage ({1, 13, 0}, 4000);
-        const auto forKordan2 = write ("k2.dfu", update::firmware_file::make (image, SRK::sorvikVendorId, 4, {1, 13, 0}));
-        const auto forKordan6 = write ("k6.dfu", update::firmware_file::make (image, SRK::sorvikVendorId, 5, {2, 4, 0}));
+        const auto forKordan2 =
+            write ("k2.dfu", update::firmware_file::make (image, SRK::sorvikVendorId, 4, {1, 13, 0}));
+        const auto forKordan6 =
+            write ("k6.dfu", update::firmware_file::make (image, SRK::sorvikVendorId, 5, {2, 4, 0}));
         const auto notFirmware = write ("notes.dfu", std::vector<std::uint8_t> (200, 'x'));
         const auto empty = write ("empty.dfu", {});
 
@@ -218,11 +214,10 @@ namespace
 
     TEST_F (SettingsWindowTest, withoutTheUpdateWindowsTheUserIsToldAndThePageRunsOn)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& settingsPage = openSettings (page);
         component::MissingUpdateWindows missing;
-        missing.installFirmwareFile (k2.device.get(), page, juce::File ("/tmp/any.dfu"));
+        missing.installFirmwareFile (k2->device.get(), page, juce::File ("/tmp/any.dfu"));
         EXPECT_EQ (missing.notices, 1);
         EXPECT_TRUE (pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; }));
         EXPECT_FALSE (page.updateBusy.load());

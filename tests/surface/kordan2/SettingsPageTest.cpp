@@ -9,8 +9,7 @@ namespace
 
     TEST_F (SettingsWindowTest, theSwitchesShowTheStoredSettingsWithThePagesOwnDefaultsAndWriteNothingWhenBuilt)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         {
             auto& settingsPage = openSettings (page);
             EXPECT_FALSE (settingsPage.automaticUpdateSwitch.getToggleState());
@@ -30,8 +29,7 @@ namespace
 
     TEST_F (SettingsWindowTest, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& settingsPage = openSettings (page);
         const std::pair<juce::Button*, juce::String> switches[] = {
             {&settingsPage.automaticUpdateSwitch, settings::k_automaticUpdates},
@@ -47,16 +45,19 @@ namespace
             pumpFor (20);
             EXPECT_EQ (stored (key), before ? "0" : "1");
             for (const auto& other : keys())
+            {
                 if (other != key)
+                {
                     EXPECT_EQ (stored (other), "absent") << other;
+                }
+            }
             general.removeValue (key);
         }
     }
 
     TEST_F (SettingsWindowTest, theSectionsOpenOneAtATimeAndTheWindowKeepsItsSize)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& settingsPage = openSettings (page);
         auto& headers = settingsPage.sectionHeaders;
         auto states = [&]
@@ -90,8 +91,7 @@ namespace
 
     TEST_F (SettingsWindowTest, layoutAtItsOwnSize)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& s = openSettings (page);
         using R = juce::Rectangle<int>;
         const std::pair<juce::Component*, R> places[] = {
@@ -130,8 +130,7 @@ namespace
 
     TEST_F (SettingsWindowTest, showsTheVersionsAndLinksToTheMakersPages)
     {
-        EmulatedKordan2 k2;
-        StandInPage page (k2.device.get());
+        auto& page = makePage();
         auto& s = openSettings (page);
         EXPECT_EQ (s.applicationVersionLabel.getText(), "TONVANE version 5.2.2");
         EXPECT_EQ (s.modelLabel.getText(), "KORDAN 2");

@@ -42,11 +42,22 @@ protected:
 
     void TearDown() override
     {
+        // As on the page: the windows go before the page and its tree.
         closeModalWindows();
         for (auto& window : windows)
             delete window.getComponent();
         pumpFor (10);
+        page.reset();
+        k2.reset();
         ShellTest::TearDown();
+    }
+
+    /** The emulated interface in a device mode and the page over it, for the whole test. */
+    StandInPage& makePage (int deviceMode = 0)
+    {
+        k2 = std::make_unique<EmulatedKordan2> (deviceMode);
+        page = std::make_unique<StandInPage> (k2->device.get());
+        return *page;
     }
 
     static std::vector<juce::String> keys()
@@ -75,6 +86,8 @@ protected:
     }
 
     settings::UserKey general{settings::k_general};
+    std::unique_ptr<EmulatedKordan2> k2;
+    std::unique_ptr<StandInPage> page;
     std::vector<juce::Component::SafePointer<component::kordan2::SettingsWindow>> windows;
 };
 } // namespace sorvik::test
