@@ -1,6 +1,6 @@
 #include "surface/kordan2/Kordan2AudioSettings.h"
 
-#include "surface/kordan2/Kordan2PageServices.h"
+#include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 #include "surface/kordan2/Kordan2SettingsText.h"
 
@@ -55,8 +55,8 @@ AudioSettingsComponent::~AudioSettingsComponent() = default;
 
 int AudioSettingsComponent::pageDeviceMode() const
 {
-    auto* page = findPage<PageServices>();
-    return page != nullptr ? page->getDeviceMode() : 0;
+    auto* page = findPage<Kordan2Component>();
+    return page != nullptr ? page->deviceMode : 0;
 }
 
 void AudioSettingsComponent::paint (juce::Graphics& g)

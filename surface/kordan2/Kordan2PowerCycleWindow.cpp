@@ -1,6 +1,6 @@
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 
-#include "surface/kordan2/Kordan2PageServices.h"
+#include "surface/kordan2/Kordan2Component.h"
 
 #include "device/kordan2/Kordan2Device.h"
 #include "ui/Artwork.h"
@@ -24,12 +24,6 @@ namespace
     juce::Font buttonFont()
     {
         return juce::Font (fonts::getFontName(), 14.0f, juce::Font::bold);
-    }
-
-    bool commandPending (SRK::Kordan2::Kordan2Device& device)
-    {
-        const auto message = device.triggers.copy();
-        return std::any_of (message.data(), message.data() + message.size(), [] (std::uint8_t b) { return b != 0; });
     }
 } // namespace
 
@@ -56,7 +50,7 @@ juce::Rectangle<int> PowerCycleComponent::sizeFor (const juce::String& message)
 
 PowerCycleComponent::PowerCycleComponent (DeviceRoot& root, int mode, const juce::String& message,
                                           std::optional<std::uint16_t> firstCommand)
-    : page (dynamic_cast<juce::Component*> (&root))
+    : page (dynamic_cast<Kordan2Component*> (&root))
     , messageLabel (std::make_unique<juce::Label>())
     , okButton (std::make_unique<SorvikTextButton> (SorvikTextButton::Accent, juce::String(), fonts::Default (13.0f)))
     , cancelButton (
@@ -70,7 +64,6 @@ PowerCycleComponent::PowerCycleComponent (DeviceRoot& root, int mode, const juce
 
     messageLabel->setText (message, juce::dontSendNotification);
     messageLabel->setFont (messageFont());
-    messageLabel->setJustificationType (juce::Justification::topLeft);
 
     okButton->setButtonText (juce::translate ("OK"));
     cancelButton->setButtonText (juce::translate ("Cancel"));
@@ -113,15 +106,6 @@ void PowerCycleComponent::resized()
 
 void PowerCycleComponent::timerCallback()
 {
-    if (phase == Phase::sending)
-    {
-        if (++tickCount > sendTimeoutTicks)
-            fail (juce::translate ("The interface did not take the command."));
-        else
-            sendNext();
-        return;
-    }
-
     const int n = tickCount++;
     if (n < waitingTicks - 1)
     {
@@ -136,37 +120,32 @@ void PowerCycleComponent::timerCallback()
 
 void PowerCycleComponent::showButtons()
 {
-    phase = Phase::ready;
     progressBar->setVisible (false);
     addAndMakeVisible (*okButton);
     addAndMakeVisible (*cancelButton);
 }
 
-PageServices* PowerCycleComponent::services() const
-{
-    return dynamic_cast<PageServices*> (page.getComponent());
-}
-
 void PowerCycleComponent::onOKButtonClicked()
 {
-    if (phase != Phase::ready)
+    if (answered)
         return;
+    answered = true;
 
-    auto* pageServices = services();
-    auto* device = pageServices != nullptr ? pageServices->getDevice() : nullptr;
+    auto* p = page.getComponent();
+    auto* device = p != nullptr ? p->device : nullptr;
     if (device == nullptr)
     {
         close();
         return;
     }
 
+    std::vector<std::uint16_t> commands;
     try
     {
-        toSend.clear();
         if (commandBefore)
-            toSend.push_back (*commandBefore);
+            commands.push_back (*commandBefore);
         if (device->getCurrentMode() != wantedMode)
-            toSend.push_back (modeCommand (wantedMode));
+            commands.push_back (modeCommand (wantedMode));
     }
     catch (const std::exception& e)
     {
@@ -174,40 +153,21 @@ void PowerCycleComponent::onOKButtonClicked()
         return;
     }
 
-    phase = Phase::sending;
-    okButton->setVisible (false);
-    cancelButton->setVisible (false);
-    tickCount = 0;
-    sendNext();
-    if (phase == Phase::sending)
-        startTimer (sendPollMs);
-}
-
-void PowerCycleComponent::sendNext()
-{
-    auto* pageServices = services();
-    auto* device = pageServices != nullptr ? pageServices->getDevice() : nullptr;
-    if (device == nullptr)
+    // In order, each once, at once; the mode switch only after the command before it went.
+    for (const auto command : commands)
     {
-        close();
-        return;
+        if (! p->sendCommandNow (command))
+        {
+            fail (juce::translate ("The interface did not answer."));
+            return;
+        }
     }
-
-    // A command posted while another waits would replace it: each waits for the one before.
-    if (! toSend.empty() && ! commandPending (*device))
-    {
-        device->postCommand (toSend.front());
-        toSend.erase (toSend.begin());
-    }
-    if (toSend.empty())
-        close();
+    close();
 }
 
 void PowerCycleComponent::fail (const juce::String& text)
 {
     stopTimer();
-    phase = Phase::failed;
-    toSend.clear();
     progressBar->setVisible (false);
     okButton->setVisible (false);
     messageLabel->setText (text, juce::dontSendNotification);
@@ -217,13 +177,11 @@ void PowerCycleComponent::fail (const juce::String& text)
 
 void PowerCycleComponent::onCancelButtonClicked()
 {
-    if (phase == Phase::ready || phase == Phase::failed)
-        close();
+    close();
 }
 
 void PowerCycleComponent::close()
 {
-    phase = Phase::closing;
     stopTimer();
     if (auto* window = findParentComponentOfClass<PowerCycleWindow>())
         window->close();

@@ -11,23 +11,20 @@
 
 namespace sorvik::component::kordan2
 {
-class PageServices;
+class Kordan2Component;
 
 /**
     The content of the power cycle window: a logo, the caller's message, a bar that fills
     over four seconds and then "Cancel" and "OK".
 
-    "OK" sends the interface its commands through the device's one-shot path, one after
-    the other: the caller's command first (the factory reset), then the switch to the
-    wanted device mode unless the interface already reports it. Each command is posted
-    only when the one before has been taken by the device thread, so each reaches the
-    interface exactly once and none replaces another. The window closes once the last one
-    is posted; while earlier ones wait their turn the buttons are hidden. "Cancel" sends
-    nothing.
+    "OK" sends the interface its commands at once, one after the other, each exactly
+    once through the page's synchronous command path (the device thread paused meanwhile):
+    the caller's command first (the factory reset), then the switch to the wanted device
+    mode unless the interface already reports it. "Cancel" sends nothing.
 
     It holds the page only weakly: once the page has gone, "OK" sends nothing and closes.
-    A failure to read the mode or an interface that never takes a command is shown in
-    the window, which then offers "Close".
+    A mode that cannot be read or an interface that does not answer is told in the
+    window, which then offers "Close".
 */
 class PowerCycleComponent : public Component, private juce::Timer
 {
@@ -42,10 +39,7 @@ public:
     void onOKButtonClicked();
     void onCancelButtonClicked();
 
-    /**
-        Every 100 ms for the first four seconds: fills the bar, then shows the buttons. While
-        commands wait their turn, every 20 ms: posts the next one once the one before is taken.
-    */
+    /** Every 100 ms: fills the bar; after four seconds shows the buttons and stops. */
     void timerCallback() override;
 
     /** The waiting bar's fraction, 0 to 1. */
@@ -63,29 +57,13 @@ public:
 
     static constexpr int waitingTicks = 40;
     static constexpr int tickMs = 100;
-    /** While commands wait their turn: how often the one-shot message is looked at, and for how long. */
-    static constexpr int sendPollMs = 20;
-    static constexpr int sendTimeoutTicks = 150;
 
 private:
-    enum class Phase
-    {
-        waiting, // the bar fills; no button
-        ready,   // "Cancel" and "OK"
-        sending, // commands wait for the device thread; no button
-        failed,  // the failure's text and "Close"
-        closing, // the window goes
-    };
-
-    /** The page's services, or null once the page has gone. */
-    PageServices* services() const;
     void showButtons();
-    /** Posts the next command when nothing is pending; closes once the last is posted. */
-    void sendNext();
     void fail (const juce::String& text);
     void close();
 
-    juce::Component::SafePointer<juce::Component> page;
+    juce::Component::SafePointer<Kordan2Component> page;
     std::unique_ptr<juce::Label> messageLabel;
     std::unique_ptr<SorvikTextButton> okButton;
     std::unique_ptr<SorvikTextButton> cancelButton;
@@ -95,8 +73,7 @@ private:
     double progress = 0.0;
     std::unique_ptr<juce::ProgressBar> progressBar;
     int tickCount = 0;
-    Phase phase = Phase::waiting;
-    std::vector<std::uint16_t> toSend;
+    bool answered = false;
 };
 
 /**
@@ -104,7 +81,7 @@ private:
     restarts the interface) and then sends it. Title "macOS streaming mode", no
     title-bar buttons, not resizable, centred. Built with new, it owns itself: "OK",
     "Cancel", "Close" and the main component's dismissal of modal windows close it, and
-    it is deleted from the message loop afterwards.
+    it is deleted from the message loop afterwards, never inside its own handlers.
 
     wantedMode is 0 or 1; commandBefore, when given, goes to the interface first.
 */

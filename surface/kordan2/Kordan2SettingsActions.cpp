@@ -2,13 +2,12 @@
 
 #include "surface/kordan2/Kordan2SettingsComponent.h"
 
-#include "surface/kordan2/Kordan2PageServices.h"
+#include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 #include "surface/kordan2/Kordan2SettingsText.h"
 
 #include "app/userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"
-#include "update/FirmwareFile.h"
 
 namespace sorvik::component::kordan2
 {
@@ -17,20 +16,33 @@ namespace Command = SRK::Kordan2::APIv1::Command;
 void SettingsComponent::onCheckForUpdatesButtonClicked()
 {
     auto* page = services();
-    if (page == nullptr || page->getDevice() == nullptr || ! page->claimUpdateBusy())
+    if (page == nullptr || page->device == nullptr)
         return;
 
-    checkHoldsBusyFlag = true;
-    // The callback never comes once this page (and so its update object) is gone.
-    softwareUpdate->TriggerNewVersionCheck (update::HardwareType::kordan2,
-                                            [this] (update::eUpdateTarget target)
-                                            {
-                                                checkHoldsBusyFlag = false;
-                                                auto* pageNow = services();
-                                                updateWindows->showUpdateDialog (
-                                                    pageNow->getDevice(), *pageNow,
-                                                    softwareUpdate->makeOffer (target, update::HardwareType::kordan2));
-                                            });
+    if (! softwareUpdate->isPresent())
+    {
+        page->tellUser (juce::translate ("Software update"),
+                        juce::translate ("This version of the program has no update service."));
+        return;
+    }
+
+    auto claim = page->updateBusy->tryClaim();
+    if (! claim)
+        return;
+
+    // The claim goes on with the offer; it is released when the offer ends, or here when
+    // the answer never comes (this page and its update service went first).
+    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
+    softwareUpdate->checkForUpdates (update::HardwareType::kordan2,
+                                     [safe = SafePointer<SettingsComponent> (this), held] (update::eUpdateTarget target)
+                                     {
+                                         auto* pageNow = safe != nullptr ? safe->services() : nullptr;
+                                         if (pageNow == nullptr || pageNow->device == nullptr)
+                                             return;
+                                         safe->softwareUpdate->offerUpdate (pageNow->device, target, *pageNow,
+                                                                            update::HardwareType::kordan2,
+                                                                            std::move (*held));
+                                     });
 }
 
 void SettingsComponent::onManualUpdateButtonClicked()
@@ -46,12 +58,12 @@ void SettingsComponent::onManualUpdateButtonClicked()
 void SettingsComponent::chooseWithDialog (std::function<void (const juce::File&)> done)
 {
     fileChooser = std::make_unique<juce::FileChooser> ("Select firmware file...", platform::userDocumentsDirectory(),
-                                                       "*.dfu", true);
+                                                       "*.dfu", true, false, this);
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [this, done = std::move (done)] (const juce::FileChooser& chooser)
                               {
                                   const auto file = chooser.getResult();
-                                  // The chooser is released once its callback has returned.
+                                  // The chooser is released once its own callback has returned.
                                   juce::MessageManager::callAsync (
                                       [safe = SafePointer<SettingsComponent> (this)]
                                       {
@@ -64,39 +76,8 @@ void SettingsComponent::chooseWithDialog (std::function<void (const juce::File&)
 
 void SettingsComponent::onFirmwareFileChosen (const juce::File& file)
 {
-    auto* page = services();
-    auto* device = page != nullptr ? page->getDevice() : nullptr;
-    if (device == nullptr || file == juce::File() || file.getSize() < 1)
-        return;
-
-    // Nothing stops before the file is known to be firmware for this interface.
-    const auto check = update::firmware_file::read (file);
-    if (! check.ok())
-    {
-        tellUser (juce::translate ("Manual update"),
-                  juce::translate ("This file is not a firmware file:") + "\n" + file.getFileName());
-        return;
-    }
-    if (! device->isFWForMe (check.holder))
-    {
-        tellUser (juce::translate ("Manual update"),
-                  juce::translate ("This firmware is not for your KORDAN 2:") + "\n" + file.getFileName());
-        return;
-    }
-
-    if (page->claimUpdateBusy())
-        updateWindows->installFirmwareFile (device, *page, file);
-}
-
-void SettingsComponent::tellUser (const juce::String& heading, const juce::String& message)
-{
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                      .withTitle (heading)
-                                      .withMessage (message)
-                                      .withButton (juce::translate ("OK"))
-                                      .withAssociatedComponent (this),
-                                  nullptr);
+    if (auto* page = services())
+        page->firmwareFileChosen (file);
 }
 
 void SettingsComponent::storeSwitch (const juce::String& key, const juce::Button& toggle) const
@@ -143,10 +124,10 @@ juce::String SettingsComponent::factoryResetQuestion (bool restarts)
 void SettingsComponent::onFactoryResetButtonClicked()
 {
     auto* page = services();
-    if (page == nullptr || page->getDevice() == nullptr)
+    if (page == nullptr || page->device == nullptr)
         return;
 
-    if (page->getDeviceMode() == 1)
+    if (page->deviceMode == 1)
     {
         // The window owns itself; its OK sends the reset and then the switch to mode 0.
         new PowerCycleWindow (deviceRoot, 0, factoryResetQuestion (true), Command::factoryReset);
@@ -154,17 +135,14 @@ void SettingsComponent::onFactoryResetButtonClicked()
     }
 
     // The answer may come after the page has gone: it holds the page only weakly.
-    juce::Component::SafePointer<juce::Component> pageComponent (dynamic_cast<juce::Component*> (&deviceRoot));
-    juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::QuestionIcon, juce::translate ("Factory reset"), factoryResetQuestion (false),
-        juce::translate ("OK"), juce::translate ("Cancel"), this,
-        juce::ModalCallbackFunction::create (
-            [pageComponent] (int result)
-            {
-                auto* answered = dynamic_cast<PageServices*> (pageComponent.getComponent());
-                auto* device = answered != nullptr ? answered->getDevice() : nullptr;
-                if (result == 1 && device != nullptr)
-                    device->postCommand (Command::factoryReset);
-            }));
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("Factory reset"),
+                                        factoryResetQuestion (false), juce::translate ("OK"),
+                                        juce::translate ("Cancel"), this,
+                                        juce::ModalCallbackFunction::create (
+                                            [answeredPage = SafePointer<Kordan2Component> (page)] (int result)
+                                            {
+                                                if (result == 1 && answeredPage != nullptr)
+                                                    answeredPage->postCommand (Command::factoryReset);
+                                            }));
 }
 } // namespace sorvik::component::kordan2

@@ -1,9 +1,9 @@
 #include "surface/kordan2/Kordan2SettingsComponent.h"
 
 #include "surface/kordan2/Kordan2AudioSettings.h"
+#include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2CustomButtonSettings.h"
 #include "surface/kordan2/Kordan2LedSettings.h"
-#include "surface/kordan2/Kordan2PageServices.h"
 #include "surface/kordan2/Kordan2SettingsText.h"
 
 #include "tree/Identifiers.h"
@@ -96,9 +96,9 @@ SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, s
     title.setFont (juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold));
 
     auto* page = services();
-    const auto appVersion = page != nullptr ? page->getAppVersion() : juce::String();
-    const auto firmwareVersion = page != nullptr ? page->getFirmwareVersion() : juce::String();
-    softwareUpdate = std::make_unique<update::SoftwareUpdate> (appVersion, firmwareVersion);
+    const auto appVersion = page != nullptr ? page->appVersion : juce::String();
+    const auto firmwareVersion = page != nullptr ? page->firmwareVersion : juce::String();
+    softwareUpdate = update::makeUpdateService (appVersion, firmwareVersion);
 
     setUpSettingsLabel (applicationVersionLabel, {}, colorid::kColorText, juce::Justification::topLeft);
     applicationVersionLabel.setText (juce::translate ("TONVANE version") + " " + appVersion,
@@ -174,7 +174,7 @@ void SettingsComponent::addSections()
 
         if (i == 2)
         {
-            auto icon = std::make_unique<Picture> (loadPicture ("k2_custom_button_icon"), true,
+            auto icon = std::make_unique<Picture> (loadPicture ("k2_custom_button_icon"), false,
                                                    juce::RectanglePlacement::doNotResize);
             header->addAndMakeVisible (*icon);
             const auto& label = header->getTitleLabel();
@@ -190,20 +190,13 @@ void SettingsComponent::addSections()
 
 SettingsComponent::~SettingsComponent()
 {
-    if (checkHoldsBusyFlag)
-    {
-        // The check ends with this page, before its dialog could release the flag.
-        softwareUpdate->cancelCheck();
-        if (auto* page = services())
-            page->clearUpdateBusy();
-    }
     for (auto* header : sectionHeaders)
         header->removeChangeListener (this);
 }
 
-PageServices* SettingsComponent::services() const
+Kordan2Component* SettingsComponent::services() const
 {
-    return findPage<PageServices>();
+    return findPage<Kordan2Component>();
 }
 
 void SettingsComponent::paint (juce::Graphics& g)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "surface/DeviceRoot.h"
-#include "surface/UpdateWindows.h"
+#include "surface/UpdateService.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/CapsuleSwitch.h"
@@ -11,14 +11,13 @@
 #include "ui/widgets/SorvikTextButton.h"
 
 #include "app/userdata/UserSettings.h"
-#include "update/SoftwareUpdate.h"
 
 #include <functional>
 #include <memory>
 
 namespace sorvik::component::kordan2
 {
-class PageServices;
+class Kordan2Component;
 
 /**
     The content of the Kordan 2 settings window, 900 x 550: under its title, at the left
@@ -55,11 +54,14 @@ public:
 
     // The actions ------------------------------------------------------------------------
 
-    /** Asks the update server (on a worker); the update dialog then shows what it found. */
+    /** Asks the update server; the update dialog then shows what it found, also when nothing is newer. */
     void onCheckForUpdatesButtonClicked();
     /** Lets the user pick a firmware file; onFirmwareFileChosen follows. */
     void onManualUpdateButtonClicked();
-    /** Checks the file before anything stops, then hands it to the update service. Empty: cancelled. */
+    /**
+        Hands the file to the page's manual firmware path, which checks it before anything
+        stops and runs the page again when the install does not happen. Empty: cancelled.
+    */
     void onFirmwareFileChosen (const juce::File& file);
     void onAutoCheckForUpdatesCheckBoxClicked();
     void onSendUsageDataCheckBoxClicked();
@@ -78,8 +80,6 @@ public:
     static juce::URL supportTarget();
     static juce::URL reportTarget();
 
-    /** Where the update actions open their windows; the stand-in until the update windows exist. */
-    std::unique_ptr<UpdateWindows> updateWindows = std::make_unique<MissingUpdateWindows>();
     /** Asks the user for a firmware file and calls back with it (an empty file when cancelled). */
     std::function<void (std::function<void (const juce::File&)>)> pickFirmwareFile;
 
@@ -111,17 +111,14 @@ public:
     SorvikTextButton factoryResetButton;
 
 private:
-    PageServices* services() const;
+    Kordan2Component* services() const;
     void storeSwitch (const juce::String& key, const juce::Button& toggle) const;
     void addSections();
     void chooseWithDialog (std::function<void (const juce::File&)> done);
-    void tellUser (const juce::String& title, const juce::String& message);
 
     settings::UserKey settingsGroup{settings::k_general};
     std::unique_ptr<juce::FileChooser> fileChooser;
-    std::unique_ptr<update::SoftwareUpdate> softwareUpdate;
-    /** Set while this page's version check holds the page's update-busy flag. */
-    bool checkHoldsBusyFlag = false;
+    std::unique_ptr<update::UpdateService> softwareUpdate;
     std::function<void()> onboardingRestarter;
 };
 
