@@ -2,7 +2,6 @@
 
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
-#include "surface/kordan2/Kordan2SettingsText.h"
 
 #include "app/userdata/ChoiceLists.h"
 #include "tree/Identifiers.h"
@@ -18,7 +17,7 @@ namespace
 } // namespace
 
 AudioSettingsComponent::AudioSettingsComponent (DeviceRoot& root)
-    : DeviceRootReferrer (root)
+    : SettingsSection (root)
     , volumeKeyBox (pathOf (id::MasterSliderMap), co::Kordan2_GetMasterSliderMappings(), false)
     , gainLockSwitch (pathOf (id::ExternalGainControl))
     , mixSwitch (pathOf (id::MixToSpeakers))
@@ -47,21 +46,12 @@ AudioSettingsComponent::AudioSettingsComponent (DeviceRoot& root)
 
     macOSSwitch.setToggleState (pageDeviceMode() != 0, juce::dontSendNotification);
     macOSSwitch.onClick = [this] { onMacOSStreamingClicked(); };
-
-    setSize (400, 200);
 }
-
-AudioSettingsComponent::~AudioSettingsComponent() = default;
 
 int AudioSettingsComponent::pageDeviceMode() const
 {
     auto* page = findPage<Kordan2Component>();
     return page != nullptr ? page->deviceMode : 0;
-}
-
-void AudioSettingsComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (colorid::kColorWindowBackground));
 }
 
 void AudioSettingsComponent::resized()

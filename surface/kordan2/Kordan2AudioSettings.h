@@ -1,7 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
-#include "ui/Panels.h"
+#include "surface/kordan2/Kordan2SettingsSection.h"
 #include "ui/widgets/CapsuleSwitch.h"
 #include "ui/widgets/ComboBox.h"
 
@@ -15,13 +14,10 @@ namespace sorvik::component::kordan2
     when it was built. Switching that one restarts the interface, so a click only opens
     the power cycle window, which asks first; the switch itself stays at the page's mode.
 */
-class AudioSettingsComponent : public Component, public DeviceRootReferrer
+class AudioSettingsComponent : public SettingsSection
 {
 public:
     explicit AudioSettingsComponent (DeviceRoot& root);
-    ~AudioSettingsComponent() override;
-
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     /** The macOS switch's click, after it has flipped: puts it back and asks to switch the mode. */

@@ -1,7 +1,5 @@
 #include "surface/kordan2/Kordan2CustomButtonSettings.h"
 
-#include "surface/kordan2/Kordan2SettingsText.h"
-
 #include "app/userdata/SharedConstants.h"
 #include "tree/Identifiers.h"
 
@@ -29,7 +27,7 @@ namespace
 } // namespace
 
 CustomSettingsComponent::CustomSettingsComponent (DeviceRoot& root)
-    : DeviceRootReferrer (root)
+    : SettingsSection (root)
     , rows{makeRow (rowActions[0]), makeRow (rowActions[1]), makeRow (rowActions[2]), makeRow (rowActions[3]),
            makeRow (rowActions[4]), makeRow (rowActions[5]), makeRow (rowActions[6]), makeRow (rowActions[7])}
 {
@@ -48,15 +46,6 @@ CustomSettingsComponent::CustomSettingsComponent (DeviceRoot& root)
         setUpSettingsLabel (bullets[i], {});
         bullets[i].setText (co::k_BulletPoint + juce::translate (bulletTexts[i]), juce::dontSendNotification);
     }
-
-    setSize (400, 200);
-}
-
-CustomSettingsComponent::~CustomSettingsComponent() = default;
-
-void CustomSettingsComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (colorid::kColorWindowBackground));
 }
 
 void CustomSettingsComponent::resized()

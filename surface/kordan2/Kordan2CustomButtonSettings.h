@@ -1,7 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
-#include "ui/Panels.h"
+#include "surface/kordan2/Kordan2SettingsSection.h"
 #include "ui/widgets/CircleRadioButton.h"
 
 #include "device/kordan2/Kordan2Records.h"
@@ -16,7 +15,7 @@ namespace sorvik::component::kordan2
     to Main/HardwareBox/CustomButton. One write selects the clicked button and clears the
     others; an action the section does not offer leaves all eight off.
 */
-class CustomSettingsComponent : public Component, public DeviceRootReferrer
+class CustomSettingsComponent : public SettingsSection
 {
 public:
     using Action = SRK::Kordan2::APIv1::CustomButtonShortPress;
@@ -29,9 +28,6 @@ public:
     };
 
     explicit CustomSettingsComponent (DeviceRoot& root);
-    ~CustomSettingsComponent() override;
-
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     /** The actions of the rows, top to bottom. */

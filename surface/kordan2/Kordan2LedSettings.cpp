@@ -1,7 +1,5 @@
 #include "surface/kordan2/Kordan2LedSettings.h"
 
-#include "surface/kordan2/Kordan2SettingsText.h"
-
 #include "app/userdata/ChoiceLists.h"
 #include "tree/Identifiers.h"
 #include "ui/ColourConversion.h"
@@ -17,7 +15,7 @@ namespace
 } // namespace
 
 LEDsSettingsComponent::LEDsSettingsComponent (DeviceRoot& root)
-    : DeviceRootReferrer (root)
+    : SettingsSection (root)
     , brightnessBox (ref::Paths (id::LEDBrightness, true), co::Kordan2_GetLEDBrightnesses(), false)
     , iconsButton (colourButton (id::Icons))
     , meteringButton (colourButton (id::Metering))
@@ -42,15 +40,6 @@ LEDsSettingsComponent::LEDsSettingsComponent (DeviceRoot& root)
 
     resetButton.font = settingsBoldFont();
     resetButton.setButtonText (juce::translate ("Reset LED colors"));
-
-    setSize (400, 200);
-}
-
-LEDsSettingsComponent::~LEDsSettingsComponent() = default;
-
-void LEDsSettingsComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (colorid::kColorWindowBackground));
 }
 
 void LEDsSettingsComponent::resized()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
-#include "ui/Panels.h"
+#include "surface/kordan2/Kordan2SettingsSection.h"
 #include "ui/widgets/ColourButton.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/SorvikToggleButton.h"
@@ -14,13 +13,10 @@ namespace sorvik::component::kordan2
     colours. Every control is bound below Main/HardwareBox; the section writes nothing
     itself.
 */
-class LEDsSettingsComponent : public Component, public DeviceRootReferrer
+class LEDsSettingsComponent : public SettingsSection
 {
 public:
     explicit LEDsSettingsComponent (DeviceRoot& root);
-    ~LEDsSettingsComponent() override;
-
-    void paint (juce::Graphics& g) override;
     void resized() override;
 
     juce::Label brightnessLabel;

@@ -4,7 +4,7 @@
 
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
-#include "surface/kordan2/Kordan2SettingsText.h"
+#include "surface/kordan2/Kordan2SettingsSection.h"
 
 #include "app/userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"

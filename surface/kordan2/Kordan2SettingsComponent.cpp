@@ -4,7 +4,7 @@
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2CustomButtonSettings.h"
 #include "surface/kordan2/Kordan2LedSettings.h"
-#include "surface/kordan2/Kordan2SettingsText.h"
+#include "surface/kordan2/Kordan2SettingsSection.h"
 
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"

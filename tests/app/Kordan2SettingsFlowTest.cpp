@@ -19,16 +19,6 @@ namespace
     using component::kordan2::PowerCycleWindow;
     using component::kordan2::SettingsComponent;
 
-    template <typename T>
-    T* findWindow()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* window = dynamic_cast<T*> (desktop.getComponent (i)); window != nullptr && window->isVisible())
-                return window;
-        return nullptr;
-    }
-
     class Kordan2SettingsFlow : public ShellTest
     {
     protected:
@@ -74,13 +64,13 @@ namespace
         auto& content = findWindow<PowerCycleWindow>()->getContent();
         for (int i = 0; i < PowerCycleComponent::waitingTicks; ++i)
             content.timerCallback();
-        const auto* before = main->getPage();
         content.getOKButton().triggerClick();
 
-        ASSERT_TRUE (
-            pumpUntil ([&] { return page() != nullptr && main->getPage() != before && k2->deviceMode() == 1; }, 5000))
+        // A page reads the mode once when it is built, so mode 1 here means a new page (which
+        // may well sit at the old one's address).
+        ASSERT_TRUE (pumpUntil ([&] { return page() != nullptr && page()->deviceMode == 1; }, 5000))
             << "the interface restarted in mode 1 and the shell built a page for it";
-        EXPECT_EQ (page()->deviceMode, 1);
+        EXPECT_EQ (k2->deviceMode(), 1);
         EXPECT_EQ (findWindow<PowerCycleWindow>(), nullptr);
 
         auto& again = openSettingsFromTheHeader();

@@ -10,21 +10,11 @@ namespace kordan2_testing
 {
 using sorvik::component::kordan2::SettingsComponent;
 using sorvik::component::kordan2::SettingsWindow;
+using sorvik::test::findWindow;
 using sorvik::test::pumpFor;
 using sorvik::test::pumpUntil;
 namespace Command = K2::Command;
 namespace id = sorvik::id;
-
-/** The topmost window of class T on the desktop, or null. */
-template <typename T>
-T* findWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = dynamic_cast<T*> (desktop.getComponent (i)); window != nullptr && window->isVisible())
-            return window;
-    return nullptr;
-}
 
 /** Clicks the button of that text in the open alert window; false when none is open. */
 inline bool answerAlert (const juce::String& buttonText)

@@ -1,12 +1,31 @@
 #pragma once
 
+#include "surface/DeviceRoot.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
+#include "ui/Panels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace sorvik::component::kordan2
 {
+/**
+    What the sections of the settings window's concertina share: the page as their root,
+    the window's background, and a size of 400 x 200 until the concertina gives them
+    their panel's bounds.
+*/
+class SettingsSection : public Component, public DeviceRootReferrer
+{
+public:
+    explicit SettingsSection (DeviceRoot& root)
+        : DeviceRootReferrer (root)
+    {
+        setSize (400, 200);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (colorid::kColorWindowBackground)); }
+};
+
 /**
     A text line of the settings window and its sections: the translated text, the UI font
     at 14, the given colour and justification, and a border of 5 at the right only.
