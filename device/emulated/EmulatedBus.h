@@ -3,6 +3,7 @@
 #include "../usb/UsbBus.h"
 #include "EmulatedInterface.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,9 @@ public:
     std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
     std::unique_ptr<HotplugWatch> watch() override;
 
+    /** Requests that the interface never answers fail at once rather than after their time-out (fault storms). */
+    void setInstantTimeouts (bool instant) { instantTimeouts->store (instant); }
+
     /** Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each optionally "-update". */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);
@@ -55,5 +59,6 @@ private:
     std::vector<Slot> slots;
     std::vector<Watch*> watches;
     int nextAddress = 1;
+    std::shared_ptr<std::atomic<bool>> instantTimeouts = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace SRK::Emulated

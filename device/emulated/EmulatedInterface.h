@@ -99,6 +99,12 @@ public:
 
     /** The firmware update fails when this block is written. */
     void failDownloadAtBlock (int block, dfu::Status status = dfu::errWrite);
+    /** The firmware update never gets past this block: the device stays busy writing it. */
+    void hangDownloadAtBlock (int block);
+    /** The firmware update never ends: the device stays busy installing the image. */
+    void hangInManifestation();
+    /** Changes what the update interface declares (block size, attributes) and how long it stays busy. */
+    void setUpdateFunction (DfuFunction::Settings settings);
 
     /** Replaces the clock (tests step time by hand). */
     void setClock (std::function<Clock::time_point()> clock);
