@@ -51,7 +51,9 @@ namespace
 
     bool writeThroughTemporary (const juce::File& target, const juce::String& text)
     {
-        juce::TemporaryFile temporary (target);
+        // A name of our own, whose length the name check has counted.
+        juce::TemporaryFile temporary (target, target.getSiblingFile (temporaryFileName (target.getFileName())));
+        temporary.getFile().deleteFile(); // one left behind by a crash; an output stream would append to it
         {
             juce::FileOutputStream out (temporary.getFile(), 16384);
             if (! out.openedOk())
@@ -72,7 +74,10 @@ namespace
         juce::FileInputStream in (file);
         if (! in.openedOk())
             return false;
-        text = in.readEntireStreamAsString();
+        // Never more than a preset can hold (and one byte to tell that there is more).
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maximumPresetBytes + 1));
+        text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
         return in.getStatus().wasOk();
     }
 
@@ -147,7 +152,7 @@ LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, cons
     if (! readWholeFile (model.buildFilePath (name, false), text))
         return unreadable ("The preset file could not be read.");
     juce::var preset;
-    if (juce::JSON::parse (text, preset).failed() || preset.getDynamicObject() == nullptr)
+    if ((preset = parsePresetText (text)).getDynamicObject() == nullptr)
         return unreadable ("The preset file is damaged and was not loaded.");
 
     if (isVersion1 (*preset.getDynamicObject()))

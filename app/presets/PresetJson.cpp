@@ -94,6 +94,43 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** True when no object or array nests deeper than the limit, strings and their escapes skipped. */
+    bool nestingWithinLimit (const char* text, std::size_t length)
+    {
+        int depth = 0;
+        bool inString = false;
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            const char c = text[i];
+            if (inString)
+            {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+            }
+            else if (c == '"')
+                inString = true;
+            else if ((c == '{' || c == '[') && ++depth > maximumPresetNesting)
+                return false;
+            else if (c == '}' || c == ']')
+                --depth;
+        }
+        return true;
+    }
+} // namespace
+
+juce::var parsePresetText (const juce::String& text)
+{
+    const auto length = text.getNumBytesAsUTF8();
+    if (length > maximumPresetBytes || ! nestingWithinLimit (text.toRawUTF8(), length))
+        return {};
+    juce::var parsed;
+    return juce::JSON::parse (text, parsed).wasOk() ? parsed : juce::var();
+}
+
 juce::String formatPresetJson (const juce::var& value)
 {
     juce::String out;

@@ -87,7 +87,9 @@ TEST (PresetName, RefusesNamesThatAreNoPlainFileName)
                       "tab\there", "del\x7f"})
         EXPECT_NE (checkPresetName (name, "compressor"), "") << name;
 
-    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 237), "compressor"), "");
-    EXPECT_NE (checkPresetName (juce::String::repeatedString ("x", 238), "compressor"), "") << "over 255 bytes";
+    // The temporary file written beside "<name>.compressor.preset" is named "." + that + ".tmp".
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 232), "compressor"), "");
+    EXPECT_NE (checkPresetName (juce::String::repeatedString ("x", 233), "compressor"), "")
+        << "the temporary file's name would pass 255 bytes";
 }
 } // namespace sorvik::presets
