@@ -298,7 +298,7 @@ private:
         return std::all_of (d, d + slot.size, [] (std::uint8_t b) { return b == 0; });
     }
 
-    const std::vector<Slot> slots;
+    const std::vector<Slot> slots{};
     mutable std::mutex mutex;
     Msg pending;
 };

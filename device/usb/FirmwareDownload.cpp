@@ -172,18 +172,18 @@ namespace
         std::optional<Candidate> reappeared()
         {
             const auto end = std::chrono::steady_clock::now() + timing.reappearLimit;
-            do
+            for (;;)
             {
                 auto found = candidates (bus, serial, conf);
                 std::erase_if (found, [] (const Candidate& c) { return c.dfu.number != 0; });
                 preferExactSerial (found, serial);
                 if (found.size() == 1)
                     return std::move (found.front());
-                if (found.size() > 1)
+                const auto left = end - std::chrono::steady_clock::now();
+                if (found.size() > 1 || left <= 0ms)
                     return std::nullopt;
-                std::this_thread::sleep_for (100ms);
-            } while (std::chrono::steady_clock::now() < end);
-            return std::nullopt;
+                std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (100ms, left));
+            }
         }
 
         struct Status

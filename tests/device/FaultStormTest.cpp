@@ -1,9 +1,9 @@
 // Both emulated models on one bus through a storm: a tenth of the transfers fail (errors,
 // refusals, time-outs, the interface pulled out mid-request), interfaces are unplugged and
 // plugged back at random, and a second thread edits both devices throughout, while one
-// thread runs what the program's device thread and main component do. The storm is
-// deterministic for a seed; its length and seed come from TONVANE_STORM_CYCLES and
-// TONVANE_STORM_SEED.
+// thread runs what the program's device thread and main component do. The faults and
+// unplugs follow a seed (the threads' interleaving does not); the storm's length and
+// seed come from TONVANE_STORM_CYCLES and TONVANE_STORM_SEED.
 #include "emulated/EmulatedSupport.h"
 
 #include "device/DeviceConfigurations.h"
@@ -105,7 +105,7 @@ std::uint32_t counterFrom (std::int16_t high, std::int16_t low)
 
 TEST (FaultStorm, bothModelsSurviveFailingTransfersUnplugsAndEditsWithoutLosingAnEdit)
 {
-    const auto cycles = fromEnvironment ("TONVANE_STORM_CYCLES", 3000);
+    const auto cycles = fromEnvironment ("TONVANE_STORM_CYCLES", 20000);
     const auto seed = static_cast<std::uint32_t> (fromEnvironment ("TONVANE_STORM_SEED", 20240611));
     SCOPED_TRACE ("seed " + std::to_string (seed) + ", " + std::to_string (cycles) + " cycles");
     // Failures to open a device are logged by design: thousands of them would only bury the result.
