@@ -88,7 +88,11 @@ namespace
 
     bool isVersion1 (const juce::DynamicObject& preset)
     {
-        return ! preset.hasProperty (versionKey) || static_cast<int> (preset.getProperty (versionKey)) == 1;
+        // A number is compared before it is made an integer, which a value far out of range does not survive.
+        const auto& version = preset.getProperty (versionKey);
+        return ! preset.hasProperty (versionKey) ||
+               (version.isDouble() ? static_cast<double> (version) >= 1.0 && static_cast<double> (version) < 2.0
+                                   : static_cast<int> (version) == 1);
     }
 } // namespace
 

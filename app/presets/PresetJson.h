@@ -20,8 +20,9 @@ inline constexpr int maximumPresetNesting = 64;
 
 /**
     Parses the text of a preset file; a void var when it is no JSON or lies beyond the limits
-    above. The framework's parser recurses once per level of nesting, so text nested deeper
-    (or longer) than any preset is refused before it reaches the parser.
+    above, or holds a number with more than 18 digits before its point. The framework's parser
+    recurses once per level of nesting and gathers a number's digits in a 64-bit integer, so
+    such text is refused before it reaches the parser.
 */
 juce::var parsePresetText (const juce::String& text);
 } // namespace sorvik::presets

@@ -259,6 +259,9 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
          -31.5},
         {"version 1 by number", R"({"presetVersion":1,"payload":{"compressor.threshold":-32}})", Outcome::loaded, -32},
         {"a later version reads like 2", R"({"presetVersion":3,"payload":{"Threshold":-33}})", Outcome::loaded, -33},
+        {"a version far out of range", R"({"presetVersion":1e300,"payload":{"Threshold":-33}})", Outcome::loaded, -33},
+        {"version 1 as a fraction", R"({"presetVersion":1.5,"payload":{"compressor.threshold":-32}})", Outcome::loaded,
+         -32},
         {"version 2 ignores old keys", R"({"presetVersion":2,"payload":{"compressor.threshold":-34}})", Outcome::loaded,
          -20},
         {"no payload", R"({"presetVersion":2,"name":"x"})", Outcome::nothingLoaded, -20},
@@ -281,6 +284,8 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
         {"objects nested five thousand deep", deepObjects.c_str(), Outcome::unreadable, -20},
         {"arrays nested a hundred thousand deep", deepArrays.c_str(), Outcome::unreadable, -20},
         {"megabytes of text", huge.c_str(), Outcome::unreadable, -20},
+        {"a number of more digits than 64 bits hold",
+         R"({"presetVersion":2,"payload":{"Threshold":44444444444444444444444}})", Outcome::unreadable, -20},
     };
 
     const auto file = folder().getChildFile ("P.compressor.preset");
