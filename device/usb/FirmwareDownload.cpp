@@ -23,8 +23,8 @@ namespace
     constexpr std::int32_t notFoundInUpdateMode = -2;
     constexpr std::int32_t cannotDownload = -3;
     constexpr std::int32_t unexpectedState = -4;
-    constexpr std::int32_t waitTooLong = -5; // the interface asked for a longer pause than allowed
-    constexpr std::int32_t stayedBusy = -6;  // it was still busy when the time for its phase ran out
+    constexpr std::int32_t deviceTooSlow = -5; // still busy when the time for its phase ran out
+    constexpr std::int32_t waitTooLong = -6;   // it asked for a longer pause than allowed
 
     struct Candidate
     {
@@ -220,7 +220,7 @@ namespace
             {
                 spdlog::error ("Firmware download: the interface stayed busy {} for more than {} s.", busyWith,
                                seconds (limit));
-                return stayedBusy;
+                return deviceTooSlow;
             }
             timing.wait (poll);
             return 0;
@@ -276,7 +276,7 @@ namespace
         std::int32_t manifest()
         {
             request (dfu::download, 0);
-            const auto deadline = timing.now() + timing.installLimit;
+            const auto deadline = timing.now() + timing.manifestLimit;
             for (;;)
             {
                 Status s{};
@@ -291,7 +291,7 @@ namespace
                 }
                 if (s.code != dfu::ok || s.state == dfu::error)
                     return s.code != dfu::ok ? s.code : unexpectedState;
-                if (const auto failed = pauseAsAsked (s.poll, deadline, timing.installLimit, "installing the image"))
+                if (const auto failed = pauseAsAsked (s.poll, deadline, timing.manifestLimit, "installing the image"))
                     return failed;
                 if (s.state == dfu::dfuIdle)
                     return 0;

@@ -29,7 +29,7 @@ struct DownloadTiming
     std::chrono::milliseconds longestPoll{std::chrono::minutes (2)};
     /** The longest the interface may stay busy writing all of the image, and then installing it. */
     std::chrono::milliseconds writeLimit{std::chrono::minutes (10)};
-    std::chrono::milliseconds installLimit{std::chrono::minutes (5)};
+    std::chrono::milliseconds manifestLimit{std::chrono::minutes (5)};
 
     /** How the download waits as the interface asks it to, and tells the time; tests step a clock of their own. */
     std::function<void (std::chrono::milliseconds)> wait = [] (std::chrono::milliseconds d)
@@ -45,7 +45,7 @@ struct DownloadTiming
     every failure raises Exceptions::USBBackendException.
 
     Every wait is bounded: an interface that asks for too long a pause, or stays busy past
-    the time limits, fails the download.
+    the timing's limits, fails the download.
 
     The target must be unambiguous: the whole serial of the id must begin the serial
     of exactly one candidate, or equal it (letter case ignored); an id without serial

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "TemporaryDocuments.h"
 
 #include "app/presets/PresetFile.h"
 #include "app/presets/PresetName.h"

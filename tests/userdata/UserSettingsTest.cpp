@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "TemporaryDocuments.h"
 
 #include "app/userdata/UserSettings.h"
 #include "device/LogCapture.h"

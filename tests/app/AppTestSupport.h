@@ -1,0 +1,4 @@
+#pragma once
+
+// The shell's tests use the user-data tests' temporary documents folder.
+#include "userdata/TemporaryDocuments.h"
