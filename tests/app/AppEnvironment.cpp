@@ -1,45 +1,14 @@
-#include "AppTestSupport.h"
-
-#include "app/userdata/UserSettings.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "userdata/UserDataEnvironment.h"
 
 namespace sorvik::test
 {
 void prepareXlib(); // XlibSetup.cpp, apart: Xlib's macros clash with the test framework's names
+} // namespace sorvik::test
 
 namespace
 {
-    /**
-        The framework's message thread for every test (and a display, where the run has one), and a documents folder of
-       the binary's own, so that no test ever reads or writes the real user's files. The settings store is built here,
-       once, inside that folder.
-    */
-    class AppEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override
-        {
-            // The shell's tests put windows on the display: Xlib must be thread-safe and must
-            // not end the run over an error the framework expects.
-            prepareXlib();
-            juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-            documents = std::make_unique<TemporaryDocuments>();
-            settings::UserSettings::getInstance()->getUserSettings();
-        }
-
-        void TearDown() override
-        {
-            settings::UserSettings::deleteInstance();
-            documents.reset();
-            juceInit.reset();
-        }
-
-    private:
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-        std::unique_ptr<TemporaryDocuments> documents;
-    };
-
-    [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new AppEnvironment);
+// The shell's tests put windows on the display (where the run has one): Xlib must be
+// thread-safe and must not end the run over an error the framework expects.
+[[maybe_unused]] auto* const environment =
+    ::testing::AddGlobalTestEnvironment (new sorvik::test::UserDataEnvironment (sorvik::test::prepareXlib));
 } // namespace
-} // namespace sorvik::test
