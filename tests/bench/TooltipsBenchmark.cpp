@@ -13,7 +13,7 @@ juce::String tooltipFile (int entries)
     return juce::String::fromUTF8 (file.data(), static_cast<int> (file.size()));
 }
 
-/** Reading a page's tooltip file on the message thread, for files of 1,000 to 16,000 entries. */
+/** Reading a page's tooltip file on the message thread, for files of 1,000 to 64,000 entries. */
 void readTooltipFile (benchmark::State& state)
 {
     const auto text = tooltipFile (static_cast<int> (state.range (0)));
@@ -21,7 +21,13 @@ void readTooltipFile (benchmark::State& state)
         benchmark::DoNotOptimize (sorvik::tooltips::parseTooltipText (text));
     state.SetComplexityN (state.range (0));
 }
-BENCHMARK (readTooltipFile)->RangeMultiplier (4)->Range (1000, 16000)->Unit (benchmark::kMillisecond)->Complexity();
+BENCHMARK (readTooltipFile)
+    ->Arg (1000)
+    ->Arg (4000)
+    ->Arg (16000)
+    ->Arg (64000)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity();
 } // namespace
 
 BENCHMARK_MAIN();
