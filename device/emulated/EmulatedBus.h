@@ -38,7 +38,10 @@ public:
     /** Requests that the interface never answers fail at once rather than after their time-out (fault storms). */
     void setInstantTimeouts (bool instant) { instantTimeouts->store (instant); }
 
-    /** Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each optionally "-update". */
+    /**
+        Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each
+        optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs).
+    */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);
 
