@@ -1,7 +1,9 @@
 // Preset files as they come from the user's folder: parsed, converted when they are of
-// version 1, and written out again in the program's own layout, which must read back.
+// version 1, held to the processors' ranges, and written out again in the program's own
+// layout, which must read back.
 #include "app/presets/PresetJson.h"
 #include "app/presets/PresetV1toV2.h"
+#include "app/presets/ProcessorRanges.h"
 #include "tree/Identifiers.h"
 
 #include <cstdlib>
@@ -34,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         presets::presetV1toV2::copyAndConvertDynamicObjectChildren (object, converted.getDynamicObject(), scope);
         preset = converted;
     }
+
+    // Held to what the processors' controls offer, as a load does before the values reach the tree.
+    if (auto* payload = preset["payload"].getDynamicObject())
+        presets::limitPresetPayload (*payload, scope);
 
     // What the program writes it must read again (a conversion may nest deeper than a file may).
     const auto written = presets::formatPresetJson (preset);
