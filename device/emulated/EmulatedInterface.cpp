@@ -57,6 +57,7 @@ EmulatedInterface::EmulatedInterface (usb::FirmwareVersion firmware, bool startI
     , updateMode (startInUpdateMode)
     , dfuFunction (dfuSettings)
     , clock ([] { return Clock::now(); })
+    , epoch (Clock::now())
 {
 }
 
@@ -465,11 +466,17 @@ void EmulatedInterface::setClock (std::function<Clock::time_point()> c)
 {
     std::lock_guard lock (mutex);
     clock = std::move (c);
+    epoch = clock();
 }
 
 EmulatedInterface::Clock::time_point EmulatedInterface::now() const
 {
     return clock();
+}
+
+double EmulatedInterface::programmeSeconds() const
+{
+    return std::chrono::duration<double> (now() - epoch).count();
 }
 
 void EmulatedInterface::reenumerate (std::function<void()> change)

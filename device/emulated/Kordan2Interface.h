@@ -65,7 +65,6 @@ private:
     bool signalPresent = true;
     bool neverEnds = false;
     std::uint8_t buttonEvents = 0;
-    Clock::time_point started;
 
     struct Measurement
     {

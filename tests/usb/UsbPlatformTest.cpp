@@ -297,8 +297,8 @@ TEST_F (UsbPlatform, firmwareDownloadIntoAnInterfaceInUpdateMode)
     ASSERT_TRUE (waitFor (
         [&]
         {
-            return ! backend()->detect (Kordan6::defaultConf).empty() &&
-                   backend()->detect (Kordan6::defaultConf).front().productId == 5;
+            const auto found = backend()->detect (Kordan6::defaultConf); // once: a second listing may find none
+            return ! found.empty() && found.front().productId == 5;
         },
         3000ms));
     EXPECT_EQ (k6->installedImage(), image);
