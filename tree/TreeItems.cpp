@@ -7,6 +7,7 @@ Property::Property (const juce::Identifier& name, juce::Value treeValue,
     : id (name)
     , value (std::move (treeValue))
     , adapter (std::move (valueAdapter))
+    , exchanged (value.getValue())
 {
     value.addListener (this);
 }
@@ -23,11 +24,18 @@ Item* Property::findItem (ref::PathRef at)
 
 void Property::valueChanged (juce::Value& changed)
 {
+    // A write is compared with the value this property last exchanged with the device, not
+    // with what the device last reported: an earlier write may still wait in the desired
+    // image, and a later one back to the reported value must replace it. A value the pull
+    // stored is not written back, and a void value means nothing. An action runs on every
+    // write the tree notifies.
     if (adapter->readonly())
         return;
     const auto fresh = changed.getValue();
-    if (adapter->getValue() == fresh)
+    if (fresh.isVoid() || (fresh == exchanged && ! adapter->isAction()))
         return;
+    if (! adapter->isAction())
+        exchanged = fresh;
     adapter->setValue (fresh);
 }
 
@@ -36,6 +44,7 @@ void Property::pullValues()
     const auto fresh = adapter->getValue();
     if (fresh == value.getValue())
         return;
+    exchanged = fresh;
     value.setValue (fresh);
 }
 

@@ -60,12 +60,13 @@ public:
     bool isValueChanged() const { return adapter->checkable() && adapter->isValueChanged(); }
 
 private:
-    /** Passes a changed value on to the adapter unless it is read-only or already holds it. */
+    /** Passes a changed value on to the adapter unless it is read-only or no change of what was exchanged. */
     void valueChanged (juce::Value& changed) override;
 
     juce::Identifier id;
     juce::Value value;
     std::unique_ptr<dev::ValueInterface> adapter;
+    juce::var exchanged; // last written to the adapter or pulled from it
 };
 
 /**
