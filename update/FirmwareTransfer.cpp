@@ -1,5 +1,7 @@
 #include "FirmwareTransfer.h"
 
+#include "FirmwareFile.h"
+
 namespace sorvik::update
 {
 FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* device, const juce::File& file,
@@ -15,6 +17,28 @@ bool FirmwareTransfer::follow (UpdateDialogView& view) const
         return false;
     showPercent (view, percent());
     return true;
+}
+
+TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file, const juce::String& expectedMd5)
+{
+    using Outcome = component::UpdateThread::Outcome;
+    TransferCheck result;
+    const auto check = firmware_file::read (file, firmware_file::maximumSize, expectedMd5);
+    if (! check.ok())
+    {
+        result.outcome = Outcome::invalidFile;
+        return result;
+    }
+    result.offered = check.version();
+    if (device == nullptr || ! device->isFWForMe (check.holder))
+    {
+        result.outcome = Outcome::notForThisDevice;
+        return result;
+    }
+    result.installed = installedFirmware (device);
+    if (result.installed && ! component::isNewer (result.offered, *result.installed))
+        result.outcome = Outcome::notNewer;
+    return result;
 }
 
 std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device)
