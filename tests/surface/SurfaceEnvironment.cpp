@@ -1,5 +1,3 @@
-#include "ui/LookAndFeel.h"
-
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,8 +9,8 @@ namespace
 {
 /**
     The framework's message manager and desktop for the whole run (components, timers,
-    the update windows a page opens), the program's look and feel, and a cache folder of
-    the run's own for the updates folder.
+    the windows a page opens), and a cache folder of the run's own, where the update
+    service keeps its downloads.
 */
 class SurfaceEnvironment : public ::testing::Environment
 {
@@ -21,19 +19,15 @@ public:
     {
         cache.createDirectory();
         setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
-        // Windows on the display: Xlib must be thread-safe and must not end the run over an
-        // error the framework expects (it installs this itself only in an application).
+        // Some tests put windows on the desktop (under Xvfb): Xlib must be ready for the
+        // framework's threads, and its errors must not end the run.
         XInitThreads();
         XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        lookAndFeel = std::make_unique<sorvik::TNLookAndFeel>();
-        juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
     }
 
     void TearDown() override
     {
-        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
-        lookAndFeel.reset();
         juce.reset();
         cache.deleteRecursively();
     }
@@ -43,7 +37,6 @@ private:
     const juce::File cache = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                  .getChildFile ("tonvane-surface-cache-" + juce::Uuid().toString());
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-    std::unique_ptr<sorvik::TNLookAndFeel> lookAndFeel;
 };
 
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment (new SurfaceEnvironment);
