@@ -29,8 +29,15 @@ TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& 
         result.outcome = Outcome::invalidFile;
         return result;
     }
-    result.offered = check.version();
-    if (device == nullptr || ! device->isFWForMe (check.holder))
+    return checkBeforeTransfer (device, check.holder);
+}
+
+TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const SRK::SorvikDeviceFWHolder& firmware)
+{
+    using Outcome = component::UpdateThread::Outcome;
+    TransferCheck result;
+    result.offered = {firmware.major, firmware.minor, firmware.patch};
+    if (device == nullptr || ! device->isFWForMe (firmware))
     {
         result.outcome = Outcome::notForThisDevice;
         return result;

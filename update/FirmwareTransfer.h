@@ -45,6 +45,8 @@ struct TransferCheck
     std::optional<SRK::usb::FirmwareVersion> installed;
 };
 TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file, const juce::String& expectedMd5);
+/** The same for a firmware that was read and checked already: its model and whether it is newer. */
+TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const SRK::SorvikDeviceFWHolder& firmware);
 
 /** The firmware the interface runs now; nullopt when unknown or when it is in its update mode. */
 std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device);

@@ -14,6 +14,17 @@ LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, UpdateHost& 
     check();
 }
 
+LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, UpdateHost& h, SRK::SorvikDeviceFWHolder f,
+                                              int period)
+    : device (d)
+    , host (h)
+    , firmware (std::move (f))
+    , pollMs (period)
+{
+    view.heading = juce::translate ("Updating");
+    check();
+}
+
 LocalUpdateController::~LocalUpdateController()
 {
     *alive = false;
@@ -23,7 +34,7 @@ LocalUpdateController::~LocalUpdateController()
 
 void LocalUpdateController::check()
 {
-    const auto checked = checkBeforeTransfer (device, file, {});
+    const auto checked = firmware ? checkBeforeTransfer (device, *firmware) : checkBeforeTransfer (device, file, {});
     if (checked.outcome == UpdateThread::Outcome::notNewer)
     {
         state = State::confirmFirmware;
@@ -56,6 +67,7 @@ void LocalUpdateController::start (bool confirmed)
     UpdateThread::Options options;
     if (! confirmed)
         options.refuseUnlessNewerThan = installedFirmware (device);
+    options.firmware = firmware;
     transfer = std::make_unique<FirmwareTransfer> (device, file, options);
     startTimer (pollMs);
     changed();

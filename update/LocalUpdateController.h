@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sorvik::update
 {
@@ -44,6 +45,9 @@ public:
 
     /** Checks the file and, when it is good and newer, starts the transfer at once. */
     LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, const juce::File& file, int pollMs = 200);
+    /** The same for a firmware the page has read and checked already: its model and version are checked. */
+    LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, SRK::SorvikDeviceFWHolder firmware,
+                           int pollMs = 200);
     ~LocalUpdateController() override;
 
     LocalUpdateController (const LocalUpdateController&) = delete;
@@ -76,6 +80,7 @@ private:
     SRK::SorvikDevice* const device;
     UpdateHost& host;
     const juce::File file;
+    const std::optional<SRK::SorvikDeviceFWHolder> firmware; // instead of the file, when set
     const int pollMs;
 
     State state = State::transferring;

@@ -57,6 +57,12 @@ void relaunchAndQuit()
     juce::JUCEApplicationBase::quit();
 }
 
+std::function<void()>& relaunchAction()
+{
+    static std::function<void()> action = relaunchAndQuit;
+    return action;
+}
+
 void revealInFileManager (const juce::File& file)
 {
     const auto folder = file.isDirectory() ? file : file.getParentDirectory();

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ bool relaunchProgram (const juce::String& marker = co::k_relaunchMarker,
     ask about); it quits also when the new instance could not be started.
 */
 void relaunchAndQuit();
+
+/** What the update windows do to relaunch: relaunchAndQuit, unless a test put something else here. */
+std::function<void()>& relaunchAction();
 
 /** Opens the folder that holds file in the user's file manager (xdg-open, no shell). */
 void revealInFileManager (const juce::File& file);

@@ -99,6 +99,14 @@ LocalUpdateWindow* SoftwareUpdate::UpdateFirmware (SRK::SorvikDevice* device, co
     return window;
 }
 
+LocalUpdateWindow* SoftwareUpdate::UpdateFirmware (SRK::SorvikDevice* device, SRK::SorvikDeviceFWHolder firmware,
+                                                   UpdateHost& host)
+{
+    auto* window = new LocalUpdateWindow (std::make_unique<LocalUpdateController> (device, host, std::move (firmware)));
+    localWindow = window;
+    return window;
+}
+
 RemoteUpdateWindow* SoftwareUpdate::getRemoteWindow() const noexcept
 {
     return dynamic_cast<RemoteUpdateWindow*> (remoteWindow.getComponent());

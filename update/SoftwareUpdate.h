@@ -79,6 +79,8 @@ public:
         page through host and relaunches the program after the transfer.
     */
     LocalUpdateWindow* UpdateFirmware (SRK::SorvikDevice* device, const juce::String& path, UpdateHost& host);
+    /** The same for a firmware the page has read from a file and checked already. */
+    LocalUpdateWindow* UpdateFirmware (SRK::SorvikDevice* device, SRK::SorvikDeviceFWHolder firmware, UpdateHost& host);
 
     /** The windows opened last, while they are open; null otherwise. */
     RemoteUpdateWindow* getRemoteWindow() const noexcept;

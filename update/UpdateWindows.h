@@ -30,8 +30,11 @@ public:
 
     void closeButtonPressed() override;
 
-    /** What the window does after firmware went into the interface; the real one starts the program again and quits. */
-    std::function<void()> relaunch = relaunchAndQuit;
+    /** What the window does after firmware went into the interface: relaunchAction() unless set otherwise. */
+    std::function<void()> relaunch = [] { relaunchAction()(); };
+
+    /** Keeps the host that the window's controller reports to for as long as the window lives. */
+    void keepHost (std::unique_ptr<UpdateHost> host) { keptHost = std::move (host); }
 
 protected:
     /** Ends the window; with relaunching, runs relaunch first. */
@@ -43,6 +46,8 @@ protected:
 private:
     void enterModal();
     void modalEnded();
+
+    std::unique_ptr<UpdateHost> keptHost; // goes after the controller that reports to it
 };
 
 /** The update dialog: the offer, the downloads, the installation, or the no-update message. */
