@@ -12,6 +12,7 @@
 #include "surface/kordan2/CaptionInputChannel.h"
 #include "surface/kordan2/FirmwareGate.h"
 #include "surface/kordan2/InputChannelPanel.h"
+#include "surface/kordan2/Kordan2Onboarding.h"
 #include "surface/kordan2/MainHeaderPanel.h"
 #include "surface/kordan2/MonitorPanel.h"
 #include "surface/kordan2/OutputChannelPanel.h"
@@ -145,6 +146,11 @@ public:
     /** The chosen firmware file (the file chooser's answer; an empty file for none). */
     void firmwareFileChosen (const juce::File& file);
 
+    /** Shows the onboarding tour from its first stage (also from the settings window). */
+    void startOnboarding() { onboarding.startOnboarding(); }
+    /** Shows a stage of the tour; 0, or anything above 5, hides it. */
+    void switchToOnboardingDisplay (int stage) { onboarding.switchToOnboardingDisplay (stage); }
+
     /** Tells the user something in an alert window; a test may listen instead. */
     void tellUser (const juce::String& title, const juce::String& message);
     std::function<void (const juce::String& title, const juce::String& message)> showMessage;
@@ -182,6 +188,7 @@ public:
 
     std::array<DarkOverlay, 12> onboardingOverlays;
     DarkOverlayWithLabel measurementOverlay;
+    OnboardingTour onboarding;
 
     // The firmware-update prompt, or the notice of a page that cannot be used.
     SorvikTextButton updateButton, cancelButton, manualUpdateButton;
