@@ -2,6 +2,8 @@
 
 #include "surface/DeviceRoot.h"
 
+#include <spdlog/spdlog.h>
+
 namespace sorvik::update
 {
 namespace
@@ -96,7 +98,11 @@ void ServerUpdateService::offerUpdate (SRK::SorvikDevice* device, eUpdateTarget 
 {
     auto* pageHost = dynamic_cast<UpdateHost*> (&page);
     if (pageHost == nullptr)
+    {
+        // Every device page is an update host; anything else cannot be stopped for firmware.
+        spdlog::error ("An update offer came from a component that is no device page; nothing is shown.");
         return; // the claim goes, and with it the busy flag
+    }
     auto host = std::make_unique<ClaimedHost> (*pageHost, std::move (claim), alive);
     auto* opened = update.UpdateUsingRemoteSoftwareVersion (device, target, *host, hardware);
     opened->keepHost (std::move (host));

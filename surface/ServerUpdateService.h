@@ -16,11 +16,11 @@ namespace sorvik::update
     open the update windows, which this service owns while they are open. Going, it
     closes a window still open, without telling the page anything more.
 
-    The page that receives an offer is its update host (UpdateHost: stopping and running
-    it again around the transfer); the busy claim stays with the window and is let go
-    when the window ends. A firmware installation reports its end once through
-    finished: installed when the transfer wrote to the interface (the program then
-    starts again), otherwise not, as soon as the window runs the page again or closes.
+    The page that receives an offer must be an UpdateHost as well (both device pages
+    are): the dialog stops it before the transfer and runs it again after one that did
+    not write. The busy claim stays with the window and is let go when the window ends. A firmware installation reports
+   its end once through finished: installed when the transfer wrote to the interface (the program then starts again),
+   otherwise not, as soon as the window runs the page again or closes.
 
     Message thread only.
 */
