@@ -123,6 +123,8 @@ public:
     void clearUpdateBusy() override { updateBusy->clear(); }
     /** Stops the timer and the device thread and holds the host's bus watch until the page goes. */
     void stopForInstall() override;
+    /** An installation ended without writing to the interface: the page and the bus watch run again. */
+    void resumeAfterInstall() override { firmwareInstallFinished (false); }
 
     /** Posts a one-shot command for the device thread's next cycle. */
     void postCommand (std::uint16_t command);

@@ -50,6 +50,7 @@ struct FakeUpdateService : sorvik::update::UpdateService
         std::function<void (bool)> pendingInstall;
         SRK::SorvikDeviceFWHolder installed;
         sorvik::update::eUpdateTarget answer = sorvik::update::eUpdateTarget::none;
+        bool present = true; // false: a service that cannot ask any server
     };
 
     explicit FakeUpdateService (std::shared_ptr<Log> l)
@@ -57,7 +58,7 @@ struct FakeUpdateService : sorvik::update::UpdateService
     {
     }
 
-    bool isPresent() const override { return true; }
+    bool isPresent() const override { return log->present; }
     void checkForUpdates (sorvik::update::HardwareType,
                           std::function<void (sorvik::update::eUpdateTarget)> done) override
     {
