@@ -16,6 +16,21 @@ namespace
         std::vector<double> times;
     };
 
+    /** Runs a function once, from its own tick. */
+    struct StartLater : juce::Timer
+    {
+        explicit StartLater (std::function<void()> f)
+            : function (std::move (f))
+        {
+        }
+        void timerCallback() override
+        {
+            stopTimer();
+            function();
+        }
+        std::function<void()> function;
+    };
+
     /** A window on the desktop whose frames come at 50 Hz, with the times of its frames. */
     struct FramedWindow
     {
@@ -50,9 +65,16 @@ TEST (FrameAlignmentTest, aTimerRestartedAtTheNextFrameFallsDueWithTheFramesFrom
     component::FrameAlignment alignment (framed.window, timer);
     pumpFor (100);
 
-    timer.startTimer (20);
-    alignment.alignAtNextFrame();
-    pumpUntil ([&] { return ! alignment.isPending(); }, 1000);
+    // Started from another timer's tick, 10 ms after a frame, as a page restarted by a
+    // click or a settle timer is: the framework counts its period from there.
+    StartLater starter (
+        [&]
+        {
+            timer.startTimer (20);
+            alignment.alignAtNextFrame();
+        });
+    starter.startTimer (10);
+    pumpUntil ([&] { return timer.isTimerRunning() && ! alignment.isPending(); }, 1000);
     ASSERT_FALSE (alignment.isPending()) << "a frame came";
     EXPECT_TRUE (timer.isTimerRunning());
     EXPECT_EQ (timer.getTimerInterval(), 20);
