@@ -5,8 +5,10 @@
 #include "surface/DevicePage.h"
 #include "surface/DeviceRoot.h"
 #include "surface/DeviceThread.h"
+#include "surface/FrameAlignment.h"
 #include "surface/OwnerSafePointer.h"
 #include "surface/PageHost.h"
+#include "surface/RepaintGathering.h"
 #include "surface/UpdateBusy.h"
 #include "surface/UpdateService.h"
 #include "surface/kordan2/CaptionInputChannel.h"
@@ -180,6 +182,8 @@ public:
     StatusBar statusBar;
 
     Kordan2DeviceThread deviceThread;
+    FrameAlignment frameAlignment{*this, *this}; // the 20 ms tick in step with the window's frames
+    RepaintGatherings repaintGatherings;         // one area per strip for each tick's repaints
 
     /** The setup wizard and the strips' measurement popups; closed first when the page goes. */
     MeasurementWindows measurementWindows;
