@@ -35,6 +35,12 @@ struct ChannelItem
 const std::vector<EnumItem>& getSampleRates();
 /** 32 to 2048 samples, each the double of the one before; texts translated at the first call. */
 const std::vector<EnumItem>& getBufferSizes();
+/**
+    The eleven sources a Kordan 6 output can play, values 0 to 10 as the mixer mapping
+    holds them (the two mixes, the inputs, Aux and Mobile in, the four software
+    channels); texts translated at the first call.
+*/
+const std::vector<EnumItem>& getMixerSourceChannels();
 /** The nine channel pairs of the Kordan 6 (ids 0 to 7 and 99), in English. */
 const std::vector<ChannelItem>& getChannelItemNames();
 } // namespace sorvik::co

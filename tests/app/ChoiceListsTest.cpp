@@ -30,6 +30,7 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
     const auto& rates = getSampleRates();
     const auto& sizes = getBufferSizes();
     const auto& channels = getChannelItemNames();
+    const auto& sources = getMixerSourceChannels();
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     using Items = std::vector<std::pair<int, juce::String>>;
@@ -39,6 +40,20 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
         (Items{{32, "32"}, {64, "64"}, {128, "128"}, {256, "256"}, {512, "512"}, {1024, "1024 (de)"}, {2048, "2048"}}));
     EXPECT_EQ (&getSampleRates(), &rates);
     EXPECT_EQ (getSampleRates()[1].text, "48 kHz (de)") << "the list keeps the texts of its first call";
+
+    // An output's choice box shows item value + 1 and writes the value into the mixer mapping.
+    EXPECT_EQ (valuesAndTexts (sources), (Items{{0, "Mix A"},
+                                                {1, "Mix B"},
+                                                {2, "Input 1"},
+                                                {3, "Input 2"},
+                                                {4, "Input 1/2"},
+                                                {5, "Aux-Eingang"},
+                                                {6, "Mobile in"},
+                                                {7, "Out 1/2"},
+                                                {8, "Out 3/4"},
+                                                {9, "Out 5/6"},
+                                                {10, " Out 7/8"}}));
+    EXPECT_EQ (&getMixerSourceChannels(), &sources);
 
     struct Row
     {
