@@ -1,0 +1,91 @@
+#include "surface/DeviceThread.h"
+
+#include "device/Exceptions.h"
+
+#include <spdlog/spdlog.h>
+
+DeviceThread::DeviceThread (const juce::String& threadName, int period)
+    : juce::Thread (threadName)
+    , periodMs (period)
+{
+}
+
+DeviceThread::~DeviceThread()
+{
+    // The subclass should have stopped the thread already; this only covers a thread
+    // that never had a subclass destructor in between (a test double, for instance).
+    stopAndWait();
+}
+
+bool DeviceThread::sleepsAfter (std::chrono::nanoseconds workTime, int period) noexcept
+{
+    return std::chrono::milliseconds (period) - workTime >= std::chrono::milliseconds (1);
+}
+
+void DeviceThread::run()
+{
+    using Clock = std::chrono::steady_clock;
+
+    while (! threadShouldExit())
+    {
+        const auto start = Clock::now();
+        runOneCycle();
+        const auto work = Clock::now() - start;
+        lastWorkMs.store (static_cast<int> (std::chrono::duration_cast<std::chrono::milliseconds> (work).count()),
+                          std::memory_order_relaxed);
+
+        if (! sleepsAfter (work, periodMs))
+            continue; // an overrunning cycle is followed by the next one at once
+
+        // The exit flag is set under wakeMutex (stopAndWait), so it cannot change between
+        // the predicate's test and the wait: a stop request always ends the sleep.
+        std::unique_lock lock (wakeMutex);
+        wakeCondition.wait_until (lock, start + std::chrono::milliseconds (periodMs),
+                                  [this] { return threadShouldExit(); });
+    }
+    lastWorkMs.store (0, std::memory_order_relaxed);
+}
+
+void DeviceThread::runOneCycle()
+{
+    try
+    {
+        doDeviceWork();
+        lastFailure.clear();
+    }
+    catch (const SRK::Exceptions::USBBackendException&)
+    {
+        // The interface left or a transfer failed: the next cycle tries again, and the
+        // main component tears the page down when the interface is gone.
+    }
+    catch (const std::exception& e)
+    {
+        if (lastFailure != e.what())
+        {
+            lastFailure = e.what();
+            spdlog::error ("{}: a device cycle failed: {}", getThreadName().toStdString(), lastFailure);
+        }
+    }
+}
+
+void DeviceThread::stopAndWait()
+{
+    if (getCurrentThreadId() == getThreadId())
+    {
+        // Waiting for itself would never end; the loop ends after this cycle.
+        jassertfalse;
+        signalThreadShouldExit();
+        return;
+    }
+
+    {
+        std::lock_guard lock (wakeMutex);
+        signalThreadShouldExit();
+    }
+    wakeCondition.notify_all();
+
+    // No time-out: ending the thread by force inside a USB transfer would take the
+    // whole program with it. A transfer gives up after its own time-out.
+    waitForThreadToExit (-1);
+    lastWorkMs.store (0, std::memory_order_relaxed);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+/**
+    The worker on which a device page talks to its interface. Once per period (20 ms)
+    it runs the subclass's doDeviceWork() and sleeps until the next period starts; a
+    stop request cuts the sleep short. Every USB transfer of a page happens here: the
+    page's interface timer only reads the device object's copies.
+
+    A page supplies doDeviceWork(), the thread's name ("DeviceThread: K6") and the
+    device it works on, and starts the thread with startThread() once its tree is
+    built. An exception that leaves doDeviceWork() costs that cycle only: USB failures
+    (the interface left, a transfer timed out) are dropped silently, anything else
+    derived from std::exception is logged, and the next cycle runs on time.
+
+    The thread is never ended by force: stopAndWait() lets a running cycle finish,
+    however long its transfer blocks. A subclass calls stopAndWait() in its own
+    destructor, before its members go, so that run() never reaches a half-destroyed
+    doDeviceWork().
+*/
+class DeviceThread : public juce::Thread
+{
+public:
+    explicit DeviceThread (const juce::String& threadName, int periodMs = 20);
+    ~DeviceThread() override;
+
+    DeviceThread (const DeviceThread&) = delete;
+    DeviceThread& operator= (const DeviceThread&) = delete;
+
+    void run() override;
+
+    /** One cycle of device work; called only from run(), on this thread. */
+    virtual void doDeviceWork() = 0;
+
+    /**
+        Asks the thread to end, wakes it from its sleep and waits until it has ended: a
+        cycle in progress is finished first. Returns at once when the thread does not
+        run. Call it from any thread but this one.
+    */
+    void stopAndWait();
+
+    /** How long the last cycle's work took, in whole milliseconds; 0 while the thread does not run. */
+    int getLastWorkMs() const noexcept { return lastWorkMs.load (std::memory_order_relaxed); }
+
+    int getPeriodMs() const noexcept { return periodMs; }
+
+    /**
+        Whether a cycle whose work took workTime is followed by a sleep: only when at least
+        1 ms of the period is left. The sleep then lasts until the next period starts, so
+        that cycles start one period apart.
+    */
+    static bool sleepsAfter (std::chrono::nanoseconds workTime, int periodMs) noexcept;
+
+protected:
+    std::condition_variable wakeCondition; // the sleep between cycles; stopAndWait() notifies it
+    std::mutex wakeMutex;                  // held around the sleep and the exit signal, so no wake-up is lost
+    const int periodMs;
+
+private:
+    void runOneCycle();
+
+    std::atomic<int> lastWorkMs{0};
+    std::string lastFailure; // this thread only: the failure logged last, so a repeating one is logged once
+};
