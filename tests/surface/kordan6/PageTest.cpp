@@ -1,3 +1,4 @@
+#include "AllocationCount.h"
 #include "PageRig.h"
 
 #include "app/userdata/UserSettings.h"
@@ -146,6 +147,28 @@ namespace
             juce::Thread::sleep (50); // a few failing cycles of the device thread
         }
         EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (2));
+    }
+
+    TEST (Kordan6Page, ItsTimerAllocatesNothingOnceRunning)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        for (int i = 0; i < 5; ++i)
+        {
+            k6.device->readLevels();
+            k6.device->tick (true);
+            page.timerCallback();
+        }
+
+        for (int i = 0; i < 20; ++i)
+        {
+            k6.device->readLevels(); // the levels move on every cycle
+            k6.device->tick (true);
+            AllocationCount allocations;
+            page.timerCallback();
+            EXPECT_EQ (allocations.count(), 0u) << "tick " << i;
+        }
     }
 
     class AutomaticUpdateCheck : public ::testing::Test
