@@ -13,6 +13,17 @@ public:
     using juce::TextButton::TextButton;
 
     std::optional<juce::Font> font;
+
+    /**
+        Sizes the button to its text in the look and feel's font for the area's height and
+        places it at the area's left edge: the room beside the text equals the room above
+        and below it, and the text part is never narrower than minWidth.
+    */
+    static void setBoundsAdjustWidthLeftForHeight (juce::TextButton& button, juce::Rectangle<int> area, int minWidth);
+
+    /** The same for the given height, centred in the area. */
+    static void setBoundsCenteredAndAdjustWidthForHeight (juce::TextButton& button, juce::Rectangle<int> area,
+                                                          int minWidth, int height);
 };
 
 /**

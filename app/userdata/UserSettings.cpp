@@ -52,6 +52,15 @@ void UserKey::setValue (const juce::String& name, const juce::var& value) const
         file->setValue (key, value);
 }
 
+void UserKey::removeValue (const juce::String& name) const
+{
+    auto key = getFullName (name);
+    if (key.isEmpty())
+        return;
+    if (auto* file = store())
+        file->removeValue (key);
+}
+
 bool UserKey::getBoolValue (const juce::String& name, bool defaultValue) const
 {
     auto* file = store();

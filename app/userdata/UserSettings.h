@@ -36,6 +36,9 @@ struct UserKey
     /** Stores the value's text under the full key; an empty key or an unchanged text does nothing. */
     void setValue (const juce::String& name, const juce::var& value) const;
 
+    /** Removes the full key, so that its readers fall back to their defaults; an empty key does nothing. */
+    void removeValue (const juce::String& name) const;
+
     /** The stored boolean (any non-zero number is true), or the default when the key is absent. */
     bool getBoolValue (const juce::String& name, bool defaultValue) const;
 

@@ -1,11 +1,20 @@
+#include "app/userdata/Platform.h"
+#include "app/userdata/UserSettings.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
 
 #include <memory>
 
 namespace
 {
-/** The framework's GUI services (message manager, desktop, fonts) for the whole test run. */
+/**
+    The framework's GUI services (message manager, desktop, fonts) for the whole test run,
+    and a documents folder of the run's own, in which the user-settings store is built
+    once (it cannot be built again after it is deleted), so no test touches the user's files.
+*/
 class JuceEnvironment : public ::testing::Environment
 {
 public:
@@ -15,12 +24,31 @@ public:
         const auto cache =
             juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonvane-ui-tests-cache");
         setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+
+        // Windows on a display (popups, call-out boxes): Xlib must be thread-safe and must not end
+        // the run over an error the framework expects (it installs this itself only in an app).
+        XInitThreads();
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+
+        documents.createDirectory();
+        sorvik::platform::overrideUserDocumentsDirectory (documents);
+        sorvik::settings::UserSettings::getInstance()->getUserSettings();
     }
-    void TearDown() override { juce.reset(); }
+
+    void TearDown() override
+    {
+        sorvik::settings::UserSettings::deleteInstance();
+        sorvik::platform::overrideUserDocumentsDirectory ({});
+        documents.deleteRecursively();
+        juce.reset();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    // A name of its own: the tests run in parallel processes.
+    const juce::File documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getChildFile ("tonvane-ui-documents-" + juce::Uuid().toString());
 };
 
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);

@@ -7,12 +7,16 @@
 
 namespace sorvik::test
 {
-/** Installs the application's look and feel as the default for the components a test builds. */
+/**
+    Installs the application's look and feel as the default for the components a test
+    builds, before the fixture's own members are built (they resolve colours as they are
+    built) and until after they are gone.
+*/
 class UiTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    UiTest() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~UiTest() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
     TNLookAndFeel lookAndFeel;
 };

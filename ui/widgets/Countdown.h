@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/Panels.h"
+
+#include <functional>
+
+namespace sorvik::component
+{
+/**
+    What both countdown widgets share: a ring that fills clockwise as the time passes,
+    with the remaining whole seconds in its middle, an optional initial delay during which
+    it holds still, and onFinished once the time is up. Time comes from the millisecond
+    counter (the clock), not from counting ticks, so a late tick shows the right number
+    at once and the end comes on the first tick at or after it.
+*/
+class CountdownBase : public Component, public juce::Timer
+{
+public:
+    /** Called once when the time is up; the widget stays as it is (not hidden, not reset). */
+    std::function<void()> onFinished;
+
+    /** Starts counting (again) from now, with a 50 ms tick. */
+    void start();
+
+    bool isRunning() const noexcept { return running; }
+
+    void resized() override;
+    void timerCallback() override;
+
+    /** The millisecond counter; tests put a clock of their own here. */
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
+    /** The seconds shown in the middle. */
+    juce::String getShownText() const { return label.getText(); }
+    /** How much of the ring is filled, 0 to 1. */
+    float getRingProportion() const;
+
+protected:
+    CountdownBase (float duration, float delay, bool holdsDuringDelay);
+
+private:
+    /** The progress ring: an arc, 5 pixels thick on a radius of 72, clockwise from twelve o'clock. */
+    class Ring : public juce::Component
+    {
+    public:
+        explicit Ring (float maximum);
+        void paint (juce::Graphics& g) override;
+
+        float value = 0.0f;
+        const float maximum;
+    };
+
+    float elapsedSeconds() const;
+    void updateProgress();
+
+    Ring ring;
+    juce::Label label;
+    const float duration;
+    const float delay;
+    const bool holdsDuringDelay;
+    bool running = false;
+    juce::uint32 startTime = 0;
+    juce::uint32 currentTime = 0;
+};
+
+/** A countdown that counts from the moment it is started. */
+class RoundCountdownTimerWidget : public CountdownBase
+{
+public:
+    explicit RoundCountdownTimerWidget (float seconds);
+};
+
+/**
+    A countdown that holds still, showing the whole duration rounded up and an empty
+    ring, for an initial delay after it is started, and then counts the duration down.
+*/
+class RoundCountdownTimerWidgetWithIntialDelay : public CountdownBase
+{
+public:
+    RoundCountdownTimerWidgetWithIntialDelay (float duration, float delay);
+};
+} // namespace sorvik::component

@@ -1,0 +1,23 @@
+#include "ui/widgets/Dots.h"
+
+namespace sorvik::component
+{
+void Dots::paint (juce::Graphics& g)
+{
+    g.setColour (colour);
+    if (count < 1)
+        return;
+
+    const float diameter = 2.0f * radius;
+    const float x0 = ((float)getWidth() - ((float)count * (diameter + gap) - gap)) / 2.0f;
+    const float y = ((float)getHeight() - diameter) / 2.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::Rectangle<float> box (x0 + (float)i * (diameter + gap), y, diameter, diameter);
+        if (i < filled)
+            g.fillEllipse (box);
+        else
+            g.drawEllipse (box, 1.0f);
+    }
+}
+} // namespace sorvik::component
