@@ -79,6 +79,7 @@ Kordan6Component::Kordan6Component (SRK::Kordan6::Kordan6Device* d, bool usable)
     , statusBar (loadPicture ("k6_status_bar"))
     , rowFiller (kColorEmptyPanelBackground)
     , captionFiller (kColorEmptyPanelBackground)
+    , input2LinkedOverlay ({}, {}, {}, juce::Justification::centredLeft, fonts::Default (13.0f), kColorText)
     , deviceThread (d)
 {
     setOpaque (true);
@@ -111,8 +112,15 @@ void Kordan6Component::addSections()
          std::initializer_list<juce::Component*>{&hardwareInputsCaption, &softwareChannelsCaption, &masterMixesCaption,
                                                  &loopbackChannelsCaption, &hardwareOutputsCaption})
         addAndMakeVisible (c);
+    // Above Input 2, below the strips that follow it.
+    addChildComponent (input2LinkedOverlay);
     for (auto* c : std::initializer_list<juce::Component*>{&statusBar, &rowFiller, &captionFiller})
         addAndMakeVisible (c);
+
+    // Visible exactly while the inputs are linked: index 0 stays empty, index 1 switches it.
+    input2LinkedOverlay.setColour (juce::Label::backgroundColourId, findColour (kColorOverlayLabelBackground));
+    input2LinkedOverlay.paths = {ref::Path{}, ref::Path (id::Input12StereoLinked, true)};
+    input2LinkedOverlay.visibilityIndex = 1;
 }
 
 void Kordan6Component::startPolling()
@@ -144,6 +152,10 @@ void Kordan6Component::startPolling()
 
 void Kordan6Component::showFirmwareNotice()
 {
+    // The whole page lies dimmed beneath the notice and takes no clicks.
+    for (auto& overlay : sectionOverlays)
+        addAndMakeVisible (overlay);
+
     setUpNotice (firmwareTitleLabel, TRANS ("Firmware update required"),
                  juce::Font (fonts::getFontName(), 33.0f, juce::Font::bold));
     setUpNotice (firmwareLine1Label, TRANS ("Please disconnect or turn off any"), fonts::Default (25.0f));
@@ -182,6 +194,11 @@ void Kordan6Component::resized()
     statusBar.setBounds (l.statusBar);
     rowFiller.setBounds (l.rowFiller);
     captionFiller.setBounds (l.captionFiller);
+    input2LinkedOverlay.setBounds (l.input2LinkedOverlay);
+
+    const auto overlays = l.sectionOverlays();
+    for (std::size_t i = 0; i < overlays.size(); ++i)
+        sectionOverlays[i].setBounds (overlays[i]);
 
     if (! isOperable())
     {

@@ -9,6 +9,8 @@
 #include "surface/kordan6/Kordan6Layout.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
+#include "ui/widgets/Label.h"
+#include "ui/widgets/Overlay.h"
 
 #include <atomic>
 #include <functional>
@@ -113,8 +115,14 @@ private:
     StatusBar statusBar;
     EmptyPanel rowFiller, captionFiller;
 
+    /** Covers Input 2 while the inputs are linked as a stereo pair. */
+    Label input2LinkedOverlay;
+
     bool firmwareAccepted = false;
     Kordan6DeviceThread deviceThread;
+
+    /** One per section of the page, hidden until something dims the page. */
+    std::array<DarkOverlay, 26> sectionOverlays;
 
     // The firmware notice of a page that cannot be operated.
     juce::Label firmwareTitleLabel, firmwareLine1Label, firmwareLine2Label, firmwareLine3Label;

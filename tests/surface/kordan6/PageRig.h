@@ -7,6 +7,7 @@
 #include "tree/Identifiers.h"
 #include "tree/TreeItems.h"
 
+#include <functional>
 #include <memory>
 
 namespace sorvik::test
@@ -34,6 +35,20 @@ struct EmulatedKordan6
     std::shared_ptr<SRK::Emulated::Kordan6Interface> iface;
     std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
 };
+
+/** The first component below root (depth first) of class T for which the predicate holds, or null. */
+template <typename T>
+T* findComponent (juce::Component& root, const std::function<bool (T&)>& predicate = {})
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (child); t != nullptr && (! predicate || predicate (*t)))
+            return t;
+        if (auto* found = findComponent<T> (*child, predicate))
+            return found;
+    }
+    return nullptr;
+}
 
 /** The property at a path below Main ("Input1/Volume"), or null. */
 inline tree::Property* propertyAt (component::kordan6::Kordan6Component& page, const juce::String& path)

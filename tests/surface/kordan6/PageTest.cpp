@@ -60,6 +60,25 @@ namespace
         EXPECT_EQ (trace, "A- B- ") << "a listener is ticked on every timer call";
     }
 
+    TEST (Kordan6Page, CoversInput2WhileTheInputsAreLinked)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        auto* overlay =
+            findComponent<component::Label> (page, [] (component::Label& l) { return l.visibilityIndex == 1; });
+        ASSERT_NE (overlay, nullptr);
+        EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (139, 100, 136, 605));
+
+        auto& linked = propertyAt (page, "Input12StereoLinked")->getValueObject();
+        for (const bool on : {true, false, true})
+        {
+            linked = on;
+            EXPECT_EQ (overlay->isVisible(), on);
+        }
+        EXPECT_TRUE (overlay->getText().isEmpty());
+    }
+
     TEST (Kordan6Page, WithoutADeviceNeitherPullsNorTicksAndCannotBeOperated)
     {
         Kordan6Component page (nullptr, true);
