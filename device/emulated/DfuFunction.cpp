@@ -45,6 +45,11 @@ Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePo
     if ((state == downloadBusy || state == manifest) && busy (now))
         return fail (errStalledPacket);
 
+    if (state == downloadBusy && hangAtBlock && *hangAtBlock <= blocks && setup.request == getStatus)
+    {
+        busyUntil = now + settings.blockPoll;
+        return statusReply (data, setup.length, settings.blockPoll);
+    }
     if (state == downloadBusy)
     {
         // The block has been written while the host waited.

@@ -53,6 +53,8 @@ public:
     const Settings settings;
     /** The write of this block fails with failStatus. */
     std::optional<int> failAtBlock;
+    /** From this block on the device stays busy for good: it asks to be polled again and again. */
+    std::optional<int> hangAtBlock;
     dfu::Status failStatus = dfu::errWrite;
 
 private:

@@ -443,6 +443,12 @@ void EmulatedInterface::failDownloadAtBlock (int block, dfu::Status status)
     dfuFunction.failStatus = status;
 }
 
+void EmulatedInterface::hangDownloadAtBlock (int block)
+{
+    std::lock_guard lock (mutex);
+    dfuFunction.hangAtBlock = block;
+}
+
 void EmulatedInterface::setClock (std::function<Clock::time_point()> c)
 {
     std::lock_guard lock (mutex);

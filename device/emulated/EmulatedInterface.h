@@ -99,6 +99,8 @@ public:
 
     /** The firmware update fails when this block is written. */
     void failDownloadAtBlock (int block, dfu::Status status = dfu::errWrite);
+    /** The firmware update never gets past this block: the device stays busy writing it. */
+    void hangDownloadAtBlock (int block);
 
     /** Replaces the clock (tests step time by hand). */
     void setClock (std::function<Clock::time_point()> clock);

@@ -24,6 +24,7 @@ namespace
     constexpr std::int32_t notFoundInUpdateMode = -2;
     constexpr std::int32_t cannotDownload = -3;
     constexpr std::int32_t unexpectedState = -4;
+    constexpr std::int32_t deviceTooSlow = -5;
 
     struct Candidate
     {
@@ -213,9 +214,12 @@ namespace
                 const auto n = std::min (blockSize, image.size() - at);
                 block.assign (image.begin() + static_cast<long> (at), image.begin() + static_cast<long> (at + n));
                 request (dfu::download, number, block.data(), static_cast<std::uint16_t> (n));
+                const auto limit = std::chrono::steady_clock::now() + timing.blockLimit;
                 Status s{};
                 do
                 {
+                    if (std::chrono::steady_clock::now() > limit)
+                        return deviceTooSlow;
                     s = getStatus();
                     if (s.code != dfu::ok || s.state == dfu::error)
                         return s.code != dfu::ok ? s.code : unexpectedState;
@@ -231,8 +235,11 @@ namespace
         std::int32_t manifest()
         {
             request (dfu::download, 0);
+            const auto limit = std::chrono::steady_clock::now() + timing.manifestLimit;
             for (;;)
             {
+                if (std::chrono::steady_clock::now() > limit)
+                    return deviceTooSlow;
                 Status s{};
                 try
                 {

@@ -16,6 +16,8 @@ struct DownloadTiming
     std::chrono::milliseconds settleAfterSuccess{2000}; // before the call returns
     std::chrono::milliseconds switchPause{1000};        // after sending an interface into update mode
     std::chrono::milliseconds reappearLimit{10000};     // for it to come back in update mode
+    std::chrono::milliseconds blockLimit{10000};        // for the device to write one block
+    std::chrono::milliseconds manifestLimit{60000};     // for the device to install the image
 };
 
 /**
@@ -23,7 +25,8 @@ struct DownloadTiming
     carries the id's serial number, with USB DFU 1.1. An interface still running its
     application firmware is switched into update mode first and found again by its
     serial. Progress (0 to 100) is stored every poll period. Returns 1 after success;
-    every failure raises Exceptions::USBBackendException.
+    every failure raises Exceptions::USBBackendException. Every wait is bounded: a
+    device that stays busy past the timing's limits fails the download.
 
     The target must be unambiguous: the whole serial of the id must begin the serial
     of exactly one candidate (letter case ignored); an id without serial matches none.

@@ -268,4 +268,23 @@ TEST_F (Download, anInterfaceThatVanishesDuringTheDownloadFailsIt)
                "THESYCON: FW download failed.");
     EXPECT_FALSE (k6->attached());
 }
+
+TEST_F (Download, aDeviceThatStaysBusyFailsTheDownloadWithinTheBlockLimit)
+{
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
+    k6->hangDownloadAtBlock (2);
+    bus->plugIn (k6);
+    auto b = backend();
+    b->downloadTiming.blockLimit = std::chrono::milliseconds (300);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ (failureText (
+                   [&]
+                   {
+                       b->doFWDownload ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                        Emulated::firmwareImage ({3, 0, 0}, 8000), progress, true);
+                   }),
+               "THESYCON: FW download failed.");
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (3));
+    EXPECT_TRUE (k6->inUpdateMode());
+}
 } // namespace

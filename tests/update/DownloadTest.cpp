@@ -1,0 +1,187 @@
+#include "UpdateTestSupport.h"
+#include "update/Md5.h"
+#include "update/ReleaseDownload.h"
+#include "update/SoftwareUpdate.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+using namespace sorvik::update;
+using Fault = emulated::EmulatedUpdateServer::Fault;
+using Stage = emulated::EmulatedUpdateServer::Stage;
+
+struct Downloads : sorvik::test::EmulatedServerTest
+{
+    Downloads()
+    {
+        SoftwareUpdate update ("5.2.2", "2.3.0");
+        update.TriggerNewVersionCheck (HardwareType::kordan6, [] (eUpdateTarget) {});
+        sorvik::test::pumpUntil ([&] { return ! update.isChecking(); });
+        release = update.getFirmwareRelease();
+    }
+
+    DownloadResult fetch (std::uint64_t limit = 1 << 20)
+    {
+        HttpsClient client (config());
+        DownloadRequest r;
+        r.base = *HttpsAddress::parse (server.baseUrl());
+        r.userAgentLine = "User-Agent: test";
+        r.release = release;
+        r.folder = downloads();
+        r.sizeLimit = limit;
+        return downloadRelease (client, r, progress);
+    }
+
+    static int modeOf (const juce::File& f)
+    {
+        struct stat st
+        {
+        };
+        ::stat (f.getFullPathName().toRawUTF8(), &st);
+        return static_cast<int> (st.st_mode & 0777);
+    }
+
+    tSwData release;
+    DownloadProgress progress;
+};
+
+TEST_F (Downloads, aVerifiedFileLandsInThePrivateFolderUnderANameOfItsOwn)
+{
+    auto result = fetch();
+    ASSERT_EQ (result.error, DownloadError::none) << describe (result.error);
+    ASSERT_NE (result.file, nullptr);
+    const auto file = result.file->file();
+    EXPECT_EQ (file.getParentDirectory(), downloads());
+    EXPECT_TRUE (file.getFileName().startsWith ("download-"));
+    EXPECT_EQ (modeOf (downloads()), 0700);
+    EXPECT_EQ (modeOf (file), 0600);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    EXPECT_TRUE (sameMd5 (Md5::of (bytes.getData(), bytes.getSize()), release.MD5));
+    EXPECT_EQ (progress.received.load(), bytes.getSize());
+    EXPECT_EQ (progress.total.load(), static_cast<std::int64_t> (bytes.getSize()));
+
+    EXPECT_EQ (server.count ("/driver/download/"), 1);
+    const auto requests = server.requests();
+    EXPECT_FALSE (juce::String (requests.back().userAgent).contains ("tonvane"))
+        << "the file itself is fetched without the program's identification";
+    EXPECT_EQ (requests[requests.size() - 2].userAgent, "test");
+
+    const auto second = fetch();
+    EXPECT_NE (second.file->file(), file) << "a second download does not touch the first";
+    result.file.reset();
+    EXPECT_FALSE (file.exists()) << "removed once nobody holds it";
+}
+
+TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        Stage stage;
+        Fault fault;
+        DownloadError error;
+        int status;
+    };
+    const Case cases[] = {
+        {"page 404", Stage::page, Fault::notFound, DownloadError::pageStatus, 404},
+        {"page 500", Stage::page, Fault::serverError, DownloadError::pageStatus, 500},
+        {"page without address", Stage::page, Fault::noAddress, DownloadError::noFileAddress, 0},
+        {"page pointing to another host", Stage::page, Fault::otherHost, DownloadError::noFileAddress, 0},
+        {"slow page", Stage::page, Fault::slow, DownloadError::pageUnreachable, 0},
+        {"file 404", Stage::file, Fault::notFound, DownloadError::fileStatus, 404},
+        {"file 500", Stage::file, Fault::serverError, DownloadError::fileStatus, 500},
+        {"truncated file", Stage::file, Fault::truncated, DownloadError::lengthMismatch, 0},
+        {"empty file", Stage::file, Fault::empty, DownloadError::emptyFile, 0},
+        {"slow file", Stage::file, Fault::slow, DownloadError::fileUnreachable, 0},
+    };
+    for (const auto& c : cases)
+    {
+        server.setFault (c.stage, c.fault);
+        const auto filesAsked = server.count ("/files/");
+        const auto result = fetch();
+        EXPECT_EQ (result.error, c.error) << c.name << ": " << describe (result.error);
+        EXPECT_EQ (result.httpStatus, c.status) << c.name;
+        EXPECT_EQ (result.file, nullptr) << c.name;
+        EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << c.name;
+        if (c.stage == Stage::page)
+        {
+            EXPECT_EQ (server.count ("/files/"), filesAsked) << c.name << ": no file is fetched after a bad page";
+        }
+        server.setFault (c.stage, Fault::none);
+    }
+}
+
+TEST_F (Downloads, theFileMustBeTheOneTheServerDescribedAndNoLargerThanTheLimit)
+{
+    auto wrong = release;
+    release.MD5 = Md5::of ("other", 5);
+    EXPECT_EQ (fetch().error, DownloadError::checksumMismatch);
+    release = wrong;
+    EXPECT_EQ (fetch (1000).error, DownloadError::tooLarge);
+    server.setFault (Stage::file, Fault::unknownLength);
+    EXPECT_EQ (fetch (1000).error, DownloadError::tooLarge) << "also when the length is not announced";
+    release.MD5 = "not a digest";
+    EXPECT_EQ (fetch().error, DownloadError::noRelease);
+    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty());
+}
+
+TEST_F (Downloads, aFileOfUnknownLengthIsVerifiedByItsChecksumAlone)
+{
+    server.setFault (Stage::file, Fault::unknownLength);
+    const auto result = fetch();
+    EXPECT_EQ (result.error, DownloadError::none) << describe (result.error);
+    EXPECT_EQ (progress.total.load(), -1);
+}
+
+TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)
+{
+    server.setFault (Stage::file, Fault::slow);
+    auto cfg = config();
+    cfg.timeouts.read = std::chrono::milliseconds (5000);
+    ReleaseDownload download;
+    DownloadRequest r;
+    r.base = *HttpsAddress::parse (server.baseUrl());
+    r.release = release;
+    r.folder = downloads();
+    r.sizeLimit = 1 << 20;
+    bool finished = false;
+    download.start (cfg, r, [&] (DownloadResult) { finished = true; });
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.count ("/files/") == 1; }));
+    EXPECT_EQ (sorvik::test::fileNames (downloads()).size(), 1) << "the partial file";
+
+    const auto started = std::chrono::steady_clock::now();
+    download.cancel();
+    sorvik::test::pumpUntil ([&] { return sorvik::test::fileNames (downloads()).isEmpty(); },
+                             std::chrono::milliseconds (1500));
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (1500));
+    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty());
+    sorvik::test::pumpFor (std::chrono::milliseconds (100));
+    EXPECT_FALSE (finished);
+    EXPECT_FALSE (download.isRunning());
+}
+
+TEST_F (Downloads, theFolderIsMadePrivateAgainAndRefusedWhenItIsALink)
+{
+    ASSERT_TRUE (updates_folder::prepare (downloads()));
+    ::chmod (downloads().getFullPathName().toRawUTF8(), 0755);
+    ASSERT_TRUE (updates_folder::prepare (downloads()));
+    EXPECT_EQ (modeOf (downloads()), 0700);
+
+    const auto elsewhere = folder.getFile().getChildFile ("elsewhere");
+    elsewhere.createDirectory();
+    const auto link = folder.getFile().getChildFile ("link");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (link, true));
+    EXPECT_FALSE (updates_folder::prepare (link));
+    EXPECT_FALSE (TemporaryFile::create (juce::File ("/nonexistent-folder")).has_value());
+
+    const auto old = downloads().getChildFile ("download-1234.part");
+    old.replaceWithText ("left over");
+    old.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2));
+    const auto mine = downloads().getChildFile ("notes.txt");
+    mine.replaceWithText ("kept");
+    updates_folder::removeLeftovers (downloads(), std::chrono::minutes (60));
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("notes.txt"));
+}
+} // namespace

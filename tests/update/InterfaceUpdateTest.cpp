@@ -1,0 +1,102 @@
+#include "UpdateTestSupport.h"
+#include "device/emulated/EmulatedSupport.h"
+#include "device/kordan2/Kordan2Device.h"
+#include "device/kordan6/Kordan6Device.h"
+#include "update/SoftwareUpdate.h"
+#include "update/UpdateDialogController.h"
+
+namespace
+{
+using namespace sorvik::update;
+using State = eUpdateState;
+using testing_support::waitFor;
+
+/** A whole firmware update from the emulated server into an emulated interface, as a page would run it. */
+struct InterfaceUpdate : sorvik::test::EmulatedServerTest
+{
+    std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
+    sorvik::test::FakeHost host;
+
+    std::unique_ptr<SRK::SorvikDeviceUSBBackend> backendFor (const SRK::SorvikDeviceConf& conf)
+    {
+        auto b = testing_support::quickBackend (bus);
+        b->enumerate (conf);
+        return b;
+    }
+
+    /** Checks, downloads and installs as the dialog does, up to its offer to relaunch. */
+    void update (SRK::SorvikDevice& device, HardwareType hardware, const juce::String& running)
+    {
+        SoftwareUpdate service ("5.2.2", running);
+        std::optional<eUpdateTarget> target;
+        service.TriggerNewVersionCheck (hardware, [&] (eUpdateTarget t) { target = t; });
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return target.has_value(); }));
+        ASSERT_EQ (*target, eUpdateTarget::firmware);
+
+        UpdateDialogController::Environment e;
+        e.server = config();
+        e.folder = downloads();
+        e.downloadPollMs = 20;
+        e.transferPollMs = 20;
+        UpdateDialogController dialog (&device, host, service.makeOffer (*target, hardware), e);
+        std::vector<int> percents;
+        dialog.onChanged = [&]
+        {
+            if (dialog.getState() == State::transferring)
+                percents.push_back (dialog.getView().percent.getIntValue());
+        };
+        dialog.pressStandardButton();
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog.getState() == State::downloaded; }));
+        dialog.pressStandardButton();
+        ASSERT_EQ (dialog.getState(), State::transferring) << dialog.getView().heading;
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog.getView().standardButtonVisible; },
+                                              std::chrono::seconds (30)));
+        EXPECT_EQ (dialog.getTransferOutcome(), sorvik::component::UpdateThread::Outcome::ok);
+        EXPECT_EQ (dialog.getView().standardButton, "Relaunch app");
+        ASSERT_FALSE (percents.empty());
+        EXPECT_TRUE (std::is_sorted (percents.begin(), percents.end()));
+        EXPECT_EQ (percents.back(), 100);
+        EXPECT_EQ (host.stopped, 1);
+    }
+};
+
+TEST_F (InterfaceUpdate, aKordan6TakesTheNewFirmwareAndComesBackWithItsVersion)
+{
+    auto k6 = testing_support::makeKordan6();
+    bus->plugIn (k6);
+    SRK::Kordan6::Kordan6Device device ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
+                                        backendFor (SRK::Kordan6::defaultConf));
+    // Long enough for the interface to leave and come back in update mode, as the real pause is.
+    device.updateModeSettleTime = std::chrono::milliseconds (500);
+    ASSERT_TRUE (device.open (false));
+    EXPECT_EQ (versionText (*installedFirmware (&device)), "2.3.0");
+
+    update (device, HardwareType::kordan6, "2.3.0");
+
+    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }, std::chrono::seconds (5)));
+    EXPECT_EQ (k6->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));
+    EXPECT_EQ (k6->installedImage().size(), 96u * 1024) << "the whole image, without the file's suffix";
+    SRK::Kordan6::Kordan6Device again ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
+                                       backendFor (SRK::Kordan6::defaultConf));
+    ASSERT_TRUE (again.open (false));
+    EXPECT_EQ (versionText (*installedFirmware (&again)), "2.4.0");
+}
+
+TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
+{
+    auto k2 = testing_support::makeKordan2();
+    bus->plugIn (k2);
+    SRK::Kordan2::Kordan2Device device ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
+                                        backendFor (SRK::Kordan2::defaultConf));
+    ASSERT_TRUE (device.open (false));
+
+    update (device, HardwareType::kordan2, "1.12.0");
+
+    ASSERT_TRUE (waitFor ([&] { return k2->attached() && ! k2->inUpdateMode(); }, std::chrono::seconds (5)));
+    EXPECT_EQ (k2->firmware(), (SRK::usb::FirmwareVersion{1, 13, 0}));
+    SRK::Kordan2::Kordan2Device again ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
+                                       backendFor (SRK::Kordan2::defaultConf));
+    ASSERT_TRUE (again.open (false));
+    EXPECT_EQ (versionText (*installedFirmware (&again)), "1.13.0");
+}
+} // namespace

@@ -1,0 +1,331 @@
+#include "UpdateTestSupport.h"
+#include "update/FirmwareFile.h"
+#include "update/Md5.h"
+#include "update/SoftwareUpdate.h"
+#include "update/UpdateDialogController.h"
+
+namespace
+{
+using namespace sorvik::update;
+using sorvik::test::FakeDevice;
+using sorvik::test::FakeHost;
+using Exit = UpdateDialogController::Exit;
+using Fault = emulated::EmulatedUpdateServer::Fault;
+using Stage = emulated::EmulatedUpdateServer::Stage;
+using State = eUpdateState;
+
+struct UpdateDialog : sorvik::test::EmulatedServerTest
+{
+    /** The offer a page would make after its check, for the given versions. */
+    UpdateDialogController::Offer offerFor (HardwareType hardware, const char* app, const char* fw)
+    {
+        SoftwareUpdate update (app, fw);
+        std::optional<eUpdateTarget> target;
+        update.TriggerNewVersionCheck (hardware, [&] (eUpdateTarget t) { target = t; });
+        sorvik::test::pumpUntil ([&] { return target.has_value(); });
+        return update.makeOffer (target.value_or (eUpdateTarget::none), hardware);
+    }
+
+    std::unique_ptr<UpdateDialogController> open (SRK::SorvikDevice* device, UpdateDialogController::Offer offer)
+    {
+        UpdateDialogController::Environment e;
+        e.server = config();
+        e.folder = downloads();
+        e.reveal = [this] (const juce::File& f) { revealed.add (f.getFullPathName()); };
+        e.downloadPollMs = 20;
+        e.transferPollMs = 20;
+        auto c = std::make_unique<UpdateDialogController> (device, host, std::move (offer), e);
+        c->onChanged = [this, raw = c.get()]
+        {
+            if (states.empty() || states.back() != raw->getState())
+                states.push_back (raw->getState());
+            views.push_back (raw->getView());
+        };
+        c->onExit = [this] (Exit e) { exits.push_back (e); };
+        states = {c->getState()};
+        return c;
+    }
+
+    bool runUntil (UpdateDialogController& c, State s, std::chrono::milliseconds limit = std::chrono::seconds (20))
+    {
+        return sorvik::test::pumpUntil ([&] { return c.getState() == s; }, limit);
+    }
+
+    bool exitsWith (Exit e)
+    {
+        sorvik::test::pumpUntil ([&] { return ! exits.empty(); }, std::chrono::seconds (2));
+        return exits == std::vector<Exit>{e};
+    }
+
+    FakeHost host;
+    std::vector<State> states;
+    std::vector<Exit> exits;
+    juce::StringArray revealed;
+    std::vector<UpdateDialogView> views;
+};
+
+TEST_F (UpdateDialog, withNothingNewerItSaysSoAndOkClosesAndFreesThePage)
+{
+    auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.4.0"));
+    EXPECT_EQ (dialog->getState(), State::noUpdate);
+    EXPECT_EQ (dialog->getView().heading, "No update available:");
+    EXPECT_TRUE (dialog->getView().info.startsWith ("You are already using the latest version of Tonvane\n"));
+    EXPECT_EQ (dialog->getView().standardButton, "OK");
+    EXPECT_FALSE (dialog->getView().cancelButtonVisible);
+
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exits.empty()) << "the window is deleted from the message loop, not from inside its button";
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
+}
+
+TEST_F (UpdateDialog, theOfferListsTheNewerReleasesAndCancelClosesWithoutAsking)
+{
+    auto both = open (nullptr, offerFor (HardwareType::kordan2, "5.0.0", "1.12.0"));
+    const auto& view = both->getView();
+    EXPECT_EQ (both->getState(), State::offer);
+    EXPECT_EQ (view.heading, "The following updates are available :");
+    EXPECT_EQ (view.applicationLine, "- TONVANE version 5.2.2");
+    EXPECT_EQ (view.modelLine, "- KORDAN 2");
+    EXPECT_EQ (view.firmwareLine, "firmware version 1.13.0");
+    EXPECT_EQ (view.standardButton, "Download");
+    EXPECT_TRUE (view.cancelButtonVisible);
+
+    auto firmware = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    EXPECT_EQ (firmware->getView().heading, "The following update is available :");
+    EXPECT_EQ (firmware->getView().modelLine, "- KORDAN 6");
+    EXPECT_EQ (firmware->getView().applicationLine, "");
+
+    const auto before = server.requests().size();
+    firmware->pressCancelButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
+    EXPECT_EQ (server.requests().size(), before);
+}
+
+TEST_F (UpdateDialog, firmwareIsDownloadedCheckedAndTransferredThenTheProgramRelaunches)
+{
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    auto dialog = open (&device, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    dialog->pressStandardButton();
+    EXPECT_EQ (dialog->getState(), State::downloadingFirmware);
+    EXPECT_EQ (dialog->getView().heading, "Downloading updates...");
+    EXPECT_EQ (dialog->getView().standardButton, "Cancel");
+    EXPECT_EQ (dialog->getView().firmwareLine, "");
+    EXPECT_TRUE (dialog->getView().progressVisible);
+
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    EXPECT_EQ (dialog->getView().heading, "Update has been downloaded");
+    EXPECT_EQ (dialog->getView().standardButton, "Install update");
+    EXPECT_EQ (dialog->getView().percent, "100%");
+    EXPECT_EQ (host.stopped, 0);
+
+    dialog->pressStandardButton();
+    EXPECT_EQ (dialog->getState(), State::transferring);
+    EXPECT_EQ (host.stopped, 1);
+    EXPECT_EQ (dialog->getView().heading, "Updating");
+    EXPECT_FALSE (dialog->getView().standardButtonVisible);
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
+    EXPECT_EQ (dialog->getView().standardButton, "Relaunch app");
+    EXPECT_EQ (device.downloads, 1);
+    EXPECT_EQ (device.received.major, 2);
+    EXPECT_EQ (device.received.minor, 4);
+    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << "the used file is removed";
+
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::relaunch));
+    EXPECT_EQ (host.busyCleared, 0) << "the program ends with the page busy";
+    EXPECT_EQ (states,
+               (std::vector<State>{State::offer, State::downloadingFirmware, State::downloaded, State::transferring}));
+}
+
+TEST_F (UpdateDialog, bothReleasesDownloadOneAfterTheOtherAndThePackageIsHandedToTheUser)
+{
+    FakeDevice device (SRK::Kordan2::defaultConf, SRK::usb::FirmwareVersion{1, 12, 0});
+    auto dialog = open (&device, offerFor (HardwareType::kordan2, "5.0.0", "1.12.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::applicationSaved));
+    EXPECT_EQ (states, (std::vector<State>{State::offer, State::downloadingFirmwareFirst, State::firmwareDownloaded,
+                                           State::downloadingApplication, State::downloaded,
+                                           State::transferringThenApplication, State::applicationSaved}));
+
+    const auto saved = dialog->getSavedApplication();
+    EXPECT_EQ (saved, downloads().getChildFile ("tn6ApplicationUpdate.pkg"));
+    EXPECT_TRUE (saved.loadFileAsString().startsWith ("Tonvane 5.2.2"));
+    EXPECT_EQ (revealed, juce::StringArray (saved.getFullPathName()));
+    EXPECT_TRUE (dialog->getView().info.contains (saved.getFullPathName()));
+    EXPECT_EQ (dialog->getView().standardButton, "Relaunch app") << "the page was stopped for the firmware";
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6ApplicationUpdate.pkg"));
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::relaunch));
+}
+
+TEST_F (UpdateDialog, anApplicationAloneIsSavedWithoutStoppingThePage)
+{
+    auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.0.0", "2.4.0"));
+    dialog->pressStandardButton();
+    EXPECT_EQ (dialog->getState(), State::downloadingApplication);
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    dialog->pressStandardButton();
+    EXPECT_EQ (dialog->getState(), State::applicationSaved);
+    EXPECT_EQ (host.stopped, 0);
+    EXPECT_EQ (dialog->getView().standardButton, "Close");
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
+}
+
+TEST_F (UpdateDialog, aFileOfUnknownLengthShowsAnIndeterminateBarAndTheBytesReceived)
+{
+    server.setFault (Stage::file, Fault::unknownLength);
+    server.setPieceDelay (std::chrono::milliseconds (40));
+    auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    const auto indeterminate =
+        std::find_if (views.begin(), views.end(), [] (const UpdateDialogView& v) { return v.progress < 0.0; });
+    ASSERT_NE (indeterminate, views.end());
+    EXPECT_EQ (indeterminate->progress, -1.0);
+    EXPECT_TRUE (indeterminate->percent.endsWith ("KB") || indeterminate->percent.endsWith ("bytes"))
+        << indeterminate->percent;
+    for (const auto& v : views)
+        EXPECT_FALSE (v.percent.startsWith ("-")) << v.percent;
+    EXPECT_EQ (dialog->getView().percent, "100%");
+}
+
+TEST_F (UpdateDialog, cancellingADownloadRemovesItsFileAndCloseFreesThePage)
+{
+    server.setFault (Stage::file, Fault::slow);
+    auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.count ("/files/") == 1; }));
+    dialog->pressStandardButton(); // "Cancel"
+    EXPECT_EQ (dialog->getState(), State::finished);
+    EXPECT_EQ (dialog->getView().standardButton, "Close");
+    EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return sorvik::test::fileNames (downloads()).isEmpty(); }));
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
+}
+
+TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        Stage stage;
+        Fault fault;
+        const char* heading;
+        const char* info;
+    };
+    const char* failed = "Download of updates failed! Please try again later...";
+    const char* damaged = "The downloaded file is damaged. Please try again later...";
+    const Case cases[] = {
+        {"page 404", Stage::page, Fault::notFound, "Error occurred : 404", failed},
+        {"file 500", Stage::file, Fault::serverError, "Error occurred : 500", failed},
+        {"page pointing to another host", Stage::page, Fault::otherHost, "Error occurred!", failed},
+        {"page without address", Stage::page, Fault::noAddress, "Error occurred!", failed},
+        {"truncated file", Stage::file, Fault::truncated, "Error occurred!", damaged},
+        {"wrong checksum", Stage::query, Fault::wrongChecksum, "Error occurred!", damaged},
+        {"slow file", Stage::file, Fault::slow, "Error occurred!", failed},
+    };
+    for (const auto& c : cases)
+    {
+        server.setFault (c.stage, c.fault);
+        exits.clear();
+        host = {};
+        auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+        dialog->pressStandardButton();
+        ASSERT_TRUE (runUntil (*dialog, State::finished)) << c.name;
+        EXPECT_EQ (dialog->getView().heading, c.heading) << c.name;
+        EXPECT_EQ (dialog->getView().info, c.info) << c.name;
+        EXPECT_EQ (dialog->getView().standardButton, "Close") << c.name;
+        EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << c.name;
+        dialog->pressStandardButton();
+        EXPECT_TRUE (exitsWith (Exit::close)) << c.name;
+        EXPECT_EQ (host.busyCleared, 1) << c.name;
+        EXPECT_EQ (host.stopped, 0) << c.name;
+        server.setFault (c.stage, Fault::none);
+    }
+}
+
+TEST_F (UpdateDialog, firmwareThatIsNotNewerIsInstalledOnlyAfterTheUserConfirms)
+{
+    // The prompt of an interface it cannot read offers whatever the server has.
+    auto offer = offerFor (HardwareType::kordan6, "5.2.2", "0.0.0");
+
+    FakeDevice same (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 4, 0});
+    auto declined = open (&same, offer);
+    declined->pressStandardButton();
+    ASSERT_TRUE (runUntil (*declined, State::downloaded));
+    declined->pressStandardButton();
+    EXPECT_EQ (declined->getState(), State::confirmFirmware);
+    EXPECT_EQ (declined->getView().heading, "This firmware is not newer");
+    EXPECT_TRUE (declined->getView().info.contains ("2.4.0"));
+    EXPECT_EQ (declined->getView().standardButton, "Install anyway");
+    EXPECT_TRUE (declined->getView().cancelButtonVisible);
+    declined->pressCancelButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.stopped, 0);
+    EXPECT_EQ (same.downloads, 0);
+    declined.reset();
+    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << "the unused file goes with the dialog";
+
+    FakeDevice newer (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{3, 0, 0});
+    auto confirmed = open (&newer, offer);
+    confirmed->pressStandardButton();
+    ASSERT_TRUE (runUntil (*confirmed, State::downloaded));
+    confirmed->pressStandardButton();
+    ASSERT_EQ (confirmed->getState(), State::confirmFirmware);
+    confirmed->pressStandardButton();
+    EXPECT_EQ (confirmed->getState(), State::transferring);
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return confirmed->getView().standardButtonVisible; }));
+    EXPECT_EQ (newer.downloads, 1);
+}
+
+TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelStopsBeforeThePageIsStopped)
+{
+    // The file the server describes, checksum and all, but damaged inside.
+    auto bad = firmware_file::make (std::vector<std::uint8_t> (500, 7), SRK::sorvikVendorId, 5, {2, 4, 0});
+    bad[100] ^= 0xFF;
+    server.publish ("Kordan6", {"2.4.0", "bad", bad, "fw.dfu"});
+    FakeDevice k6 (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    auto dialog = open (&k6, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    dialog->pressStandardButton();
+    EXPECT_EQ (dialog->getState(), State::finished);
+    EXPECT_EQ (dialog->getView().heading, "Firmware file is invalid");
+
+    FakeDevice k2 (SRK::Kordan2::defaultConf, SRK::usb::FirmwareVersion{1, 0, 0});
+    emulated::publishEmulatedReleases (server);
+    auto other = open (&k2, offerFor (HardwareType::kordan6, "5.2.2", "1.0.0"));
+    other->pressStandardButton();
+    ASSERT_TRUE (runUntil (*other, State::downloaded));
+    other->pressStandardButton();
+    EXPECT_EQ (other->getView().heading, "Firmware is not meant for this device.");
+    EXPECT_EQ (host.stopped, 0);
+    EXPECT_EQ (k6.downloads + k2.downloads, 0);
+    other->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+}
+
+TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunches)
+{
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    device.fails = true;
+    auto dialog = open (&device, offerFor (HardwareType::kordan6, "5.0.0", "2.3.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    dialog->pressStandardButton();
+    EXPECT_EQ (dialog->getState(), State::transferringThenApplication);
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
+    EXPECT_EQ (dialog->getView().heading, "Firmware download failed.");
+    EXPECT_EQ (dialog->getView().standardButton, "Close");
+    EXPECT_TRUE (dialog->getSavedApplication() == juce::File()) << "nothing handed over after a failure";
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::relaunch)) << "no dead end: the stopped page comes back in the new instance";
+}
+} // namespace

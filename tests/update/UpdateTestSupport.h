@@ -1,0 +1,77 @@
+#pragma once
+
+#include "device/DeviceConfigurations.h"
+#include "device/Exceptions.h"
+#include "device/SorvikDevice.h"
+#include "device/usb/UsbDescriptors.h"
+#include "update/ServerConfig.h"
+#include "update/UpdateHost.h"
+#include "update/emulated/EmulatedUpdateServer.h"
+#include "update/emulated/EmulatedUpdates.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <functional>
+
+namespace sorvik::test
+{
+/** Runs the message loop (the test runs on the message thread) until done() holds or limit passes. */
+bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds (10));
+
+/** Runs the message loop for a while. */
+void pumpFor (std::chrono::milliseconds duration);
+
+/** Time-outs short enough for tests of slow servers. */
+update::ServerTimeouts quickTimeouts();
+
+/**
+    The emulated update server with the emulated releases published, and the update
+    service pointed at it (with quick time-outs) for the life of the fixture. Downloads
+    go to a fresh private folder of the test.
+*/
+class EmulatedServerTest : public ::testing::Test
+{
+protected:
+    EmulatedServerTest();
+    ~EmulatedServerTest() override;
+
+    update::ServerConfig config() const;
+    juce::File downloads() const { return folder.getFile().getChildFile ("Updates"); }
+
+    update::emulated::EmulatedUpdateServer server;
+    juce::TemporaryFile folder;
+};
+
+/**
+    A device object without USB: it is running the given firmware (or is closed), takes
+    the firmware handed to it and reports progress, or fails as told.
+*/
+class FakeDevice : public SRK::SorvikDevice
+{
+public:
+    explicit FakeDevice (const SRK::SorvikDeviceConf& conf,
+                         std::optional<SRK::usb::FirmwareVersion> running = std::nullopt);
+
+    int doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atomic<int>& progress) override;
+    void close() override { info.reset(); }
+
+    int downloads = 0;
+    SRK::SorvikDeviceFWHolder received;
+    bool fails = false;
+};
+
+/** The page side of the update windows, counting what is asked of it. */
+struct FakeHost : update::UpdateHost
+{
+    void clearUpdateBusy() override { ++busyCleared; }
+    void stopForInstall() override { ++stopped; }
+
+    int busyCleared = 0;
+    int stopped = 0;
+};
+
+/** The files in a folder, by name. */
+juce::StringArray fileNames (const juce::File& folder);
+} // namespace sorvik::test

@@ -1,0 +1,65 @@
+#include "Relaunch.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sorvik::update
+{
+bool startDetached (const std::string& program, const std::vector<std::string>& arguments)
+{
+    if (program.empty() || program.front() != '/')
+        return false;
+
+    // Everything the child needs is made before the fork: after it only exec and _exit run.
+    std::vector<std::string> args{program};
+    args.insert (args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        // The grandchild runs the program; the child ends at once, so nothing waits for it.
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0)
+        {
+            ::execv (program.c_str(), argv.data());
+            ::_exit (127);
+        }
+        ::_exit (grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+bool relaunchProgram (const juce::String& marker, const std::string& executable)
+{
+    return startDetached (executable, {marker.toStdString()});
+}
+
+bool waitForPreviousInstance (juce::InterProcessLock& lock, std::chrono::milliseconds limit)
+{
+    return lock.enter (static_cast<int> (limit.count()));
+}
+
+void revealInFileManager (const juce::File& file)
+{
+    const auto folder = file.isDirectory() ? file : file.getParentDirectory();
+    for (const char* opener : {"/usr/bin/xdg-open", "/bin/xdg-open"})
+        if (juce::File (opener).existsAsFile())
+        {
+            startDetached (opener, {folder.getFullPathName().toStdString()});
+            return;
+        }
+}
+} // namespace sorvik::update

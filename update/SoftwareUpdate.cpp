@@ -1,0 +1,192 @@
+#include "SoftwareUpdate.h"
+
+#include "ServerConfig.h"
+#include "VersionNumber.h"
+#include "app/userdata/Platform.h"
+
+#include <sys/utsname.h>
+
+#include <limits>
+
+namespace sorvik::update
+{
+namespace
+{
+    /** Version answers are a few dozen bytes; anything near this is not one. */
+    constexpr std::size_t answerLimit = 64 * 1024;
+
+    /** A JSON value as the text of a field: strings as they are, whole numbers in 32 bits as decimals. */
+    std::optional<juce::String> fieldText (const juce::var& v)
+    {
+        if (v.isString())
+            return v.toString();
+        if (v.isInt())
+            return juce::String (static_cast<int> (v));
+        if (v.isInt64())
+        {
+            const auto n = static_cast<juce::int64> (v);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return juce::String (n);
+        }
+        return std::nullopt;
+    }
+
+    juce::String operatingSystem()
+    {
+        struct utsname u
+        {
+        };
+        return juce::SystemStats::getOperatingSystemName() +
+               (::uname (&u) == 0 ? " " + juce::String (u.release) : juce::String());
+    }
+} // namespace
+
+SoftwareUpdate::SoftwareUpdate (juce::String app, juce::String fw)
+    : applicationVersion (std::move (app))
+    , firmwareVersion (std::move (fw))
+{
+}
+
+SoftwareUpdate::~SoftwareUpdate() = default;
+
+juce::String SoftwareUpdate::BaseUrl()
+{
+    return serverConfig().baseUrl;
+}
+
+juce::String SoftwareUpdate::programIdentifier()
+{
+    return "com.sorvik.tonvane";
+}
+
+juce::String SoftwareUpdate::applicationQueryName()
+{
+    return "TN-Tonvane-App";
+}
+
+juce::String SoftwareUpdate::firmwareQueryName (HardwareType hardware)
+{
+    return hardware == HardwareType::kordan6 ? "Kordan6" : "TN-Kordan-Home";
+}
+
+void SoftwareUpdate::generateUserAgentString()
+{
+    userAgent = "User-Agent: " + programIdentifier() + "/" + applicationVersion + " (" + operatingSystem() + "; " +
+                juce::SystemStats::getCpuVendor() + "; " + platform::systemLanguageCode() + ") FW/" + firmwareVersion;
+}
+
+UpdateDialogController::Offer SoftwareUpdate::makeOffer (eUpdateTarget target, HardwareType hardware)
+{
+    generateUserAgentString();
+    return {target, hardware, firmware, application, userAgent};
+}
+
+std::string userAgentValue (const juce::String& line)
+{
+    return line.fromFirstOccurrenceOf ("User-Agent: ", false, false).toStdString();
+}
+
+void SoftwareUpdate::TriggerNewVersionCheck (HardwareType hardware, CheckFinished finished)
+{
+    generateUserAgentString();
+    auto config = serverConfig();
+    auto client = std::make_shared<HttpsClient> (config);
+    check.start (client,
+                 [this, client, hardware, finished = std::move (finished), base = config.baseUrl, line = userAgent,
+                  app = applicationVersion, fw = firmwareVersion, releases = Releases{application, firmware}]() mutable
+                 {
+                     auto target = eUpdateTarget::none;
+                     if (const auto address = HttpsAddress::parse (base))
+                         target = runVersionCheck (*client, *address, hardware, line, app, fw, releases);
+                     // Runs on the message thread, and only while this object and its check live.
+                     return [this, target, releases, finished]
+                     {
+                         application = releases.application;
+                         firmware = releases.firmware;
+                         if (finished)
+                             finished (target);
+                     };
+                 });
+}
+
+void SoftwareUpdate::cancelCheck()
+{
+    check.cancel();
+}
+
+eUpdateTarget SoftwareUpdate::runVersionCheck (HttpsClient& client, const HttpsAddress& base, HardwareType hardware,
+                                               const juce::String& userAgentLine, const juce::String& app,
+                                               const juce::String& fw, Releases& releases)
+{
+    if (! checkVersion (client, queryAddress (base, applicationQueryName()), userAgentLine, releases.application))
+        return eUpdateTarget::none;
+    if (! checkVersion (client, queryAddress (base, firmwareQueryName (hardware)), userAgentLine, releases.firmware))
+        return eUpdateTarget::none;
+    return makeTarget (isVersionNumberHigher (fw, releases.firmware.version),
+                       isVersionNumberHigher (app, releases.application.version));
+}
+
+bool SoftwareUpdate::checkVersion (HttpsClient& client, const HttpsAddress& address, const juce::String& userAgentLine,
+                                   tSwData& result)
+{
+    const auto answer = client.get (address, userAgentValue (userAgentLine), answerLimit);
+    return answer.failure == HttpsClient::Failure::none && acceptAnswer (answer.status, answer.body, result);
+}
+
+bool SoftwareUpdate::acceptAnswer (int status, const std::string& body, tSwData& result)
+{
+    // An error page is no answer, whatever it holds.
+    if (status < 200 || status > 299 || body.empty())
+        return false;
+    for (const char* word : {"ID", "MD5", "version"})
+        if (body.find (word) == std::string::npos)
+            return false;
+
+    const auto json = juce::JSON::parse (juce::String::fromUTF8 (body.data(), static_cast<int> (body.size())));
+    auto* object = json.getDynamicObject();
+    if (object == nullptr)
+        return false;
+
+    auto accepted = result;
+    for (const auto& property : object->getProperties())
+    {
+        const auto name = property.name.toString();
+        const auto text = fieldText (property.value);
+        if (name == "ID")
+            accepted.ID = text.value_or (juce::String());
+        else if (name == "version" && text)
+            accepted.version = *text;
+        else if (name == "MD5" && text)
+            accepted.MD5 = *text;
+    }
+    result = accepted;
+    return true;
+}
+
+bool SoftwareUpdate::isVersionNumberHigher (const juce::String& current, const juce::String& candidate)
+{
+    return update::isVersionNumberHigher (current, candidate);
+}
+
+namespace
+{
+    /** A path below the site root that the base address names. */
+    HttpsAddress below (const HttpsAddress& base, const std::string& sub)
+    {
+        auto root = base.path();
+        if (root.empty() || root.back() != '/')
+            root += '/';
+        return base.withPath (root + sub);
+    }
+} // namespace
+
+HttpsAddress SoftwareUpdate::queryAddress (const HttpsAddress& base, const juce::String& device)
+{
+    return below (base, "driver/query/").withParameter ("device", device);
+}
+
+HttpsAddress SoftwareUpdate::downloadPageAddress (const HttpsAddress& base, const juce::String& releaseId)
+{
+    return below (base, "driver/download/").withParameter ("uid", releaseId);
+}
+} // namespace sorvik::update

@@ -1,0 +1,396 @@
+#include "UpdateDialogController.h"
+
+#include "FirmwareFile.h"
+#include "Md5.h"
+#include "Relaunch.h"
+
+namespace sorvik::update
+{
+namespace
+{
+    using component::UpdateThread;
+
+    juce::String downloadFailedText()
+    {
+        return juce::translate ("Download of updates failed! Please try again later...");
+    }
+
+    /** The MD5 of a file on disk, read in pieces. */
+    juce::String md5OfFile (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return {};
+        Md5 digest;
+        juce::HeapBlock<char> buffer (65536);
+        for (;;)
+        {
+            const auto n = in.read (buffer.get(), 65536);
+            if (n <= 0)
+                break;
+            digest.add (buffer.get(), static_cast<std::size_t> (n));
+        }
+        return digest.finish();
+    }
+} // namespace
+
+UpdateDialogController::UpdateDialogController (SRK::SorvikDevice* d, UpdateHost& h, Offer o, Environment e)
+    : device (d)
+    , host (h)
+    , offer (std::move (o))
+    , environment (std::move (e))
+{
+    if (offer.target == eUpdateTarget::none)
+    {
+        state = eUpdateState::noUpdate;
+        view.heading = juce::translate ("No update available:");
+        view.info = juce::translate ("You are already using the latest version of Tonvane") + "\n" +
+                    juce::translate ("Missing a new feature?") + "\n" +
+                    juce::translate ("Try quitting the application and check again. If you") + "\n" +
+                    juce::translate ("experience any other issues, please contact online") + "\n" +
+                    juce::translate ("support.");
+        view.standardButton = juce::translate ("OK");
+        return;
+    }
+    showOffer();
+}
+
+UpdateDialogController::UpdateDialogController (SRK::SorvikDevice* d, UpdateHost& h, Offer o)
+    : UpdateDialogController (d, h, std::move (o), Environment{})
+{
+}
+
+UpdateDialogController::~UpdateDialogController()
+{
+    *alive = false;
+    stopTimer();
+    download.cancel();
+    transfer.reset(); // waits for the end, which the thread's own limits bound
+}
+
+void UpdateDialogController::showOffer()
+{
+    state = eUpdateState::offer;
+    view = {};
+    view.heading = offer.target == eUpdateTarget::both ? juce::translate ("The following updates are available :")
+                                                       : juce::translate ("The following update is available :");
+    if (includesApplication (offer.target))
+        view.applicationLine = "- " + juce::translate ("TONVANE version") + " " + offer.application.version;
+    if (includesFirmware (offer.target))
+    {
+        view.modelLine = offer.hardware == HardwareType::kordan6 ? "- KORDAN 6" : "- KORDAN 2";
+        view.firmwareLine = juce::translate ("firmware version") + " " + offer.firmware.version;
+    }
+    view.standardButton = juce::translate ("Download");
+    view.cancelButtonVisible = true;
+}
+
+void UpdateDialogController::pressStandardButton()
+{
+    if (exited)
+        return;
+    switch (state)
+    {
+        case eUpdateState::offer:
+            startDownload (offer.target == eUpdateTarget::firmware ? eUpdateState::downloadingFirmware
+                           : offer.target == eUpdateTarget::both   ? eUpdateState::downloadingFirmwareFirst
+                                                                   : eUpdateState::downloadingApplication);
+            break;
+        case eUpdateState::downloadingFirmware:
+        case eUpdateState::downloadingApplication:
+        case eUpdateState::downloadingFirmwareFirst: cancelDownload(); break;
+        case eUpdateState::firmwareDownloaded: startDownload (eUpdateState::downloadingApplication); break;
+        case eUpdateState::downloaded: install(); break;
+        case eUpdateState::confirmFirmware: startTransfer(); break;
+        case eUpdateState::transferring:
+        case eUpdateState::transferringThenApplication:
+            if (transferEnded)
+                exitWith (Exit::relaunch);
+            break;
+        case eUpdateState::finished:
+        case eUpdateState::applicationSaved:
+            if (hostStopped)
+                exitWith (Exit::relaunch);
+            else
+                closeDialog();
+            break;
+        case eUpdateState::noUpdate: closeDialog(); break;
+    }
+}
+
+void UpdateDialogController::pressCancelButton()
+{
+    if (! exited && (state == eUpdateState::offer || state == eUpdateState::confirmFirmware))
+        closeDialog();
+}
+
+void UpdateDialogController::startDownload (eUpdateState downloading)
+{
+    state = downloading;
+    view.applicationLine = view.modelLine = view.firmwareLine = {};
+    view.cancelButtonVisible = false;
+    view.info = {};
+    view.heading = juce::translate ("Downloading updates") + "...";
+    view.standardButton = juce::translate ("Cancel");
+    view.standardButtonVisible = true;
+    view.progressVisible = true;
+    showProgress (0.0);
+
+    const bool firmware = downloading != eUpdateState::downloadingApplication;
+    const auto base = HttpsAddress::parse (environment.server.baseUrl);
+    if (! base)
+    {
+        fail (juce::translate ("Error occurred!"), downloadFailedText());
+        return;
+    }
+    DownloadRequest request;
+    request.base = *base;
+    request.userAgentLine = offer.userAgentLine;
+    request.release = firmware ? offer.firmware : offer.application;
+    request.folder = environment.folder;
+    request.sizeLimit = firmware ? firmware_file::maximumSize : environment.applicationSizeLimit;
+    download.start (environment.server, request, [this] (DownloadResult r) { downloadFinished (std::move (r)); });
+    startTimer (environment.downloadPollMs);
+    changed();
+}
+
+void UpdateDialogController::pollDownload()
+{
+    if (! download.isRunning())
+        return;
+    if (const auto f = download.fraction())
+        showProgress (*f);
+    else
+    {
+        view.progress = -1.0;
+        view.percent = juce::File::descriptionOfSizeInBytes (static_cast<juce::int64> (download.received()));
+    }
+    changed();
+}
+
+void UpdateDialogController::downloadFinished (DownloadResult result)
+{
+    stopTimer();
+    switch (result.error)
+    {
+        case DownloadError::none: break;
+        case DownloadError::pageStatus:
+        case DownloadError::fileStatus:
+            fail (juce::translate ("Error occurred : ") + juce::String (result.httpStatus), downloadFailedText());
+            return;
+        case DownloadError::emptyFile:
+        case DownloadError::tooLarge:
+        case DownloadError::lengthMismatch:
+        case DownloadError::checksumMismatch:
+            fail (juce::translate ("Error occurred!"),
+                  juce::translate ("The downloaded file is damaged. Please try again later..."));
+            return;
+        default: fail (juce::translate ("Error occurred!"), downloadFailedText()); return;
+    }
+
+    if (state == eUpdateState::downloadingApplication)
+        applicationFile = result.file;
+    else
+        firmwareFile = result.file;
+    showProgress (1.0);
+    view.heading = juce::translate ("Update has been downloaded");
+    if (state == eUpdateState::downloadingFirmwareFirst)
+    {
+        state = eUpdateState::firmwareDownloaded;
+        changed();
+        startDownload (eUpdateState::downloadingApplication);
+        return;
+    }
+    state = eUpdateState::downloaded;
+    view.standardButton = juce::translate ("Install update");
+    changed();
+}
+
+void UpdateDialogController::cancelDownload()
+{
+    download.cancel();
+    stopTimer();
+    state = eUpdateState::finished;
+    view.heading = juce::translate ("Download cancelled");
+    view.standardButton = juce::translate ("Close");
+    changed();
+}
+
+void UpdateDialogController::install()
+{
+    if (! includesFirmware (offer.target))
+    {
+        handOverApplication();
+        return;
+    }
+
+    // The file is checked before anything is stopped, so that a bad file leaves the page running.
+    const auto check = firmware_file::read (firmwareFile->file(), firmware_file::maximumSize, offer.firmware.MD5);
+    if (! check.ok())
+    {
+        fail (UpdateThread::resultText (UpdateThread::Outcome::invalidFile), {});
+        return;
+    }
+    if (device == nullptr || ! device->isFWForMe (check.holder))
+    {
+        fail (UpdateThread::resultText (UpdateThread::Outcome::notForThisDevice), {});
+        return;
+    }
+    if (const auto installed = installedFirmware (device);
+        installed && ! component::isNewer (check.version(), *installed))
+    {
+        state = eUpdateState::confirmFirmware;
+        askBeforeOlderFirmware (view, *installed, check.version());
+        changed();
+        return;
+    }
+    startTransfer();
+}
+
+void UpdateDialogController::startTransfer()
+{
+    host.stopForInstall();
+    hostStopped = true;
+
+    state =
+        offer.target == eUpdateTarget::both ? eUpdateState::transferringThenApplication : eUpdateState::transferring;
+    view.heading = juce::translate ("Updating");
+    view.info =
+        juce::translate ("Please do not unplug your device or close the\napplication until the update is complete.");
+    view.standardButtonVisible = false;
+    view.cancelButtonVisible = false;
+    view.progressVisible = true;
+    showProgress (0.0);
+
+    transferEnded = false;
+    UpdateThread::Options options;
+    options.expectedMd5 = offer.firmware.MD5;
+    transfer = std::make_unique<FirmwareTransfer> (device, firmwareFile->file(), options);
+    startTimer (environment.transferPollMs);
+    changed();
+}
+
+void UpdateDialogController::pollTransfer()
+{
+    if (transfer == nullptr)
+        return;
+    if (transfer->follow (view))
+    {
+        changed();
+        return;
+    }
+
+    transferOutcome = transfer->result().getOutcome();
+    const auto text = transfer->result().getResultText();
+    transfer.reset();
+    firmwareFile.reset(); // used: removed
+    transferEnded = true;
+
+    if (transferOutcome != UpdateThread::Outcome::ok)
+    {
+        view.heading = text;
+        view.info = {};
+        view.standardButton = juce::translate ("Close");
+        view.standardButtonVisible = true;
+        changed();
+        return;
+    }
+    showProgress (1.0);
+    if (state == eUpdateState::transferringThenApplication)
+    {
+        stopTimer();
+        handOverApplication();
+        return;
+    }
+    view.standardButton = "Relaunch app";
+    view.standardButtonVisible = true;
+    changed();
+}
+
+void UpdateDialogController::handOverApplication()
+{
+    stopTimer();
+    // Checked again right before it is handed on.
+    if (applicationFile == nullptr || ! sameMd5 (md5OfFile (applicationFile->file()), offer.application.MD5))
+    {
+        applicationFile.reset();
+        fail (juce::translate ("Error occurred!"),
+              juce::translate ("The downloaded file is damaged. Please try again later..."));
+        return;
+    }
+    const auto saved = applicationFile->keepAs (applicationFileName);
+    applicationFile.reset();
+    if (! saved)
+    {
+        fail (juce::translate ("Error occurred!"), downloadFailedText());
+        return;
+    }
+    savedApplication = *saved;
+
+    // Installing a package is the user's to do on this system: show it instead of running it.
+    state = eUpdateState::applicationSaved;
+    view.progressVisible = false;
+    view.heading = juce::translate ("Update has been downloaded");
+    view.info = juce::translate ("The new version of Tonvane is saved as") + "\n" + savedApplication.getFullPathName() +
+                "\n" + juce::translate ("Install it from there when it suits you.");
+    view.standardButton = hostStopped ? juce::String ("Relaunch app") : juce::translate ("Close");
+    view.standardButtonVisible = true;
+    if (environment.reveal)
+        environment.reveal (savedApplication);
+    else
+        revealInFileManager (savedApplication);
+    changed();
+}
+
+void UpdateDialogController::fail (const juce::String& heading, const juce::String& info)
+{
+    stopTimer();
+    state = eUpdateState::finished;
+    view.heading = heading;
+    view.info = info;
+    view.cancelButtonVisible = false;
+    view.standardButton = juce::translate ("Close");
+    view.standardButtonVisible = true;
+    changed();
+}
+
+void UpdateDialogController::closeDialog()
+{
+    download.cancel();
+    host.clearUpdateBusy();
+    exitWith (Exit::close);
+}
+
+void UpdateDialogController::exitWith (Exit e)
+{
+    if (std::exchange (exited, true))
+        return;
+    stopTimer();
+    juce::MessageManager::callAsync (
+        [this, e, stillHere = std::weak_ptr<bool> (alive)]
+        {
+            if (const auto a = stillHere.lock(); a && *a && onExit)
+                onExit (e);
+        });
+}
+
+void UpdateDialogController::timerCallback()
+{
+    if (state == eUpdateState::transferring || state == eUpdateState::transferringThenApplication)
+        pollTransfer();
+    else
+        pollDownload();
+}
+
+void UpdateDialogController::showProgress (double fraction)
+{
+    view.progress = fraction;
+    view.percent = juce::String (static_cast<int> (fraction * 100.0)) + "%";
+}
+
+void UpdateDialogController::changed()
+{
+    if (onChanged)
+        onChanged();
+}
+} // namespace sorvik::update

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "device/usb/UsbDescriptors.h"
+
+#include <juce_core/juce_core.h>
+
+namespace sorvik::update
+{
+/** Everything the dialog shows, for the window to draw. Texts are translated. */
+struct UpdateDialogView
+{
+    juce::String heading;
+    juce::String standardButton;
+    bool standardButtonVisible = true;
+    bool cancelButtonVisible = false; // reads translate ("Cancel")
+    // The release lines of the offer; empty when not shown.
+    juce::String applicationLine; // "- TONVANE version 5.3.0"
+    juce::String modelLine;       // "- KORDAN 6", in the accent colour
+    juce::String firmwareLine;    // "firmware version 2.4.0"
+    bool progressVisible = false;
+    double progress = 0.0; // 0 to 1; -1 while the length is unknown (an indeterminate bar)
+    juce::String percent;  // "37%", or the bytes received while the length is unknown
+    juce::String info;     // the message under the heading; empty when none
+};
+
+/** The transfer's percentage (0 to 100) on the bar and the percent label. */
+void showPercent (UpdateDialogView& view, int percent);
+
+/** The question asked before firmware that is not newer than the interface's goes in. */
+void askBeforeOlderFirmware (UpdateDialogView& view, SRK::usb::FirmwareVersion installed,
+                             SRK::usb::FirmwareVersion offered);
+} // namespace sorvik::update

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "../ServerConfig.h"
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib
+{
+class SSLServer;
+}
+
+namespace sorvik::update::emulated
+{
+class Certificates;
+
+/**
+    The maker's update server, emulated on 127.0.0.1 over HTTPS with a certificate
+    authority made when it starts. It answers the version queries
+    (/driver/query/?device=NAME) with the releases published to it, serves the download
+    pages (/driver/download/?uid=ID) and the files they point to, and fails on purpose
+    when told to: per stage (query, page, file) a 404, a 500, a slow answer, a truncated
+    file, a wrong checksum, a page pointing to another host, and more.
+
+    Requests are served on the server's own threads; every member may be called from any
+    thread. The destructor stops the server and waits for its threads.
+*/
+class EmulatedUpdateServer
+{
+public:
+    struct Release
+    {
+        juce::String version;
+        juce::String id;
+        std::vector<std::uint8_t> file;
+        juce::String fileName = "update.bin";
+    };
+
+    enum class Stage
+    {
+        query,
+        page,
+        file,
+    };
+
+    enum class Fault
+    {
+        none,
+        notFound,      // 404 (a query's 404 still carries the release's answer in its body)
+        serverError,   // 500
+        slow,          // answers only after the slow delay
+        wrongChecksum, // query: an MD5 that is not the file's
+        otherHost,     // page: the file address names localhost instead of the server's 127.0.0.1
+        noAddress,     // page: no address at all
+        truncated,     // file: the full length is announced, half of it is sent, then the line drops
+        empty,         // file: 200 with nothing in it
+        unknownLength, // file: sent in chunks without announcing its length (not a failure)
+    };
+
+    EmulatedUpdateServer();
+    ~EmulatedUpdateServer();
+
+    EmulatedUpdateServer (const EmulatedUpdateServer&) = delete;
+    EmulatedUpdateServer& operator= (const EmulatedUpdateServer&) = delete;
+
+    /** "https://127.0.0.1:PORT/" */
+    juce::String baseUrl() const;
+    /** The base address and the authority to trust, for the update service. */
+    ServerConfig clientConfig() const;
+    int port() const noexcept { return listeningPort; }
+
+    /** Publishes the release the query for device answers with (device: "TN-Tonvane-App", "Kordan6", ...). */
+    void publish (const juce::String& device, Release release);
+    /** The query for device answers with exactly this status and body instead. */
+    void answerQuery (const juce::String& device, int status, std::string body);
+
+    void setFault (Stage stage, Fault fault);
+    void setSlowDelay (std::chrono::milliseconds delay);
+    /** Files are sent in pieces of 16 KiB with this pause between them (none at first). */
+    void setPieceDelay (std::chrono::milliseconds delay);
+
+    /** The MD5 of a published release's file, as the query states it. */
+    static juce::String md5Of (const std::vector<std::uint8_t>& file);
+
+    struct Request
+    {
+        std::string path; // with its query
+        std::string userAgent;
+    };
+    std::vector<Request> requests() const;
+    /** The number of requests whose path begins with path. */
+    int count (const std::string& path) const;
+
+private:
+    struct Published
+    {
+        Release release;
+        juce::String md5;
+    };
+
+    void installRoutes();
+    void record (const std::string& path, const std::string& userAgent);
+    Fault faultAt (Stage stage) const;
+    /** Waits out a delay, or less when the server stops. */
+    void pause (std::chrono::milliseconds EmulatedUpdateServer::*delay);
+    const Published* findById (const std::string& id) const;
+
+    std::unique_ptr<Certificates> certificates;
+    std::unique_ptr<httplib::SSLServer> server;
+    juce::TemporaryFile authorityFile;
+    int listeningPort = 0;
+
+    mutable std::mutex mutex;
+    std::map<juce::String, Published> releases;
+    std::map<juce::String, std::pair<int, std::string>> rawAnswers;
+    std::map<Stage, Fault> faults;
+    std::chrono::milliseconds slowDelay{3000};
+    std::chrono::milliseconds pieceDelay{0};
+    std::vector<Request> log;
+    bool stopping = false;
+    std::condition_variable wake;
+    std::thread listener;
+};
+} // namespace sorvik::update::emulated

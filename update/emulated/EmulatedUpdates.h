@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EmulatedUpdateServer.h"
+
+#include <memory>
+
+namespace sorvik::update::emulated
+{
+/** The releases the emulated server offers: firmware one step newer than the emulated interfaces run. */
+namespace releases
+{
+    inline const juce::String applicationVersion{"5.2.2"};
+    inline const juce::String kordan6Firmware{"2.4.0"};
+    inline const juce::String kordan2Firmware{"1.13.0"};
+} // namespace releases
+
+/** Publishes those releases (the application, Kordan 6 and Kordan 2 firmware files) on server. */
+void publishEmulatedReleases (EmulatedUpdateServer& server);
+
+/**
+    For start-up: when TONVANE_EMULATE names emulated interfaces, starts the emulated
+    update server with newer firmware for them and points the update service at it (for
+    this run only; the base address setting is left alone). Keep the result for the
+    program's life: the server stops when it goes. Returns nullptr when the variable is
+    not set or the server cannot start (which it logs).
+*/
+std::unique_ptr<EmulatedUpdateServer> startEmulatedUpdateServerIfAsked();
+} // namespace sorvik::update::emulated
