@@ -6,7 +6,7 @@ set(K6_EDGE "#2A2A2A")
 
 foreach(panel
         "k6_hardware_input_panel 157 288 #282828"
-        "k6_software_channel_panel 170 288 #2B2A2A"
+        "k6_software_channel_panel 170 288 #282828"
         "k6_mixer_panel 157 288 #282828"
         "k6_output_panel 102 288 #1F1E1E")
     separate_arguments(panel)
