@@ -25,23 +25,30 @@ bool DeviceThread::sleepsAfter (std::chrono::nanoseconds workTime, int period) n
 void DeviceThread::run()
 {
     using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds (periodMs);
 
+    // Cycles start on a grid one period apart, so that late wake-ups do not add up and
+    // the thread keeps its rate; an overrun moves the grid to the overrun's end.
+    auto cycleStart = Clock::now();
     while (! threadShouldExit())
     {
-        const auto start = Clock::now();
         runOneCycle();
-        const auto work = Clock::now() - start;
+        const auto now = Clock::now();
+        const auto work = now - cycleStart;
         lastWorkMs.store (static_cast<int> (std::chrono::duration_cast<std::chrono::milliseconds> (work).count()),
                           std::memory_order_relaxed);
 
         if (! sleepsAfter (work, periodMs))
-            continue; // an overrunning cycle is followed by the next one at once
+        {
+            cycleStart = now; // the next cycle at once
+            continue;
+        }
 
         // The exit flag is set under wakeMutex (stopAndWait), so it cannot change between
         // the predicate's test and the wait: a stop request always ends the sleep.
+        cycleStart += period;
         std::unique_lock lock (wakeMutex);
-        wakeCondition.wait_until (lock, start + std::chrono::milliseconds (periodMs),
-                                  [this] { return threadShouldExit(); });
+        wakeCondition.wait_until (lock, cycleStart, [this] { return threadShouldExit(); });
     }
     lastWorkMs.store (0, std::memory_order_relaxed);
 }

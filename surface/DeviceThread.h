@@ -52,8 +52,8 @@ public:
 
     /**
         Whether a cycle whose work took workTime is followed by a sleep: only when at least
-        1 ms of the period is left. The sleep then lasts until the next period starts, so
-        that cycles start one period apart.
+        1 ms of the period is left. The sleep then lasts until the next period starts: cycles
+        start on a grid one period apart, which a late wake-up does not shift.
     */
     static bool sleepsAfter (std::chrono::nanoseconds workTime, int periodMs) noexcept;
 

@@ -12,6 +12,11 @@ namespace sorvik::co
 inline const juce::String dataSubdir{"SORVIK/TONVANE"};
 /** The parent of the preset folder below the user's documents folder. */
 inline const juce::String presetsSubdir{"SORVIK/KORDAN6"};
+/**
+    The whole command line of the program when the update service starts it again after
+    a firmware update; a start with it may wait for the quitting instance's lock.
+*/
+inline const juce::String k_relaunchMarker{"7C1E4B2A-9D35-4F60-A8E2-3B5D9F0C6E17"};
 /** U+2190, the start of the auto-setup button's "Back" text. */
 inline const juce::String k_LeftwardsArrow{juce::CharPointer_UTF8 ("\xe2\x86\x90")};
 /** U+2022, list items of the custom-button settings text. */

@@ -129,6 +129,15 @@ void EmulatedBus::remove (const std::shared_ptr<EmulatedInterface>& iface)
     std::erase_if (slots, [&] (const Slot& s) { return s.iface == iface; });
 }
 
+std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::interfaces()
+{
+    std::lock_guard lock (mutex);
+    std::vector<std::shared_ptr<EmulatedInterface>> all;
+    for (const auto& s : slots)
+        all.push_back (s.iface);
+    return all;
+}
+
 UsbDeviceEntry EmulatedBus::entryOf (const Slot& slot) const
 {
     const auto id = slot.iface->identity();

@@ -27,6 +27,9 @@ public:
     /** Takes an interface off the bus for good (its cable pulled and put away). */
     void remove (const std::shared_ptr<EmulatedInterface>& iface);
 
+    /** The interfaces on the bus, plugged in or with their cable pulled, in the order they came. */
+    std::vector<std::shared_ptr<EmulatedInterface>> interfaces();
+
     std::vector<UsbDeviceEntry> list() override;
     std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
     std::unique_ptr<HotplugWatch> watch() override;

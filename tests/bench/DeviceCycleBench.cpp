@@ -1,10 +1,6 @@
 // One period of the Kordan 6 device thread (levels read, then the tick with settings)
 // against an emulated Kordan 6 in the process, through the real backend and transport.
-#include "device/DeviceConfigurations.h"
-#include "device/SorvikDeviceUSBBackend.h"
-#include "device/emulated/EmulatedBus.h"
-#include "device/emulated/Kordan6Interface.h"
-#include "device/kordan6/Kordan6Device.h"
+#include "device/emulated/EmulatedSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +10,9 @@ using namespace SRK;
 
 void kordan6DeviceThreadCycle (benchmark::State& state, bool withEdit)
 {
-    auto bus = std::make_shared<Emulated::EmulatedBus>();
-    auto iface = std::make_shared<Emulated::Kordan6Interface>();
-    bus->plugIn (iface);
-    SorvikDeviceUSBBackend (bus).enumerate (Kordan6::defaultConf);
-    Kordan6::Kordan6Device device ({sorvikVendorId, 5, "K6SN0001A100"}, Kordan6::defaultConf,
-                                   std::make_unique<SorvikDeviceUSBBackend> (bus));
-    device.open (false);
+    testing_support::OpenedKordan6 rig;
+    auto& device = *rig.device;
+    auto& iface = rig.iface;
 
     const auto& fader = findField (Kordan6::APIv1::MixerMessage::fields(), "MIXA_faders/2");
     std::int16_t value = 0;

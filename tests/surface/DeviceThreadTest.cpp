@@ -1,10 +1,8 @@
 #include "surface/DeviceThread.h"
 
-#include "device/DeviceConfigurations.h"
 #include "device/Exceptions.h"
 #include "device/LogCapture.h"
 #include "device/emulated/EmulatedSupport.h"
-#include "device/kordan6/Kordan6Device.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +74,7 @@ TEST (DeviceThreadTest, sleepsOnlyWhenAtLeastOneMillisecondOfThePeriodIsLeft)
         EXPECT_EQ (DeviceThread::sleepsAfter (c.work, 20), c.sleeps) << c.work.count() << " ns of work";
 }
 
-TEST (DeviceThreadTest, cyclesStartOnePeriodApartAndNeverEarlier)
+TEST (DeviceThreadTest, cyclesStartOnAGridOnePeriodApartAndNeverAheadOfIt)
 {
     ScriptedThread thread ([] (int) { std::this_thread::sleep_for (3ms); });
     thread.startThread();
@@ -85,7 +83,7 @@ TEST (DeviceThreadTest, cyclesStartOnePeriodApartAndNeverEarlier)
 
     const auto starts = thread.startTimes();
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE (starts[i] - starts[i - 1], 20ms) << "cycle " << i;
+        EXPECT_GE (starts[i] - starts[0], 20ms * static_cast<int> (i)) << "cycle " << i << " ran early";
     EXPECT_EQ (thread.getLastWorkMs(), 0) << "a stopped thread reports no work";
 }
 
@@ -191,16 +189,9 @@ public:
 
 TEST (DeviceThreadTest, aStopWaitsForATransferThatBlocksFarLongerThanThePeriod)
 {
-    auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-    auto iface = testing_support::makeKordan6();
-    bus->plugIn (iface);
-    SRK::SorvikDeviceUSBBackend (bus).enumerate (SRK::Kordan6::defaultConf);
-    const auto identity = iface->identity();
-    SRK::Kordan6::Kordan6Device device ({identity.vendorId, identity.productId, identity.serial},
-                                        SRK::Kordan6::defaultConf, std::make_unique<SRK::SorvikDeviceUSBBackend> (bus));
-    ASSERT_TRUE (device.open (false));
-
-    Kordan6Cycle thread (device);
+    testing_support::OpenedKordan6 rig (testing_support::makeKordan6());
+    auto& iface = rig.iface;
+    Kordan6Cycle thread (*rig.device);
     thread.startThread();
     ASSERT_TRUE (waitFor ([&] { return thread.entered >= 2; }));
 

@@ -1,5 +1,8 @@
 #include "surface/DeviceRoot.h"
+#include "surface/Guarded.h"
 #include "surface/OwnerSafePointer.h"
+
+#include "device/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,5 +172,13 @@ TEST (OwnerSafePointerTest, ownsItsWindowAndReadsNullOnceTheWindowIsGone)
         holder = new Window (deleted);
     }
     EXPECT_EQ (deleted, 3) << "the holder deletes the window it still holds";
+}
+TEST (GuardedTest, aFailureAtTheBoundaryIsLoggedAndTheCallerGoesOn)
+{
+    testing_support::LogCapture log;
+    EXPECT_TRUE (runGuarded ("Polling", [] {}));
+    EXPECT_FALSE (runGuarded ("Building the page of an interface",
+                              [] { throw std::runtime_error ("THESYCON: the interface left"); }));
+    EXPECT_EQ (log.count ("Building the page of an interface failed: THESYCON: the interface left"), 1) << log.text();
 }
 } // namespace

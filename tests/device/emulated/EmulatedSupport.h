@@ -1,10 +1,12 @@
 #pragma once
 
+#include "device/DeviceConfigurations.h"
 #include "device/LocalUSBBackend.h"
 #include "device/SorvikDeviceUSBBackend.h"
 #include "device/emulated/EmulatedBus.h"
 #include "device/emulated/Kordan2Interface.h"
 #include "device/emulated/Kordan6Interface.h"
+#include "device/kordan6/Kordan6Device.h"
 #include "device/usb/UsbDescriptors.h"
 
 #include <atomic>
@@ -55,6 +57,27 @@ inline std::shared_ptr<SRK::Emulated::Kordan6Interface> makeKordan6 (const std::
     i->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (50)};
     return i;
 }
+
+/** An emulated Kordan 6 alone on a bus of its own, and its device object opened as a page gets it. */
+struct OpenedKordan6
+{
+    explicit OpenedKordan6 (
+        std::shared_ptr<SRK::Emulated::Kordan6Interface> i = std::make_shared<SRK::Emulated::Kordan6Interface>())
+        : iface (std::move (i))
+    {
+        bus->plugIn (iface);
+        SRK::SorvikDeviceUSBBackend (bus).enumerate (SRK::Kordan6::defaultConf);
+        const auto id = iface->identity();
+        device = std::make_unique<SRK::Kordan6::Kordan6Device> (
+            SRK::SorvikDeviceID{id.vendorId, id.productId, id.serial}, SRK::Kordan6::defaultConf,
+            std::make_unique<SRK::SorvikDeviceUSBBackend> (bus));
+        device->open (false);
+    }
+
+    std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
+    std::shared_ptr<SRK::Emulated::Kordan6Interface> iface;
+    std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
+};
 
 /** The backend on a bus, with the pauses of a firmware download cut short. */
 inline std::unique_ptr<SRK::SorvikDeviceUSBBackend> quickBackend (std::shared_ptr<SRK::UsbBus> bus)

@@ -1,0 +1,61 @@
+#include "app/Devices.h"
+
+#include "device/DeviceConfigurations.h"
+
+#include <spdlog/spdlog.h>
+
+namespace dev
+{
+Devices::Devices (std::shared_ptr<SRK::UsbBus> bus)
+    : kordan2Manager (std::make_unique<SRK::SorvikDeviceManager> (SRK::Kordan2::defaultConf, true, bus))
+    , kordan6Manager (std::make_unique<SRK::SorvikDeviceManager> (SRK::Kordan6::defaultConf, true, bus))
+{
+}
+
+Devices::~Devices()
+{
+    kordan6Devices.clear();
+    kordan2Devices.clear();
+    kordan6Manager.reset();
+    kordan2Manager.reset();
+}
+
+Devices::DeviceList& Devices::listOf (tDeviceTypesPresent family)
+{
+    return family == kKordan6 ? kordan6Devices : kordan2Devices;
+}
+
+int Devices::updateDeviceList (tDeviceTypesPresent family)
+{
+    if (family == kNoDevice)
+        return 0;
+
+    auto& list = listOf (family);
+    auto& manager = family == kKordan6 ? *kordan6Manager : *kordan2Manager;
+    std::vector<SRK::SorvikDeviceID> added, removed;
+    try
+    {
+        manager.refresh (list, added, removed);
+    }
+    catch (const std::exception& e)
+    {
+        spdlog::warn ("The {} interfaces could not be listed: {}", family == kKordan6 ? "Kordan 6" : "Kordan 2",
+                      e.what());
+        list.clear();
+    }
+    return static_cast<int> (list.size());
+}
+
+Devices::DeviceList Devices::getDeviceList (tDeviceTypesPresent family) const
+{
+    return family == kKordan6 ? kordan6Devices : family == kKordan2 ? kordan2Devices : DeviceList{};
+}
+
+std::vector<SRK::SorvikDeviceID> Devices::idsOf (tDeviceTypesPresent family) const
+{
+    std::vector<SRK::SorvikDeviceID> ids;
+    for (const auto& device : getDeviceList (family))
+        ids.push_back (device->id());
+    return ids;
+}
+} // namespace dev

@@ -1,0 +1,90 @@
+#include "app/EmulationWindow.h"
+
+#include "ui/ColourIds.h"
+
+namespace sorvik
+{
+struct EmulationWindow::Row
+{
+    std::shared_ptr<SRK::Emulated::EmulatedInterface> iface;
+    juce::ToggleButton cable;
+};
+
+namespace
+{
+    constexpr int rowHeight = 30, width = 320, margin = 10;
+
+    class Rows : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override { g.fillAll (findColour (colorid::kColorWindowBackground)); }
+        void resized() override
+        {
+            auto area = getLocalBounds().reduced (margin);
+            for (auto* child : getChildren())
+                child->setBounds (area.removeFromTop (rowHeight));
+        }
+    };
+} // namespace
+
+EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
+    : juce::DocumentWindow (
+          TRANS ("Emulated interfaces"),
+          juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          juce::DocumentWindow::closeButton)
+    , bus (std::move (b))
+{
+    auto content = std::make_unique<Rows>();
+    auto caption =
+        std::make_unique<juce::Label> (juce::String(), TRANS ("Emulated interfaces: untick to pull the cable"));
+    caption->setColour (juce::Label::textColourId, content->findColour (colorid::kColorTextSecondary));
+    content->addAndMakeVisible (*caption);
+    captionLabel = std::move (caption);
+    for (auto& iface : bus->interfaces())
+    {
+        auto row = std::make_unique<Row>();
+        row->iface = iface;
+        const auto id = iface->identity();
+        row->cable.setButtonText (juce::String (id.product) + "  " + juce::String (id.serial));
+        row->cable.setClickingTogglesState (false);
+        row->cable.onClick = [iface, button = &row->cable]
+        {
+            if (iface->attached())
+                iface->unplug();
+            else
+                iface->plugBackIn();
+            button->setToggleState (iface->attached(), juce::dontSendNotification);
+        };
+        row->cable.setToggleState (iface->attached(), juce::dontSendNotification);
+        content->addAndMakeVisible (row->cable);
+        rows.push_back (std::move (row));
+    }
+    content->setSize (width, 2 * margin + rowHeight * (1 + static_cast<int> (rows.size())));
+
+    setUsingNativeTitleBar (true);
+    setContentOwned (content.release(), true);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        setTopLeftPosition (display->userArea.getRight() - getWidth() - 20, display->userArea.getY() + 20);
+    setVisible (true);
+    startTimer (250); // an interface that re-enumerates leaves and comes back by itself
+}
+
+EmulationWindow::~EmulationWindow()
+{
+    stopTimer();
+    clearContentComponent();
+    captionLabel.reset();
+}
+
+juce::ToggleButton* EmulationWindow::getSwitch (int index) const
+{
+    return index >= 0 && index < static_cast<int> (rows.size()) ? &rows[static_cast<std::size_t> (index)]->cable
+                                                                : nullptr;
+}
+
+void EmulationWindow::timerCallback()
+{
+    for (auto& row : rows)
+        row->cable.setToggleState (row->iface->attached(), juce::dontSendNotification);
+}
+} // namespace sorvik

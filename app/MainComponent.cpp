@@ -1,0 +1,355 @@
+#include "app/MainComponent.h"
+
+#include "app/FirstFrameReport.h"
+#include "app/MainWindow.h"
+#include "app/PageFactory.h"
+
+#include "device/DeviceConfigurations.h"
+#include "device/kordan2/Kordan2Device.h"
+#include "device/kordan6/Kordan6Device.h"
+#include "surface/DevicePage.h"
+#include "surface/Guarded.h"
+#include "ui/ColourIds.h"
+#include "ui/Fonts.h"
+
+namespace sorvik
+{
+namespace
+{
+    /** Index of a family in the saved sizes and positions: six-channel first. */
+    int slotOf (dev::tDeviceTypesPresent family)
+    {
+        return family == dev::kKordan6 ? 0 : 1;
+    }
+
+    juce::Point<int> naturalSizeOf (dev::tDeviceTypesPresent family)
+    {
+        switch (family)
+        {
+            case dev::kKordan6: return {pages::kordan6Width, pages::kordan6Height};
+            case dev::kKordan2: return {pages::kordan2Width, pages::kordan2Height};
+            case dev::kNoDevice: break;
+        }
+        return {600, 300};
+    }
+} // namespace
+
+MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Options opts)
+    : owner (o)
+    , options (opts)
+    , bus (std::move (b))
+    , devices (bus)
+{
+    noDeviceLabel.setText (TRANS ("No SORVIK device connected!"), juce::dontSendNotification);
+    noDeviceLabel.setColour (juce::Label::textColourId, findColour (colorid::kColorText));
+    noDeviceLabel.setFont (juce::Font (fonts::getFontName(), 25.0f, juce::Font::bold));
+    noDeviceLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (noDeviceLabel);
+
+    // Where each family's page is first put when the status item switches to it: centred on the monitor.
+    const auto area = owner != nullptr ? owner->monitorArea() : juce::Rectangle<int>();
+    for (auto family : {dev::kKordan6, dev::kKordan2})
+    {
+        const auto size = naturalSizeOf (family);
+        savedPositions[slotOf (family)] = {area.getX() + area.getWidth() / 2 - size.x / 2,
+                                           area.getY() + area.getHeight() / 2 - size.y / 2};
+    }
+
+    for (auto family : {dev::kKordan2, dev::kKordan6})
+    {
+        devices.updateDeviceList (family);
+        switching.setKnown (family, devices.idsOf (family));
+    }
+    showFirstOf (dev::kKordan6, dev::kKordan2);
+    setSize (static_cast<int> (static_cast<float> (pageWidth) * scale),
+             static_cast<int> (static_cast<float> (pageHeight) * scale));
+
+    startDetection();
+}
+
+MainComponent::~MainComponent()
+{
+    stopTimer();
+    detector.reset(); // no event comes after this
+    cancelPendingUpdate();
+    removePage();
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (colorid::kColorWindowBackground));
+}
+
+void MainComponent::paintOverChildren (juce::Graphics&)
+{
+    // Called last in every frame, also when an opaque page leaves paint() out.
+    if (owner != nullptr)
+        reportFirstFrame();
+}
+
+void MainComponent::startDetection()
+{
+    component::runGuarded ("Starting the hot-plug detector",
+                           [this]
+                           {
+                               detector = std::make_unique<SRK::SorvikDeviceDetectorThread> (
+                                   SRK::anyConf,
+                                   [this] (SRK::SorvikDeviceID id, bool added)
+                                   {
+                                       events.push ({std::move (id), added});
+                                       triggerAsyncUpdate(); // posts a message, never waits for the message thread
+                                   },
+                                   bus);
+                           });
+}
+
+void MainComponent::timerCallback()
+{
+    stopTimer();
+    if (page == nullptr && installs == 0)
+        component::runGuarded ("Showing an interface that arrived",
+                               [this]
+                               {
+                                   scale = 1.0f;
+                                   showFirstOf (settleFamily, dev::otherFamily (settleFamily));
+                                   applySize();
+                               });
+}
+
+void MainComponent::handleAsyncUpdate()
+{
+    if (catchUpPending)
+    {
+        catchUpPending = false;
+        component::runGuarded ("Watching the bus again", [this] { catchUpOnTheBus(); });
+        if (owner != nullptr)
+            owner->firmwareInstallFinished();
+    }
+    for (const auto& event : events.takeAll())
+        component::runGuarded ("Handling a device event", [&] { handle (event); });
+}
+
+void MainComponent::handle (const DeviceEvent& event)
+{
+    const auto action = switching.handle (event);
+    if (action == DeviceSwitching::Action::none)
+        return;
+
+    // Open dialogs, wizards and menus close before anything changes.
+    dismissModals();
+
+    if (event.arrived)
+    {
+        // Every arrival settles first, also one that only counts now: it may be shown next.
+        if (! isTimerRunning())
+        {
+            settleFamily = dev::familyOf (event.id);
+            startTimer (options.settleMs);
+        }
+    }
+    else if (action == DeviceSwitching::Action::replaceShown)
+    {
+        const auto left = dev::familyOf (event.id);
+        removePage();
+        scale = 1.0f;
+        // An interface that has not settled yet is opened only when the settle timer fires.
+        if (isTimerRunning())
+            showLabel();
+        else
+            showFirstOf (dev::otherFamily (left), left);
+        applySize();
+    }
+}
+
+void MainComponent::SwitchToDeviceType (dev::tDeviceTypesPresent type)
+{
+    const auto chosen = type == dev::kKordan6 ? dev::kKordan6 : dev::kKordan2;
+    if (chosen == shownType || installs > 0)
+        return;
+
+    if (page != nullptr)
+    {
+        const auto slot = slotOf (shownType);
+        savedWidths[slot] = getWidth();
+        savedHeights[slot] = getHeight();
+        if (owner != nullptr)
+            savedPositions[slot] = owner->getPosition();
+        removePage();
+    }
+
+    if (! showFamily (chosen))
+    {
+        // A stale count: nothing of that family is left. The label, at its own size.
+        showLabel();
+        applySize();
+        return;
+    }
+
+    const auto slot = slotOf (chosen);
+    if (owner != nullptr)
+    {
+        owner->setTopLeftPosition (savedPositions[slot]);
+        owner->UpdateConstrainer (pageWidth, pageHeight);
+    }
+    setSize (savedWidths[slot], savedHeights[slot]);
+    resized();
+}
+
+bool MainComponent::showFamily (dev::tDeviceTypesPresent family)
+{
+    devices.updateDeviceList (family);
+    switching.setKnown (family, devices.idsOf (family));
+
+    const auto list = devices.getDeviceList (family);
+    if (list.empty())
+        return false;
+
+    auto* device = list.front().get();
+    const auto info = device->deviceInfo();
+    const bool usable = info.has_value() && ! info->inDFU;
+
+    std::unique_ptr<juce::Component> made;
+    // A page polls its interface while it is built; one that leaves meanwhile must not end the program.
+    component::runGuarded ("Building the page of an interface",
+                           [&]
+                           {
+                               if (family == dev::kKordan6)
+                               {
+                                   if (auto* k6 = dynamic_cast<SRK::Kordan6::Kordan6Device*> (device))
+                                       made = pages::makeKordan6Page (k6, usable);
+                               }
+                               else if (auto* k2 = dynamic_cast<SRK::Kordan2::Kordan2Device*> (device))
+                                   made = pages::makeKordan2Page (k2, usable);
+                           });
+    if (made == nullptr)
+        return false;
+
+    page = std::move (made);
+    addAndMakeVisible (*page); // above the label
+    const auto size = naturalSizeOf (family);
+    pageWidth = size.x;
+    pageHeight = size.y;
+    shownType = family;
+    switching.setShown (device->id());
+    return true;
+}
+
+void MainComponent::showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second)
+{
+    if (! showFamily (first) && ! showFamily (second))
+        showLabel();
+}
+
+void MainComponent::showLabel()
+{
+    shownType = dev::kNoDevice;
+    switching.setShown (std::nullopt);
+    pageWidth = 600;
+    pageHeight = 300;
+    scale = 1.0f;
+}
+
+void MainComponent::removePage()
+{
+    if (page == nullptr)
+        return;
+    if (auto* devicePage = dynamic_cast<component::DevicePage*> (page.get()))
+        component::runGuarded ("Stopping a page", [&] { devicePage->StopProcessing(); });
+    removeChildComponent (page.get());
+    page.reset();
+    showLabel();
+}
+
+void MainComponent::applySize()
+{
+    if (owner != nullptr)
+    {
+        owner->UpdateConstrainer (pageWidth, pageHeight);
+        // A page never opens larger than the window may grow on this monitor.
+        const auto& limits = owner->getLimits();
+        if (limits.maxWidth > 0 && limits.maxHeight > 0)
+            scale = juce::jmin (scale, static_cast<float> (limits.maxWidth) / static_cast<float> (pageWidth),
+                                static_cast<float> (limits.maxHeight) / static_cast<float> (pageHeight));
+    }
+    setSize (static_cast<int> (static_cast<float> (pageWidth) * scale),
+             static_cast<int> (static_cast<float> (pageHeight) * scale));
+    resized(); // also when the size stayed: the page may be another one
+}
+
+void MainComponent::resized()
+{
+    const auto bounds = getLocalBounds();
+    if (oldBounds.isEmpty())
+        oldBounds = bounds;
+
+    // The dimension that moved decides; growth first, and the width before the height.
+    const bool widthGrew = bounds.getWidth() > oldBounds.getWidth();
+    const bool heightGrew = bounds.getHeight() > oldBounds.getHeight();
+    const bool widthDecides = (widthGrew || heightGrew) ? widthGrew : bounds.getWidth() < oldBounds.getWidth();
+    scale = widthDecides ? static_cast<float> (bounds.getWidth()) / static_cast<float> (pageWidth)
+                         : static_cast<float> (bounds.getHeight()) / static_cast<float> (pageHeight);
+    oldBounds = bounds;
+
+    if (page == nullptr)
+    {
+        noDeviceLabel.centreWithSize (getWidth(), getHeight());
+        noDeviceLabel.setVisible (true);
+        return;
+    }
+    noDeviceLabel.setVisible (false);
+    page->setTransform (juce::AffineTransform::scale (scale));
+}
+
+void MainComponent::dismissModals()
+{
+    auto& manager = *juce::ModalComponentManager::getInstance();
+    std::vector<juce::Component::SafePointer<juce::Component>> modals;
+    for (int i = manager.getNumModalComponents(); --i >= 0;) // the oldest first
+        modals.emplace_back (manager.getModalComponent (i));
+    for (auto& modal : modals)
+        if (auto* c = modal.getComponent())
+            c->exitModalState (0);
+}
+
+void MainComponent::firmwareInstallStarted()
+{
+    ++installs;
+    stopTimer();
+    detector.reset();
+}
+
+void MainComponent::firmwareInstallEnded()
+{
+    // The catch-up runs from a message of its own, never inside the caller, which may belong
+    // to the page it replaces.
+    if (installs > 0 && --installs == 0)
+    {
+        catchUpPending = true;
+        triggerAsyncUpdate();
+    }
+}
+
+void MainComponent::catchUpOnTheBus()
+{
+    startDetection();
+    // The detector reports every attached interface before its constructor returns.
+    const auto startupReports = events.takeAll();
+    if (detector != nullptr && detector->running())
+    {
+        std::vector<SRK::SorvikDeviceID> attached;
+        for (const auto& event : startupReports)
+            if (event.arrived)
+                attached.push_back (event.id);
+        for (const auto& gone : switching.missingFrom (attached))
+            handle ({gone, false});
+    }
+    for (const auto& event : startupReports)
+        handle (event);
+}
+
+void MainComponent::bringWindowToFront()
+{
+    if (owner != nullptr)
+        owner->bringToFront();
+}
+} // namespace sorvik

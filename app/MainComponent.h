@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/DeviceEvents.h"
+#include "app/Devices.h"
+
+#include "device/SorvikDeviceDetectorThread.h"
+#include "surface/PageHost.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace sorvik
+{
+class MainWindow;
+
+/**
+    The main window's content: the page of one attached interface, or a label saying that
+    none is attached. It follows the interfaces as they come and go: the hot-plug
+    detector's events reach it through a queue, and only the departure of the interface
+    whose page is shown takes that page down. The events are handled as soon as the
+    message thread is free; nothing polls for them. An arrival while nothing is shown waits
+    until the interfaces have settled (a one-shot timer that gathers the events of those
+    seconds) before it opens and shows them; the window stays responsive meanwhile.
+
+    The page is built at its family's natural size and drawn scaled to the window.
+*/
+class MainComponent : public juce::Component,
+                      public component::PageHost,
+                      private juce::Timer,
+                      private juce::AsyncUpdater
+{
+public:
+    struct Options
+    {
+        /** How long an arrival waits before the interfaces are opened: a fresh interface needs a moment. */
+        int settleMs = 5000;
+    };
+
+    /** owner may be null (a component shown on its own): then no window follows the size. */
+    MainComponent (MainWindow* owner, std::shared_ptr<SRK::UsbBus> bus, Options options);
+    ~MainComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Shows the first interface of the family (the status item's choice); the label when it has none. */
+    void SwitchToDeviceType (dev::tDeviceTypesPresent type);
+
+    dev::tDeviceTypesPresent getShownType() const noexcept { return shownType; }
+    int getKordan2Count() const { return switching.count (dev::kKordan2); }
+    int getKordan6Count() const { return switching.count (dev::kKordan6); }
+    juce::Component* getPage() const noexcept { return page.get(); }
+    const juce::Label& getNoDeviceLabel() const noexcept { return noDeviceLabel; }
+    float getScale() const noexcept { return scale; }
+    bool isSettling() const { return isTimerRunning(); }
+    bool isDetecting() const noexcept { return detector != nullptr; }
+    bool firmwareInstallRunning() const noexcept { return installs > 0; }
+
+    void firmwareInstallStarted() override;
+    void firmwareInstallEnded() override;
+    void bringWindowToFront() override;
+
+private:
+    /** The settle timer: the arrivals have settled. */
+    void timerCallback() override;
+    /** The detector's events, as soon as the message thread is free for them. */
+    void handleAsyncUpdate() override;
+    void handle (const DeviceEvent& event);
+    void startDetection();
+    void catchUpOnTheBus();
+    bool showFamily (dev::tDeviceTypesPresent family);
+    void showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second);
+    void showLabel();
+    void removePage();
+    void applySize();
+    static void dismissModals();
+
+    MainWindow* const owner;
+    const Options options;
+    const std::shared_ptr<SRK::UsbBus> bus;
+
+    std::unique_ptr<juce::Component> page;
+    juce::Label noDeviceLabel;
+    dev::tDeviceTypesPresent shownType = dev::kNoDevice;
+    int pageWidth = 600, pageHeight = 300;
+    // Per family, six-channel first: the size and window position when it was last shown.
+    int savedWidths[2] = {1304, 773};
+    int savedHeights[2] = {730, 396};
+    juce::Point<int> savedPositions[2];
+    float scale = 1.0f;
+    juce::Rectangle<int> oldBounds;
+
+    dev::Devices devices;
+    DeviceSwitching switching;
+    DeviceEventQueue events; // outlives the detector, which fills it
+    std::unique_ptr<SRK::SorvikDeviceDetectorThread> detector;
+    dev::tDeviceTypesPresent settleFamily = dev::kNoDevice;
+    int installs = 0;
+    bool catchUpPending = false;
+};
+} // namespace sorvik

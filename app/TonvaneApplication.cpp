@@ -1,0 +1,49 @@
+#include "app/TonvaneApplication.h"
+
+#include "app/userdata/UserSettings.h"
+#include "device/usb/UsbBus.h"
+
+#include <spdlog/spdlog.h>
+
+namespace sorvik
+{
+TonvaneApplication::~TonvaneApplication()
+{
+    mainWindow.reset();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+}
+
+void TonvaneApplication::initialise (const juce::String& commandLine)
+{
+    // The lock first: a second instance builds nothing at all.
+    if (gate.enter (commandLine) == InstanceGate::Outcome::refused)
+    {
+        spdlog::info ("Tonvane is already running; this start ends.");
+        quit();
+        return;
+    }
+
+    lookAndFeel = std::make_unique<TNLookAndFeel>();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
+
+    // The title is taken before the window loads the translations: it stays the program's own name.
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), SRK::systemBus());
+}
+
+void TonvaneApplication::shutdown()
+{
+    mainWindow.reset();
+    settings::UserSettings::deleteInstance(); // writes what is still pending
+    // Let go of the lock only now: a relaunched instance waiting for it must not open an
+    // interface while this one still drives it.
+    gate.leave();
+}
+
+void TonvaneApplication::systemRequestedQuit()
+{
+    if (mainWindow != nullptr)
+        mainWindow->requestQuit();
+    else
+        quit();
+}
+} // namespace sorvik

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/InstanceGate.h"
+#include "app/MainWindow.h"
+#include "ui/LookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace sorvik
+{
+/**
+    The program: one instance at a time (InstanceGate), the look and feel installed
+    before any window, the main window, and an orderly end in which the window goes
+    first (page, device thread, detector), then the settings are written, and the lock
+    is let go last.
+*/
+class TonvaneApplication : public juce::JUCEApplication
+{
+public:
+    TonvaneApplication() = default;
+    ~TonvaneApplication() override;
+
+    const juce::String getApplicationName() override { return TRANS ("SORVIK TONVANE"); }
+    const juce::String getApplicationVersion() override { return TONVANE_VERSION; }
+    bool moreThanOneInstanceAllowed() override { return true; } // the gate does it, before anything is built
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+    /** The platform's quit, the status item's "Quit": ends at once, unless firmware is being installed. */
+    void systemRequestedQuit() override;
+
+private:
+    std::unique_ptr<TNLookAndFeel> lookAndFeel; // outlives every window
+    std::unique_ptr<MainWindow> mainWindow;
+    InstanceGate gate;
+};
+} // namespace sorvik

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sorvik
+{
+/** The main window's content size limits, and the size the window is given when they are applied. */
+struct WindowLimits
+{
+    int maxWidth = 600, maxHeight = 300;
+    int minWidth = 600, minHeight = 300;
+    int width = 600, height = 300;
+};
+
+/**
+    The limits for content of contentWidth × contentHeight on a monitor whose user area
+    is monitorWidth × monitorHeight: at most 90 % of the monitor in either direction at
+    the content's aspect ratio, at least half the content. With fitToMonitor, content
+    larger than the maximum is given the maximum. A monitor of no size limits nothing
+    beyond the content itself.
+*/
+WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int contentWidth, int contentHeight,
+                                  bool fitToMonitor);
+
+/**
+    The main window's constrainer: the size limits and fixed aspect ratio apply to the
+    window's content, without the platform's frame, and only the size ever changes,
+    never the position.
+*/
+class SorvikCustomConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    explicit SorvikCustomConstrainer (juce::BorderSize<int> frameSize)
+        : frame (frameSize)
+    {
+    }
+
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                      const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                      bool isStretchingBottom, bool isStretchingRight) override;
+
+    /** Gives the constrainer the limits' minimum and maximum sizes. */
+    void applyLimits (const WindowLimits& limits);
+
+    juce::BorderSize<int> frame;
+};
+
+/**
+    Watches the size of the monitor's user area every tick and applies a change one tick
+    after it was first seen (the next tick comes a second later). Nothing is applied
+    while the window is minimised; the watch goes on afterwards whatever happened
+    meanwhile.
+*/
+class MonitorWatch
+{
+public:
+    enum class Step
+    {
+        nothing,
+        applySoon, // a change was seen: apply it at the next tick, one second from now
+        apply,     // compute the limits anew and size the window to them
+    };
+
+    Step tick (bool minimised, int monitorWidth, int monitorHeight);
+
+    /** The limits were computed for this monitor size. */
+    void noted (int monitorWidth, int monitorHeight);
+
+private:
+    bool pending = false;
+    int width = 0, height = 0;
+};
+} // namespace sorvik

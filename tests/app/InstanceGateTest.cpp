@@ -1,0 +1,97 @@
+// The single-instance lock between real processes: the other instance is a helper program
+// that holds the same named lock.
+#include "app/InstanceGate.h"
+#include "app/userdata/SharedConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace sorvik
+{
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    /** A process holding the lock (or failing to), started by the test and waited for. */
+    class OtherInstance
+    {
+    public:
+        OtherInstance (const juce::String& lockName, int holdMs)
+        {
+            started = process.start (juce::StringArray{TONVANE_LOCK_HOLDER, lockName, juce::String (holdMs)});
+            char answer[5] = {};
+            if (started)
+                process.readProcessOutput (answer, 4);
+            state = juce::String (answer, 4);
+        }
+        ~OtherInstance() { process.waitForProcessToFinish (10000); }
+
+        bool started = false;
+        juce::String state; // "held" or "busy"
+        juce::ChildProcess process;
+    };
+
+    juce::String freshLockName()
+    {
+        return "tonvane-test-" + juce::Uuid().toString();
+    }
+} // namespace
+
+TEST (InstanceGateTest, anotherInstanceHoldingTheLockEndsAnOrdinaryStartAtOnce)
+{
+    const auto name = freshLockName();
+    OtherInstance running (name, 1500);
+    ASSERT_TRUE (running.started);
+    ASSERT_EQ (running.state, "held");
+
+    // Only the exact marker waits; a text that merely resembles it is an ordinary start.
+    const juce::String commandLines[] = {"", "--verbose", co::k_relaunchMarker.toLowerCase(),
+                                         co::k_relaunchMarker.dropLastCharacters (1) + "8", co::k_relaunchMarker + " "};
+    for (const auto& commandLine : commandLines)
+    {
+        InstanceGate gate (name);
+        const auto before = Clock::now();
+        EXPECT_EQ (gate.enter (commandLine, 5000), InstanceGate::Outcome::refused) << commandLine;
+        EXPECT_LT (Clock::now() - before, std::chrono::milliseconds (500)) << commandLine << " waited";
+        EXPECT_FALSE (gate.isHeld());
+    }
+}
+
+TEST (InstanceGateTest, aRelaunchWaitsForTheQuittingInstanceToLetGo)
+{
+    const auto name = freshLockName();
+    OtherInstance quitting (name, 600);
+    ASSERT_EQ (quitting.state, "held");
+
+    InstanceGate gate (name);
+    const auto before = Clock::now();
+    EXPECT_EQ (gate.enter (co::k_relaunchMarker, 5000), InstanceGate::Outcome::runs);
+    EXPECT_GE (Clock::now() - before, std::chrono::milliseconds (300)) << "it ran while the old instance held the lock";
+    EXPECT_TRUE (gate.isHeld());
+}
+
+TEST (InstanceGateTest, aRelaunchGivesUpWhenTheOldInstanceNeverLetsGo)
+{
+    const auto name = freshLockName();
+    OtherInstance stuck (name, 2000);
+    ASSERT_EQ (stuck.state, "held");
+
+    InstanceGate gate (name);
+    EXPECT_EQ (gate.enter (co::k_relaunchMarker, 300), InstanceGate::Outcome::refused);
+}
+
+TEST (InstanceGateTest, theRunningInstancesLockIsSeenByOtherProcessesUntilItLetsGo)
+{
+    const auto name = freshLockName();
+    InstanceGate gate (name);
+    ASSERT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs);
+    {
+        OtherInstance second (name, 0);
+        EXPECT_EQ (second.state, "busy");
+    }
+    gate.leave();
+    OtherInstance next (name, 0);
+    EXPECT_EQ (next.state, "held");
+}
+} // namespace sorvik

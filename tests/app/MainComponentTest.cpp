@@ -1,0 +1,171 @@
+// The main component against emulated interfaces: what it shows at start, and how it
+// follows the interfaces as they come and go.
+#include "ShellSupport.h"
+
+#include "surface/PageHost.h"
+#include "surface/PlaceholderPage.h"
+
+namespace sorvik::test
+{
+namespace
+{
+    /** What the main component shows: "label", or the family and the serial the page names. */
+    std::string shown (const MainComponent& main)
+    {
+        if (main.getPage() == nullptr)
+            return main.getNoDeviceLabel().isVisible() ? "label" : "nothing visible";
+        return main.getShownType() == dev::kKordan6 ? "Kordan 6" : "Kordan 2";
+    }
+
+    juce::Rectangle<int> sizeOf (const juce::Component& c)
+    {
+        return {c.getWidth(), c.getHeight()};
+    }
+} // namespace
+
+using MainComponentTest = ShellTest;
+
+TEST_F (MainComponentTest, withNoInterfaceShowsTheLabelAtItsSize)
+{
+    auto main = makeMainComponent();
+    EXPECT_EQ (shown (*main), "label");
+    EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (600, 300));
+    EXPECT_EQ (main->getNoDeviceLabel().getText(), "No SORVIK device connected!");
+    EXPECT_EQ (sizeOf (main->getNoDeviceLabel()), juce::Rectangle<int> (600, 300));
+}
+
+TEST_F (MainComponentTest, withBothFamiliesShowsTheKordan6AndIgnoresTheStartupReports)
+{
+    plugInKordan2();
+    plugInKordan6();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+    EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (1304, 730));
+    EXPECT_EQ (main->getKordan6Count(), 1);
+    EXPECT_EQ (main->getKordan2Count(), 1);
+
+    auto* page = main->getPage();
+    pumpFor (300);
+    EXPECT_EQ (main->getPage(), page) << "the detector's reports of the interfaces already shown changed the page";
+    EXPECT_FALSE (main->isSettling());
+    EXPECT_EQ (main->getKordan6Count(), 1);
+}
+
+TEST_F (MainComponentTest, theShownInterfaceLeavingBringsUpTheOtherFamilyAtOnce)
+{
+    plugInKordan2();
+    auto kordan6 = plugInKordan6();
+    auto main = makeMainComponent (60000); // a settle wait would make this test time out
+    ASSERT_EQ (shown (*main), "Kordan 6");
+
+    bus->remove (kordan6);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }));
+    EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (773, 396));
+    EXPECT_EQ (main->getKordan6Count(), 0);
+}
+
+TEST_F (MainComponentTest, anInterfaceNotShownLeavingKeepsThePage)
+{
+    auto kordan2 = plugInKordan2();
+    plugInKordan6 ("K6SN0001");
+    auto second = plugInKordan6 ("K6SN0002");
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+    ASSERT_EQ (main->getKordan6Count(), 2);
+    auto* page = main->getPage();
+
+    bus->remove (kordan2);
+    bus->remove (second);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getKordan6Count() == 1 && main->getKordan2Count() == 0; }));
+    EXPECT_EQ (main->getPage(), page);
+    auto* placeholder = dynamic_cast<component::PlaceholderPage*> (page);
+    ASSERT_NE (placeholder, nullptr);
+    EXPECT_TRUE (placeholder->isPolling()) << "the page of the interface still attached goes on polling it";
+}
+
+TEST_F (MainComponentTest, anArrivalWhileTheLabelIsShownWaitsToSettleThenShowsTheInterface)
+{
+    auto main = makeMainComponent (1500);
+    ASSERT_EQ (shown (*main), "label");
+
+    auto kordan2 = plugInKordan2();
+    ASSERT_TRUE (pumpUntil ([&] { return main->isSettling(); }));
+    // Within the settle time: out and in again; the events gather and nothing is shown yet.
+    bus->remove (kordan2);
+    plugInKordan6();
+    plugInKordan2 ("K2SN0002");
+    pumpFor (100);
+    EXPECT_EQ (shown (*main), "label");
+
+    ASSERT_TRUE (pumpUntil ([&] { return main->getPage() != nullptr; }));
+    EXPECT_EQ (shown (*main), "Kordan 2") << "the family that arrived first is looked at first";
+    EXPECT_EQ (main->getKordan2Count(), 1);
+    EXPECT_EQ (main->getKordan6Count(), 1);
+}
+
+TEST_F (MainComponentTest, switchingToAFamilyWithNothingLeftShowsTheLabelAtItsSize)
+{
+    auto kordan2 = plugInKordan2();
+    plugInKordan6();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+
+    main->SwitchToDeviceType (dev::kKordan2);
+    EXPECT_EQ (shown (*main), "Kordan 2");
+    EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (773, 396));
+
+    main->SwitchToDeviceType (dev::kKordan6);
+    EXPECT_EQ (shown (*main), "Kordan 6");
+
+    bus->remove (kordan2); // not seen yet: the count is stale
+    main->SwitchToDeviceType (dev::kKordan2);
+    EXPECT_EQ (shown (*main), "label");
+    EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (600, 300));
+}
+
+TEST_F (MainComponentTest, aFirmwareInstallStopsWatchingUntilItEndsThenCatchesUp)
+{
+    auto kordan6 = plugInKordan6();
+    plugInKordan2();
+    auto main = makeMainComponent (60000);
+    ASSERT_EQ (shown (*main), "Kordan 6");
+
+    {
+        component::ScopedFirmwareInstall install (*main->getPage());
+        EXPECT_FALSE (main->isDetecting());
+        EXPECT_TRUE (main->firmwareInstallRunning());
+        bus->remove (kordan6); // unseen: nobody watches
+        pumpFor (100);
+        EXPECT_EQ (shown (*main), "Kordan 6");
+    }
+    EXPECT_FALSE (main->firmwareInstallRunning());
+    ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }))
+        << "the departure missed during the download was not caught up";
+    EXPECT_TRUE (main->isDetecting());
+}
+
+TEST_F (MainComponentTest, scalesThePageByTheDimensionThatChanged)
+{
+    plugInKordan2();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 2");
+
+    const struct
+    {
+        int width, height;
+        float scale;
+    } steps[] = {
+        {1546, 792, 2.0f},  // wider (and taller): the width decides
+        {1546, 1188, 3.0f}, // only taller: the height decides
+        {773, 1584, 4.0f},  // narrower but taller: the height decides
+        {773, 396, 1.0f},   // only shorter: the height decides
+    };
+    for (const auto& s : steps)
+    {
+        main->setSize (s.width, s.height);
+        EXPECT_FLOAT_EQ (main->getScale(), s.scale) << s.width << "x" << s.height;
+        EXPECT_FLOAT_EQ (main->getPage()->getTransform().mat00, s.scale);
+        EXPECT_EQ (sizeOf (*main->getPage()), juce::Rectangle<int> (773, 396)) << "the page keeps its natural size";
+    }
+}
+} // namespace sorvik::test

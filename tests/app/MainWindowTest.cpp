@@ -1,0 +1,129 @@
+// The main window on a display (the test run's virtual one): its limits and constrainer,
+// the status item's choices, and the translations it loads.
+#include "AppTestSupport.h"
+#include "ShellSupport.h"
+
+#include "app/EmulationWindow.h"
+#include "app/MainWindow.h"
+#include "app/SorvikTray.h"
+#include "surface/PageHost.h"
+
+namespace sorvik::test
+{
+using MainWindowTest = ShellTest;
+
+TEST_F (MainWindowTest, opensAtThePagesSizeWithinTheMonitorAndKeepsItsAspect)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+
+    const auto monitor = window.monitorArea();
+    ASSERT_FALSE (monitor.isEmpty()) << "run under a display (xvfb-run)";
+    const auto expected = computeWindowLimits (monitor.getWidth(), monitor.getHeight(), 1304, 730, true);
+    EXPECT_EQ (main->getWidth(), expected.width);
+    EXPECT_EQ (main->getHeight(), expected.height);
+    EXPECT_TRUE (monitor.contains (window.getScreenBounds().getCentre())) << "centred on its monitor";
+
+    auto* constrainer = window.getCustomConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (window.getConstrainer(), constrainer);
+    EXPECT_NEAR (constrainer->getFixedAspectRatio(), double (expected.width) / expected.height, 1e-9);
+    EXPECT_EQ (constrainer->getMinimumWidth(), expected.minWidth);
+    EXPECT_EQ (constrainer->getMaximumWidth(), expected.maxWidth);
+}
+
+TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
+{
+    plugInKordan2();
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+    auto* page = main->getPage();
+
+    for (int ignored : {int (SorvikTray::blankItem), 0})
+    {
+        menuInvocationCallback (ignored, &window);
+        EXPECT_EQ (main->getPage(), page) << "item " << ignored;
+    }
+    menuInvocationCallback (SorvikTray::showKordan6, &window);
+    EXPECT_EQ (main->getPage(), page) << "the family shown already stays";
+    EXPECT_TRUE (window.isVisible());
+
+    menuInvocationCallback (SorvikTray::showKordan2, &window);
+    EXPECT_EQ (main->getShownType(), dev::kKordan2);
+    EXPECT_NEAR (window.getCustomConstrainer()->getFixedAspectRatio(), 773.0 / 396.0, 1e-9);
+    EXPECT_EQ (window.getLimits().minWidth, 386);
+
+    menuInvocationCallback (SorvikTray::showKordan6, nullptr); // the window is gone: nothing happens
+}
+
+TEST_F (MainWindowTest, onEmulatedInterfacesAUserCanPullACableAndPutItBack)
+{
+    plugInKordan2();
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_NE (window.getEmulationWindow(), nullptr);
+    auto* kordan6Cable = window.getEmulationWindow()->getSwitch (1);
+    ASSERT_NE (kordan6Cable, nullptr);
+    EXPECT_TRUE (kordan6Cable->getToggleState());
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+
+    kordan6Cable->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }));
+    EXPECT_FALSE (kordan6Cable->getToggleState());
+
+    kordan6Cable->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getKordan6Count() == 1; }));
+    EXPECT_EQ (main->getShownType(), dev::kKordan2) << "an arrival while a page is shown keeps it";
+}
+
+TEST_F (MainWindowTest, quittingDuringAFirmwareDownloadAsksFirstAndWaitsForTheDownloadToEnd)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    int quits = 0;
+    window.quitProgram = [&] { ++quits; };
+
+    window.requestQuit();
+    EXPECT_EQ (quits, 1) << "with no download running, at once and without a question";
+
+    auto download = std::make_unique<component::ScopedFirmwareInstall> (*window.getMainComponent()->getPage());
+    window.requestQuit();
+    auto* question =
+        dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (question, nullptr) << "no question was asked";
+    question->triggerButtonClick (TRANS ("Quit when finished"));
+    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_EQ (quits, 1) << "the download was cut short";
+
+    download.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return quits == 2; })) << "the program did not quit once the download had ended";
+}
+
+TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)
+{
+    // The test run's display has no system tray.
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    EXPECT_FALSE (trayHostAvailable());
+    EXPECT_EQ (window.getTray(), nullptr);
+}
+
+TEST (TranslationsTest, aTranslationFileChangesTheTextsAndAMissingOneKeepsEnglish)
+{
+    TemporaryDocuments documents;
+    EXPECT_FALSE (loadTranslations ("de"));
+    EXPECT_EQ (TRANS ("No SORVIK device connected!"), "No SORVIK device connected!");
+
+    writeText (documents.folder().getChildFile ("SORVIK/TONVANE/translations/de.txt"),
+               juce::String::fromUTF8 (
+                   "language: German\n\"No SORVIK device connected!\" = \"Kein SORVIK-Gerät angeschlossen!\"\n"));
+    ASSERT_TRUE (loadTranslations ("de"));
+    EXPECT_EQ (TRANS ("No SORVIK device connected!"), juce::String::fromUTF8 ("Kein SORVIK-Gerät angeschlossen!"));
+    EXPECT_EQ (TRANS ("no sorvik device connected!"), "no sorvik device connected!") << "keys keep their case";
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+} // namespace sorvik::test

@@ -1,0 +1,239 @@
+// The shell's pure decisions: which family an interface is, what each hot-plug event does
+// to the page shown, the window's limits, its constrainer, the monitor watch and the
+// status item's menu.
+#include "app/DeviceEvents.h"
+#include "app/SorvikTray.h"
+#include "app/WindowLimits.h"
+
+#include "device/DeviceConfigurations.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace sorvik
+{
+namespace
+{
+    using Action = DeviceSwitching::Action;
+
+    SRK::SorvikDeviceID k6 (const char* serial = "K6SN0001A100")
+    {
+        return {SRK::sorvikVendorId, 5, serial};
+    }
+    SRK::SorvikDeviceID k2 (const char* serial = "K2SN0001")
+    {
+        return {SRK::sorvikVendorId, 4, serial};
+    }
+} // namespace
+
+TEST (DeviceFamilyTest, comesFromTheModelsConfigurations)
+{
+    const struct
+    {
+        std::uint16_t vendor, product;
+        dev::tDeviceTypesPresent family;
+    } cases[] = {
+        {SRK::sorvikVendorId, 2, dev::kKordan2},  {SRK::sorvikVendorId, 4, dev::kKordan2},
+        {SRK::sorvikVendorId, 10, dev::kKordan2}, {SRK::sorvikVendorId, 5, dev::kKordan6},
+        {SRK::sorvikVendorId, 11, dev::kKordan6}, {SRK::sorvikVendorId, 6, dev::kNoDevice}, // the mobile configuration
+        {SRK::sorvikVendorId, 7, dev::kNoDevice}, {0x1234, 5, dev::kNoDevice},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (dev::familyOf ({c.vendor, c.product, "SN"}), c.family) << c.vendor << ":" << c.product;
+}
+
+TEST (DeviceSwitchingTest, eachEventChangesThePageOnlyWhenItShould)
+{
+    // Start: a Kordan 6 shown, a Kordan 2 known too; each row applies one event to that state.
+    const struct
+    {
+        const char* what;
+        DeviceEvent event;
+        Action action;
+        int kordan6Count, kordan2Count;
+        dev::tDeviceTypesPresent shownAfter;
+    } cases[] = {
+        {"the start-up report of the shown interface", {k6(), true}, Action::none, 1, 1, dev::kKordan6},
+        {"the start-up report of the other one", {k2(), true}, Action::none, 1, 1, dev::kKordan6},
+        {"another family arrives", {k2 ("K2SN0002"), true}, Action::counted, 1, 2, dev::kKordan6},
+        {"a second Kordan 6 arrives", {k6 ("K6SN0002A100"), true}, Action::counted, 2, 1, dev::kKordan6},
+        {"an interface not shown leaves", {k2(), false}, Action::counted, 1, 0, dev::kKordan6},
+        {"the shown interface leaves", {k6(), false}, Action::replaceShown, 0, 1, dev::kNoDevice},
+        {"an interface never seen leaves", {k6 ("K6SN0009A100"), false}, Action::none, 1, 1, dev::kKordan6},
+        {"the mobile configuration arrives", {{SRK::sorvikVendorId, 6, "M1"}, true}, Action::none, 1, 1, dev::kKordan6},
+    };
+    for (const auto& c : cases)
+    {
+        DeviceSwitching switching;
+        // The device object of a Kordan 6 keeps its serial without the mode suffix.
+        switching.setKnown (dev::kKordan6, {k6 ("K6SN0001")});
+        switching.setKnown (dev::kKordan2, {k2()});
+        switching.setShown (k6 ("K6SN0001"));
+
+        EXPECT_EQ (switching.handle (c.event), c.action) << c.what;
+        EXPECT_EQ (switching.count (dev::kKordan6), c.kordan6Count) << c.what;
+        EXPECT_EQ (switching.count (dev::kKordan2), c.kordan2Count) << c.what;
+        EXPECT_EQ (switching.shownFamily(), c.shownAfter) << c.what;
+    }
+}
+
+TEST (DeviceSwitchingTest, anArrivalWhileNothingIsShownWaitsToSettleAndRepeatsAreIgnored)
+{
+    DeviceSwitching switching;
+    EXPECT_EQ (switching.handle ({k6(), true}), Action::showWhenSettled);
+    EXPECT_EQ (switching.handle ({k6(), true}), Action::none) << "one interface reported twice";
+    EXPECT_EQ (switching.handle ({k2(), true}), Action::showWhenSettled);
+    EXPECT_EQ (switching.count (dev::kKordan6), 1);
+
+    // Plugged out and in again: known by identity each time.
+    EXPECT_EQ (switching.handle ({k6(), false}), Action::counted);
+    EXPECT_EQ (switching.handle ({k6(), true}), Action::showWhenSettled);
+}
+
+TEST (DeviceSwitchingTest, findsTheDeparturesMissedWhileNobodyWatched)
+{
+    DeviceSwitching switching;
+    switching.setKnown (dev::kKordan6, {k6 ("K6SN0001")});
+    switching.setKnown (dev::kKordan2, {k2 ("K2SN0001"), k2 ("K2SN0002")});
+
+    const auto missing = switching.missingFrom ({k6(), k2 ("K2SN0002")});
+    ASSERT_EQ (missing.size(), 1u);
+    EXPECT_EQ (missing.front().serial, "K2SN0001");
+}
+
+TEST (DeviceEventQueueTest, carriesEveryEventInOrderAcrossThreads)
+{
+    DeviceEventQueue queue;
+    std::thread detector (
+        [&]
+        {
+            for (int i = 0; i < 1000; ++i)
+                queue.push ({k2 (std::to_string (i).c_str()), i % 2 == 0});
+        });
+    std::vector<DeviceEvent> taken;
+    while (taken.size() < 1000)
+        for (auto& e : queue.takeAll())
+            taken.push_back (std::move (e));
+    detector.join();
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        ASSERT_EQ (taken[static_cast<std::size_t> (i)].id.serial, std::to_string (i));
+        ASSERT_EQ (taken[static_cast<std::size_t> (i)].arrived, i % 2 == 0);
+    }
+    EXPECT_TRUE (queue.takeAll().empty());
+}
+
+TEST (WindowLimitsTest, followTheMonitorAndTheContent)
+{
+    const struct
+    {
+        int monitorWidth, monitorHeight, contentWidth, contentHeight;
+        WindowLimits expected;
+    } cases[] = {
+        // The Kordan 6 page on a laptop: the width decides and the window starts at the maximum.
+        {1440, 875, 1304, 730, {1296, 725, 652, 365, 1296, 725}},
+        // The height decides; the page fits and keeps its size.
+        {1920, 1000, 1304, 730, {1607, 900, 652, 365, 1304, 730}},
+        {1920, 900, 773, 396, {1581, 810, 386, 198, 773, 396}},
+        // The "no device" label.
+        {1920, 1080, 600, 300, {1728, 864, 300, 150, 600, 300}},
+        // No monitor known: the content itself is the limit.
+        {0, 0, 773, 396, {773, 396, 386, 198, 773, 396}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto l = computeWindowLimits (c.monitorWidth, c.monitorHeight, c.contentWidth, c.contentHeight, true);
+        const auto e = c.expected;
+        EXPECT_EQ (std::tie (l.maxWidth, l.maxHeight, l.minWidth, l.minHeight, l.width, l.height),
+                   std::tie (e.maxWidth, e.maxHeight, e.minWidth, e.minHeight, e.width, e.height))
+            << c.contentWidth << "x" << c.contentHeight << " on " << c.monitorWidth << "x" << c.monitorHeight;
+    }
+
+    const auto kept = computeWindowLimits (1440, 875, 1304, 730, false);
+    EXPECT_EQ (kept.width, 1304) << "a new page's limits leave its size to the main component";
+}
+
+TEST (WindowLimitsTest, theConstrainerKeepsTheAspectAndLimitsOfTheContentAndNeverMoves)
+{
+    SorvikCustomConstrainer constrainer ({28, 2, 2, 2}); // a title bar and thin borders
+    constrainer.setFixedAspectRatio (2.0);
+    constrainer.applyLimits (computeWindowLimits (1920, 1080, 600, 300, false)); // content 300x150 to 1728x864
+
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> proposed;
+        bool stretchLeft, stretchRight, stretchBottom;
+    } cases[] = {
+        {"wider than the ratio, from the right edge", {100, 80, 1004, 330}, false, true, false},
+        {"taller than the ratio, from the bottom edge", {100, 80, 604, 530}, false, false, true},
+        {"dragged from the left edge", {60, 80, 644, 330}, true, false, false},
+        {"far too small", {100, 80, 50, 40}, false, true, true},
+        {"far too large", {100, 80, 4000, 3000}, false, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        auto bounds = c.proposed;
+        constrainer.checkBounds (bounds, {100, 80, 604, 330}, {0, 0, 4000, 4000}, false, c.stretchLeft, c.stretchBottom,
+                                 c.stretchRight);
+        const int contentWidth = bounds.getWidth() - 4, contentHeight = bounds.getHeight() - 30;
+        EXPECT_EQ (bounds.getPosition(), c.proposed.getPosition()) << c.what;
+        EXPECT_NEAR (contentWidth, 2 * contentHeight, 2) << c.what;
+        EXPECT_GE (contentWidth, 300) << c.what;
+        EXPECT_LE (contentWidth, 1728) << c.what;
+    }
+}
+
+TEST (WindowLimitsTest, theMonitorWatchAppliesAChangeOneTickLaterAndResumesAfterMinimising)
+{
+    using Step = MonitorWatch::Step;
+    MonitorWatch watch;
+    watch.noted (1920, 1080);
+    EXPECT_EQ (watch.tick (false, 1920, 1080), Step::nothing);
+    EXPECT_EQ (watch.tick (false, 1440, 875), Step::applySoon);
+    EXPECT_EQ (watch.tick (false, 1440, 875), Step::apply);
+    watch.noted (1440, 875);
+    EXPECT_EQ (watch.tick (false, 1440, 875), Step::nothing);
+
+    // Minimised: the shown family changes (new limits noted) and the monitor changes; nothing is applied.
+    EXPECT_EQ (watch.tick (true, 1280, 800), Step::nothing);
+    watch.noted (1280, 800);
+    EXPECT_EQ (watch.tick (true, 1024, 768), Step::nothing);
+    // Restored: the watch still sees the change.
+    EXPECT_EQ (watch.tick (false, 1024, 768), Step::applySoon);
+    EXPECT_EQ (watch.tick (false, 1024, 768), Step::apply);
+}
+
+namespace
+{
+    /** The menu as lines: "id text", "[header]" or "---". */
+    std::vector<std::string> linesOf (const juce::PopupMenu& menu)
+    {
+        std::vector<std::string> lines;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                lines.push_back ("---");
+            else if (item.isSectionHeader)
+                lines.push_back ("[" + item.text.toStdString() + "]");
+            else
+                lines.push_back (std::to_string (item.itemID) + " " + item.text.toStdString() +
+                                 (item.isEnabled ? "" : " (disabled)") + (item.isTicked ? " (ticked)" : ""));
+        }
+        return lines;
+    }
+} // namespace
+
+TEST (StatusMenuTest, offersEachFamilyPresentAndAlwaysQuit)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ (linesOf (SorvikTray::makeMenu (0)), (Lines{"8  ", "[SORVIK TONVANE]", "---", "4 Quit"}));
+    EXPECT_EQ (linesOf (SorvikTray::makeMenu (2)), (Lines{"8  ", "[KORDAN 6]", "1 Show mixer panel", "---", "4 Quit"}));
+    EXPECT_EQ (linesOf (SorvikTray::makeMenu (1)), (Lines{"8  ", "[KORDAN 2]", "2 Show mixer panel", "---", "4 Quit"}));
+    EXPECT_EQ (linesOf (SorvikTray::makeMenu (3)), (Lines{"8  ", "[KORDAN 6]", "1 Show mixer panel", "---",
+                                                          "[KORDAN 2]", "2 Show mixer panel", "---", "4 Quit"}));
+}
+} // namespace sorvik

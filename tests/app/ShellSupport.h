@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/MainComponent.h"
+#include "device/emulated/EmulatedSupport.h"
+#include "ui/LookAndFeel.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sorvik::test
+{
+/** Runs the message loop until the condition holds or the time is up; the condition's last answer. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Runs the message loop for a while, whatever happens. */
+inline void pumpFor (int ms)
+{
+    pumpUntil ([] { return false; }, ms);
+}
+
+/**
+    A test with the application's look and feel and a bus of emulated interfaces that
+    it plugs in and out.
+*/
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    void TearDown() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    std::shared_ptr<SRK::Emulated::Kordan6Interface> plugInKordan6 (const std::string& serialBase = "K6SN0001")
+    {
+        auto iface = testing_support::makeKordan6 (serialBase);
+        bus->plugIn (iface);
+        return iface;
+    }
+
+    std::shared_ptr<SRK::Emulated::Kordan2Interface> plugInKordan2 (const std::string& serial = "K2SN0001")
+    {
+        auto iface = testing_support::makeKordan2 (serial);
+        bus->plugIn (iface);
+        return iface;
+    }
+
+    /** A main component on the test's bus, with a short settle time. */
+    std::unique_ptr<MainComponent> makeMainComponent (int settleMs = 100)
+    {
+        return std::make_unique<MainComponent> (nullptr, bus, MainComponent::Options{settleMs});
+    }
+
+    TNLookAndFeel lookAndFeel;
+    std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
+};
+} // namespace sorvik::test
