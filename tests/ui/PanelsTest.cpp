@@ -1,6 +1,6 @@
+#include "TooltipPage.h"
 #include "UiTest.h"
 
-#include "app/userdata/Platform.h"
 #include "ui/ColourIds.h"
 #include "ui/Panels.h"
 
@@ -54,31 +54,6 @@ namespace
         blank.setSize (10, 10);
         EXPECT_TRUE (blank.isOpaque());
     }
-
-    /** A page that shows tooltips, with a table read from a documents folder of the test's own. */
-    class TooltipPage : public juce::Component, public tooltips::TooltipDisplayComponent
-    {
-    public:
-        TooltipPage()
-        {
-            platform::overrideUserDocumentsDirectory (documents);
-            const auto folder = tooltips::Tooltips::getTooltipsDirectory();
-            folder.createDirectory();
-            folder.getChildFile ("tooltips_en.txt").replaceWithText ("71=\"Mix B level\"\n");
-            table.loadTooltips ("en", "en");
-        }
-        ~TooltipPage() override
-        {
-            platform::overrideUserDocumentsDirectory ({});
-            documents.deleteRecursively();
-        }
-
-        void setTooltipText (const juce::String& text) override { shown = text; }
-
-        const juce::File documents = juce::File::createTempFile ("documents");
-        tooltips::Tooltips table;
-        juce::String shown = "untouched";
-    };
 
     TEST_F (Panels, PictureShowsTheTooltipOfItsControlWhileTheMouseIsOverIt)
     {

@@ -5,6 +5,7 @@
 #include "tree/PropertyBinder.h"
 
 #include <deque>
+#include <initializer_list>
 
 namespace tonvane::snapshot
 {
@@ -73,6 +74,21 @@ public:
         binder.bindProperty (&property, 0);
         binder.propertiesBound();
         binder.valueChanged (property.getValueObject());
+        return control;
+    }
+
+    /** Binds one new property per value, by index, then gives the control their values in order. */
+    template <typename Control>
+    Control& bound (Control& control, std::initializer_list<juce::var> values)
+    {
+        sorvik::ref::PropertyBinder& binder = control;
+        const auto first = sceneProperties.size();
+        unsigned long index = 0;
+        for (const auto& value : values)
+            binder.bindProperty (&sceneProperties.emplace_back (value), index++);
+        binder.propertiesBound();
+        for (auto i = first; i < sceneProperties.size(); ++i)
+            binder.valueChanged (sceneProperties[i].getValueObject());
         return control;
     }
 };

@@ -6,37 +6,8 @@
 
 namespace sorvik::component
 {
-namespace
-{
-    constexpr float ringRadius = 72.0f;
-    constexpr float ringThickness = 5.0f;
-    constexpr float degreesToRadians = 0.017453292f;
-} // namespace
-
-CountdownBase::Ring::Ring (float max)
-    : maximum (max)
-{
-    setInterceptsMouseClicks (false, false);
-}
-
-void CountdownBase::Ring::paint (juce::Graphics& g)
-{
-    if (! (maximum > 0.0f))
-        return;
-    const float proportion = juce::jlimit (0.0f, maximum, value) / maximum;
-    if (proportion <= 0.0f)
-        return;
-
-    const float diameter = 2.0f * ringRadius;
-    juce::Path arc;
-    arc.addPieSegment (((float)getWidth() - diameter) * 0.5f, ((float)getHeight() - diameter) * 0.5f, diameter,
-                       diameter, 0.0f, 360.0f * proportion * degreesToRadians, 1.0f - ringThickness / ringRadius);
-    g.setColour (findColour (colorid::kColorAccent));
-    g.fillPath (arc);
-}
-
 CountdownBase::CountdownBase (float durationSeconds, float delaySeconds, bool holdDuringDelay)
-    : ring (durationSeconds)
+    : ring ({}, 0.0f, durationSeconds, colorid::kColorAccent, 72.0f, 5.0f, 0.0f, 360.0f, false)
     , duration (durationSeconds)
     , delay (delaySeconds)
     , holdsDuringDelay (holdDuringDelay)
@@ -73,7 +44,7 @@ float CountdownBase::elapsedSeconds() const
 
 float CountdownBase::getRingProportion() const
 {
-    return ring.maximum > 0.0f ? juce::jlimit (0.0f, ring.maximum, ring.value) / ring.maximum : 0.0f;
+    return ring.getProportion();
 }
 
 void CountdownBase::timerCallback()

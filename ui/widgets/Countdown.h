@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Panels.h"
+#include "ui/widgets/RotaryMeter.h"
 
 #include <functional>
 
@@ -39,21 +40,11 @@ protected:
     CountdownBase (float duration, float delay, bool holdsDuringDelay);
 
 private:
-    /** The progress ring: an arc, 5 pixels thick on a radius of 72, clockwise from twelve o'clock. */
-    class Ring : public juce::Component
-    {
-    public:
-        explicit Ring (float maximum);
-        void paint (juce::Graphics& g) override;
-
-        float value = 0.0f;
-        const float maximum;
-    };
-
     float elapsedSeconds() const;
     void updateProgress();
 
-    Ring ring;
+    /** The progress ring: an arc, 5 pixels thick on a radius of 72, clockwise from twelve o'clock. */
+    RotaryMeter ring;
     juce::Label label;
     const float duration;
     const float delay;

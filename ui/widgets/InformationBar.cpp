@@ -2,41 +2,18 @@
 
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "ui/widgets/Button.h"
 
 namespace sorvik::component
 {
 namespace
 {
-    /** A push button that shows one picture, stretched over it with its edges on whole device pixels. */
-    class PictureButton : public juce::Button
-    {
-    public:
-        explicit PictureButton (MultiRes pictureToShow)
-            : juce::Button ({})
-            , picture (std::move (pictureToShow))
-        {
-        }
-
-        const MultiRes& getPicture() const noexcept { return picture; }
-
-        void paintButton (juce::Graphics& g, bool, bool) override
-        {
-            const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-            const auto snap = [scale] (int length) { return std::floor (scale * (float)length) / scale; };
-            picture.drawImage (g, scale, {0.0f, 0.0f, snap (getWidth()), snap (getHeight())},
-                               juce::RectanglePlacement::stretchToFit);
-        }
-
-    private:
-        MultiRes picture;
-    };
-
     juce::Rectangle<int> logicalSize (const juce::Component& component)
     {
         if (auto* picture = dynamic_cast<const Picture*> (&component))
             return picture->getImage().getBounds();
-        if (auto* button = dynamic_cast<const PictureButton*> (&component))
-            return button->getPicture().getBounds();
+        if (auto* button = dynamic_cast<const Button*> (&component))
+            return button->getImages().normal.getBounds();
         return {};
     }
 
@@ -52,7 +29,9 @@ namespace
 InformationBar::InformationBar (bool showCloseButton, colorid::ColorIds, colorid::ColorIds text)
     : infoIcon (loadPicture ("info_icon"), false, juce::RectanglePlacement::doNotResize)
     , warningIcon (loadPicture ("warning_icon"), false, juce::RectanglePlacement::doNotResize)
-    , closeButton (std::make_unique<PictureButton> (loadPicture ("close_icon")))
+    , closeButton (std::make_unique<Button> (ControlId::none, ref::Paths{},
+                                             Button::ImageSet{loadPicture ("close_icon"), {}, {}, {}}, false, false,
+                                             juce::String(), Button::TextColorIds{}, juce::Font(), 0))
 {
     addChildComponent (infoIcon);
     addChildComponent (warningIcon);

@@ -111,6 +111,16 @@ std::uint8_t downloadByHand (ControlTransfer& d, const std::vector<std::uint8_t>
     return status[0];
 }
 
+/**
+    The product id of the first device on the bus, 0 with none. One listing: the bus
+    re-enumerates on a thread of its own, so two listings may see different buses.
+*/
+int firstProductId (Emulated::EmulatedBus& bus)
+{
+    const auto devices = bus.list();
+    return devices.empty() ? 0 : devices.front().productId;
+}
+
 TEST (EmulatedUsb, kordan6SwitchesToUpdateModeTakesAnImageAndComesBackWithIt)
 {
     Emulated::EmulatedBus bus;
@@ -120,7 +130,7 @@ TEST (EmulatedUsb, kordan6SwitchesToUpdateModeTakesAnImageAndComesBackWithIt)
 
     auto app = bus.open (bus.list().front());
     EXPECT_EQ (app->transfer ({dfu::classInterfaceOut, dfu::enterUpdateMode, 0, 4, 0}, nullptr, 500ms), 0);
-    ASSERT_TRUE (waitFor ([&] { return ! bus.list().empty() && bus.list().front().productId == 11; }));
+    ASSERT_TRUE (waitFor ([&] { return firstProductId (bus) == 11; }));
     EXPECT_THROW (app->transfer ({0x80, 6, 0x0100, 0, 18}, std::vector<std::uint8_t> (18).data(), 500ms),
                   TransferError);
 
@@ -129,7 +139,7 @@ TEST (EmulatedUsb, kordan6SwitchesToUpdateModeTakesAnImageAndComesBackWithIt)
     EXPECT_EQ (downloadByHand (*update, image, 1024), dfu::ok);
 
     // The Kordan 6 detaches by itself once the image is in.
-    ASSERT_TRUE (waitFor ([&] { return ! bus.list().empty() && bus.list().front().productId == 5; }));
+    ASSERT_TRUE (waitFor ([&] { return firstProductId (bus) == 5; }));
     EXPECT_EQ (iface->installedImage(), image);
     EXPECT_EQ (iface->firmware(), (usb::FirmwareVersion{2, 4, 1}));
     EXPECT_EQ (iface->message (0x010A)[49], 2);
@@ -150,7 +160,7 @@ TEST (EmulatedUsb, kordan2WaitsForTheHostsResetAfterTheDownload)
     std::this_thread::sleep_for (50ms);
     EXPECT_EQ (bus.list().front().productId, 10) << "still waiting for the reset";
     h->resetPort();
-    ASSERT_TRUE (waitFor ([&] { return ! bus.list().empty() && bus.list().front().productId == 4; }));
+    ASSERT_TRUE (waitFor ([&] { return firstProductId (bus) == 4; }));
     EXPECT_EQ (iface->firmware(), (usb::FirmwareVersion{1, 13, 2}));
 }
 

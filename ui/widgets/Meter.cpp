@@ -1,0 +1,80 @@
+#include "ui/widgets/Meter.h"
+
+#include <cmath>
+
+namespace sorvik::component
+{
+Meter::Meter (ref::Paths paths, ImageSet imageSet, ValueProvider valueProvider, bool invertedBar)
+    : BoundControl (std::move (paths))
+    , images (std::move (imageSet))
+    , provider (std::move (valueProvider))
+    , inverted (invertedBar)
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+Meter::Meter (ref::Paths paths, float, float, ImageSet imageSet, ValueProvider valueProvider, bool invertedBar)
+    : Meter (std::move (paths), std::move (imageSet), std::move (valueProvider), invertedBar)
+{
+}
+
+void Meter::valueChanged (juce::Value& changed)
+{
+    setLevel (provider ? provider (*this) : (float)static_cast<double> (changed.getValue()));
+}
+
+float Meter::boundLevel (std::size_t index) const
+{
+    return (float)boundNumber (index, minimum);
+}
+
+void Meter::setLevel (float newLevel)
+{
+    const int before = levelLine (value);
+    value = newLevel;
+    const int after = levelLine (value);
+    if (before != after)
+        repaint (0, std::min (before, after), getWidth(), std::abs (after - before));
+}
+
+int Meter::levelLine (float level) const
+{
+    const int h = getHeight();
+    const float clamped = std::isfinite (level) ? juce::jlimit (minimum, maximum, level) : minimum;
+    const float f = (clamped - minimum) / (maximum - minimum);
+    const int k = (int)((1.0f - f) * (float)h); // truncated towards zero
+    return inverted ? h - std::min (h, h - k) : std::min (h, k);
+}
+
+juce::Rectangle<int> Meter::getLitArea() const
+{
+    const int line = levelLine (value);
+    return inverted ? juce::Rectangle<int> (0, 0, getWidth(), line)
+                    : juce::Rectangle<int> (0, line, getWidth(), getHeight() - line);
+}
+
+void Meter::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto size = getLocalBounds();
+    const auto stretched = [&] (const MultiRes& picture)
+    {
+        return [&, scale] (juce::Graphics& layer)
+        {
+            layer.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            picture.drawImage (layer, scale, size.toFloat(), juce::RectanglePlacement::stretchToFit);
+        };
+    };
+
+    LayerCache::draw (g, backgroundLayer.get (size, scale, true, stretched (images.background)), scale);
+
+    const auto lit = getLitArea();
+    if (lit.getHeight() >= 1)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (lit);
+        LayerCache::draw (g, foregroundLayer.get (size, scale, false, stretched (images.foreground)), scale);
+    }
+}
+} // namespace sorvik::component
