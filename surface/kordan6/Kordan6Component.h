@@ -6,7 +6,14 @@
 #include "surface/DeviceRoot.h"
 #include "surface/DeviceThread.h"
 #include "surface/OwnerSafePointer.h"
+#include "surface/kordan6/CommonChannelPanel.h"
+#include "surface/kordan6/EditorWindows.h"
+#include "surface/kordan6/InputChannelPanel.h"
+#include "surface/kordan6/Kordan6ControlIds.h"
 #include "surface/kordan6/Kordan6Layout.h"
+#include "surface/kordan6/MainHeader.h"
+#include "surface/kordan6/MixerPanel.h"
+#include "surface/kordan6/OutputChannelPanel.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Label.h"
@@ -86,6 +93,9 @@ public:
     /** Closes every editor window of the strips and the setup wizard. */
     void closeAllWindows();
 
+    /** Starts the onboarding tour over the page. */
+    void startOnboarding();
+
     /**
         Starts the automatic update check; called once, when the countdown ends, while no
         other update action holds updateInProgress. It must return at once: the answer
@@ -101,7 +111,9 @@ public:
     juce::String firmwareVersion;
 
 private:
+    ControlId stripId (controlids::Range range) const { return controlids::strip (controlId, range); }
     void addSections();
+    void declareConnectedStates();
     void startPolling();
     void showFirmwareNotice();
     void countDownToUpdateCheck();
@@ -110,17 +122,28 @@ private:
     tooltips::Tooltips tooltips;
     ControlId controlId;
 
+    MainHeader mainHeader;
     ChannelsCaption hardwareInputsCaption, softwareChannelsCaption, masterMixesCaption, loopbackChannelsCaption,
         hardwareOutputsCaption;
+    InputChannelPanel input1, input2;
+    /** Links inputs 1 and 2 as a stereo pair. */
+    Button input12LinkButton;
+    /** Covers Input 2 while the inputs are linked. */
+    Label input2LinkedOverlay;
+    CommonChannelPanel auxIn, mobileIn, out12, out34, out56, out78;
+    MixerPanel mixerA, mixerB;
+    OutputChannelPanel loopback, loopback2, loopback3, speakers, headphone1, headphone2, mobileOut;
     StatusBar statusBar;
     EmptyPanel rowFiller, captionFiller;
-
-    /** Covers Input 2 while the inputs are linked as a stereo pair. */
-    Label input2LinkedOverlay;
 
     bool firmwareAccepted = false;
     Kordan6DeviceThread deviceThread;
 
+public:
+    /** The open setup wizard of either input; opening another replaces it. */
+    OwnerSafePointer<AutoSetupWindow> autoSetupWindow;
+
+private:
     /** One per section of the page, hidden until something dims the page. */
     std::array<DarkOverlay, 26> sectionOverlays;
 

@@ -50,6 +50,21 @@ T* findComponent (juce::Component& root, const std::function<bool (T&)>& predica
     return nullptr;
 }
 
+/** A click of the left mouse button in the middle of the component, delivered at once. */
+inline void click (juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &c, &c, now, centre, now, 1, false);
+    };
+    c.mouseDown (event (left));
+    c.mouseUp (event (left));
+}
+
 /** The property at a path below Main ("Input1/Volume"), or null. */
 inline tree::Property* propertyAt (component::kordan6::Kordan6Component& page, const juce::String& path)
 {
