@@ -1,17 +1,17 @@
 #include "ui/RingArc.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sorvik::component
 {
 std::optional<RingArc> ringMeterArc (float value, float minimum, float maximum, float startDegrees, float endDegrees,
                                      bool fromEnd)
 {
-    if (! (minimum < maximum))
+    if (! (minimum < maximum) || ! std::isfinite (value))
         return std::nullopt;
 
-    // A NaN value counts as the minimum: the ring shows the resting state, never garbage.
-    const auto clamped = value >= minimum ? std::min (value, maximum) : minimum;
+    const auto clamped = std::clamp (value, minimum, maximum);
     const auto p = (clamped - minimum) / (maximum - minimum);
     const auto angle = startDegrees + p * (endDegrees - startDegrees);
 

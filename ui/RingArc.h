@@ -22,7 +22,8 @@ struct RingArc
     from the end (a gain-reduction ring), it lights end to a: dark while nothing is
     reduced (the maximum) and full at the minimum, the largest reduction.
 
-    Nothing is lit (no arc) when the lit span is empty or the range is empty.
+    Nothing is lit (no arc) when the lit span is empty, the range is empty or the value
+    is no finite number.
 */
 std::optional<RingArc> ringMeterArc (float value, float minimum, float maximum, float startDegrees, float endDegrees,
                                      bool fromEnd);

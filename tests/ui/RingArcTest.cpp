@@ -46,6 +46,7 @@ namespace
             {-30.0f, RingArc{141.0f, 0.0f}},
             {-60.0f, RingArc{141.0f, -141.0f}},
             {-96.0f, RingArc{141.0f, -141.0f}},
+            {NAN, std::nullopt},
         };
         for (const auto& c : cases)
             EXPECT_EQ (gainRing (c.dB), c.arc) << c.dB;

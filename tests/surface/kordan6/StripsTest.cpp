@@ -1,7 +1,9 @@
 #include "PageRig.h"
 
 #include "surface/kordan6/CommonChannelPanel.h"
+#include "surface/kordan6/MixerPanel.h"
 #include "surface/kordan6/OutputChannelPanel.h"
+#include "ui/LookAndFeel.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/Meter.h"
@@ -15,11 +17,12 @@ namespace
 {
     using component::kordan6::Kordan6Component;
 
-    /** A page whose device is driven by the test (its thread and timer stopped). */
+    /** A page whose device is driven by the test (its thread and timer stopped), drawn in the program's style. */
     struct QuietPage
     {
         QuietPage()
         {
+            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
             page = std::make_unique<Kordan6Component> (k6.device.get(), k6.usable());
             page->StopProcessing();
         }
@@ -58,9 +61,16 @@ namespace
             return *found;
         }
 
+        ~QuietPage()
+        {
+            page.reset();
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+
         juce::Value& value (const juce::String& path) { return propertyAt (*page, path)->getValueObject(); }
         double number (const juce::String& path) { return static_cast<double> (value (path).getValue()); }
 
+        TNLookAndFeel lookAndFeel;
         EmulatedKordan6 k6;
         std::unique_ptr<Kordan6Component> page;
     };
@@ -220,6 +230,38 @@ namespace
             p.value ("Headphone2/Source") = outside;
             EXPECT_EQ (choice.getSelectedId(), 0);
             EXPECT_EQ (choice.getText(), "");
+        }
+    }
+
+    TEST (Kordan6Strips, AMixsGainRingGrowsFromTheLowerRightAndIsFullAtTheLargestReduction)
+    {
+        QuietPage p;
+        auto& mix = p.strip<component::kordan6::MixerPanel> ("MixerA");
+        p.value ("MixerA/InLevel") = -60.0; // only the outer ring is drawn
+
+        // Points on the outer ring (39 from the knob's centre at 78, 142.5), by angle clockwise from the top.
+        const auto lit = [&] (float degrees)
+        {
+            const auto image = mix.createComponentSnapshot (mix.getLocalBounds(), true, 1.0f);
+            const auto r = degrees * juce::MathConstants<float>::pi / 180.0f;
+            const auto pixel = image.getPixelAt (juce::roundToInt (78.0f + 39.0f * std::sin (r)),
+                                                 juce::roundToInt (142.5f - 39.0f * std::cos (r)));
+            return pixel == mix.findColour (colorid::kColorGainReduction);
+        };
+        const struct
+        {
+            double gain;
+            bool at120, atTop, atMinus120;
+        } cases[] = {
+            {0.0, false, false, false}, {-15.0, true, false, false}, {-45.0, true, true, false},
+            {-60.0, true, true, true},  {-80.0, true, true, true},
+        };
+        for (const auto& c : cases)
+        {
+            p.value ("MixerA/Gain") = c.gain;
+            EXPECT_EQ (lit (120.0f), c.at120) << c.gain;
+            EXPECT_EQ (lit (0.0f), c.atTop) << c.gain;
+            EXPECT_EQ (lit (-120.0f), c.atMinus120) << c.gain;
         }
     }
 
