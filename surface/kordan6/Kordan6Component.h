@@ -87,6 +87,9 @@ public:
     */
     void timerCallback() override;
 
+    /** Whether the device thread runs. */
+    bool isPolling() const { return deviceThread.isThreadRunning(); }
+
     /** Whether the page can be operated: the interface is usable and its firmware is new enough. */
     bool isOperable() const noexcept { return deviceUsable && firmwareAccepted; }
 
