@@ -150,6 +150,11 @@ void Kordan6Component::addSections()
                                                            &statusBar, &rowFiller, &captionFiller})
         addAndMakeVisible (c);
 
+    for (auto* strip : std::initializer_list<juce::Component*>{
+             &input1, &input2, &auxIn, &mobileIn, &out12, &out34, &out56, &out78, &mixerA, &mixerB, &loopback,
+             &loopback2, &loopback3, &speakers, &headphone1, &headphone2, &mobileOut})
+        repaintGatherings.push_back (&RepaintGathering::install (*strip));
+
     // Visible exactly while the inputs are linked: index 0 stays empty, index 1 switches it.
     input2LinkedOverlay.setColour (juce::Label::backgroundColourId, findColour (kColorOverlayLabelBackground));
     input2LinkedOverlay.paths = {ref::Path{}, ref::Path (id::Input12StereoLinked, true)};
@@ -296,7 +301,17 @@ void Kordan6Component::timerCallback()
                 [this]
                 {
                     countDownToUpdateCheck();
-                    treeData.update();
+                    {
+                        // The strips' repaints of one refresh go out as one area each, even when it throws.
+                        for (auto* gathering : repaintGatherings)
+                            gathering->begin();
+                        const juce::ScopeGuard endGathering{[this]
+                                                            {
+                                                                for (auto* gathering : repaintGatherings)
+                                                                    gathering->end();
+                                                            }};
+                        treeData.update();
+                    }
                     if (device != nullptr)
                         distributor.tickListeners();
                 });

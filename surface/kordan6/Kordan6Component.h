@@ -14,6 +14,7 @@
 #include "surface/kordan6/MainHeader.h"
 #include "surface/kordan6/MixerPanel.h"
 #include "surface/kordan6/OutputChannelPanel.h"
+#include "surface/kordan6/RepaintGathering.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Label.h"
@@ -152,6 +153,9 @@ private:
 
     // The firmware notice of a page that cannot be operated.
     juce::Label firmwareTitleLabel, firmwareLine1Label, firmwareLine2Label, firmwareLine3Label;
+
+    /** The strips whose repaints are gathered during a refresh, each owned by its strip. */
+    std::vector<RepaintGathering*> repaintGatherings;
 
     settings::UserKey onboardingSettingsKey{settings::k_general};
     settings::UserKey updateSettingsKey{settings::k_general};
