@@ -73,6 +73,7 @@ CommonChannelPanel::CommonChannelPanel (ControlId id, ref::Path path, juce::Stri
                         false, false, TRANS ("Ducker"), {kColorText, kColorAccent, kColorAccent, kColorTransparent},
                         fonts::Default (12.0f), 0)
     , duckerChannel (ducker)
+    , editorWindows (*this, root)
 {
     setOpaque (true);
 
@@ -152,5 +153,8 @@ void CommonChannelPanel::resized()
             c->setBounds (l.connectedState);
 }
 
-void CommonChannelPanel::onDuckerOpenButtonClicked() {}
+void CommonChannelPanel::onDuckerOpenButtonClicked()
+{
+    editorWindows.openDucker (getChannelName(), static_cast<DuckerMeterPanel::eDuckerChannel> (duckerChannel));
+}
 } // namespace sorvik::component

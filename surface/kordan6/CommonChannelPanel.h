@@ -4,6 +4,7 @@
 #include "surface/OwnerSafePointer.h"
 #include "surface/kordan6/ConnectedState.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/editors/ProcessorEditorWindows.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Meter.h"
 #include "ui/widgets/NamedPanel.h"
@@ -52,7 +53,9 @@ public:
     juce::Label* getConnectedStateLabel() const noexcept { return connectedStateLabel.get(); }
 
     /** Closes the ducker editor, if it is open. */
-    void closeEditorWindows() {}
+    void closeEditorWindows() { editorWindows.closeAll(); }
+
+    const ProcessorEditorWindows& getEditorWindows() const noexcept { return editorWindows; }
 
 private:
     ControlId controlId;
@@ -66,5 +69,6 @@ private:
     kordan6::ConnectedState connectedState;
     Button duckerActiveButton, duckerOpenButton;
     int duckerChannel;
+    ProcessorEditorWindows editorWindows;
 };
 } // namespace sorvik::component

@@ -101,6 +101,7 @@ InputChannelPanel::InputChannelPanel (ControlId id, ref::Path groupPath, juce::S
     , mixABLinkButton (controlids::control (id, input::sendLink), path (id::MixABLinked),
                        {loadPicture ("k6_chain_normal"), {}, {}, loadPicture ("k6_chain_on")}, true, false, {},
                        plainText, fonts::Default (12.0f), 0)
+    , editorWindows (*this, root)
 {
     setOpaque (true);
 
@@ -166,13 +167,24 @@ void InputChannelPanel::onAutoSetupButtonClicked()
     if (page == nullptr)
         return;
     // Every click starts the wizard afresh: a wizard still open, of this input or the other, goes.
-    const auto title = editorWindowTitle ("Autosetup wizard", getNameLabel()->getText());
+    const auto title = editorWindowTitle ("Autosetup wizard", getChannelName());
     auto* window = new AutoSetupWindow (title, makeAutoSetupContent (*this, deviceRoot), true);
     page->autoSetupWindow = window;
     bindWindowContent (*window, deviceRoot);
 }
-void InputChannelPanel::onExpanderOpenButtonClicked() {}
-void InputChannelPanel::onCompressorOpenButtonClicked() {}
-void InputChannelPanel::onEqualizerOpenButtonClicked() {}
-void InputChannelPanel::closeEditorWindows() {}
+
+void InputChannelPanel::onExpanderOpenButtonClicked()
+{
+    editorWindows.openExpander (getChannelName());
+}
+
+void InputChannelPanel::onCompressorOpenButtonClicked()
+{
+    editorWindows.openCompressor (getChannelName());
+}
+
+void InputChannelPanel::onEqualizerOpenButtonClicked()
+{
+    editorWindows.openEqualizer (getChannelName());
+}
 } // namespace sorvik::component::kordan6

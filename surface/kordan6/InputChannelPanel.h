@@ -2,6 +2,7 @@
 
 #include "surface/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/editors/ProcessorEditorWindows.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ClipMark.h"
 #include "ui/widgets/Knob.h"
@@ -35,7 +36,9 @@ public:
     void onEqualizerOpenButtonClicked();
 
     /** Closes the strip's editor windows that are still open: equaliser, compressor, expander. */
-    void closeEditorWindows();
+    void closeEditorWindows() { editorWindows.closeAll(); }
+
+    const ProcessorEditorWindows& getEditorWindows() const noexcept { return editorWindows; }
 
 private:
     Button autoSetupButton;
@@ -49,5 +52,6 @@ private:
     VertSlider faderMixA, faderMixB;
     Picture faderScale;
     Button mixAMuteButton, mixBMuteButton, mixABLinkButton;
+    ProcessorEditorWindows editorWindows;
 };
 } // namespace sorvik::component::kordan6
