@@ -17,6 +17,7 @@ MainHeader::MainHeader (DeviceRoot& root, ControlId pageId, std::function<void()
     , logo (loadDrawable ("k6_logo"))
     , presetsModel ({"main", {}, {}})
     , presetLabel ({}, TRANS ("Preset:"))
+    , presetComboBox (presetsModel, root.getTreeData())
     , sampleRateLabel ({}, TRANS ("Sample rate:"))
     , sampleRateComboBox ({ref::Path ({id::HardwareBox, id::SampleRate})}, co::getSampleRates(), false)
     , settingsButton (controlids::control (pageId, controlids::settingsButton), {},
@@ -26,6 +27,7 @@ MainHeader::MainHeader (DeviceRoot& root, ControlId pageId, std::function<void()
     , onStartOnboarding (std::move (startOnboarding))
 {
     presetsModel.loadPresetNames();
+    presetComboBox.updatePresetsList();
     setOpaque (true);
 
     if (logo != nullptr)
@@ -38,8 +40,8 @@ MainHeader::MainHeader (DeviceRoot& root, ControlId pageId, std::function<void()
                                   juce::Point<int> (10, (68 - juce::roundToInt (area.getHeight())) / 2));
         addAndMakeVisible (*logo);
     }
-    for (auto* child :
-         std::initializer_list<juce::Component*>{&presetLabel, &sampleRateLabel, &sampleRateComboBox, &settingsButton})
+    for (auto* child : std::initializer_list<juce::Component*>{&presetLabel, &presetComboBox, &sampleRateLabel,
+                                                               &sampleRateComboBox, &settingsButton})
         addAndMakeVisible (child);
 
     presetLabel.setFont (fonts::Default (16.0f));
@@ -58,6 +60,7 @@ void MainHeader::resized()
 {
     const auto l = layout::headerLayout (getWidth(), getHeight());
     presetLabel.setBounds (l.presetLabel);
+    presetComboBox.setBounds (l.presetComboBox);
     sampleRateLabel.setBounds (l.sampleRateLabel);
     sampleRateComboBox.setBounds (l.sampleRateComboBox);
     settingsButton.setBounds (l.settingsButton);

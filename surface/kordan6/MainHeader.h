@@ -3,6 +3,7 @@
 #include "app/presets/PresetsModel.h"
 #include "surface/DeviceRoot.h"
 #include "ui/Panels.h"
+#include "ui/editors/PresetComboBox.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ComboBox.h"
 
@@ -27,10 +28,13 @@ public:
     /** Opens the settings window. */
     void onSettingsButtonClicked();
 
+    PresetComboBox& getPresetComboBox() noexcept { return presetComboBox; }
+
 private:
     std::unique_ptr<juce::Drawable> logo;
     presets::PresetsModel presetsModel;
     juce::Label presetLabel;
+    PresetComboBox presetComboBox;
     juce::Label sampleRateLabel;
     ComboBox sampleRateComboBox;
     Button settingsButton;

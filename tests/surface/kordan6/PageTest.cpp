@@ -3,9 +3,11 @@
 
 #include "app/userdata/UserSettings.h"
 #include "device/emulated/Faults.h"
+#include "ui/editors/PresetComboBox.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace sorvik::test
@@ -188,6 +190,61 @@ namespace
             page.timerCallback();
             EXPECT_EQ (allocations.count(), 0u) << "tick " << i;
         }
+    }
+
+    /** Takes no question: a test that meets one fails. */
+    struct NoDialogs : component::PresetDialogs
+    {
+        void ask (const juce::String& title, const juce::String&, const juce::String&, const juce::String&,
+                  std::function<void()>) override
+        {
+            ADD_FAILURE() << "asked: " << title;
+        }
+        void tell (const juce::String& message) override { ADD_FAILURE() << "told: " << message; }
+    };
+
+    TEST (Kordan6Page, AWholeDevicePresetSavedAndLoadedInTheHeaderBringsThePageAndTheInterfaceBack)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        const auto cycle = [&]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                page.timerCallback();
+                k6.device->tick (true);
+            }
+        };
+        auto& phase = propertyAt (page, "Input1/PhaseFlip")->getValueObject();
+        auto& fader = propertyAt (page, "Out34/FaderMixB")->getValueObject();
+        phase = true;
+        fader = -20.0;
+        cycle();
+        const auto settings = k6.iface->settings();
+        const auto mixer = k6.iface->mixer();
+
+        auto* presets = findComponent<component::PresetComboBox> (page);
+        ASSERT_NE (presets, nullptr);
+        NoDialogs dialogs;
+        presets->setDialogs (dialogs);
+        presets->savePreset ("Evening show");
+
+        phase = false;
+        fader = -3.0;
+        cycle();
+        const auto mixerChanged = k6.iface->mixer();
+        ASSERT_NE (std::memcmp (&mixer, &mixerChanged, sizeof (mixer)), 0);
+
+        presets->loadPreset ("Evening show");
+        EXPECT_TRUE (static_cast<bool> (phase.getValue()));
+        EXPECT_DOUBLE_EQ (static_cast<double> (fader.getValue()), -20.0);
+        EXPECT_EQ (presets->getText(), "Evening show");
+        cycle();
+        const auto settingsAfter = k6.iface->settings();
+        const auto mixerAfter = k6.iface->mixer();
+        EXPECT_EQ (std::memcmp (&settings, &settingsAfter, sizeof (settings)), 0) << "the interface's settings";
+        EXPECT_EQ (std::memcmp (&mixer, &mixerAfter, sizeof (mixer)), 0) << "the interface's mixer";
     }
 
     class AutomaticUpdateCheck : public ::testing::Test
