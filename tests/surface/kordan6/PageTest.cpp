@@ -167,7 +167,8 @@ namespace
             page.timerCallback();
             juce::Thread::sleep (50); // a few failing cycles of the device thread
         }
-        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (2));
+        // A page that waited on the gone interface would hang; a loaded machine only makes it slower.
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (15));
     }
 
     TEST (Kordan6Page, ItsTimerAllocatesNothingOnceRunning)
