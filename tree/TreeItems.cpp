@@ -48,6 +48,50 @@ void Property::pullValues()
     value.setValue (fresh);
 }
 
+/**
+    A property's place in its group's value tree, as the source of the property's value.
+    Setting it writes the tree past the group's listener and tells the value's listeners
+    at once, within the same call; reading it reads the tree.
+*/
+class Group::Slot : public juce::Value::ValueSource
+{
+public:
+    // The tree is held by a handle of its own, so a value that outlives the group still reads safely.
+    Slot (juce::ValueTree groupTree, const juce::Identifier& property, juce::ValueTree::Listener* groupListener)
+        : tree (std::move (groupTree))
+        , name (property)
+        , skip (groupListener)
+        , held (tree[name])
+    {
+    }
+
+    juce::var getValue() const override { return held; }
+
+    void setValue (const juce::var& newValue) override
+    {
+        if (held.equalsWithSameType (newValue))
+            return;
+        held = newValue;
+        tree.setPropertyExcludingListener (skip, name, newValue, nullptr);
+        sendChangeMessage (true);
+    }
+
+    /** The tree was written by someone else: the value takes it and its listeners hear of it. */
+    void changedInTree()
+    {
+        held = tree[name];
+        sendChangeMessage (true);
+    }
+
+    const juce::Identifier& getName() const noexcept { return name; }
+
+private:
+    juce::ValueTree tree;
+    const juce::Identifier name;
+    juce::ValueTree::Listener* const skip; // compared only, never called
+    juce::var held;                        // what the tree holds under the name, kept for the 20 ms refresh
+};
+
 Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDefinition> properties,
               std::initializer_list<ChildGroup> children)
     : tree (name)
@@ -55,8 +99,9 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
     for (const auto& definition : properties)
     {
         tree.setProperty (definition.name, definition.value->getValue(), nullptr);
-        auto treeValue = tree.getPropertyAsValue (definition.name, nullptr, true);
-        auto property = std::make_unique<Property> (definition.name, treeValue, std::move (definition.value));
+        auto* slot = new Slot (tree, definition.name, this);
+        slots.push_back (slot);
+        auto property = std::make_unique<Property> (definition.name, juce::Value (slot), std::move (definition.value));
         pullers.push_back (property.get());
         subItems.push_back (std::move (property));
     }
@@ -67,6 +112,22 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
         pullers.push_back (child.group.get());
         subItems.push_back (std::move (child.group));
     }
+
+    tree.addListener (this);
+}
+
+Group::~Group()
+{
+    tree.removeListener (this);
+}
+
+void Group::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& name)
+{
+    if (changed != tree)
+        return; // a child group's write: that group tells its own properties
+    for (auto* slot : slots)
+        if (slot->getName() == name)
+            slot->changedInTree();
 }
 
 std::unique_ptr<Group> Group::make (const juce::Identifier& name,

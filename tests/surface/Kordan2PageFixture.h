@@ -119,7 +119,8 @@ struct Kordan2Page : ::testing::Test
         device.reset();
         sorvik::update::updateServiceFactory() = previousFactory;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        sorvik::platform::overrideUserDocumentsDirectory ({});
+        // The run's own documents folder comes back, never the user's.
+        sorvik::platform::overrideUserDocumentsDirectory (previousDocuments);
         documents.deleteRecursively();
     }
 
@@ -185,6 +186,7 @@ struct Kordan2Page : ::testing::Test
         return sorvik::tree::findProperty (page->getTreeData().root.get(), sorvik::ref::Path (path, false));
     }
 
+    const juce::File previousDocuments = sorvik::platform::userDocumentsDirectory();
     juce::File documents =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("k2page", "");
     sorvik::TNLookAndFeel lookAndFeel;
