@@ -153,7 +153,7 @@ void Kordan6Component::addSections()
     for (auto* strip : std::initializer_list<juce::Component*>{
              &input1, &input2, &auxIn, &mobileIn, &out12, &out34, &out56, &out78, &mixerA, &mixerB, &loopback,
              &loopback2, &loopback3, &speakers, &headphone1, &headphone2, &mobileOut})
-        repaintGatherings.push_back (&RepaintGathering::install (*strip));
+        repaintGatherings.install (*strip);
 
     // Visible exactly while the inputs are linked: index 0 stays empty, index 1 switches it.
     input2LinkedOverlay.setColour (juce::Label::backgroundColourId, findColour (kColorOverlayLabelBackground));
@@ -204,6 +204,7 @@ void Kordan6Component::startPolling()
     // Started last, so that a failure above leaves nothing running.
     deviceThread.startThread();
     startTimer (20);
+    frameAlignment.alignAtNextFrame();
 
     if (const auto info = device->deviceInfo())
         firmwareVersion =
@@ -303,13 +304,7 @@ void Kordan6Component::timerCallback()
                     countDownToUpdateCheck();
                     {
                         // The strips' repaints of one refresh go out as one area each, even when it throws.
-                        for (auto* gathering : repaintGatherings)
-                            gathering->begin();
-                        const juce::ScopeGuard endGathering{[this]
-                                                            {
-                                                                for (auto* gathering : repaintGatherings)
-                                                                    gathering->end();
-                                                            }};
+                        const auto gathering = repaintGatherings.gather();
                         treeData.update();
                     }
                     if (device != nullptr)

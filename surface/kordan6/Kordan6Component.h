@@ -5,7 +5,9 @@
 #include "surface/DevicePage.h"
 #include "surface/DeviceRoot.h"
 #include "surface/DeviceThread.h"
+#include "surface/FrameAlignment.h"
 #include "surface/OwnerSafePointer.h"
+#include "surface/RepaintGathering.h"
 #include "surface/kordan6/CommonChannelPanel.h"
 #include "surface/kordan6/EditorWindows.h"
 #include "surface/kordan6/InputChannelPanel.h"
@@ -14,7 +16,6 @@
 #include "surface/kordan6/MainHeader.h"
 #include "surface/kordan6/MixerPanel.h"
 #include "surface/kordan6/OutputChannelPanel.h"
-#include "surface/kordan6/RepaintGathering.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Label.h"
@@ -155,7 +156,8 @@ private:
     juce::Label firmwareTitleLabel, firmwareLine1Label, firmwareLine2Label, firmwareLine3Label;
 
     /** The strips whose repaints are gathered during a refresh, each owned by its strip. */
-    std::vector<RepaintGathering*> repaintGatherings;
+    RepaintGatherings repaintGatherings;
+    FrameAlignment frameAlignment{*this, *this}; // the 20 ms tick in step with the window's frames
 
     settings::UserKey onboardingSettingsKey{settings::k_general};
     settings::UserKey updateSettingsKey{settings::k_general};

@@ -1,5 +1,6 @@
 // A strip's repaints of one tree refresh passed on as one area.
 #include "surface/RepaintGathering.h"
+#include "RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@ namespace
 {
     using component::RepaintGathering;
     using component::RepaintGatherings;
-
-    /** Notes the areas asked of its component and passes none on, as a window's peer would collect them. */
-    struct RepaintRecorder : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return areas.push_back ({}), false; }
-        bool invalidate (const juce::Rectangle<int>& area) override { return areas.push_back (area), false; }
-        void releaseResources() override {}
-
-        std::vector<juce::Rectangle<int>> areas;
-    };
 
     using Areas = std::vector<juce::Rectangle<int>>;
 
