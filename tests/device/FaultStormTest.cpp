@@ -294,10 +294,17 @@ TEST (FaultStorm, bothModelsSurviveFailingTransfersUnplugsAndEditsWithoutLosingA
         if (! f->iface->attached())
             f->iface->plugBackIn();
         f->needsRefresh = true;
-        ASSERT_TRUE (cycle (*f, 1)) << f->name;
-        f->edit (*f->current, ++counter);
-        f->lastEdit = counter;
-        ASSERT_TRUE (cycle (*f, 1)) << f->name;
+        // The plug's hot-plug event may still arrive and make a period refresh the list, which
+        // drops the device object the edit went to (and sets lastEdit to 0): edit again then.
+        f->lastEdit = 0;
+        for (int attempt = 0; attempt < 5 && f->lastEdit == 0; ++attempt)
+        {
+            ASSERT_TRUE (cycle (*f, 1)) << f->name;
+            f->edit (*f->current, ++counter);
+            f->lastEdit = counter;
+            ASSERT_TRUE (cycle (*f, 1)) << f->name;
+        }
+        ASSERT_NE (f->lastEdit, 0u) << f->name << ": every period refreshed the list";
         EXPECT_EQ (f->onInterface(), f->lastEdit) << f->name;
         EXPECT_GT (f->ticks, cycles / 4) << f->name << " was usable too rarely";
         EXPECT_GT (f->failedTicks, 0) << f->name << " met no fault";
