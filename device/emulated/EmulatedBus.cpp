@@ -229,6 +229,18 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
                 model.resize (model.size() - std::strlen (suffix));
                 outcome = o;
             }
+        using Calibration = Kordan6Interface::CalibrationOutcome;
+        auto calibration = Calibration::succeed;
+        for (const auto& [suffix, c] :
+             {std::pair{"-no-signal", Calibration::noSignal}, std::pair{"-too-loud", Calibration::tooLoud},
+              std::pair{"-unknown-status", Calibration::unknownStatus},
+              std::pair{"-never-ends", Calibration::neverEnds},
+              std::pair{"-ignores-calibration", Calibration::ignoresCommand}})
+            if (model.starts_with ("kordan6") && model.ends_with (suffix))
+            {
+                model.resize (model.size() - std::strlen (suffix));
+                calibration = c;
+            }
         char number[16];
         if (model == "kordan2")
         {
@@ -245,6 +257,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             Kordan6Interface::Options o;
             o.serialBase = std::string ("K6SN") + number;
             o.updateMode = update;
+            o.calibrationOutcome = calibration;
             out.push_back (std::make_shared<Kordan6Interface> (o));
         }
         else if (! name.empty())
