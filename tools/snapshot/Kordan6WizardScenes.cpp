@@ -89,6 +89,10 @@ namespace
         */
         void calibrate (Outcome outcome, int ms)
         {
+            // A gain at which the emulated programme does not clip before the calibration takes over.
+            set (id::Volume, 9.0);
+            tick();
+            tick();
             auto* page = dynamic_cast<AutoSetupCalibrationPanel*> (wizard->getCurrentPanel());
             iface->setCalibrationOutcome (outcome);
             const auto startTime = std::chrono::steady_clock::now();
