@@ -4,7 +4,9 @@
 #include "Kordan6Interface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -207,6 +209,21 @@ void EmulatedBus::interfaceArrived (EmulatedInterface& iface)
         }
 }
 
+namespace
+{
+    /** "1.0.6" as a firmware version; nothing for anything else. */
+    std::optional<usb::FirmwareVersion> parseFirmwareVersion (const std::string& text)
+    {
+        unsigned major = 0, minor = 0, patch = 0;
+        char tail = 0;
+        if (std::sscanf (text.c_str(), "%3u.%3u.%3u%c", &major, &minor, &patch, &tail) != 3 || major > 99 ||
+            minor > 15 || patch > 15)
+            return std::nullopt;
+        return usb::FirmwareVersion{static_cast<std::uint16_t> (major), static_cast<std::uint16_t> (minor),
+                                    static_cast<std::uint16_t> (patch)};
+    }
+} // namespace
+
 std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (const std::string& names,
                                                                              std::vector<std::string>& unknown)
 {
@@ -218,8 +235,13 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
     {
         std::erase_if (name, [] (char c) { return c == ' '; });
         std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
-        const bool update = name.ends_with ("-update");
-        auto model = update ? name.substr (0, name.size() - 7) : name;
+        // "model", "model-update", and either with "@major.minor.patch" for the firmware it runs.
+        const auto at = name.find ('@');
+        const auto firmware = at == std::string::npos ? std::optional<usb::FirmwareVersion>{}
+                                                      : parseFirmwareVersion (name.substr (at + 1));
+        const auto base = name.substr (0, at);
+        const bool update = base.ends_with ("-update");
+        auto model = update ? base.substr (0, base.size() - 7) : base;
         auto outcome = Kordan2Interface::MeasurementOutcome::succeed;
         for (const auto& [suffix, o] : {std::pair{"-too-loud", Kordan2Interface::MeasurementOutcome::tooLoud},
                                         std::pair{"-too-quiet", Kordan2Interface::MeasurementOutcome::tooQuiet},
@@ -242,13 +264,16 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
                 calibration = c;
             }
         char number[16];
-        if (model == "kordan2")
+        if (at != std::string::npos && ! firmware)
+            unknown.push_back (name);
+        else if (model == "kordan2")
         {
             std::snprintf (number, sizeof number, "%04d", ++k2);
             Kordan2Interface::Options o;
             o.serial = std::string ("K2SN") + number;
             o.updateMode = update;
             o.measurementOutcome = outcome;
+            o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan2Interface> (o));
         }
         else if (model == "kordan6")
@@ -258,6 +283,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             o.serialBase = std::string ("K6SN") + number;
             o.updateMode = update;
             o.calibrationOutcome = calibration;
+            o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan6Interface> (o));
         }
         else if (! name.empty())

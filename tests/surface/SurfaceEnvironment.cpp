@@ -13,8 +13,8 @@ class SurfaceEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // Windows on a display (the measurement windows): Xlib must be thread-safe and must not
-        // end the run over an error the framework expects (it installs this itself only in an app).
+        // Some tests put windows on the desktop (under Xvfb): Xlib must be ready for the
+        // framework's threads, and its errors must not end the run.
         XInitThreads();
         XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
