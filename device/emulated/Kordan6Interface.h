@@ -109,7 +109,6 @@ private:
     bool mobileConnected = false;
     CalibrationOutcome outcome;
     std::vector<ReceivedCalibration> received;
-    Clock::time_point started;
 
     struct Calibration
     {

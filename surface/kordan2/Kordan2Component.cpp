@@ -126,9 +126,7 @@ Kordan2Component::~Kordan2Component()
     // No cycle runs while the page is dismantled; windows bound to the tree go before it.
     deviceThread.stopAndWait();
     stopTimer();
-    denoiseWindow.reset();
-    autoGainWindow.reset();
-    autoSetupWindow.reset();
+    measurementWindows.closeAll(); // their teardown leaves measurement mode through this page
 }
 
 void Kordan2Component::buildWithDevice()

@@ -1,6 +1,6 @@
 // The Kordan 2 page over an emulated interface: operating, at 96 kHz, under the
-// firmware-update prompt, in update mode, and with the notice of an interface that
-// stopped answering while its page was built.
+// firmware-update prompt, in update mode, with the notice of an interface that
+// stopped answering while its page was built, and while a strip's measurement runs.
 
 #include "Kordan2ScenePage.h"
 
@@ -42,5 +42,13 @@ namespace
     const SceneRegistration notice{"kordan2_notice", "the notice of a Kordan 2 that left while its page was built", [] {
                                        return pageWith ({{1, 12, 0}, false, 48000, true, {}});
                                    }};
+    const SceneRegistration measuring{"kordan2_page_measuring",
+                                      "the Kordan 2 page while its microphone strip's automatic gain runs: the overlay",
+                                      []
+                                      {
+                                          auto scene = std::make_unique<EmulatedKordan2Page> (Setup{});
+                                          scene->getPage().microphonePanel.onAutoGainButtonClicked();
+                                          return scene;
+                                      }};
 } // namespace
 } // namespace tonvane::snapshot

@@ -4,11 +4,6 @@
 
 #include <cstdint>
 
-namespace SRK::Kordan2
-{
-class Kordan2Device;
-}
-
 namespace sorvik::component::kordan2
 {
 class AutoSetupWindow;
@@ -19,34 +14,29 @@ class MeasurementWindows;
 /** Which measurement the overlay over the input strips names. */
 enum InputChannelOverlayType
 {
-    AutogainOverlay = 0,
-    DenoiseOverlay = 1,
-    AutosetupOverlay = 2,
+    kAutoGainOverlay = 0,
+    kDenoiseOverlay = 1,
+    kAutoSetupOverlay = 2,
 };
 
 /**
-    What the measurement windows need of the Kordan 2 page: its device, a way to pause and
-    resume its processing around a command sent from the message thread, the overlay over
-    the input strips, and the three window slots. The page implements it and is also the
-    DeviceRoot the windows are built with.
+    What the measurement windows need of the Kordan 2 page: a one-shot command sent to the
+    interface at once, the overlay over the input strips, and the three window slots. The
+    page implements it and is also the DeviceRoot the windows are built with.
 */
 class MeasurementHost
 {
 public:
-    /** The page's device; null when it has none. */
-    virtual SRK::Kordan2::Kordan2Device* getMeasurementDevice() = 0;
-
     /**
-        Stops the interface timer and then the device thread (a cycle in progress ends
-        first); returns whether they were running.
+        Sends a one-shot command to the interface at once, from the message thread, while
+        the page's device thread is paused (a command still pending goes out first, so that
+        this one does not replace it); the page's processing runs again as it ran before.
+        Returns false when the interface did not take it: the command then stays pending
+        and goes with the device thread's next cycle.
     */
-    virtual bool pauseProcessing() = 0;
+    virtual bool sendCommandNow (std::uint16_t command) = 0;
 
-    /** Starts the device thread again, then the 20 ms interface timer. */
-    virtual void resumeProcessing() = 0;
-
-    /** Shows the overlay with the type's text (true), or hides it; the "Autosetup" button is enabled exactly when
-     * hidden. */
+    /** Shows the overlay with the type's text (true), or hides it; "Autosetup" is enabled exactly when hidden. */
     virtual void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) = 0;
 
     virtual MeasurementWindows& getMeasurementWindows() = 0;
@@ -57,10 +47,10 @@ protected:
 
 /**
     The page's slots for its measurement windows: the setup wizard and the two popups,
-    one of each kind. A new window in a slot replaces the one held there. Its destructor
-    closes the windows still open (denoise, automatic gain, wizard), which end their
-    measurements through the page: the page declares it as its last member, so that it
-    goes first, while the device, the thread and the overlay are still there.
+    one of each kind. A new window in a slot replaces the one held there. closeAll(), and
+    the destructor, close the windows still open (denoise, automatic gain, wizard), which
+    end their measurements through the page: the page closes them first thing in its
+    destructor, while its device, its thread and its overlay are still there.
 */
 class MeasurementWindows
 {
@@ -78,13 +68,4 @@ public:
     OwnerSafePointer<AutoGainWindow> autoGainWindow;
     OwnerSafePointer<DenoiseWindow> denoiseWindow;
 };
-
-/**
-    Sends a one-shot command to the interface at once, from the message thread: the page's
-    processing is paused, a command still pending goes out first, then this one, each by
-    one tick of the device; processing runs again as it ran before. Returns false, with a
-    logged warning, when the interface did not take it: the command then stays pending
-    and the device thread sends it as soon as the interface answers again.
-*/
-bool sendMeasurementCommand (MeasurementHost& host, std::uint16_t command);
 } // namespace sorvik::component::kordan2

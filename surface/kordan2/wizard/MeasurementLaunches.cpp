@@ -54,7 +54,7 @@ AutoSetupWindow* launchAutoSetup (DeviceRoot& page, ref::Identity& caption, juce
 
     // A wizard still open leaves measurement mode before the new one enters it.
     slot.reset();
-    auto session = std::make_unique<MeasurementSession> (*host, AutosetupOverlay);
+    auto session = std::make_unique<MeasurementSession> (*host, kAutoSetupOverlay);
     if (autoSetupButton != nullptr)
         autoSetupButton->setToggleState (false, juce::dontSendNotification);
 
@@ -81,7 +81,7 @@ AutoGainWindow* launchAutoGain (DeviceRoot& page, ref::Identity& strip)
     auto content = std::make_unique<AutoGainComponent> ([window] { endMeasurementOf (*window); });
     auto* opened =
         openPopup<AutoGainWindow, AutoGainMainComponent> (page, *host, host->getMeasurementWindows().autoGainWindow,
-                                                          strip, std::move (content), AutogainOverlay, "Autogain");
+                                                          strip, std::move (content), kAutoGainOverlay, "Autogain");
     *window = opened;
     return opened;
 }
@@ -107,7 +107,7 @@ DenoiseWindow* launchDenoise (DeviceRoot& page, ref::Identity& strip, juce::Butt
         });
     auto* opened =
         openPopup<DenoiseWindow, DenoiseMainComponent> (page, *host, host->getMeasurementWindows().denoiseWindow, strip,
-                                                        std::move (content), DenoiseOverlay, "Denoise");
+                                                        std::move (content), kDenoiseOverlay, "Denoise");
     *window = opened;
     return opened;
 }

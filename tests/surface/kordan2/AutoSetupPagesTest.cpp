@@ -12,44 +12,6 @@ using Type = AutoSetupType;
 
 struct AutoSetupPages : WizardRig
 {
-    /** The forward step of the page shown: a choice (ON where there is one), or a measurement. */
-    void stepForward (Type type, bool denoise)
-    {
-        switch (pageShown())
-        {
-            case P::TypeChoice: shown<AutoSetupKordanPanel>()->onButtonChoiceClicked (type); break;
-            case P::PhantomPowerChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::On); break;
-            case P::LowCutAfterPhantomPower:
-            case P::LowCutChoice:
-                shown<AutoSetupLowCutPanel>()->onButtonChoiceClicked (AutoSetupLowCutPanel::LowCutOn);
-                break;
-            case P::SoundTest:
-            case P::AmbientNoiseTest: measure (8000); break;
-            case P::PreampChoice:
-                shown<AutoSetupPreampPanel>()->onButtonChoiceClicked (AutoSetupPreampPanel::Warm);
-                break;
-            case P::CompressorChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::Off); break;
-            case P::ExpanderChoice:
-                shown<OnOffChoicePanel>()->onButtonChoiceClicked (denoise ? OnOffChoicePanel::On
-                                                                          : OnOffChoicePanel::Off);
-                break;
-            case P::PeakwardChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::On); break;
-            default: FAIL() << "no step from page " << pageShown();
-        }
-        advance (100); // the changes reach the interface and come back through the pull
-    }
-
-    /** Walks to the summary; returns the pages shown on the way. */
-    std::vector<int> walk (Type type, bool denoise)
-    {
-        std::vector<int> pages{pageShown()};
-        for (int step = 0; step < 12 && pageShown() != P::Confirmation; ++step)
-        {
-            stepForward (type, denoise);
-            pages.push_back (pageShown());
-        }
-        return pages;
-    }
 };
 
 TEST_F (AutoSetupPages, eachWalkShowsItsPagesAndBackRetracesThemOverSkippedOnes)
@@ -292,5 +254,73 @@ TEST (AutoSetupConfirmationPanelTest, gainsRoundToTheNearestWholeDecibelTiesToEv
     for (auto [dB, text] : {std::pair{42.0, "42 dB"}, std::pair{20.5, "20 dB"}, std::pair{21.5, "22 dB"},
                             std::pair{0.0, "0 dB"}, std::pair{-3.5, "-4 dB"}, std::pair{59.6, "60 dB"}})
         EXPECT_EQ (AutoSetupConfirmationPanel::gainText (dB), text) << dB;
+}
+} // namespace
+
+namespace
+{
+using namespace wizard_testing;
+using P = AutoSetupPanel;
+namespace C = K2::Command;
+
+// The whole wizard as a user walks it: opened by the page's "Autosetup" button, run against
+// the emulated interface, closed by Finish. What the summary reports is what the interface keeps.
+TEST_F (AutoSetupPages, aWalkFromTheAutosetupButtonLeavesTheInterfaceHoldingWhatTheSummaryReports)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    value (id::Microphone, id::Volume) = 12.0;
+    advance (60);
+
+    auto* window = openWizardWindow();
+    ASSERT_NE (window, nullptr);
+    walk (AutoSetupType::microphone, true);
+    auto* summary = shown<AutoSetupConfirmationPanel>();
+    ASSERT_NE (summary, nullptr);
+    EXPECT_EQ (warning(), "");
+
+    const struct
+    {
+        const char* caption;
+        const char* shown;
+        const char* field;
+        int held;
+    } rows[] = {
+        {"+48V", "on", "mic/phantom_enabled", 1},      {"Low-cut filter", "on", "mic/hpf_enabled", 1},
+        {"Gain level", "26 dB", "mic/gain", 26 * 256}, {"Preamp style", "Warm", "mic/preamp_style", 1},
+        {"Denoise", "on", "mic/expander_enabled", 1},  {"Compressor", "off", "mic/compressor_enabled", 0},
+        {"Peakward", "on", "mic/peakward_enabled", 1},
+    };
+    const auto check = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        for (const auto& r : rows)
+        {
+            const bool isGain = std::strcmp (r.field, "mic/gain") == 0;
+            EXPECT_EQ (isGain ? setting<std::int16_t> (r.field) : setting<std::uint8_t> (r.field), r.held) << r.field;
+        }
+    };
+
+    const auto shownRows = summary->rows();
+    ASSERT_EQ (shownRows.size(), std::size (rows));
+    for (std::size_t i = 0; i < shownRows.size(); ++i)
+    {
+        EXPECT_EQ (shownRows[i].caption->getText(), rows[i].caption);
+        if (auto* picture = dynamic_cast<juce::Button*> (shownRows[i].value))
+            EXPECT_EQ (picture->getToggleState(), juce::String (rows[i].shown) == "on") << rows[i].caption;
+        else
+            EXPECT_EQ (dynamic_cast<juce::Label*> (shownRows[i].value)->getText(), rows[i].shown);
+    }
+    check ("at the summary");
+
+    summary->onFinishButtonClicked();
+    pumpMessages();
+    advance (200);
+    EXPECT_EQ (windows().autoSetupWindow.get(), nullptr);
+    EXPECT_EQ (commands(), (std::vector<std::uint16_t>{C::enterMeasurementMode, C::autoGainMic, C::denoiseMic,
+                                                       C::leaveMeasurementMode}));
+    check ("after Finish");
+    EXPECT_FALSE (overlayShown());
+    EXPECT_TRUE (page->inputsCaption.autoSetupButton.isEnabled());
 }
 } // namespace

@@ -1,25 +1,20 @@
 #pragma once
 
-#include "device/DeviceConfigurations.h"
+#include "surface/Kordan2PageFixture.h"
+
 #include "device/Exceptions.h"
 #include "device/emulated/EmulatedSupport.h"
-#include "device/kordan2/Kordan2Device.h"
-#include "surface/DeviceThread.h"
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+#include "surface/kordan2/wizard/AutoSetupChoicePanels.h"
+#include "surface/kordan2/wizard/AutoSetupInputPanels.h"
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
-#include "surface/kordan2/wizard/MeasurementHost.h"
-#include "surface/kordan2/wizard/MeasurementSession.h"
+#include "surface/kordan2/wizard/AutoSetupWindow.h"
+#include "surface/kordan2/wizard/MeasurementPopups.h"
 #include "tree/Identifiers.h"
-#include "tree/TreeData.h"
-#include "tree/kordan2/Kordan2Tree.h"
-#include "ui/ComponentIdentity.h"
-#include "ui/LookAndFeel.h"
 #include "ui/widgets/Countdown.h"
 
-#include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <atomic>
+#include <cstring>
 #include <functional>
 
 namespace juce
@@ -37,7 +32,7 @@ using Outcome = Interface::MeasurementOutcome;
 namespace id = sorvik::id;
 namespace K2 = SRK::Kordan2::APIv1;
 
-/** Runs whatever the message loop holds (deferred deletions, for instance). */
+/** Runs whatever the message loop holds (deferred deletions, clicks). */
 inline void pumpMessages()
 {
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
@@ -45,7 +40,7 @@ inline void pumpMessages()
     }
 }
 
-/** A Kordan 2 whose ticks count themselves and notice when two of them overlap. */
+/** A Kordan 2 whose ticks notice when two of them overlap (they must never). */
 class CheckedKordan2Device : public SRK::Kordan2::Kordan2Device
 {
 public:
@@ -55,7 +50,6 @@ public:
     {
         if (inTick.fetch_add (1) != 0)
             ++overlaps;
-        ++ticks;
         struct Leave
         {
             std::atomic<int>& n;
@@ -64,155 +58,69 @@ public:
         Kordan2Device::tick (readSettingsToo);
     }
 
-    std::atomic<int> inTick{0}, overlaps{0}, ticks{0};
-};
-
-/** A component identity: the inputs caption (empty path) or a strip (its channel). */
-class Place : public juce::Component, public sorvik::ref::ComponentIdentity<sorvik::ref::Identity>
-{
-public:
-    using ComponentIdentity::ComponentIdentity;
+    std::atomic<int> inTick{0}, overlaps{0};
 };
 
 /**
-    The Kordan 2 page as the measurement windows see it: the tree over the device, its
-    processing (run by hand, or by a real device thread), the overlay, the caption and
-    the two strips, and the window slots.
+    The Kordan 2 page over an emulated interface. Time is the test's: the interface's
+    clock and the windows' millisecond clock move only in advance(), and the page's
+    processing is run by hand (cycle()) unless a test lets its device thread run.
 */
-class TestPage : public juce::Component,
-                 public DeviceRoot,
-                 public MeasurementHost,
-                 public sorvik::ref::ComponentIdentity<sorvik::ref::Identity>
-{
-public:
-    explicit TestPage (CheckedKordan2Device& d)
-        : ComponentIdentity (sorvik::ref::Path (id::Main, false))
-        , device (d)
-    {
-        treeData.root = sorvik::tree::buildKordan2Tree (&device);
-        for (auto* place : {&caption, &microphoneStrip, &instrumentStrip})
-            addAndMakeVisible (place);
-        setSize (773, 396);
-    }
-
-    ~TestPage() override
-    {
-        windows.closeAll(); // first, while everything they end through is here
-        if (thread != nullptr)
-            thread->stopAndWait();
-    }
-
-    sorvik::tree::TreeData& getTreeData() const override { return treeData; }
-    SRK::Kordan2::Kordan2Device* getMeasurementDevice() override { return deviceGone ? nullptr : &device; }
-
-    bool pauseProcessing() override
-    {
-        ++pauses;
-        if (thread != nullptr)
-            thread->stopAndWait();
-        return std::exchange (processing, false);
-    }
-
-    void resumeProcessing() override
-    {
-        ++resumes;
-        processing = true;
-        if (thread != nullptr)
-            thread->startThread();
-    }
-
-    void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) override
-    {
-        overlayShown = show;
-        if (show)
-            overlayType = type;
-        autoSetupButton.setEnabled (! show);
-    }
-
-    MeasurementWindows& getMeasurementWindows() override { return windows; }
-
-    /** Runs the device on a real device thread from now on (it starts with the processing). */
-    void useDeviceThread()
-    {
-        struct Worker : DeviceThread
-        {
-            explicit Worker (SRK::Kordan2::Kordan2Device& d)
-                : DeviceThread ("DeviceThread: K2 test")
-                , device (d)
-            {
-            }
-            ~Worker() override { stopAndWait(); }
-            void doDeviceWork() override { device.tick (true); }
-            SRK::Kordan2::Kordan2Device& device;
-        };
-        thread = std::make_unique<Worker> (device);
-        if (processing)
-            thread->startThread();
-    }
-
-    CheckedKordan2Device& device;
-    mutable sorvik::tree::TreeData treeData;
-    Place caption{sorvik::ref::Paths{sorvik::ref::Path{}}};
-    Place microphoneStrip{sorvik::ref::Path (id::Microphone, true)};
-    Place instrumentStrip{sorvik::ref::Path (id::Instrument, true)};
-    juce::TextButton autoSetupButton{"Autosetup"};
-    juce::ToggleButton denoiseSwitch{"Denoise"};
-
-    bool processing = true;
-    bool deviceGone = false;
-    int pauses = 0, resumes = 0;
-    bool overlayShown = false;
-    InputChannelOverlayType overlayType = AutosetupOverlay;
-    std::unique_ptr<DeviceThread> thread;
-
-    MeasurementWindows windows; // last: it goes first
-};
-
-/**
-    An emulated Kordan 2 on a bus of its own, a device over it, and the page. Time is the
-    test's: the interface's clock and the windows' millisecond clock move only in advance().
-*/
-struct Kordan2Rig : ::testing::Test
+struct Kordan2Rig : kordan2_testing::Kordan2Page
 {
     Kordan2Rig()
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         iface = testing_support::makeKordan2();
         iface->setClock (clock.source());
         bus.plugIn (iface);
-        device = std::make_unique<CheckedKordan2Device> (
+        auto checked = std::make_unique<CheckedKordan2Device> (
             SRK::SorvikDeviceID{SRK::Emulated::defaultVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
             std::make_unique<testing_support::BusTransport> (bus));
-        device->open (false);
-        page = std::make_unique<TestPage> (*device);
+        checked->open (false);
+        checkedDevice = checked.get();
+        device = std::move (checked);
+        buildPage();
     }
 
     ~Kordan2Rig() override
     {
+        // The page and the device go while the bus they use is still here.
+        if (page != nullptr)
+            page->StopProcessing();
         page.reset();
         pumpMessages();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        device.reset();
     }
 
-    /** One period of the page: the device thread's tick while the page runs, then the timer's pull. */
+    /** A page for the device, its processing paused: the test runs each period itself. */
+    void buildPage()
+    {
+        page = std::make_unique<Kordan2Component> (device.get(), true);
+        host.addAndMakeVisible (*page);
+        takeOver();
+    }
+
+    /** One period of the page while it is paused: the device thread's exchange, then the timer's tick. */
     void cycle()
     {
         clock.advance (std::chrono::milliseconds (20));
         now += 20;
-        if (page->processing && page->thread == nullptr)
+        if (page == nullptr)
+            return;
+        if (! page->deviceThread.isThreadRunning())
         {
             try
             {
-                device->tick (true);
+                page->deviceThread.poll();
             }
             catch (const SRK::Exceptions::USBBackendException&)
             {
             }
         }
-        page->getTreeData().update();
+        page->timerCallback();
     }
 
-    /** What follows a measurement: its run, its countdown and its 200 ms poll; null members when gone. */
+    /** What follows a measurement: its 200 ms poll and its countdown; null when gone. */
     struct Measuring
     {
         juce::Timer* poller = nullptr;
@@ -220,9 +128,9 @@ struct Kordan2Rig : ::testing::Test
     };
 
     /**
-        Lets the time pass in 20 ms periods: every period the device and the pull, every
-        50 ms the countdown's tick and every 200 ms the measurement's poll, while they run.
-        find() names the measurement now on screen (it may go during the time).
+        Lets the time pass in 20 ms periods: every period the device and the timer, the
+        countdown's tick and every 200 ms the measurement's poll, while they run. find()
+        names the measurement now on screen (it may go during the time).
     */
     void advance (int ms, const std::function<Measuring()>& find = {})
     {
@@ -248,8 +156,7 @@ struct Kordan2Rig : ::testing::Test
     void syncNow() { now = juce::Time::getMillisecondCounter(); }
 
     /** The clocks of a measurement's run and countdown become the rig's. */
-    template <typename Run>
-    void takeTime (Run& run, CountdownBase& countdown)
+    void takeTime (MeasurementRun& run, CountdownBase& countdown)
     {
         run.clock = [this] { return now; };
         countdown.clock = [this] { return now; };
@@ -265,6 +172,7 @@ struct Kordan2Rig : ::testing::Test
         return std::count (all.begin(), all.end(), command);
     }
 
+    /** A settings field as the interface holds it. */
     template <typename T>
     T setting (const char* name) const
     {
@@ -275,36 +183,56 @@ struct Kordan2Rig : ::testing::Test
         return value;
     }
 
+    double gain (const char* field) const { return setting<std::int16_t> (field) / 256.0; }
+
     /** The tree property's value object, by its path below Main. */
-    juce::Value& value (const juce::Identifier& group, const juce::Identifier& name) const
+    juce::Value& value (const juce::Identifier& group, const juce::Identifier& name)
     {
-        return sorvik::tree::findProperty (page->getTreeData().root.get(),
-                                           sorvik::ref::Path ({id::Main, group, name}, false))
-            ->getValueObject();
+        return property ({id::Main, group, name})->getValueObject();
     }
+
+    MeasurementWindows& windows() const { return page->measurementWindows; }
+    bool overlayShown() const { return page->measurementOverlay.isVisible(); }
+    juce::String overlayText() const { return page->measurementOverlay.getLabel().getText(); }
 
     static bool hasDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
 
-    sorvik::TNLookAndFeel lookAndFeel;
     testing_support::ManualClock clock;
     SRK::Emulated::EmulatedBus bus;
     std::shared_ptr<Interface> iface;
-    std::unique_ptr<CheckedKordan2Device> device;
-    std::unique_ptr<TestPage> page;
+    CheckedKordan2Device* checkedDevice = nullptr;
     juce::uint32 now = juce::Time::getMillisecondCounter();
     int periods = 0;
 };
-/** The rig with a wizard frame of its own (no window), built under the page's inputs caption. */
+
+/**
+    The rig with a wizard: a frame of its own (no window) built under the page's inputs
+    caption, or the frame of the window that the caption's "Autosetup" button opened.
+*/
 struct WizardRig : Kordan2Rig
 {
     void openWizard()
     {
-        frame = std::make_unique<AutoSetupBaseComponent> (*page, &page->caption);
-        frame->setSize (945, 593);
-        frame->switchToCurrentView();
+        ownFrame = std::make_unique<AutoSetupBaseComponent> (*page, &page->inputsCaption);
+        ownFrame->setSize (945, 593);
+        ownFrame->switchToCurrentView();
+        frame = ownFrame.get();
     }
 
-    ~WizardRig() override { frame.reset(); }
+    /** Clicks "Autosetup" on the page and follows the wizard window it opens (needs a display). */
+    AutoSetupWindow* openWizardWindow()
+    {
+        page->inputsCaption.onAutoSetupButtonClicked();
+        auto* window = page->measurementWindows.autoSetupWindow.get();
+        frame = window != nullptr ? window->getFrame() : nullptr;
+        return window;
+    }
+
+    ~WizardRig() override
+    {
+        frame = nullptr;
+        ownFrame.reset();
+    }
 
     template <typename Panel>
     Panel* shown() const
@@ -339,11 +267,51 @@ struct WizardRig : Kordan2Rig
         advance (ms, [this] { return onScreen(); });
     }
 
+    /** The forward step of the page shown: a choice (ON where there is one), or a measurement. */
+    void stepForward (AutoSetupType type, bool denoise);
+
+    /** Walks to the summary; returns the pages shown on the way. */
+    std::vector<int> walk (AutoSetupType type, bool denoise)
+    {
+        std::vector<int> pages{pageShown()};
+        for (int step = 0; step < 12 && pageShown() != AutoSetupPanel::Confirmation; ++step)
+        {
+            stepForward (type, denoise);
+            pages.push_back (pageShown());
+        }
+        return pages;
+    }
+
     juce::String warning() const
     {
         return frame->informationBar.isVisible() ? frame->informationBar.messageLabel.getText() : juce::String();
     }
 
-    std::unique_ptr<AutoSetupBaseComponent> frame;
+    AutoSetupBaseComponent* frame = nullptr;
+    std::unique_ptr<AutoSetupBaseComponent> ownFrame;
 };
+
+inline void WizardRig::stepForward (AutoSetupType type, bool denoise)
+{
+    using P = AutoSetupPanel;
+    switch (pageShown())
+    {
+        case P::TypeChoice: shown<AutoSetupKordanPanel>()->onButtonChoiceClicked (type); break;
+        case P::PhantomPowerChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::On); break;
+        case P::LowCutAfterPhantomPower:
+        case P::LowCutChoice:
+            shown<AutoSetupLowCutPanel>()->onButtonChoiceClicked (AutoSetupLowCutPanel::LowCutOn);
+            break;
+        case P::SoundTest:
+        case P::AmbientNoiseTest: measure (8000); break;
+        case P::PreampChoice: shown<AutoSetupPreampPanel>()->onButtonChoiceClicked (AutoSetupPreampPanel::Warm); break;
+        case P::CompressorChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::Off); break;
+        case P::ExpanderChoice:
+            shown<OnOffChoicePanel>()->onButtonChoiceClicked (denoise ? OnOffChoicePanel::On : OnOffChoicePanel::Off);
+            break;
+        case P::PeakwardChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::On); break;
+        default: FAIL() << "no step from page " << pageShown();
+    }
+    advance (100); // the changes reach the interface and come back through the pull
+}
 } // namespace wizard_testing

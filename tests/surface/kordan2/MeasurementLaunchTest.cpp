@@ -1,8 +1,6 @@
 #include "Kordan2Rig.h"
 
 #include "surface/kordan2/wizard/AutoSetupConfirmationPanel.h"
-#include "surface/kordan2/wizard/MeasurementLaunches.h"
-#include "surface/kordan2/wizard/MeasurementPopups.h"
 
 namespace
 {
@@ -10,7 +8,7 @@ using namespace wizard_testing;
 using P = AutoSetupPanel;
 namespace C = K2::Command;
 
-/** The launches of the page, with windows on a display. */
+/** The launches of the page's caption and strips, with windows on a display. */
 struct MeasurementLaunches : Kordan2Rig
 {
     void SetUp() override
@@ -18,8 +16,6 @@ struct MeasurementLaunches : Kordan2Rig
         if (! hasDisplay())
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
     }
-
-    MeasurementWindows& windows() const { return page->windows; }
 
     template <typename Window>
     MeasurementPopupContent* contentOf (Window* window) const
@@ -32,12 +28,15 @@ struct MeasurementLaunches : Kordan2Rig
 
     /** The popup content of a slot, its clocks the rig's from the counter's present on (it started earlier). */
     template <typename Window>
-    MeasurementPopupContent& popup (OwnerSafePointer<Window>& slot)
+    MeasurementPopupContent* popup (OwnerSafePointer<Window>& slot)
     {
         auto* content = contentOf (slot.get());
-        syncNow();
-        takeTime (content->run, content->getCountdown());
-        return *content;
+        if (content != nullptr)
+        {
+            syncNow();
+            takeTime (content->run, content->getCountdown());
+        }
+        return content;
     }
 
     template <typename Window>
@@ -51,54 +50,76 @@ struct MeasurementLaunches : Kordan2Rig
         };
     }
 
-    AutoGainWindow* launchAutoGain (Place& strip)
+    /** The "Autosetup" button of the inputs caption, clicked. */
+    AutoSetupWindow* openWizard()
     {
-        auto* window = kordan2::launchAutoGain (*page, strip);
-        popup (windows().autoGainWindow);
-        return window;
+        page->inputsCaption.onAutoSetupButtonClicked();
+        return windows().autoSetupWindow.get();
     }
 
-    DenoiseWindow* launchDenoise (Place& strip)
+    /** A strip's auto-gain button, clicked. */
+    MeasurementPopupContent* autoGain (InputChannelPanel& strip)
     {
-        page->denoiseSwitch.setToggleState (true, juce::dontSendNotification);
-        auto* window = kordan2::launchDenoise (*page, strip, page->denoiseSwitch);
-        if (window != nullptr)
-            popup (windows().denoiseWindow);
-        return window;
+        strip.onAutoGainButtonClicked();
+        return popup (windows().autoGainWindow);
     }
 
-    juce::String barText (MeasurementPopupContent& content) const
+    /** A strip's Denoise switch, clicked (it writes Denoise, then launches). */
+    MeasurementPopupContent* clickDenoise (InputChannelPanel& strip)
+    {
+        strip.denoiseButton.triggerClick();
+        pumpMessages();
+        return popup (windows().denoiseWindow);
+    }
+
+    /** The wizard opened on its sound test, started. */
+    void startWizardSoundTest()
+    {
+        auto* frame = openWizard()->getFrame();
+        frame->wizardType = AutoSetupType::microphone;
+        frame->switchToView (P::SoundTest);
+        dynamic_cast<AutoSetupMeasurementPanel*> (frame->getCurrentPanel())->onStartMeasureButtonClicked();
+    }
+
+    static juce::String barText (MeasurementPopupContent& content)
     {
         return content.root->informationBar.messageLabel.getText();
+    }
+
+    std::vector<std::uint16_t> commandsSince (std::size_t before) const
+    {
+        const auto all = commands();
+        return {all.begin() + static_cast<long> (before), all.end()};
     }
 };
 
 TEST_F (MeasurementLaunches, theWizardOpensInMeasurementModeAndLeavesItWhenClosed)
 {
-    page->autoSetupButton.setToggleState (true, juce::dontSendNotification);
-    auto* window = launchAutoSetup (*page, page->caption, &page->autoSetupButton);
+    auto& button = page->inputsCaption.autoSetupButton;
+    button.setToggleState (true, juce::dontSendNotification);
+    auto* window = openWizard();
     ASSERT_NE (window, nullptr);
 
     EXPECT_EQ (commands(), std::vector<std::uint16_t>{C::enterMeasurementMode}) << "sent before anything is shown";
     EXPECT_EQ (window->getName(), "Autosetup wizard");
-    EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 945);
-    EXPECT_EQ (window->getContentComponent()->getBounds().getHeight(), 593);
+    EXPECT_EQ (window->getContentComponent()->getWidth(), 945);
+    EXPECT_EQ (window->getContentComponent()->getHeight(), 593);
     EXPECT_FALSE (window->isResizable());
+    EXPECT_NE (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getFrame()->getCurrentPage(), P::TypeChoice);
     EXPECT_FALSE (window->getFrame()->backButton.isVisible());
-    EXPECT_TRUE (page->overlayShown);
-    EXPECT_EQ (page->overlayType, AutosetupOverlay);
-    EXPECT_FALSE (page->autoSetupButton.isEnabled());
-    EXPECT_FALSE (page->autoSetupButton.getToggleState());
-    EXPECT_TRUE (page->processing) << "processing runs again";
+    EXPECT_TRUE (overlayShown());
+    EXPECT_EQ (overlayText(), "Autosetup measurement active");
+    EXPECT_FALSE (button.isEnabled());
+    EXPECT_FALSE (button.getToggleState());
 
     window->closeButtonPressed();
     pumpMessages();
     EXPECT_EQ (windows().autoSetupWindow.get(), nullptr);
     EXPECT_EQ (commands(), (std::vector<std::uint16_t>{C::enterMeasurementMode, C::leaveMeasurementMode}));
-    EXPECT_FALSE (page->overlayShown);
-    EXPECT_TRUE (page->autoSetupButton.isEnabled());
+    EXPECT_FALSE (overlayShown());
+    EXPECT_TRUE (button.isEnabled());
 }
 
 TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
@@ -108,27 +129,29 @@ TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
         bool denoise;
         bool instrument;
         std::uint16_t command;
-        InputChannelOverlayType overlay;
+        const char* overlay;
         const char* title;
     } rows[] = {
-        {false, false, C::autoGainMic, AutogainOverlay, "Autogain"},
-        {false, true, C::autoGainInst, AutogainOverlay, "Autogain"},
-        {true, false, C::denoiseMic, DenoiseOverlay, "Denoise"},
-        {true, true, C::denoiseInst, DenoiseOverlay, "Denoise"},
+        {false, false, C::autoGainMic, "Autogain measurement active", "Autogain"},
+        {false, true, C::autoGainInst, "Autogain measurement active", "Autogain"},
+        {true, false, C::denoiseMic, "Denoise measurement active", "Denoise"},
+        {true, true, C::denoiseInst, "Denoise measurement active", "Denoise"},
     };
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.command);
-        auto& strip = r.instrument ? page->instrumentStrip : page->microphoneStrip;
-        juce::DocumentWindow* window =
-            r.denoise ? static_cast<juce::DocumentWindow*> (launchDenoise (strip)) : launchAutoGain (strip);
-        ASSERT_NE (window, nullptr);
+        auto& strip = r.instrument ? page->instrumentPanel : page->microphonePanel;
+        ASSERT_NE (r.denoise ? clickDenoise (strip) : autoGain (strip), nullptr);
+        juce::DocumentWindow* window = r.denoise ? static_cast<juce::DocumentWindow*> (windows().denoiseWindow.get())
+                                                 : windows().autoGainWindow.get();
         advance (100);
         EXPECT_EQ (commands().back(), r.command);
         EXPECT_EQ (window->getName(), r.title);
-        EXPECT_EQ (window->getCloseButton(), nullptr) << "a popup cannot be closed while it measures";
-        EXPECT_TRUE (page->overlayShown);
-        EXPECT_EQ (page->overlayType, r.overlay);
+        EXPECT_EQ (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0)
+            << "a popup cannot be closed while it measures";
+        EXPECT_TRUE (overlayShown());
+        EXPECT_EQ (overlayText(), r.overlay);
+        windows().closeAll();
     }
 }
 
@@ -139,106 +162,101 @@ TEST_F (MeasurementLaunches, aSuccessfulPopupClosesItselfReportsOnceAndLeavesMea
         SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
         const auto before = commands().size();
         if (denoise)
-            launchDenoise (page->microphoneStrip);
-        else
-            launchAutoGain (page->microphoneStrip);
-        if (denoise)
-            advance (8000, follow (windows().denoiseWindow));
-        else
-            advance (8000, follow (windows().autoGainWindow));
-        pumpMessages();
-
-        EXPECT_EQ (windows().autoGainWindow.get(), nullptr);
-        EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
-        const auto all = commands();
-        const std::vector<std::uint16_t> sent (all.begin() + (long)before, all.end());
-        EXPECT_EQ (sent, (std::vector<std::uint16_t>{C::enterMeasurementMode, denoise ? C::denoiseMic : C::autoGainMic,
-                                                     C::leaveMeasurementMode}));
-        EXPECT_FALSE (page->overlayShown);
-        if (denoise)
         {
-            EXPECT_TRUE (page->denoiseSwitch.getToggleState());
+            clickDenoise (page->microphonePanel);
+            advance (8000, follow (windows().denoiseWindow));
         }
         else
         {
-            EXPECT_NEAR (setting<std::int16_t> ("mic/gain") / 256.0, 26.0, 0.01);
+            autoGain (page->microphonePanel);
+            advance (8000, follow (windows().autoGainWindow));
+        }
+        pumpMessages();
+        advance (60);
+
+        EXPECT_EQ (windows().autoGainWindow.get(), nullptr);
+        EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
+        EXPECT_EQ (commandsSince (before),
+                   (std::vector<std::uint16_t>{C::enterMeasurementMode, denoise ? C::denoiseMic : C::autoGainMic,
+                                               C::leaveMeasurementMode}));
+        EXPECT_FALSE (overlayShown());
+        if (denoise)
+        {
+            EXPECT_TRUE (page->microphonePanel.denoiseButton.getToggleState());
+            EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1);
+        }
+        else
+        {
+            EXPECT_NEAR (gain ("mic/gain"), 26.0, 0.01);
         }
     }
 }
 
 TEST_F (MeasurementLaunches, switchingDenoiseOffOpensNothing)
 {
-    page->denoiseSwitch.setToggleState (false, juce::dontSendNotification);
-    EXPECT_EQ (kordan2::launchDenoise (*page, page->microphoneStrip, page->denoiseSwitch), nullptr);
+    value (id::Microphone, id::Denoise) = true;
+    advance (60);
+    ASSERT_TRUE (page->microphonePanel.denoiseButton.getToggleState());
+    EXPECT_EQ (clickDenoise (page->microphonePanel), nullptr);
     advance (60);
     EXPECT_TRUE (commands().empty());
-    EXPECT_FALSE (page->overlayShown);
+    EXPECT_FALSE (overlayShown());
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0);
 }
 
 // Fault: commands reach the interface exactly once, and no tick runs beside the device thread's.
 TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDeviceThread)
 {
-    page->useDeviceThread();
-    ASSERT_TRUE (testing_support::waitFor ([this] { return device->ticks > 5; }));
+    page->resumeProcessing();
+    ASSERT_TRUE (page->deviceThread.isThreadRunning());
+    juce::Thread::sleep (60);
 
-    kordan2::launchAutoGain (*page, page->microphoneStrip); // real clocks: polls every 200 ms
+    page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
     ASSERT_NE (windows().autoGainWindow.get(), nullptr);
     const auto end = juce::Time::getMillisecondCounter() + 10000;
     while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
     {
-        clock.advance (std::chrono::milliseconds (40)); // the interface's time runs four times as fast
+        clock.advance (std::chrono::milliseconds (40)); // the interface's time runs about four times as fast
         juce::dispatchNextMessageOnSystemQueue (true);
-        page->getTreeData().update();
         juce::Thread::sleep (10);
     }
     EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "the measurement ended";
+    juce::Thread::sleep (100); // a stray command would arrive now
     EXPECT_EQ (commands(),
                (std::vector<std::uint16_t>{C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}));
-    EXPECT_EQ (device->overlaps, 0);
-    EXPECT_TRUE (page->thread->isThreadRunning());
+    EXPECT_EQ (checkedDevice->overlaps, 0);
+    EXPECT_TRUE (page->deviceThread.isThreadRunning());
+    EXPECT_TRUE (page->isTimerRunning());
 }
 
 // Fault: every measurement has a time-out that ends as a failure with a Close button.
 TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
 {
     iface->setMeasurementOutcome (Outcome::neverEnds);
-    const struct
+    for (bool denoise : {false, true})
     {
-        bool denoise;
-        int ms;
-    } rows[] = {{false, 31000}, {true, 13000}};
-    for (const auto& r : rows)
-    {
-        SCOPED_TRACE (r.denoise ? "denoise" : "automatic gain");
-        MeasurementPopupContent* content;
-        if (r.denoise)
-        {
-            launchDenoise (page->instrumentStrip);
-            content = contentOf (windows().denoiseWindow.get());
-            advance (r.ms - 1000, follow (windows().denoiseWindow));
-            EXPECT_FALSE (content->getCloseButton().isVisible()) << "not before its time";
-            advance (1000, follow (windows().denoiseWindow));
-        }
-        else
-        {
-            launchAutoGain (page->instrumentStrip);
-            content = contentOf (windows().autoGainWindow.get());
-            advance (r.ms, follow (windows().autoGainWindow));
-        }
+        SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
+        const int timeout = denoise ? 12500 : 30000;
+        auto* content = denoise ? clickDenoise (page->instrumentPanel) : autoGain (page->instrumentPanel);
+        ASSERT_NE (content, nullptr);
+        const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
+        advance (timeout - 400, followed);
+        EXPECT_FALSE (content->getCloseButton().isVisible()) << "not before its time";
+        advance (800, followed);
         EXPECT_TRUE (content->getCloseButton().isVisible());
         EXPECT_EQ (barText (*content), "The measurement did not finish. Please repeat measurement.");
-        EXPECT_TRUE (page->overlayShown) << "until Close";
+        EXPECT_TRUE (overlayShown()) << "until Close";
 
         const auto leaves = count (C::leaveMeasurementMode);
         content->onQuitButtonClicked();
         pumpMessages();
         EXPECT_EQ (windows().autoGainWindow.get(), nullptr);
         EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
-        EXPECT_FALSE (page->overlayShown);
+        EXPECT_FALSE (overlayShown());
         EXPECT_EQ (count (C::leaveMeasurementMode), leaves + 1);
-        if (r.denoise)
+        if (denoise)
         {
-            EXPECT_FALSE (page->denoiseSwitch.getToggleState());
+            EXPECT_FALSE (page->instrumentPanel.denoiseButton.getToggleState());
         }
     }
 }
@@ -255,54 +273,45 @@ TEST_F (MeasurementLaunches, everyTeardownLeavesMeasurementModeOnce)
         std::vector<std::uint16_t> commands;
     } cases[] = {
         {"the wizard closed by its button while it measures",
-         [] (auto& t)
-         {
-             auto* frame = launchAutoSetup (*t.page, t.page->caption, &t.page->autoSetupButton)->getFrame();
-             frame->wizardType = AutoSetupType::microphone;
-             frame->switchToView (P::SoundTest);
-             dynamic_cast<AutoSetupMeasurementPanel*> (frame->getCurrentPanel())->onStartMeasureButtonClicked();
-             t.advance (1000);
-         },
+         [] (auto& t) { t.startWizardSoundTest(); },
          [] (auto& t) { t.windows().autoSetupWindow->closeButtonPressed(); },
          {C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}},
         {"the wizard replaced by a new one",
-         [] (auto& t) { launchAutoSetup (*t.page, t.page->caption, &t.page->autoSetupButton); },
-         [] (auto& t) { launchAutoSetup (*t.page, t.page->caption, &t.page->autoSetupButton); },
+         [] (auto& t) { t.openWizard(); },
+         [] (auto& t) { t.openWizard(); },
          {C::enterMeasurementMode, C::leaveMeasurementMode, C::enterMeasurementMode}},
-        {"the wizard's page rebuilt (its processing stopped first)",
-         [] (auto& t) { launchAutoSetup (*t.page, t.page->caption, &t.page->autoSetupButton); },
+        {"the wizard's page rebuilt after its processing stopped",
+         [] (auto& t) { t.openWizard(); },
          [] (auto& t)
          {
-             t.page->pauseProcessing();
+             t.page->StopProcessing();
              t.page.reset();
          },
          {C::enterMeasurementMode, C::leaveMeasurementMode}},
         {"a popup's page rebuilt while it measures",
-         [] (auto& t) { t.launchAutoGain (t.page->microphoneStrip); },
+         [] (auto& t) { t.autoGain (t.page->microphonePanel); },
          [] (auto& t) { t.page.reset(); },
          {C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}},
         {"a popup replaced by another of its kind",
-         [] (auto& t) { t.launchDenoise (t.page->microphoneStrip); },
-         [] (auto& t) { t.launchDenoise (t.page->instrumentStrip); },
-         {C::enterMeasurementMode, C::denoiseMic, C::leaveMeasurementMode, C::enterMeasurementMode, C::denoiseInst}},
+         [] (auto& t) { t.autoGain (t.page->microphonePanel); },
+         [] (auto& t) { t.autoGain (t.page->instrumentPanel); },
+         {C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode, C::enterMeasurementMode, C::autoGainInst}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         if (page == nullptr)
-            page = std::make_unique<TestPage> (*device);
+            buildPage();
         const auto before = commands().size();
         c.open (*this);
-        advance (100);
+        advance (1000);
         c.tearDown (*this);
         pumpMessages();
         if (page == nullptr)
-            page = std::make_unique<TestPage> (*device);
-        for (int i = 0; i < 5; ++i)
-            cycle(); // a stray command would show now
-        const auto all = commands();
-        EXPECT_EQ (std::vector<std::uint16_t> (all.begin() + (long)before, all.end()), c.commands);
-        page->windows.closeAll();
+            buildPage();
+        advance (100); // a stray command would go out now
+        EXPECT_EQ (commandsSince (before), c.commands);
+        windows().closeAll();
         advance (60);
     }
 }
@@ -312,74 +321,71 @@ TEST_F (MeasurementLaunches, everyTeardownLeavesMeasurementModeOnce)
 TEST_F (MeasurementLaunches, aFailedOrAbandonedMeasurementLeavesNothingChanged)
 {
     value (id::Microphone, id::Mute) = true;
-    value (id::Microphone, id::Denoise) = true; // as the switch writes it before the launch
     advance (60);
     iface->setMeasurementOutcome (Outcome::tooQuiet);
-    launchDenoise (page->microphoneStrip);
+    auto* content = clickDenoise (page->microphonePanel);
+    ASSERT_NE (content, nullptr);
     advance (1000, follow (windows().denoiseWindow));
     EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "unmuted to measure";
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "switched on by the click";
     advance (6000, follow (windows().denoiseWindow));
 
-    auto* content = contentOf (windows().denoiseWindow.get());
     EXPECT_EQ (barText (*content), "Background noise too loud! Please repeat measurement.");
     EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0) << "noise reduction off again";
     EXPECT_FALSE (static_cast<bool> (value (id::Microphone, id::Denoise).getValue()));
+    EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch follows";
     EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 1) << "muted again";
     content->onQuitButtonClicked();
     pumpMessages();
-    EXPECT_FALSE (page->denoiseSwitch.getToggleState());
+    EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState());
 
     // An automatic gain abandoned half-way (its page rebuilt) puts the gain back.
     iface->setMeasurementOutcome (Outcome::succeed);
     value (id::Instrument, id::Volume) = 10.0;
     advance (60);
-    launchAutoGain (page->instrumentStrip);
+    autoGain (page->instrumentPanel);
     advance (2600, follow (windows().autoGainWindow));
-    EXPECT_GT (setting<std::int16_t> ("inst/gain") / 256.0, 11.0);
+    EXPECT_GT (gain ("inst/gain"), 11.0) << "the interface is moving the gain";
     page.reset();
-    EXPECT_NEAR (setting<std::int16_t> ("inst/gain") / 256.0, 10.0, 0.01);
+    EXPECT_NEAR (gain ("inst/gain"), 10.0, 0.01);
 
     // So does the wizard's sound test when the wizard is closed while it runs.
-    page = std::make_unique<TestPage> (*device);
+    buildPage();
     value (id::Microphone, id::Volume) = 20.0;
     advance (60);
-    auto* frame = launchAutoSetup (*page, page->caption, &page->autoSetupButton)->getFrame();
-    frame->wizardType = AutoSetupType::microphone;
-    frame->switchToView (P::SoundTest);
-    dynamic_cast<AutoSetupMeasurementPanel*> (frame->getCurrentPanel())->onStartMeasureButtonClicked();
+    startWizardSoundTest();
     advance (2600);
-    EXPECT_GT (setting<std::int16_t> ("mic/gain") / 256.0, 21.0);
+    EXPECT_GT (gain ("mic/gain"), 21.0);
     windows().autoSetupWindow->closeButtonPressed();
     pumpMessages();
     advance (1000);
-    EXPECT_NEAR (setting<std::int16_t> ("mic/gain") / 256.0, 20.0, 0.01);
+    EXPECT_NEAR (gain ("mic/gain"), 20.0, 0.01);
 }
 
 // Fault: an interface lost at the opener's direct tick gives a warning, and processing runs again.
 TEST_F (MeasurementLaunches, anInterfaceLostAtTheOpenerGivesAWarningAndProcessingRunsAgain)
 {
-    page->useDeviceThread();
+    page->resumeProcessing();
     bus.remove (iface);
-    const auto resumes = page->resumes;
 
-    launchAutoGain (page->microphoneStrip);
-    auto* content = contentOf (windows().autoGainWindow.get());
+    auto* content = autoGain (page->microphonePanel);
     ASSERT_NE (content, nullptr);
     EXPECT_EQ (barText (*content), "The interface did not answer. Please check its connection and try again.");
     EXPECT_TRUE (content->getCloseButton().isVisible());
     EXPECT_FALSE (content->run.isMeasuring()) << "nothing was started";
-    EXPECT_EQ (page->resumes, resumes + 1);
-    EXPECT_TRUE (page->thread->isThreadRunning());
+    EXPECT_TRUE (page->deviceThread.isThreadRunning());
+    EXPECT_TRUE (page->isTimerRunning());
 
-    auto* wizard = launchAutoSetup (*page, page->caption, &page->autoSetupButton);
+    auto* wizard = openWizard();
+    ASSERT_NE (wizard, nullptr);
     EXPECT_TRUE (wizard->getFrame()->informationBar.isVisible());
-    EXPECT_TRUE (page->thread->isThreadRunning());
+    EXPECT_TRUE (page->deviceThread.isThreadRunning());
 }
 
 // Fault: windows that close themselves from their own callbacks are deleted afterwards.
 TEST_F (MeasurementLaunches, finishClosesTheWizardFromTheMessageLoop)
 {
-    auto* window = launchAutoSetup (*page, page->caption, &page->autoSetupButton);
+    auto* window = openWizard();
     auto* frame = window->getFrame();
     frame->wizardType = AutoSetupType::microphoneAndInstrument;
     frame->switchToView (P::Confirmation);

@@ -111,9 +111,7 @@ TEST (MeasurementRunTest, timesOutAtTwoAndAHalfCountdownsAndStartsAfreshEachTime
 
 struct MeasurementPages : WizardRig
 {
-    double gain (const char* field) const { return setting<std::int16_t> (field) / 256.0; }
-
-    AutoSetupMeasurementPanel& page() const { return *shown<AutoSetupMeasurementPanel>(); }
+    AutoSetupMeasurementPanel& measurementPage() const { return *shown<AutoSetupMeasurementPanel>(); }
 };
 
 TEST_F (MeasurementPages, theSoundTestEndsByItsOutcome)
@@ -169,10 +167,10 @@ TEST_F (MeasurementPages, startWhileTheCountdownRunsSendsNothingMore)
     openWizard();
     showPage (Type::microphone, P::SoundTest);
     measure (1000);
-    page().onStartMeasureButtonClicked();
+    measurementPage().onStartMeasureButtonClicked();
     advance (1000, [this] { return onScreen(); });
     EXPECT_EQ (count (K2::Command::autoGainMic), 1);
-    EXPECT_EQ (page().getStartButton().background.normal,
+    EXPECT_EQ (measurementPage().getStartButton().background.normal,
                lookAndFeel.findColour (sorvik::colorid::kColorEmptyPanelBackground))
         << "the busy look";
 }
@@ -230,6 +228,6 @@ TEST_F (MeasurementPages, anInterfaceLostWhileMeasuringEndsInTheTimeOut)
     advance (29000, [this] { return onScreen(); });
     EXPECT_EQ (pageShown(), P::SoundTest);
     EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");
-    EXPECT_FALSE (page().run.isMeasuring());
+    EXPECT_FALSE (measurementPage().run.isMeasuring());
 }
 } // namespace
