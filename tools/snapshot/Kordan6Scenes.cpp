@@ -11,7 +11,6 @@
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/kordan6/Kordan6Component.h"
 #include "surface/kordan6/Kordan6Layout.h"
-#include "ui/widgets/Button.h"
 
 namespace tonvane::snapshot
 {
@@ -46,7 +45,6 @@ namespace
         {
             SRK::usb::FirmwareVersion firmware{2, 3, 0};
             bool mobileConnected = false;
-            bool wizardOpen = false; // input 1's "Autosetup" clicked, its window drawn over the page
         };
 
         PageScene (juce::Rectangle<int> area, Options options)
@@ -78,49 +76,11 @@ namespace
             addAndMakeVisible (*page);
             page->setTopLeftPosition (-area.getPosition());
             setSize (area.getWidth(), area.getHeight());
-            if (options.wizardOpen)
-                openInput1Wizard();
         }
 
         ~PageScene() override { page.reset(); }
 
-        void paintOverChildren (juce::Graphics& g) override
-        {
-            auto* window = page->autoSetupWindow.get();
-            if (window == nullptr || window->getContentComponent() == nullptr)
-                return;
-            // The window's content, centred over the page as the window opens there.
-            auto& content = *window->getContentComponent();
-            const auto bounds = content.getLocalBounds().withCentre (getLocalBounds().getCentre());
-            g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.fillRect (bounds.expanded (2));
-            juce::Graphics::ScopedSaveState state (g);
-            g.setOrigin (bounds.getPosition());
-            content.paintEntireComponent (g, true);
-        }
-
     private:
-        void openInput1Wizard()
-        {
-            std::function<sorvik::component::Button*(juce::Component&)> find =
-                [&] (juce::Component& c) -> sorvik::component::Button*
-            {
-                for (auto* child : c.getChildren())
-                {
-                    if (auto* b = dynamic_cast<sorvik::component::Button*> (child);
-                        b != nullptr && b->getText() == "Autosetup")
-                        return b;
-                    if (auto* found = find (*child))
-                        return found;
-                }
-                return nullptr;
-            };
-            if (auto* button = find (*page); button != nullptr && button->onClick)
-                button->onClick();
-            device->tick (true);
-            page->timerCallback();
-        }
-
         std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
         std::shared_ptr<SRK::Emulated::Kordan6Interface> iface;
         std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
@@ -138,8 +98,6 @@ namespace
                                  cut ({0, 0, layout::pageWidth, layout::pageHeight})};
     const SceneRegistration notice{"k6_page_firmware_notice", "the Kordan 6 page of an interface with firmware 2.2.4",
                                    cut ({0, 0, layout::pageWidth, layout::pageHeight}, {{2, 2, 4}, false})};
-    const SceneRegistration wizardOpen{"k6_page_autosetup", "the Kordan 6 page with input 1's setup wizard open",
-                                       cut ({0, 0, layout::pageWidth, layout::pageHeight}, {{2, 3, 0}, false, true})};
     const SceneRegistration header{"k6_header", "the Kordan 6 page's header", cut (designLayout.header)};
     const SceneRegistration input{"k6_strip_input", "input 1 and 2 with the stereo-link switch between them",
                                   cut (designLayout.input1.getUnion (designLayout.input2))};
