@@ -242,7 +242,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
         std::erase_if (name, [] (char c) { return c == ' '; });
         std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
         // "model", "model-update", and either with "@major.minor.patch" for the firmware it runs;
-        // a Kordan 2 may also name how its measurements end ("kordan2-too-loud").
+        // a Kordan 2 or 6 may also name how its measurements end ("kordan2-too-loud", "kordan6-no-signal").
         const auto at = name.find ('@');
         const auto firmware = at == std::string::npos ? std::optional<usb::FirmwareVersion>{}
                                                       : parseFirmwareVersion (name.substr (at + 1));
@@ -258,6 +258,18 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
                 model.resize (model.size() - std::strlen (suffix));
                 outcome = o;
             }
+        using Calibration = Kordan6Interface::CalibrationOutcome;
+        auto calibration = Calibration::succeed;
+        for (const auto& [suffix, c] :
+             {std::pair{"-no-signal", Calibration::noSignal}, std::pair{"-too-loud", Calibration::tooLoud},
+              std::pair{"-unknown-status", Calibration::unknownStatus},
+              std::pair{"-never-ends", Calibration::neverEnds},
+              std::pair{"-ignores-calibration", Calibration::ignoresCommand}})
+            if (model.starts_with ("kordan6") && model.ends_with (suffix))
+            {
+                model.resize (model.size() - std::strlen (suffix));
+                calibration = c;
+            }
         char number[16];
         if (at != std::string::npos && ! firmware)
             unknown.push_back (name);
@@ -267,8 +279,8 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             Kordan2Interface::Options o;
             o.serial = std::string ("K2SN") + number;
             o.updateMode = update;
-            o.firmware = firmware.value_or (o.firmware);
             o.measurementOutcome = outcome;
+            o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan2Interface> (o));
         }
         else if (model == "kordan6")
@@ -277,6 +289,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             Kordan6Interface::Options o;
             o.serialBase = std::string ("K6SN") + number;
             o.updateMode = update;
+            o.calibrationOutcome = calibration;
             o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan6Interface> (o));
         }

@@ -40,9 +40,11 @@ public:
 
     /**
         Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each
-        optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs);
-        a Kordan 2 whose measurements fail or hang: "kordan2-too-loud", "kordan2-too-quiet",
-        "kordan2-never-ends".
+        optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs); a
+        Kordan 2 whose measurements fail or hang: "kordan2-too-loud", "kordan2-too-quiet",
+        "kordan2-never-ends"; a Kordan 6 whose calibrations fail, hang or are ignored:
+        "kordan6-no-signal", "kordan6-too-loud", "kordan6-unknown-status", "kordan6-never-ends",
+        "kordan6-ignores-calibration".
     */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);

@@ -98,6 +98,7 @@ Kordan6Interface::Kordan6Interface (Options o)
     : KordanInterface (o.firmware, o.updateMode,
                        DfuFunction::Settings{1024, 0x09, std::chrono::milliseconds (2), std::chrono::milliseconds (20)})
     , options (std::move (o))
+    , outcome (options.calibrationOutcome)
 {
     const auto s = defaultSettings();
     const auto m = defaultMixer();
@@ -186,8 +187,19 @@ void Kordan6Interface::setMobileConnected (bool connected)
 
 void Kordan6Interface::setCalibrationNeverEnds (bool never)
 {
+    setCalibrationOutcome (never ? CalibrationOutcome::neverEnds : CalibrationOutcome::succeed);
+}
+
+void Kordan6Interface::setCalibrationOutcome (CalibrationOutcome o)
+{
     std::lock_guard lock (mutex);
-    neverEnds = never;
+    outcome = o;
+}
+
+std::vector<Kordan6Interface::ReceivedCalibration> Kordan6Interface::receivedCalibrations() const
+{
+    std::lock_guard lock (mutex);
+    return received;
 }
 
 void Kordan6Interface::beforeRead (std::uint16_t wValue)
@@ -203,34 +215,75 @@ void Kordan6Interface::afterWrite (std::uint16_t wValue)
     if (wValue != valueOf<iface_dsp_event_t>())
         return;
     auto& bytes = memory.at (wValue).bytes;
-    auto status = load<iface_status_t>();
     for (int input = 0; input < 2; ++input)
     {
         const auto kind = bytes[static_cast<std::size_t> (input)];
-        if (kind != DspCommand::gainCalibration && kind != DspCommand::noiseCalibration)
-            continue;
-        calibrations[static_cast<std::size_t> (input)] = Calibration{kind, now()};
-        status.autosetup_status[input] = calibrationRunning;
+        if (kind == DspCommand::gainCalibration || kind == DspCommand::noiseCalibration)
+            startCalibration (input, kind);
     }
-    store (status);
     std::fill (bytes.begin(), bytes.end(), 0);
+}
+
+void Kordan6Interface::startCalibration (int input, std::uint8_t kind)
+{
+    received.push_back ({input, kind});
+    if (outcome == CalibrationOutcome::ignoresCommand)
+        return;
+
+    const auto gain = load<iface_settings_t>().gen.in_volumes[input];
+    calibrations[static_cast<std::size_t> (input)] = Calibration{kind, now(), gain, gain};
+    auto status = load<iface_status_t>();
+    status.autosetup_status[input] = calibrationRunning;
+    store (status);
+    followCalibration (input);
+}
+
+void Kordan6Interface::followCalibration (int input)
+{
+    auto& c = calibrations[static_cast<std::size_t> (input)];
+    if (! c || c->kind != DspCommand::gainCalibration || outcome == CalibrationOutcome::tooLoud)
+        return;
+
+    auto s = load<iface_settings_t>();
+    if (s.gen.in_volumes[input] != c->gainSet)
+    {
+        // The host has set the gain itself: the calibration gives up and leaves that gain.
+        auto status = load<iface_status_t>();
+        status.autosetup_status[input] = calibrationFailed;
+        store (status);
+        c.reset();
+        return;
+    }
+
+    // From unity at the most towards the target: the programme never reaches full scale on the way.
+    const double from = std::min (dB (c->gainAtStart), 0.0);
+    const double done = std::clamp (std::chrono::duration<double> (now() - c->started).count() /
+                                        std::chrono::duration<double> (calibrationDuration).count(),
+                                    0.0, 1.0);
+    c->gainSet = static_cast<std::int16_t> (std::lround ((from + (calibratedGain - from) * done) * 256));
+    s.gen.in_volumes[input] = c->gainSet;
+    store (s);
 }
 
 void Kordan6Interface::finishCalibration (int input, std::uint8_t kind)
 {
-    auto status = load<iface_status_t>();
     const auto i = static_cast<std::size_t> (input);
-    if (! signalPresent[i])
-        status.autosetup_status[input] = calibrationNoSignal;
+    auto status = load<iface_status_t>();
+    auto s = load<iface_settings_t>();
+    const bool unknown = outcome == CalibrationOutcome::unknownStatus;
+    if (! signalPresent[i] || outcome == CalibrationOutcome::noSignal || unknown)
+    {
+        status.autosetup_status[input] = unknown ? calibrationFailed : calibrationNoSignal;
+        if (kind == DspCommand::gainCalibration)
+            s.gen.in_volumes[input] = calibrations[i]->gainAtStart; // nothing found: the gain goes back
+    }
     else
     {
         status.autosetup_status[input] = calibrationSucceeded;
         if (kind == DspCommand::gainCalibration)
         {
             // The programme peaks 12 dB under full scale at unity: aim for -6 dB.
-            auto s = load<iface_settings_t>();
-            s.gen.in_volumes[input] = 6 * 256;
-            store (s);
+            s.gen.in_volumes[input] = static_cast<std::int16_t> (calibratedGain * 256);
         }
         else
         {
@@ -239,6 +292,7 @@ void Kordan6Interface::finishCalibration (int input, std::uint8_t kind)
             store (p);
         }
     }
+    store (s);
     store (status);
 }
 
@@ -246,8 +300,9 @@ void Kordan6Interface::updateStatus()
 {
     for (int input = 0; input < 2; ++input)
     {
+        followCalibration (input);
         auto& c = calibrations[static_cast<std::size_t> (input)];
-        if (c && ! neverEnds && now() - c->started >= calibrationDuration)
+        if (c && outcome != CalibrationOutcome::neverEnds && now() - c->started >= calibrationDuration)
         {
             finishCalibration (input, c->kind);
             c.reset();
@@ -274,7 +329,9 @@ void Kordan6Interface::updateLevels()
     {
         const bool live = signalPresent[static_cast<std::size_t> (i)] && s.gen.in_mutes[i] == 0;
         in[i] = live ? programmeLevel (t, i) + dB (s.gen.in_volumes[i]) : silence;
-        if (in[i] >= -0.5)
+        const bool clipsWhileCalibrating =
+            outcome == CalibrationOutcome::tooLoud && calibrations[static_cast<std::size_t> (i)].has_value();
+        if (in[i] >= -0.5 || clipsWhileCalibrating)
         {
             auto* counter = levels + offsetof (iface_levels_t, clip_counters) + 4 * i;
             storeLE (counter, loadLE<std::uint32_t> (counter) + 1);

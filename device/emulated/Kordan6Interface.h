@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace SRK::Emulated
 {
@@ -12,7 +13,7 @@ namespace SRK::Emulated
     An emulated Kordan 6: settings, mixer and processor records that persist, live
     levels and status (meters that follow gains, mutes and routing, clip counters,
     aux and mobile connection, calibration status), the gain and noise calibrations
-    of the processor event record, and update mode, in which it reports its version
+    of the processor event record (each ending as its outcome says), and update mode, in which it reports its version
     as major × 10 + minor and detaches by itself after a firmware download.
 */
 class Kordan6Interface final : public KordanInterface
@@ -29,6 +30,19 @@ public:
     static constexpr std::uint8_t calibrationRunning = 0;
     static constexpr std::uint8_t calibrationSucceeded = 1;
     static constexpr std::uint8_t calibrationNoSignal = 241;
+    /** A status the program does not know, as a failing calibration may report. */
+    static constexpr std::uint8_t calibrationFailed = 2;
+
+    /** How the calibrations started from now on end. */
+    enum class CalibrationOutcome
+    {
+        succeed,        // the gain (or the noise floor) is measured and set: status 1
+        noSignal,       // nothing is heard: status 241
+        tooLoud,        // the input clips while it calibrates, then status 1
+        unknownStatus,  // it ends with a status the program does not know (2)
+        neverEnds,      // the status stays at running
+        ignoresCommand, // the command is taken but nothing starts: the status stays as it was
+    };
 
     struct Options
     {
@@ -36,6 +50,15 @@ public:
         usb::FirmwareVersion firmware{2, 3, 0};
         bool updateMode = false;
         std::uint16_t vendorId = defaultVendorId;
+        CalibrationOutcome calibrationOutcome = CalibrationOutcome::succeed;
+    };
+
+    /** A calibration command as the interface received it. */
+    struct ReceivedCalibration
+    {
+        int input;
+        std::uint8_t kind;
+        bool operator== (const ReceivedCalibration&) const = default;
     };
 
     Kordan6Interface();
@@ -50,11 +73,16 @@ public:
     void setSignalPresent (int input, bool present);
     void setAuxConnected (bool connected);
     void setMobileConnected (bool connected);
-    /** A calibration that is started never ends. */
+    /** A calibration that is started never ends (true), or ends by the outcome set (false: success). */
     void setCalibrationNeverEnds (bool never);
+    void setCalibrationOutcome (CalibrationOutcome outcome);
+    /** Every calibration command received so far, oldest first. */
+    std::vector<ReceivedCalibration> receivedCalibrations() const;
 
     /** How long a gain or noise calibration takes. */
     std::chrono::milliseconds calibrationDuration{8000};
+    /** Where a successful gain calibration leaves the gain, in dB. */
+    static constexpr double calibratedGain = 6.0;
 
 protected:
     Identity identityIn (bool updateMode) const override;
@@ -66,19 +94,28 @@ protected:
 private:
     void updateStatus();
     void updateLevels();
+    void startCalibration (int input, std::uint8_t kind);
     void finishCalibration (int input, std::uint8_t kind);
+    /**
+        The gain a running gain calibration holds the input at, moving from where it began
+        to its target. A gain the host sets meanwhile ends the calibration (status 2).
+    */
+    void followCalibration (int input);
     void declareVersion();
 
     const Options options;
     std::array<bool, 2> signalPresent{true, true};
     bool auxConnected = true;
     bool mobileConnected = false;
-    bool neverEnds = false;
+    CalibrationOutcome outcome;
+    std::vector<ReceivedCalibration> received;
 
     struct Calibration
     {
         std::uint8_t kind;
         Clock::time_point started;
+        std::int16_t gainAtStart;
+        std::int16_t gainSet; // what a gain calibration last set; another gain is the host's
     };
     std::array<std::optional<Calibration>, 2> calibrations;
 };

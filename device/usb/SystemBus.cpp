@@ -20,7 +20,9 @@ namespace
         for (const auto& name : unknown)
             spdlog::warn ("TONVANE_EMULATE: no emulated interface is called \"{}\" (known: kordan2, kordan6, "
                           "each also with -update, and with @major.minor.patch for its firmware; "
-                          "kordan2-too-loud, kordan2-too-quiet, kordan2-never-ends)",
+                          "kordan2-too-loud, kordan2-too-quiet, kordan2-never-ends; kordan6-no-signal, "
+                          "kordan6-too-loud, kordan6-unknown-status, kordan6-never-ends, "
+                          "kordan6-ignores-calibration)",
                           name);
         auto bus = std::make_shared<Emulated::EmulatedBus>();
         for (auto& i : interfaces)

@@ -1,8 +1,6 @@
 #include "surface/kordan6/EditorWindows.h"
 
-#include "ui/ColourIds.h"
-#include "ui/ComponentIdentity.h"
-#include "ui/Fonts.h"
+#include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
 
 namespace sorvik::component
 {
@@ -10,38 +8,9 @@ namespace kordan6
 {
     AutoSetupWindow::~AutoSetupWindow() = default;
 
-    namespace
+    std::unique_ptr<juce::Component> makeAutoSetupContent (ref::Identity& strip, DeviceRoot& root)
     {
-        /**
-            Stands in for the guided setup until it is built in: the wizard's frame size,
-            its place under the input's path, and a note.
-        */
-        class AutoSetupPlaceholder : public juce::Component, public ref::ComponentIdentity<ref::Identity>
-        {
-        public:
-            explicit AutoSetupPlaceholder (ref::Identity& strip)
-                : ComponentIdentity (ref::Paths{ref::Path{}}, &strip)
-            {
-                note.setText (TRANS ("The guided setup of this input comes with a later version."),
-                              juce::dontSendNotification);
-                note.setFont (fonts::Default (18.0f));
-                note.setJustificationType (juce::Justification::centred);
-                note.setColour (juce::Label::textColourId, findColour (colorid::kColorTextSecondary));
-                addAndMakeVisible (note);
-                setSize (945, 593);
-            }
-
-            void paint (juce::Graphics& g) override { g.fillAll (findColour (colorid::kColorWindowBackground)); }
-            void resized() override { note.setBounds (getLocalBounds().reduced (40)); }
-
-        private:
-            juce::Label note;
-        };
-    } // namespace
-
-    std::unique_ptr<juce::Component> makeAutoSetupContent (ref::Identity& strip, DeviceRoot&)
-    {
-        return std::make_unique<AutoSetupPlaceholder> (strip);
+        return makeAutoSetupWizard (root, strip);
     }
 } // namespace kordan6
 

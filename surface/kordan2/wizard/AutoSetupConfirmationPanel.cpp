@@ -1,11 +1,9 @@
 #include "surface/kordan2/wizard/AutoSetupConfirmationPanel.h"
 
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+#include "surface/wizard/PageLayout.h"
+#include "surface/wizard/Summary.h"
 #include "tree/Identifiers.h"
-#include "ui/Artwork.h"
-#include "ui/Fonts.h"
-#include "ui/widgets/Button.h"
-#include "ui/widgets/PopupWindow.h"
 
 namespace sorvik::component::kordan2
 {
@@ -14,27 +12,6 @@ namespace
     constexpr int captionWidth = 557;
     constexpr int valueWidth = 100;
     constexpr int rowHeight = 47;
-
-    juce::Font rowFont()
-    {
-        return juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold);
-    }
-
-    Label rowLabel (const juce::String& text, juce::Justification justification)
-    {
-        return Label (ref::Paths{}, juce::String(), text, justification, rowFont(), colorid::kColorText);
-    }
-
-    /** An ON/OFF picture: the on picture while toggled on, the off picture otherwise; a click changes nothing. */
-    std::unique_ptr<juce::Button> statePicture()
-    {
-        const auto off = loadPicture ("wizard_state_off");
-        auto picture = std::make_unique<Button> (
-            ControlId::none, ref::Paths{}, Button::ImageSet{off, {}, {}, loadPicture ("wizard_state_on")}, false, false,
-            juce::String(), Button::TextColorIds{}, fonts::Default (12.0f), 0);
-        picture->setSize (off.getWidth(), off.getHeight());
-        return picture;
-    }
 
     ref::Paths summaryPaths (AutoSetupType type)
     {
@@ -57,24 +34,23 @@ namespace
 AutoSetupConfirmationPanel::AutoSetupConfirmationPanel (AutoSetupBaseComponent* w, MultiRes background)
     : AutoSetupPanel (w, std::move (background), juce::translate ("Autosetup has optimized these settings for you:"))
     , PageBinder (summaryPaths (w->wizardType))
-    , phantomCaption (rowLabel (juce::translate ("+48V"), juce::Justification::centredLeft))
-    , phantomPicture (statePicture())
-    , lowCutCaption (rowLabel (juce::translate ("Low-cut filter"), juce::Justification::centredLeft))
-    , lowCutPicture (statePicture())
-    , microphoneGainCaption (rowLabel (juce::translate ("Gain level"), juce::Justification::centredLeft))
-    , microphoneGainValue (rowLabel ({}, juce::Justification::centred))
-    , instrumentGainCaption (rowLabel (juce::translate ("Gain level"), juce::Justification::centredLeft))
-    , instrumentGainValue (rowLabel ({}, juce::Justification::centred))
-    , denoiseCaption (rowLabel (juce::translate ("Denoise"), juce::Justification::centredLeft))
-    , denoisePicture (statePicture())
-    , compressorCaption (rowLabel (juce::translate ("Compressor"), juce::Justification::centredLeft))
-    , compressorPicture (statePicture())
-    , peakwardCaption (rowLabel (juce::translate ("Peakward"), juce::Justification::centredLeft))
-    , peakwardPicture (statePicture())
-    , preampCaption (rowLabel (juce::translate ("Preamp style"), juce::Justification::centredLeft))
-    , preampValue (rowLabel ({}, juce::Justification::centred))
-    , finishButton (SorvikTextButton::Accent, juce::translate ("Finish"),
-                    juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
+    , phantomCaption (wizard::summaryLabel (juce::translate ("+48V"), juce::Justification::centredLeft))
+    , phantomPicture (wizard::statePicture())
+    , lowCutCaption (wizard::summaryLabel (juce::translate ("Low-cut filter"), juce::Justification::centredLeft))
+    , lowCutPicture (wizard::statePicture())
+    , microphoneGainCaption (wizard::summaryLabel (juce::translate ("Gain level"), juce::Justification::centredLeft))
+    , microphoneGainValue (wizard::summaryLabel ({}, juce::Justification::centred))
+    , instrumentGainCaption (wizard::summaryLabel (juce::translate ("Gain level"), juce::Justification::centredLeft))
+    , instrumentGainValue (wizard::summaryLabel ({}, juce::Justification::centred))
+    , denoiseCaption (wizard::summaryLabel (juce::translate ("Denoise"), juce::Justification::centredLeft))
+    , denoisePicture (wizard::statePicture())
+    , compressorCaption (wizard::summaryLabel (juce::translate ("Compressor"), juce::Justification::centredLeft))
+    , compressorPicture (wizard::statePicture())
+    , peakwardCaption (wizard::summaryLabel (juce::translate ("Peakward"), juce::Justification::centredLeft))
+    , peakwardPicture (wizard::statePicture())
+    , preampCaption (wizard::summaryLabel (juce::translate ("Preamp style"), juce::Justification::centredLeft))
+    , preampValue (wizard::summaryLabel ({}, juce::Justification::centred))
+    , finishButton (wizard::makeFinishButton())
 {
     const auto type = w->wizardType;
     if (type == AutoSetupType::microphoneAndInstrument)
@@ -103,15 +79,15 @@ AutoSetupConfirmationPanel::AutoSetupConfirmationPanel (AutoSetupBaseComponent* 
                                    (juce::Component*)&preampCaption, (juce::Component*)&preampValue})
             addAndMakeVisible (c);
     }
-    addAndMakeVisible (finishButton);
-    finishButton.onClick = [this] { onFinishButtonClicked(); };
+    addAndMakeVisible (*finishButton);
+    finishButton->onClick = [this] { onFinishButtonClicked(); };
 }
 
 AutoSetupConfirmationPanel::~AutoSetupConfirmationPanel() = default;
 
 juce::String AutoSetupConfirmationPanel::gainText (double decibels)
 {
-    return juce::String (juce::roundToInt (decibels)) + " " + juce::translate ("dB");
+    return wizard::gainText (decibels);
 }
 
 void AutoSetupConfirmationPanel::showGain (juce::Label& value, double decibels)
@@ -154,9 +130,7 @@ void AutoSetupConfirmationPanel::valueChanged (juce::Value& value)
 
 void AutoSetupConfirmationPanel::onFinishButtonClicked()
 {
-    // The window goes from the message loop, once this click has been dispatched.
-    if (auto* window = findParentComponentOfClass<PopupWindow>())
-        window->dismiss();
+    wizard::closeWizardWindow (*this);
 }
 
 std::vector<std::optional<AutoSetupConfirmationPanel::Row>> AutoSetupConfirmationPanel::layoutRows()
@@ -216,19 +190,11 @@ void AutoSetupConfirmationPanel::resized()
         if (r.has_value())
         {
             r->caption->setBounds (x, y, captionWidth, h);
-            auto* value = r->value;
-            const juce::Rectangle<int> cell (x + captionWidth, y, valueWidth, h);
-            if (dynamic_cast<juce::Button*> (value) != nullptr)
-                value->setBounds (cell.getX() + (cell.getWidth() - value->getWidth()) / 2,
-                                  cell.getY() + (cell.getHeight() - value->getHeight()) / 2, value->getWidth(),
-                                  value->getHeight());
-            else
-                value->setBounds (cell);
+            wizard::placeRowValue (*r->value, {x + captionWidth, y, valueWidth, h});
         }
         y += h;
     }
 
-    finishButton.setBounds (area.getX() + (area.getWidth() - 160) / 2,
-                            area.getBottom() - std::min (area.getHeight(), 30), 160, 30);
+    wizard::placeFinishButton (*finishButton, area);
 }
 } // namespace sorvik::component::kordan2

@@ -42,7 +42,7 @@ public:
     /** The rows shown, from the top; the quick setup's two empty rows are left out. */
     std::vector<Row> rows();
 
-    juce::Button& getFinishButton() noexcept { return finishButton; }
+    juce::Button& getFinishButton() noexcept { return *finishButton; }
 
 private:
     using Picture = std::unique_ptr<juce::Button>;
@@ -67,6 +67,6 @@ private:
     Picture peakwardPicture;
     Label preampCaption;
     Label preampValue;
-    SorvikTextButton finishButton;
+    std::unique_ptr<SorvikTextButton> finishButton;
 };
 } // namespace sorvik::component::kordan2

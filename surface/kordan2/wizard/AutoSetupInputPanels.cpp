@@ -1,6 +1,7 @@
 #include "surface/kordan2/wizard/AutoSetupInputPanels.h"
 
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+#include "surface/wizard/PageLayout.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
@@ -112,10 +113,7 @@ void AutoSetupLowCutPanel::resized()
 {
     wizard::layoutTwoChoices (placeTitleAndGetRemainingArea(), pointers (buttons), descriptions);
 
-    // Full width, its bottom edge on the 24-pixel strip at the page's bottom.
-    const int strip = std::min (getHeight(), 24);
-    const int height = std::min (getHeight() - strip, 47);
-    warningLabel.setBounds (0, getHeight() - strip - height, getWidth(), height);
+    wizard::placeAttentionLine (warningLabel, getLocalBounds());
     warningLabel.setText (wizard->wizardType == AutoSetupType::microphone
                               ? juce::translate ("Attention! Microphone will be unmuted if currently muted.")
                               : juce::translate ("Attention! Instrument will be unmuted if currently muted."),

@@ -2,6 +2,7 @@
 
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
 #include "surface/wizard/Notice.h"
+#include "surface/wizard/PageLayout.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
@@ -26,7 +27,7 @@ juce::String measurementTimedOutText()
 AutoSetupMeasurementPanel::AutoSetupMeasurementPanel (AutoSetupBaseComponent* w, const juce::String& title,
                                                       const juce::String& subtitle, ref::Paths list,
                                                       std::unique_ptr<CountdownBase> ring, double countdownSeconds)
-    : AutoSetupPanel (w, loadPicture ("k2wizard_measurement"), title, subtitle)
+    : AutoSetupPanel (w, loadPicture ("wizard_measurement"), title, subtitle)
     , PageBinder (std::move (list))
     , run (countdownSeconds)
     , countdown (std::move (ring))
@@ -127,7 +128,7 @@ void AutoSetupMeasurementPanel::valueChanged (juce::Value& value)
 
 void AutoSetupMeasurementPanel::resized()
 {
-    layoutCountdownAndButton (placeTitleAndGetRemainingArea(), *countdown, startButton);
+    wizard::layoutCountdownAndButton (placeTitleAndGetRemainingArea(), *countdown, startButton);
 }
 
 // Sound test ------------------------------------------------------------------------

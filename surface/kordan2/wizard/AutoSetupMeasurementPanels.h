@@ -2,6 +2,7 @@
 
 #include "surface/kordan2/wizard/AutoSetupPanel.h"
 #include "surface/kordan2/wizard/MeasurementRun.h"
+#include "surface/wizard/SavedValues.h"
 #include "ui/widgets/Countdown.h"
 #include "ui/widgets/SorvikTextButton.h"
 
@@ -61,7 +62,7 @@ private:
 
     std::unique_ptr<CountdownBase> countdown;
     SorvikTextButton startButton;
-    SavedValues savedValues;
+    wizard::SavedValues savedValues;
     bool writingOwnValues = false; // the page's own resets are no clips
 };
 

@@ -2,6 +2,7 @@
 
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
 #include "surface/wizard/Notice.h"
+#include "surface/wizard/PageLayout.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
@@ -31,7 +32,7 @@ juce::String interfaceDidNotAnswerText()
 MeasurementPopupContent::MeasurementPopupContent (const juce::String& title, const juce::String& subtitle,
                                                   ref::Paths list, std::unique_ptr<CountdownBase> ring,
                                                   double countdownSeconds)
-    : WizardPage (loadPicture ("k2wizard_measurement"), title, subtitle)
+    : WizardPage (loadPicture ("wizard_measurement"), title, subtitle)
     , PageBinder (std::move (list))
     , run (countdownSeconds)
     , countdown (std::move (ring))
@@ -142,7 +143,7 @@ void MeasurementPopupContent::resized()
 {
     // The title band and the subtitle as on a wizard page; the ring and the button below.
     const auto area = placeTitleAndGetRemainingArea();
-    layoutCountdownAndButton (area, *countdown, closeButton);
+    wizard::layoutCountdownAndButton (area, *countdown, closeButton);
 }
 
 // Automatic gain --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "surface/kordan2/wizard/MeasurementRun.h"
 #include "surface/wizard/PageBinder.h"
+#include "surface/wizard/SavedValues.h"
 #include "surface/wizard/WizardPage.h"
 #include "ui/widgets/Countdown.h"
 #include "ui/widgets/InformationBar.h"
@@ -83,7 +84,7 @@ private:
 
     std::unique_ptr<CountdownBase> countdown;
     SorvikTextButton closeButton;
-    SavedValues savedValues;
+    wizard::SavedValues savedValues;
     bool started = false;
     bool refused = false;
     bool reported = false;

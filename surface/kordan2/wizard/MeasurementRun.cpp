@@ -72,31 +72,4 @@ MeasurementRun::Poll MeasurementRun::poll (const std::optional<juce::var>& progr
     measuring = false;
     return isSuccess (readResult ? readResult() : std::nullopt) ? Poll::succeeded : Poll::failed;
 }
-
-void SavedValues::save (const wizard::PageBinder& binder, const std::vector<ref::Path>& paths)
-{
-    saved.clear();
-    for (const auto& path : paths)
-        if (auto value = binder.read (path))
-            saved.emplace_back (path, *value);
-}
-
-void SavedValues::restore (const wizard::PageBinder& binder)
-{
-    for (const auto& [path, value] : saved)
-        binder.write (path, value);
-    saved.clear();
-}
-
-void layoutCountdownAndButton (juce::Rectangle<int> area, juce::Component& countdown, juce::Component& button)
-{
-    const int x = area.getX();
-    const int y = area.getY();
-    const int w = area.getWidth();
-    const int h = area.getHeight();
-    const int t = std::min (h, 135);
-    const int m = std::min (h - t, 30);
-    countdown.setBounds (x + (w - 151) / 2, y + t, 151, 151);
-    button.setBounds (x + (w - 160) / 2, y + h - m - (30 - m) / 2, 160, 30);
-}
 } // namespace sorvik::component::kordan2

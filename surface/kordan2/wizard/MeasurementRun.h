@@ -1,10 +1,9 @@
 #pragma once
 
-#include "surface/wizard/PageBinder.h"
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace sorvik::component::kordan2
 {
@@ -67,27 +66,4 @@ private:
     bool progressSeenBelowEnd = false;
     bool reachedStartProgress = false;
 };
-
-/**
-    The tree values a measurement changes on the interface (the gain it sets, the mute it
-    lifts), taken before it starts and written back when it ends early or without success.
-*/
-class SavedValues
-{
-public:
-    void save (const wizard::PageBinder& binder, const std::vector<ref::Path>& paths);
-    /** Writes every saved value back once; later calls do nothing until the next save. */
-    void restore (const wizard::PageBinder& binder);
-    void forget() noexcept { saved.clear(); }
-    bool empty() const noexcept { return saved.empty(); }
-
-private:
-    std::vector<std::pair<ref::Path, juce::var>> saved;
-};
-
-/**
-    The layout of a measurement screen below its title: the 151-pixel countdown ring 135
-    pixels down (less on a low area), the 160 x 30 button centred in the bottom 30 pixels.
-*/
-void layoutCountdownAndButton (juce::Rectangle<int> area, juce::Component& countdown, juce::Component& button);
 } // namespace sorvik::component::kordan2

@@ -171,6 +171,72 @@ TEST_F (EmulatedKordan6, calibrationWithoutSignalOrThatNeverEnds)
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationRunning);
 }
 
+TEST_F (EmulatedKordan6, calibrationsEndAsTheirOutcomeSays)
+{
+    using Outcome = Kordan6Interface::CalibrationOutcome;
+    constexpr auto gain = DspCommand::gainCalibration;
+    constexpr auto noise = DspCommand::noiseCalibration;
+    constexpr double calibrated = Kordan6Interface::calibratedGain;
+    const auto& gainField = findField (SettingsMessage::fields(), "gen/in_volumes/0");
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        std::uint8_t kind;
+        double gainBefore; // dB, sent with the command
+        std::uint8_t statusAtEnd;
+        double gainAtEnd;
+        bool clips;
+    } cases[] = {
+        {"success", Outcome::succeed, gain, 20.0, 1, calibrated, false},
+        {"no signal: the gain goes back", Outcome::noSignal, gain, 20.0, 241, 20.0, false},
+        {"the command ignored: the last status stays", Outcome::ignoresCommand, noise, 0.0, 241, 0.0, false},
+        {"too loud", Outcome::tooLoud, gain, 20.0, 1, calibrated, true},
+        {"an unknown status", Outcome::unknownStatus, noise, 0.0, 2, 0.0, false},
+        {"never ends", Outcome::neverEnds, gain, 20.0, 0, calibrated, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        device->settings.setDesired (gainField, std::int16_t (0));
+        tick();
+        iface->setCalibrationOutcome (c.outcome);
+        const auto received = iface->receivedCalibrations().size();
+        // The gain and the command leave in the same exchange, as the setup wizard sends them.
+        device->settings.setDesired (gainField, static_cast<std::int16_t> (c.gainBefore * 256));
+        device->postDspCommand (0, c.kind);
+
+        bool clipped = false;
+        for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration;
+             t += std::chrono::milliseconds (20))
+        {
+            tick();
+            clipped = clipped || device->levels.changed (132, 4);
+        }
+        tick();
+        EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), c.statusAtEnd);
+        EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, gainField), c.gainAtEnd * 256);
+        EXPECT_EQ (clipped, c.clips) << "a gain calibration brings the input down before it could clip";
+        EXPECT_EQ (iface->receivedCalibrations().size(), received + 1);
+        EXPECT_EQ (iface->receivedCalibrations().back(), (Kordan6Interface::ReceivedCalibration{0, c.kind}));
+    }
+}
+
+TEST_F (EmulatedKordan6, aGainCalibrationGivesUpWhenTheHostSetsTheGainItself)
+{
+    const auto& gainField = findField (SettingsMessage::fields(), "gen/in_volumes/0");
+    device->settings.setDesired (gainField, std::int16_t (20 * 256));
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    for (int i = 0; i < 50; ++i)
+        tick();
+
+    device->settings.setDesired (gainField, std::int16_t (-3 * 256));
+    for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration; t += std::chrono::milliseconds (20))
+        tick();
+    EXPECT_EQ (iface->settings().gen.in_volumes[0], -3 * 256) << "the host's gain stays";
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationFailed);
+}
+
 TEST_F (EmulatedKordan6, statusReportsAuxAndMobileConnection)
 {
     iface->setAuxConnected (false);

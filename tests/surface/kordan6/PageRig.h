@@ -6,6 +6,10 @@
 #include "surface/kordan6/Kordan6Component.h"
 #include "tree/Identifiers.h"
 #include "tree/TreeItems.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/NamedPanel.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -72,5 +76,37 @@ inline tree::Property* propertyAt (component::kordan6::Kordan6Component& page, c
     for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
         p.elements.push_back ({juce::Identifier (part)});
     return tree::findProperty (page.getTreeData().root.get(), p);
+}
+
+/** The windows of class Window on the desktop. */
+template <typename Window>
+std::vector<Window*> windowsOnDesktop()
+{
+    std::vector<Window*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
+            found.push_back (w);
+    return found;
+}
+
+/** The push button with the caption inside the strip of the group. */
+inline component::Button& buttonOf (component::kordan6::Kordan6Component& page, const juce::String& group,
+                                    const juce::String& caption)
+{
+    auto* strip =
+        findComponent<juce::Component> (page,
+                                        [&] (juce::Component& c)
+                                        {
+                                            auto* identity = dynamic_cast<ref::Identity*> (&c);
+                                            return identity != nullptr &&
+                                                   dynamic_cast<component::NamedPanel*> (&c) != nullptr &&
+                                                   identity->getAbsolutePath().toString ("/") == "Main/" + group;
+                                        });
+    EXPECT_NE (strip, nullptr) << group;
+    auto* button =
+        findComponent<component::Button> (*strip, [&] (component::Button& b) { return b.getText() == caption; });
+    EXPECT_NE (button, nullptr) << group << " " << caption;
+    return *button;
 }
 } // namespace sorvik::test

@@ -19,36 +19,6 @@ namespace
     using component::kordan6::AutoSetupWindow;
     using component::kordan6::Kordan6Component;
 
-    template <typename Window>
-    std::vector<Window*> windowsOnDesktop()
-    {
-        std::vector<Window*> found;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
-                found.push_back (w);
-        return found;
-    }
-
-    /** The push button with the caption inside the strip of the group. */
-    component::Button& buttonOf (Kordan6Component& page, const juce::String& group, const juce::String& caption)
-    {
-        auto* strip =
-            findComponent<juce::Component> (page,
-                                            [&] (juce::Component& c)
-                                            {
-                                                auto* identity = dynamic_cast<ref::Identity*> (&c);
-                                                return identity != nullptr &&
-                                                       dynamic_cast<component::NamedPanel*> (&c) != nullptr &&
-                                                       identity->getAbsolutePath().toString ("/") == "Main/" + group;
-                                            });
-        EXPECT_NE (strip, nullptr) << group;
-        auto* button =
-            findComponent<component::Button> (*strip, [&] (component::Button& b) { return b.getText() == caption; });
-        EXPECT_NE (button, nullptr) << group << " " << caption;
-        return *button;
-    }
-
     /** Notes whether the page's tree was still there when a window was deleted. */
     struct DeletionProbe : juce::ComponentListener
     {

@@ -1,0 +1,243 @@
+#include "surface/kordan6/wizard/AutoSetupCalibrationPanels.h"
+
+#include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
+#include "surface/wizard/Notice.h"
+#include "surface/wizard/PageLayout.h"
+#include "tree/Identifiers.h"
+#include "ui/Artwork.h"
+#include "ui/Fonts.h"
+
+namespace sorvik::component::kordan6
+{
+namespace
+{
+    /** How often the page looks for the interface's result once the countdown has ended. */
+    constexpr int waitPollMs = 100;
+
+    const ref::Path calibrationStatus (id::CalibrationStatus, true);
+    const ref::Path clipping (id::Clipping, true);
+    const ref::Path volume (id::Volume, true);
+    const ref::Path mute (id::Mute, true);
+} // namespace
+
+juce::String noSignalText()
+{
+    return juce::translate ("No signal detected! Please repeat measurement.");
+}
+
+juce::String noResponseText()
+{
+    return juce::translate ("No calibration response received. Please repeat.");
+}
+
+AutoSetupCalibrationPanel::AutoSetupCalibrationPanel (AutoSetupBaseComponent* w, const juce::String& title,
+                                                      const juce::String& subtitle, ref::Paths list,
+                                                      float countdownSeconds)
+    : AutoSetupPanel (w, loadPicture ("wizard_measurement"), title, subtitle)
+    , PageBinder (std::move (list))
+    , run (countdownSeconds)
+    , countdown (countdownSeconds)
+    , startButton (SorvikTextButton::Accent, juce::translate ("Start measure"),
+                   juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
+{
+    countdown.onFinished = [this] { CountdownFinished(); };
+    startButton.onClick = [this] { onStartMeasureButtonClicked(); };
+    addAndMakeVisible (countdown);
+    addAndMakeVisible (startButton);
+}
+
+AutoSetupCalibrationPanel::~AutoSetupCalibrationPanel()
+{
+    stopTimer();
+}
+
+std::optional<int> AutoSetupCalibrationPanel::status() const
+{
+    return statusOf (read (calibrationStatus));
+}
+
+void AutoSetupCalibrationPanel::warn (const juce::String& text)
+{
+    wizard::showWarning (wizard->informationBar, text);
+}
+
+void AutoSetupCalibrationPanel::onStartMeasureButtonClicked()
+{
+    // One run at a time: from the click until its outcome, also while the page waits after the countdown.
+    if (countdown.isRunning() || run.isActive())
+        return;
+
+    clipped = false;
+    wizard::clearNotice (wizard->informationBar);
+    trigger();
+    startButton.setStyle (SorvikTextButton::Inactive);
+}
+
+void AutoSetupCalibrationPanel::startCountdown (std::optional<int> statusBefore)
+{
+    run.start (statusBefore);
+    countdown.start();
+}
+
+void AutoSetupCalibrationPanel::CountdownFinished()
+{
+    run.countdownEnded();
+    startTimer (waitPollMs); // first: an outcome found now may delete the page
+    checkOutcome();
+}
+
+void AutoSetupCalibrationPanel::timerCallback()
+{
+    checkOutcome();
+}
+
+void AutoSetupCalibrationPanel::checkOutcome()
+{
+    const auto outcome = run.poll();
+    if (outcome == CalibrationRun::Outcome::pending)
+        return;
+    stopTimer();
+    startButton.setStyle (SorvikTextButton::Accent);
+    ended (outcome); // may delete this page
+}
+
+void AutoSetupCalibrationPanel::valueChanged (juce::Value& value)
+{
+    const auto path = pathOf (value);
+    if (! path.has_value())
+        return;
+
+    if (*path == calibrationStatus)
+    {
+        run.observe (statusOf (value.getValue()));
+        return;
+    }
+
+    // Any change counts, the fall back to false one pull after a clip too.
+    if (*path != clipping || ! countdown.isRunning())
+        return;
+    clipped = true;
+    warn (clippingText());
+}
+
+void AutoSetupCalibrationPanel::resized()
+{
+    wizard::layoutCountdownAndButton (placeTitleAndGetRemainingArea(), countdown, startButton);
+}
+
+// Sound test -----------------------------------------------------------------------------
+
+AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
+    : AutoSetupCalibrationPanel (w, juce::translate ("Let's test your sound!"),
+                                 juce::translate ("Perform for 15 seconds"),
+                                 ref::Paths{ref::Path{}, mute, id::Expander / id::Active, id::Compressor / id::Active,
+                                            id::Equalizer / id::Active, calibrationStatus,
+                                            ref::Path (id::StartGainCalibration, true), clipping, volume},
+                                 15.0f)
+{
+}
+
+AutoSetupSoundTestPanel::~AutoSetupSoundTestPanel()
+{
+    // Left while it runs (Back, or the wizard closing): the gain and the mute go back to before Start.
+    if (run.isActive())
+    {
+        if (savedGain.has_value())
+            write (volume, *savedGain);
+        if (savedMute.has_value() && ! (wizard->isClosing() && wizard->muteBeforeSoundTest.isKept()))
+            write (mute, *savedMute);
+    }
+}
+
+void AutoSetupSoundTestPanel::propertiesBound()
+{
+    if (auto* value = findBoundValue (mute))
+        wizard->muteBeforeSoundTest.remember (*value);
+
+    // Muted and unprocessed until the user starts; again on every visit.
+    write (id::Expander / id::Active, false);
+    write (id::Compressor / id::Active, false);
+    write (id::Equalizer / id::Active, false);
+    write (mute, true);
+}
+
+void AutoSetupSoundTestPanel::trigger()
+{
+    const auto before = status();
+    savedGain = read (volume);
+    savedMute = read (mute);
+    write (volume, 20.0);
+    write (mute, false);
+    // The status is left as the interface reports it: resetting the tree's copy would hide
+    // the interface's own move to "running" and make a result left from before look new.
+    write (clipping, false); // before the countdown: this reset is no clip
+    startCountdown (before);
+    write (ref::Path (id::StartGainCalibration, true), 0);
+}
+
+juce::String AutoSetupSoundTestPanel::clippingText() const
+{
+    return juce::translate ("Clipping detected! Please repeat measurement.");
+}
+
+void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
+{
+    if (outcome == CalibrationRun::Outcome::succeeded && ! clipped)
+    {
+        // The gain the interface set stays, and so does the unmuted input.
+        savedGain.reset();
+        savedMute.reset();
+        wizard->muteBeforeSoundTest.forget();
+        if (wizard->advanced)
+            wizard->switchToViewByOffset (1);
+        else
+            wizard->switchToView (Confirmation);
+        return;
+    }
+
+    if (outcome == CalibrationRun::Outcome::noSignal)
+        warn (noSignalText());
+    else if (! wizard->informationBar.isVisible())
+        warn (noResponseText()); // a warning already shown (clipping) stays
+    if (savedGain.has_value())
+        write (volume, *savedGain);
+    savedGain.reset();
+    savedMute.reset();
+}
+
+// Ambient noise --------------------------------------------------------------------------
+
+AutoSetupAmbientNoiseTestPanel::AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* w)
+    : AutoSetupCalibrationPanel (
+          w, juce::translate ("Now test your ambient noise"),
+          juce::translate ("Stay quiet and record your environment for 10 seconds"),
+          ref::Paths{ref::Path{}, ref::Path (id::StartNoiseLevelCalibration, true), clipping, calibrationStatus}, 10.0f)
+{
+}
+
+void AutoSetupAmbientNoiseTestPanel::trigger()
+{
+    startCountdown (status());
+    write (ref::Path (id::StartNoiseLevelCalibration, true), 0);
+    // After the countdown has started: a clip the tree still shows counts for this run.
+    write (clipping, false);
+}
+
+juce::String AutoSetupAmbientNoiseTestPanel::clippingText() const
+{
+    return juce::translate ("Clipping detected! Please repeat the adjustation.");
+}
+
+void AutoSetupAmbientNoiseTestPanel::ended (CalibrationRun::Outcome outcome)
+{
+    if (clipped)
+        return; // the clipping warning was shown; the user measures again
+    switch (outcome)
+    {
+        case CalibrationRun::Outcome::succeeded: wizard->switchToViewByOffset (1); return;
+        case CalibrationRun::Outcome::noSignal: warn (noSignalText()); return;
+        case CalibrationRun::Outcome::noResponse:
+        case CalibrationRun::Outcome::pending: warn (noResponseText()); return;
+    }
+}
+} // namespace sorvik::component::kordan6

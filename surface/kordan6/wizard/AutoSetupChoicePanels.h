@@ -1,0 +1,128 @@
+#pragma once
+
+#include "surface/kordan6/wizard/AutoSetupPanel.h"
+#include "surface/wizard/ChoiceLayout.h"
+
+#include <memory>
+#include <vector>
+
+namespace sorvik::component::kordan6
+{
+/**
+    A page of options: one accent button an option along the bottom of the content, and a
+    few description lines above each, in three columns or in two halves. A click runs the
+    page's action for the option at once; the page shows no earlier choice and follows no
+    later change.
+*/
+class ChoicePanel : public AutoSetupPanel, public wizard::PageBinder
+{
+public:
+    void resized() override;
+
+    SorvikTextButton& getButton (int choice) const { return *buttons.at (static_cast<std::size_t> (choice)); }
+    int getNumButtons() const noexcept { return static_cast<int> (buttons.size()); }
+    const wizard::ChoiceDescriptions& getDescriptions() const noexcept { return descriptions; }
+
+protected:
+    enum class Arrangement
+    {
+        threeColumns,
+        twoHalves,
+    };
+
+    /** What tells the pages apart; the texts are translated when the page is built. */
+    struct Design
+    {
+        const char* picture;
+        const char* title;
+        Arrangement arrangement;
+        std::vector<const char*> captions;            // one button an option, left to right
+        std::vector<std::vector<wizard::Line>> lines; // the description lines of each option
+    };
+
+    ChoicePanel (AutoSetupBaseComponent* wizard, const Design& design, ref::Paths paths);
+
+    /** What the option's button does (the page may be deleted by it). */
+    virtual void choose (int choice) = 0;
+
+    /** The content area below the title, as the page's own layout leaves it. */
+    juce::Rectangle<int> layOutChoices();
+
+private:
+    const Arrangement arrangement;
+    wizard::ChoiceDescriptions descriptions;
+    std::vector<std::unique_ptr<SorvikTextButton>> buttons;
+};
+
+/** Page 0: what is plugged in. A condenser microphone switches +48V on, the others switch it off. */
+class AutoSetupKordanPanel : public ChoicePanel
+{
+public:
+    enum ButtonChoice
+    {
+        CondenserMicrophone = 0,
+        DynamicMicrophone = 1,
+        LineInput = 2,
+    };
+
+    explicit AutoSetupKordanPanel (AutoSetupBaseComponent* wizard);
+    void onButtonChoiceClicked (ButtonChoice choice);
+
+protected:
+    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+};
+
+/**
+    Page 1: which settings to optimise, shown as a comparison table. "Advanced" goes on
+    through the use and the low-cut filter; "Basic" goes straight to the sound test.
+*/
+class AutoSetupAdvancedOrBasicPanel : public AutoSetupPanel
+{
+public:
+    explicit AutoSetupAdvancedOrBasicPanel (AutoSetupBaseComponent* wizard);
+    ~AutoSetupAdvancedOrBasicPanel() override;
+
+    void resized() override;
+
+    void onAdvancedButtonClicked();
+    void onBasicButtonClicked();
+
+    SorvikTextButton& getAdvancedButton() const noexcept { return *advancedButton; }
+    SorvikTextButton& getBasicButton() const noexcept { return *basicButton; }
+    /** The labels in the order they are declared (the attention line last). */
+    std::vector<juce::Label*> getLabels();
+
+private:
+    Label gainLabel, lowCutLabel, expanderLabel, expanderNote, compressorLabel, compressorNote, durationLabel,
+        advancedDuration, basicDuration;
+    std::unique_ptr<SorvikTextButton> advancedButton, basicButton;
+    Label attentionLine;
+};
+
+/** Page 2: what the input is for (sing, talk or play); the answer is not kept, any goes on to the low-cut page. */
+class AutoSetupSingOrTalkPanel : public ChoicePanel
+{
+public:
+    explicit AutoSetupSingOrTalkPanel (AutoSetupBaseComponent* wizard);
+
+protected:
+    void choose (int choice) override;
+};
+
+/** Page 3: the input's low-cut filter on or off; either goes on to the sound test. */
+class AutoSetupLowCutPanel : public ChoicePanel
+{
+public:
+    enum ButtonChoice
+    {
+        LowCutOn = 0,
+        LowCutOff = 1,
+    };
+
+    explicit AutoSetupLowCutPanel (AutoSetupBaseComponent* wizard);
+    void onButtonChoiceClicked (ButtonChoice choice);
+
+protected:
+    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+};
+} // namespace sorvik::component::kordan6

@@ -1,0 +1,243 @@
+#include "Kordan6WizardRig.h"
+
+#include <thread>
+
+namespace
+{
+using namespace k6wizard_testing;
+using P = AutoSetupPanel;
+using sorvik::ref::Path;
+using Received = Interface::ReceivedCalibration;
+namespace C = K6::DspCommand;
+
+struct Calibrations : Kordan6WizardRig
+{
+    /** The input at a known gain and unmuted, then the wizard of input 1 on the calibration page. */
+    void openAt (int pageNumber, bool advanced = false, double gainBefore = 10.0)
+    {
+        value (0, Path (id::Volume, true)) = gainBefore;
+        value (0, Path (id::Mute, true)) = false;
+        advance (40);
+        openWizard();
+        frame->advanced = advanced;
+        frame->switchToView (pageNumber);
+        advance (40);
+    }
+
+    AutoSetupCalibrationPanel& calibration() const { return *shown<AutoSetupCalibrationPanel>(); }
+
+    /** A gain calibration that succeeded before the wizard: the status reads 1 from then on. */
+    void succeedOnceBefore()
+    {
+        device->postDspCommand (0, C::gainCalibration);
+        advance (9000);
+        ASSERT_EQ (value (0, Path (id::CalibrationStatus, true)).getValue(), juce::var (1));
+    }
+
+    bool offersStart() const
+    {
+        return calibration().getStartButton().background.normal ==
+               lookAndFeel.findColour (sorvik::colorid::kColorAccent);
+    }
+
+    static constexpr int countdownAndGrace = 20000 + 100; // 15 s, then at most 5 s for the answer
+};
+
+TEST_F (Calibrations, theSoundTestGoesOnOnlyOnAFreshSuccessAndPutsTheGainBackOtherwise)
+{
+    const auto noSignal = noSignalText();
+    const auto noResponse = noResponseText();
+    const auto clipping = juce::translate ("Clipping detected! Please repeat measurement.");
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        bool earlierSuccess, advanced, signal; // without a signal nothing clips at 20 dB
+        int ms, next;
+        juce::String warning;
+        double gain;
+    } cases[] = {
+        {"success, basic path",
+         Outcome::succeed,
+         false,
+         false,
+         true,
+         15100,
+         P::Confirmation,
+         {},
+         Interface::calibratedGain},
+        {"success, advanced path", Outcome::succeed, true, true, true, 15100, P::CompressorChoice, {}, 6.0},
+        {"no signal", Outcome::noSignal, false, false, true, 15100, P::SoundTest, noSignal, 10.0},
+        {"an unknown status", Outcome::unknownStatus, false, false, false, 15100, P::SoundTest, noResponse, 10.0},
+        {"a 1 left from before, the command ignored", Outcome::ignoresCommand, true, false, false, countdownAndGrace,
+         P::SoundTest, noResponse, 10.0},
+        {"never ends: the time-out", Outcome::neverEnds, false, false, true, countdownAndGrace, P::SoundTest,
+         noResponse, 10.0},
+        {"clipping, then a success", Outcome::tooLoud, false, false, true, 15100, P::SoundTest, clipping, 10.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setCalibrationOutcome (Outcome::succeed);
+        iface->setSignalPresent (0, true);
+        if (c.earlierSuccess)
+            succeedOnceBefore();
+        iface->setCalibrationOutcome (c.outcome);
+        iface->setSignalPresent (0, c.signal);
+        openAt (P::SoundTest, c.advanced);
+        const auto commands = iface->receivedCalibrations().size();
+
+        calibrate (c.ms);
+        advance (60);
+        EXPECT_EQ (pageShown(), c.next);
+        EXPECT_EQ (warning(), c.warning);
+        EXPECT_NEAR (gain(), c.gain, 0.01);
+        EXPECT_EQ (iface->receivedCalibrations().size(), commands + 1);
+        EXPECT_FALSE (muted()) << "the sound test leaves the input unmuted";
+        if (pageShown() == P::SoundTest)
+        {
+            EXPECT_FALSE (calibration().run.isActive());
+            EXPECT_TRUE (offersStart());
+        }
+        frame.reset();
+        advance (40);
+    }
+}
+
+TEST_F (Calibrations, aCalibrationStillRunningAtTheEndOfTheCountdownIsWaitedFor)
+{
+    iface->calibrationDuration = std::chrono::milliseconds (17000);
+    openAt (P::SoundTest);
+    calibrate (15100);
+    EXPECT_EQ (pageShown(), P::SoundTest);
+    EXPECT_TRUE (calibration().run.isActive()) << "the page waits for the answer";
+    EXPECT_FALSE (offersStart());
+    calibration().onStartMeasureButtonClicked();
+    advance (2500);
+    EXPECT_EQ (pageShown(), P::Confirmation);
+    EXPECT_EQ (iface->receivedCalibrations().size(), 1u) << "Start while waiting sent nothing";
+}
+
+TEST_F (Calibrations, anInterfaceUnpluggedDuringTheSoundTestEndsInTheTimeOut)
+{
+    openAt (P::SoundTest);
+    calibrate (2000);
+    bus.remove (iface);
+    advance (countdownAndGrace);
+    EXPECT_EQ (pageShown(), P::SoundTest);
+    EXPECT_EQ (warning(), noResponseText());
+    EXPECT_TRUE (offersStart());
+}
+
+TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsOff)
+{
+    for (const auto& processor : {id::Compressor, id::Expander, id::Equalizer})
+        value (0, processor / id::Active) = true;
+    openAt (P::SoundTest);
+    const auto s = iface->settings();
+    EXPECT_TRUE (muted());
+    EXPECT_EQ (s.dsp.in_compressor[0], 0);
+    EXPECT_EQ (s.dsp.in_expander[0], 0);
+    EXPECT_EQ (s.dsp.in_equalizer[0], 0);
+    EXPECT_EQ (iface->receivedCalibrations().size(), 0u) << "nothing starts before Start";
+}
+
+TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsTheGainAndTheMuteBack)
+{
+    // Back in the middle of a run: the gain and the mute from before Start.
+    openAt (P::SoundTest);
+    calibrate (3000);
+    ASSERT_FALSE (muted());
+    frame->onBackButtonClicked();
+    advance (100);
+    EXPECT_NEAR (gain(), 10.0, 0.01);
+    EXPECT_TRUE (muted()) << "muted, as the page had it before Start";
+
+    // The wizard closed in the middle of a run: the mute from before the wizard too.
+    frame->switchToView (P::SoundTest);
+    calibrate (3000);
+    frame.reset();
+    advance (100);
+    EXPECT_NEAR (gain(), 10.0, 0.01);
+    EXPECT_FALSE (muted());
+    advance (10000);
+    EXPECT_NEAR (gain(), 10.0, 0.01) << "the interface gave its calibration up";
+
+    // Closed after a success: the calibrated gain and the unmuted input stay.
+    openAt (P::SoundTest);
+    calibrate (15100);
+    ASSERT_EQ (pageShown(), P::Confirmation);
+    frame.reset();
+    advance (100);
+    EXPECT_NEAR (gain(), Interface::calibratedGain, 0.01);
+    EXPECT_FALSE (muted());
+}
+
+TEST_F (Calibrations, theAmbientNoiseTestGoesOnOnlyOnAFreshSuccessWithoutAClip)
+{
+    const auto clipping = juce::translate ("Clipping detected! Please repeat the adjustation.");
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        bool clipShowingAtStart;
+        int next;
+        juce::String warning;
+    } cases[] = {
+        {"success", Outcome::succeed, false, P::Confirmation, {}},
+        {"clipping", Outcome::tooLoud, false, P::AmbientNoiseTest, clipping},
+        {"the tree still shows a clip at Start", Outcome::succeed, true, P::AmbientNoiseTest, clipping},
+        {"no signal", Outcome::noSignal, false, P::AmbientNoiseTest, noSignalText()},
+        {"never ends", Outcome::neverEnds, false, P::AmbientNoiseTest, noResponseText()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setCalibrationOutcome (c.outcome);
+        openAt (P::AmbientNoiseTest, true);
+        if (c.clipShowingAtStart)
+            value (0, Path (id::Clipping, true)) = true;
+        const auto commands = iface->receivedCalibrations().size();
+        calibrate (15100);
+        advance (60);
+        EXPECT_EQ (pageShown(), c.next);
+        EXPECT_EQ (warning(), c.warning);
+        ASSERT_EQ (iface->receivedCalibrations().size(), commands + 1);
+        EXPECT_EQ (iface->receivedCalibrations().back(), (Received{0, C::noiseCalibration}));
+        frame.reset();
+        advance (40);
+    }
+}
+
+TEST_F (Calibrations, withTheDeviceThreadRunningEachStartReachesTheInterfaceExactlyOnce)
+{
+    useDeviceThread();
+    openWizard (1);
+    frame->switchToView (P::SoundTest);
+
+    // The page's timer pulls the tree on the message thread while the device thread ticks.
+    const auto runFor = [this] (int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            page->getTreeData().update();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    };
+    runFor (200);
+    const auto input1Before = iface->settings();
+    shown<AutoSetupCalibrationPanel>()->onStartMeasureButtonClicked();
+    runFor (300);
+    EXPECT_EQ (iface->receivedCalibrations(), (std::vector<Received>{{1, C::gainCalibration}}));
+    EXPECT_FALSE (muted (1)) << "Start's writes reach the interface";
+    EXPECT_EQ (iface->settings().gen.in_volumes[0], input1Before.gen.in_volumes[0]) << "input 1 untouched";
+    EXPECT_EQ (iface->settings().gen.in_mutes[0], input1Before.gen.in_mutes[0]);
+
+    frame->switchToView (P::AmbientNoiseTest);
+    shown<AutoSetupCalibrationPanel>()->onStartMeasureButtonClicked();
+    runFor (300);
+    EXPECT_EQ (iface->receivedCalibrations(),
+               (std::vector<Received>{{1, C::gainCalibration}, {1, C::noiseCalibration}}));
+}
+} // namespace
