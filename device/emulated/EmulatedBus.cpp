@@ -4,6 +4,8 @@
 #include "Kordan6Interface.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -206,6 +208,21 @@ void EmulatedBus::interfaceArrived (EmulatedInterface& iface)
         }
 }
 
+namespace
+{
+    /** "1.0.6" as a firmware version; nothing for anything else. */
+    std::optional<usb::FirmwareVersion> parseFirmwareVersion (const std::string& text)
+    {
+        unsigned major = 0, minor = 0, patch = 0;
+        char tail = 0;
+        if (std::sscanf (text.c_str(), "%3u.%3u.%3u%c", &major, &minor, &patch, &tail) != 3 || major > 99 ||
+            minor > 15 || patch > 15)
+            return std::nullopt;
+        return usb::FirmwareVersion{static_cast<std::uint16_t> (major), static_cast<std::uint16_t> (minor),
+                                    static_cast<std::uint16_t> (patch)};
+    }
+} // namespace
+
 std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (const std::string& names,
                                                                              std::vector<std::string>& unknown)
 {
@@ -217,15 +234,23 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
     {
         std::erase_if (name, [] (char c) { return c == ' '; });
         std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
-        const bool update = name.ends_with ("-update");
-        const auto model = update ? name.substr (0, name.size() - 7) : name;
+        // "model", "model-update", and either with "@major.minor.patch" for the firmware it runs.
+        const auto at = name.find ('@');
+        const auto firmware = at == std::string::npos ? std::optional<usb::FirmwareVersion>{}
+                                                      : parseFirmwareVersion (name.substr (at + 1));
+        const auto base = name.substr (0, at);
+        const bool update = base.ends_with ("-update");
+        const auto model = update ? base.substr (0, base.size() - 7) : base;
         char number[16];
-        if (model == "kordan2")
+        if (at != std::string::npos && ! firmware)
+            unknown.push_back (name);
+        else if (model == "kordan2")
         {
             std::snprintf (number, sizeof number, "%04d", ++k2);
             Kordan2Interface::Options o;
             o.serial = std::string ("K2SN") + number;
             o.updateMode = update;
+            o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan2Interface> (o));
         }
         else if (model == "kordan6")
@@ -234,6 +259,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             Kordan6Interface::Options o;
             o.serialBase = std::string ("K6SN") + number;
             o.updateMode = update;
+            o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan6Interface> (o));
         }
         else if (! name.empty())

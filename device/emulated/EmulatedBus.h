@@ -34,7 +34,10 @@ public:
     std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
     std::unique_ptr<HotplugWatch> watch() override;
 
-    /** Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each optionally "-update". */
+    /**
+        Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each
+        optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs).
+    */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);
 

@@ -292,3 +292,22 @@ TEST (EmulatedUsb, unplugAndPlugBackInMakeANewAttachment)
     EXPECT_EQ (bus.open (bus.list().front())->transfer ({0x80, 6, 0x0100, 0, 18}, d, 500ms), 18);
 }
 } // namespace
+
+namespace
+{
+TEST (EmulatedUsb, theNamesListChoosesModelsUpdateModeAndFirmware)
+{
+    std::vector<std::string> unknown;
+    const auto made = SRK::Emulated::EmulatedBus::makeInterfaces (
+        "kordan2@1.0.6, Kordan6-update, kordan2-update@1.0.10, kordan2@1.x, kordan3", unknown);
+
+    ASSERT_EQ (made.size(), 3u);
+    EXPECT_EQ (made[0]->firmware(), (SRK::usb::FirmwareVersion{1, 0, 6}));
+    EXPECT_FALSE (made[0]->inUpdateMode());
+    EXPECT_TRUE (made[1]->inUpdateMode());
+    EXPECT_EQ (made[1]->identity().product, "Kordan 6 Update");
+    EXPECT_EQ (made[2]->firmware(), (SRK::usb::FirmwareVersion{1, 0, 10}));
+    EXPECT_TRUE (made[2]->inUpdateMode());
+    EXPECT_EQ (unknown, (std::vector<std::string>{"kordan2@1.x", "kordan3"}));
+}
+} // namespace
