@@ -1,0 +1,287 @@
+#include "Kordan6SettingsRig.h"
+
+#include "surface/PageHost.h"
+#include "surface/kordan6/FirmwarePrompt.h"
+#include "update/FirmwareFile.h"
+#include "update/emulated/EmulatedUpdates.h"
+
+namespace sorvik::test
+{
+namespace
+{
+    using component::FirmwareInstallWindow;
+    using component::kordan6::FirmwarePrompt;
+    using InstallEnd = FirmwareInstallWindow::InstallEnd;
+
+    /** The main component as the page sees it: it counts what an installation tells it. */
+    struct FakeHost : juce::Component, component::PageHost
+    {
+        void firmwareInstallStarted() override { ++started; }
+        void firmwareInstallEnded() override { ++ended; }
+        void shownInterfaceRewritten() override { ++rewritten; }
+        void bringWindowToFront() override {}
+        int started = 0, ended = 0, rewritten = 0;
+    };
+
+    std::vector<std::uint8_t> firmwareFor (std::uint16_t product, SRK::usb::FirmwareVersion v)
+    {
+        return update::firmware_file::make (SRK::Emulated::firmwareImage (v, 4000), SRK::sorvikVendorId, product, v);
+    }
+
+    TEST (FirmwareGateTest, onlyAUsableInterfaceWithFirmwareNewerThan224IsOperated)
+    {
+        const struct
+        {
+            bool usable;
+            const char* firmware;
+            bool prompt;
+        } cases[] = {
+            {true, "2.2.4", true},   {true, "2.2.5", false}, {true, "2.10.0", false}, {true, "2.2.10", false},
+            {true, "10.0.0", false}, {true, "2.1.99", true}, {true, "0.0.0", true},   {true, "2.3", true},
+            {true, "2.2.5.1", true}, {false, "2.3.0", true}, {false, "0.0.0", true},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ (component::kordan6::needsFirmwarePrompt (c.usable, c.firmware), c.prompt)
+                << c.firmware << (c.usable ? "" : " in update mode");
+    }
+
+    TEST (FirmwareGateTest, theVersionComesFromTheInterfaceAndUpdateModeIsNeverUsable)
+    {
+        using component::kordan6::firmwareVersionOf;
+        EmulatedKordan6Device old ({2, 2, 4}), recent ({2, 2, 5}), waiting ({2, 3, 0}, true);
+        EXPECT_EQ (firmwareVersionOf (old.device.get()), "2.2.4");
+        EXPECT_TRUE (component::kordan6::needsFirmwarePrompt (old.usable(), firmwareVersionOf (old.device.get())));
+        EXPECT_FALSE (component::kordan6::needsFirmwarePrompt (recent.usable(), "2.2.5"));
+        EXPECT_FALSE (waiting.usable());
+        EXPECT_EQ (firmwareVersionOf (nullptr), "0.0.0");
+    }
+
+    class FirmwarePromptTest : public SettingsTest
+    {
+    protected:
+        FirmwarePromptTest()
+        {
+            host.addAndMakeVisible (page);
+            page.addAndMakeVisible (prompt);
+            prompt.setBounds (page.getLocalBounds());
+            prompt.quit = [this] { ++quits; };
+            folder.createDirectory();
+        }
+        ~FirmwarePromptTest() override { folder.deleteRecursively(); }
+
+        juce::File fileOf (const std::vector<std::uint8_t>& bytes, const juce::String& name = "firmware.dfu")
+        {
+            auto file = folder.getChildFile (name);
+            if (bytes.empty())
+                file.create(); // writing no data would remove the file
+            else
+                file.replaceWithData (bytes.data(), bytes.size());
+            return file;
+        }
+
+        /** "Manual update" and the user's answer in the chooser. */
+        void chooseByHand (const juce::File& file)
+        {
+            prompt.onDfuManualButtonClicked();
+            fakes.chooser->answer (file);
+        }
+
+        EmulatedKordan6Device k6{{2, 2, 4}};
+        FakeHost host;
+        FakeKordan6Page page{k6.device.get(), nullptr, "2.2.4"};
+        FakeUpdateServices fakes;
+        FirmwarePrompt prompt{&page, fakes.services()};
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("tonvane-prompt-" + juce::Uuid().toString());
+        int quits = 0;
+    };
+
+    TEST_F (FirmwarePromptTest, standsInTheMiddleOfThePageAndTakesOnlyTheClicksOnItsButtons)
+    {
+        EXPECT_EQ (prompt.updateFirmwareButton.getBounds(), juce::Rectangle<int> (350, 410, 180, 40));
+        EXPECT_EQ (prompt.manualUpdateButton.getBounds(), juce::Rectangle<int> (550, 410, 180, 40));
+        EXPECT_EQ (prompt.cancelButton.getBounds(), juce::Rectangle<int> (750, 410, 180, 40));
+        EXPECT_EQ (prompt.firmwareTitleLabel.getBounds(), juce::Rectangle<int> (450, 225, 450, 40));
+        EXPECT_EQ (prompt.firmwareLine3Label.getBounds(), juce::Rectangle<int> (450, 345, 450, 25));
+        EXPECT_EQ (prompt.firmwareTitleLabel.getText(), "Firmware update required");
+        EXPECT_EQ (prompt.firmwareLine1Label.getText() + " " + prompt.firmwareLine2Label.getText() + " " +
+                       prompt.firmwareLine3Label.getText(),
+                   "Please disconnect or turn off any speakers and headphones before updating to the latest firmware");
+        EXPECT_TRUE (prompt.updateFirmwareButton.font->isBold());
+        EXPECT_EQ (prompt.updateFirmwareButton.font->getHeight(), 20.0f);
+
+        EXPECT_EQ (page.getComponentAt (560, 420), &prompt.manualUpdateButton);
+        EXPECT_EQ (page.getComponentAt (100, 100), &page) << "the page beneath takes the rest";
+    }
+
+    TEST_F (FirmwarePromptTest, cancelAsksTheProgramToQuitAndTouchesNothing)
+    {
+        prompt.onDfuCancelButtonClicked();
+        EXPECT_EQ (quits, 1);
+        EXPECT_TRUE (page.trace.empty());
+        EXPECT_FALSE (page.busy);
+    }
+
+    TEST_F (FirmwarePromptTest, aFileThatCannotBeInstalledIsRefusedBeforeAnythingStops)
+    {
+        auto damaged = firmwareFor (5, {2, 4, 0});
+        damaged[100] ^= 0xFF;
+        const struct
+        {
+            const char* what;
+            juce::File file;
+            const char* message;
+        } cases[] = {
+            {"empty", fileOf ({}, "empty.dfu"), "The chosen file is empty."},
+            {"missing", folder.getChildFile ("gone.dfu"), "The chosen file cannot be read."},
+            {"too large", fileOf (std::vector<std::uint8_t> (update::firmware_file::maximumSize + 1, 1), "big.dfu"),
+             "The chosen file is too large to be firmware for this interface."},
+            {"not a DFU file", fileOf (std::vector<std::uint8_t> (5000, 'x'), "notes.dfu"),
+             "The chosen file is not a firmware file (.dfu), or it is damaged."},
+            {"damaged", fileOf (damaged, "damaged.dfu"),
+             "The chosen file is not a firmware file (.dfu), or it is damaged."},
+            {"for a Kordan 2", fileOf (firmwareFor (4, {1, 13, 0}), "k2.dfu"),
+             "The firmware in the chosen file is not meant for this interface."},
+        };
+        for (const auto& c : cases)
+        {
+            fakes.told.clear();
+            chooseByHand (c.file);
+            EXPECT_EQ (fakes.told, std::vector<juce::String>{c.message}) << c.what;
+            EXPECT_TRUE (page.trace.empty()) << c.what << ": the page stopped";
+            EXPECT_FALSE (page.busy) << c.what;
+            EXPECT_EQ (host.started, 0) << c.what;
+            EXPECT_EQ (fakes.installer->ended, nullptr) << c.what;
+        }
+
+        chooseByHand (juce::File()); // cancelled
+        EXPECT_EQ (fakes.told.size(), 1u) << "a cancelled chooser says nothing";
+        EXPECT_TRUE (page.trace.empty());
+    }
+
+    TEST_F (FirmwarePromptTest, aGoodFileStopsThePageAndAFailedInstallLetsItRunAgain)
+    {
+        const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
+        chooseByHand (file);
+        EXPECT_EQ (page.trace, std::vector<std::string>{"stop"});
+        EXPECT_TRUE (page.busy);
+        EXPECT_EQ (host.started, 1) << "the host stops watching the bus";
+        EXPECT_EQ (fakes.installer->device, k6.device.get());
+        EXPECT_EQ (fakes.installer->file, file);
+
+        fakes.installer->end (InstallEnd::nothingWritten); // refused or cancelled in the window
+        EXPECT_EQ (page.trace, (std::vector<std::string>{"stop", "resume"}));
+        EXPECT_FALSE (page.busy);
+        EXPECT_EQ (host.ended, 1) << "the host watches the bus again";
+        EXPECT_EQ (host.rewritten, 0);
+
+        chooseByHand (file);
+        fakes.installer->end (InstallEnd::written);
+        EXPECT_EQ (page.trace, (std::vector<std::string>{"stop", "resume", "stop"}))
+            << "a rewritten interface is shown afresh, not polled through the closed device";
+        EXPECT_FALSE (page.busy);
+        EXPECT_EQ (host.rewritten, 1);
+        EXPECT_EQ (host.ended, 2);
+    }
+
+    TEST_F (FirmwarePromptTest, nothingIsWrittenWhileAnotherUpdateRunsOrTheDeviceThreadLives)
+    {
+        const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
+        page.busy = true;
+        chooseByHand (file);
+        EXPECT_TRUE (page.trace.empty());
+        EXPECT_EQ (fakes.installer->ended, nullptr);
+        EXPECT_TRUE (page.busy) << "the other update's flag stays";
+
+        page.busy = false;
+        page.stuckThread = true;
+        chooseByHand (file);
+        EXPECT_EQ (page.trace, (std::vector<std::string>{"stop", "resume"}));
+        EXPECT_EQ (fakes.installer->ended, nullptr);
+        EXPECT_FALSE (page.busy);
+    }
+
+    /** The emulated update server with newer firmware, and the update service pointed at it. */
+    class FirmwarePromptServerTest : public FirmwarePromptTest
+    {
+    protected:
+        explicit FirmwarePromptServerTest (bool publish = true)
+        {
+            if (publish)
+                update::emulated::publishEmulatedReleases (server);
+            auto config = server.clientConfig();
+            config.timeouts.connect = std::chrono::milliseconds (1000);
+            config.timeouts.read = std::chrono::milliseconds (400);
+            config.timeouts.answer = std::chrono::milliseconds (1500);
+            update::overrideServerConfig (config);
+        }
+        ~FirmwarePromptServerTest() override { update::overrideServerConfig (std::nullopt); }
+
+        update::emulated::EmulatedUpdateServer server;
+    };
+
+    TEST_F (FirmwarePromptServerTest, updateFirmwareHoldsTheFlagUntilTheUpdateWindowEnds)
+    {
+        prompt.onDfuOkButtonClicked();
+        EXPECT_TRUE (page.busy) << "taken before the check starts";
+        const auto* checking = prompt.getActions().getSoftwareUpdate();
+
+        prompt.onDfuOkButtonClicked(); // while the check runs
+        EXPECT_EQ (prompt.getActions().getSoftwareUpdate(), checking) << "the update object in use stays";
+
+        ASSERT_TRUE (pumpUntil ([&] { return ! fakes.windows->offers.empty(); }));
+        pumpFor (std::chrono::milliseconds (50));
+        EXPECT_EQ (fakes.windows->offers, std::vector<update::eUpdateTarget>{update::eUpdateTarget::firmware})
+            << "any firmware counts as newer, and one check ran";
+        EXPECT_EQ (prompt.getActions().getSoftwareUpdate()->getFirmwareVersion(), "0.0.0");
+        EXPECT_TRUE (page.busy) << "the window holds the flag";
+
+        fakes.windows->host->clearUpdateBusy(); // the window ends
+        EXPECT_FALSE (page.busy);
+        EXPECT_TRUE (page.trace.empty());
+    }
+
+    class FirmwarePromptEmptyServerTest : public FirmwarePromptServerTest
+    {
+    protected:
+        FirmwarePromptEmptyServerTest()
+            : FirmwarePromptServerTest (false)
+        {
+        }
+    };
+
+    TEST_F (FirmwarePromptEmptyServerTest, updateFirmwareShowsNothingWhenTheServerOffersNothing)
+    {
+        prompt.onDfuOkButtonClicked();
+        ASSERT_TRUE (pumpUntil ([&] { return ! page.busy; })) << "the flag comes back when the check ends";
+        EXPECT_TRUE (fakes.windows->offers.empty());
+    }
+
+    TEST_F (FirmwarePromptTest, aFileChosenByHandFlashesTheInterface)
+    {
+        // The real installation box over the firmware transfer, into the emulated interface.
+        fakes.installer.reset();
+        auto services = fakes.services();
+        services.installer = FirmwareInstallWindow::make();
+        FirmwarePrompt realPrompt (&page, services);
+        page.addAndMakeVisible (realPrompt);
+
+        realPrompt.onDfuManualButtonClicked();
+        fakes.chooser->answer (fileOf (firmwareFor (5, {2, 4, 0})));
+        ASSERT_EQ (page.trace, std::vector<std::string>{"stop"});
+
+        auto* box =
+            dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (pumpUntil ([&] { return box->getNumButtons() == 1; }, std::chrono::seconds (30)));
+        box->triggerButtonClick ("OK");
+        ASSERT_TRUE (pumpUntil ([&] { return host.ended == 1; }));
+
+        EXPECT_EQ (host.rewritten, 1);
+        EXPECT_FALSE (page.busy);
+        ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
+                                               std::chrono::seconds (5)));
+        EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));
+    }
+} // namespace
+} // namespace sorvik::test
