@@ -1,9 +1,6 @@
 #include "app/EmulationWindow.h"
 
-#include "app/userdata/Platform.h"
-#include "app/userdata/SharedConstants.h"
 #include "ui/ColourIds.h"
-#include "update/emulated/EmulatedUpdates.h"
 
 namespace sorvik
 {
@@ -25,13 +22,7 @@ namespace
         {
             auto area = getLocalBounds().reduced (margin);
             for (auto* child : getChildren())
-            {
-                // A label of several lines takes a row per line.
-                const auto* label = dynamic_cast<juce::Label*> (child);
-                const int lines =
-                    label != nullptr ? juce::jmax (1, juce::StringArray::fromLines (label->getText()).size()) : 1;
-                child->setBounds (area.removeFromTop (rowHeight * lines));
-            }
+                child->setBounds (area.removeFromTop (rowHeight));
         }
     };
 } // namespace
@@ -68,23 +59,7 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
         content->addAndMakeVisible (row->cable);
         rows.push_back (std::move (row));
     }
-
-    // Newer firmware for the emulated interfaces, to pick in a "Manual update".
-    const auto firmwareFolder = emulatedFirmwareFolder();
-    if (update::emulated::writeEmulatedFirmwareFiles (firmwareFolder))
-    {
-        auto files = std::make_unique<juce::Label> (
-            juce::String(),
-            TRANS ("Firmware files for a manual update:") + "\n" +
-                firmwareFolder.getFullPathName().replace (
-                    juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName(), "~"));
-        files->setColour (juce::Label::textColourId, content->findColour (colorid::kColorTextSecondary));
-        files->setMinimumHorizontalScale (0.5f);
-        content->addAndMakeVisible (*files);
-        firmwareLabel = std::move (files);
-    }
-    const int lines = 1 + static_cast<int> (rows.size()) + (firmwareLabel != nullptr ? 2 : 0);
-    content->setSize (width, 2 * margin + rowHeight * lines);
+    content->setSize (width, 2 * margin + rowHeight * (1 + static_cast<int> (rows.size())));
 
     setUsingNativeTitleBar (true);
     setContentOwned (content.release(), true);
@@ -99,12 +74,6 @@ EmulationWindow::~EmulationWindow()
     stopTimer();
     clearContentComponent();
     captionLabel.reset();
-    firmwareLabel.reset();
-}
-
-juce::File EmulationWindow::emulatedFirmwareFolder()
-{
-    return platform::userDocumentsDirectory().getChildFile (co::dataSubdir).getChildFile ("Emulated firmware");
 }
 
 juce::ToggleButton* EmulationWindow::getSwitch (int index) const

@@ -22,9 +22,6 @@ public:
 
     void closeButtonPressed() override { setVisible (false); }
 
-    /** Where the window puts newer firmware files for the emulated interfaces, to try a manual update. */
-    static juce::File emulatedFirmwareFolder();
-
     /** The switch of the interface at this position (tests). */
     juce::ToggleButton* getSwitch (int index) const;
 
@@ -35,6 +32,5 @@ private:
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus;
     std::vector<std::unique_ptr<Row>> rows;
     std::unique_ptr<juce::Label> captionLabel;
-    std::unique_ptr<juce::Label> firmwareLabel;
 };
 } // namespace sorvik

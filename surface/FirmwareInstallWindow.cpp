@@ -1,82 +1,191 @@
 #include "surface/FirmwareInstallWindow.h"
 
-#include "update/FirmwareTransfer.h"
+#include "device/SorvikDevice.h"
+#include "ui/ColourIds.h"
+#include "ui/Fonts.h"
+#include "ui/widgets/PopupWindow.h"
+
+#include <spdlog/spdlog.h>
 
 namespace sorvik::component
 {
 namespace
 {
-    /** The transfer's progress in a box, then its result and an OK button. */
-    class InstallBox final : public juce::AlertWindow, private juce::Timer
+    juce::String versionOf (const SRK::SorvikDeviceFWHolder& f)
     {
-    public:
-        InstallBox (SRK::SorvikDevice* device, const juce::File& file)
-            : juce::AlertWindow (juce::translate ("Software update"),
-                                 juce::translate ("Updating") + "\n" +
-                                     juce::translate ("Please do not unplug your device or close the\n"
-                                                      "application until the update is complete."),
-                                 juce::MessageBoxIconType::NoIcon)
-            , transfer (std::make_unique<update::FirmwareTransfer> (device, file, UpdateThread::Options{}))
-        {
-            setEscapeKeyCancels (false); // nothing may close it while the firmware goes in
-            addProgressBarComponent (progress);
-            startTimer (100);
-        }
+        return juce::String (f.major) + "." + juce::String (f.minor) + "." + juce::String (f.patch);
+    }
 
-        ~InstallBox() override { stopTimer(); }
-
-        FirmwareInstallWindow::InstallEnd end = FirmwareInstallWindow::InstallEnd::written;
-
-    private:
-        void timerCallback() override
-        {
-            if (transfer->isRunning())
-            {
-                progress = transfer->percent() / 100.0;
-                return;
-            }
-            stopTimer();
-            using Outcome = UpdateThread::Outcome;
-            const auto outcome = transfer->result().getOutcome();
-            const auto text = transfer->result().getResultText();
-            transfer.reset();
-
-            // Only a download touches the interface; the other outcomes stop before it.
-            end = outcome == Outcome::ok || outcome == Outcome::downloadFailed
-                      ? FirmwareInstallWindow::InstallEnd::written
-                      : FirmwareInstallWindow::InstallEnd::nothingWritten;
-            if (outcome == Outcome::ok)
-                progress = 1.0;
-            setMessage (outcome == Outcome::ok ? juce::translate ("The firmware was installed.") : text);
-            addButton (juce::translate ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-        }
-
-        double progress = 0.0;
-        std::unique_ptr<update::FirmwareTransfer> transfer;
-    };
-
-    class ProgressBoxInstall final : public FirmwareInstallWindow
+    juce::Font boldFont (float height)
     {
-    public:
-        void install (SRK::SorvikDevice* device, const juce::File& file,
-                      std::function<void (InstallEnd)> ended) override
-        {
-            auto* box = new InstallBox (device, file);
-            box->enterModalState (
-                true,
-                juce::ModalCallbackFunction::create (
-                    [safe = juce::Component::SafePointer<InstallBox> (box), ended = std::move (ended)] (int)
-                    {
-                        // The box is deleted only after its callbacks have run.
-                        ended (safe != nullptr ? safe->end : InstallEnd::written);
-                    }),
-                true);
-        }
-    };
+        return {fonts::getFontName(), height, juce::Font::bold};
+    }
 } // namespace
 
-std::shared_ptr<FirmwareInstallWindow> FirmwareInstallWindow::make()
+FirmwareInstallContent::FirmwareInstallContent (SRK::SorvikDevice& d, SRK::SorvikDeviceFWHolder f,
+                                                juce::String deviceName, Finished done)
+    : device (d)
+    , firmware (std::move (f))
+    , finished (std::move (done))
+    , installButton (SorvikTextButton::Accent, TRANS ("Install"), boldFont (15.0f))
+    , cancelButton (SorvikTextButton::OutlineWhite, TRANS ("Cancel"), boldFont (15.0f))
+    , closeButton (SorvikTextButton::Accent, TRANS ("Close"), boldFont (15.0f))
 {
-    return std::make_shared<ProgressBoxInstall>();
+    title.setText (
+        TRANS ("Install firmware %1 into the %2?").replace ("%1", versionOf (firmware)).replace ("%2", deviceName),
+        juce::dontSendNotification);
+    title.setFont (boldFont (20.0f));
+    title.setJustificationType (juce::Justification::centred);
+    message.setFont (fonts::Default (15.0f));
+    message.setJustificationType (juce::Justification::centred);
+    bar.setPercentageDisplay (true);
+
+    for (auto* c :
+         std::initializer_list<juce::Component*>{&title, &message, &bar, &installButton, &cancelButton, &closeButton})
+        addChildComponent (c);
+    installButton.onClick = [this] { onInstallClicked(); };
+    cancelButton.onClick = [this] { onCancelClicked(); };
+    closeButton.onClick = [this] { onCloseClicked(); };
+
+    showStage();
+    setSize (520, 230);
+}
+
+FirmwareInstallContent::~FirmwareInstallContent()
+{
+    stopTimer();
+    if (download.valid())
+        download.wait(); // never cut a download short
+    if (finished)
+        finish (false);
+}
+
+void FirmwareInstallContent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (colorid::kColorWindowBackground));
+}
+
+void FirmwareInstallContent::resized()
+{
+    title.setBounds (20, 20, getWidth() - 40, 36);
+    message.setBounds (20, 64, getWidth() - 40, 60);
+    bar.setBounds (40, 132, getWidth() - 80, 22);
+    const int y = getHeight() - 56;
+    installButton.setBounds (getWidth() / 2 - 190, y, 180, 36);
+    cancelButton.setBounds (getWidth() / 2 + 10, y, 180, 36);
+    closeButton.setBounds (getWidth() / 2 - 90, y, 180, 36);
+}
+
+void FirmwareInstallContent::showStage()
+{
+    const bool asking = stage == Stage::asking, running = stage == Stage::installing;
+    title.setVisible (true);
+    message.setVisible (true);
+    bar.setVisible (! asking);
+    installButton.setVisible (asking);
+    cancelButton.setVisible (asking);
+    closeButton.setVisible (! asking && ! running);
+
+    switch (stage)
+    {
+        case Stage::asking:
+            message.setText (TRANS ("Please disconnect or turn off any speakers and headphones,\nand do not unplug the "
+                                    "interface until the update is complete."),
+                             juce::dontSendNotification);
+            break;
+        case Stage::installing:
+            message.setText (TRANS ("Updating. Please do not unplug your device or close the\napplication until the "
+                                    "update is complete."),
+                             juce::dontSendNotification);
+            break;
+        case Stage::installed:
+            message.setText (TRANS ("The firmware was installed.\nThe interface restarts and comes back by itself."),
+                             juce::dontSendNotification);
+            break;
+        case Stage::failed:
+            message.setText (TRANS ("Firmware download failed.\nThe interface keeps the firmware it had."),
+                             juce::dontSendNotification);
+            break;
+    }
+}
+
+void FirmwareInstallContent::onInstallClicked()
+{
+    if (stage != Stage::asking)
+        return;
+    stage = Stage::installing;
+    showStage();
+    try
+    {
+        download = device.doAsyncFWDownload (firmware, progress);
+    }
+    catch (const std::exception& e)
+    {
+        spdlog::error ("Firmware download could not start: {}", e.what());
+        stage = Stage::failed;
+        showStage();
+        finish (false);
+        return;
+    }
+    startTimer (200);
+}
+
+void FirmwareInstallContent::onCancelClicked()
+{
+    if (stage != Stage::asking)
+        return;
+    finish (false);
+    closeWindow();
+}
+
+void FirmwareInstallContent::onCloseClicked()
+{
+    if (stage == Stage::installed || stage == Stage::failed)
+        closeWindow();
+}
+
+void FirmwareInstallContent::timerCallback()
+{
+    shownProgress = juce::jlimit (0, 100, progress.load()) / 100.0;
+    if (! download.valid() || download.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
+        return;
+
+    stopTimer();
+    bool ok = false;
+    try
+    {
+        ok = download.get() != 0;
+    }
+    catch (const std::exception& e)
+    {
+        spdlog::error ("Firmware download failed: {}", e.what());
+    }
+    stage = ok ? Stage::installed : Stage::failed;
+    if (ok)
+        shownProgress = 1.0;
+    showStage();
+    finish (ok);
+}
+
+void FirmwareInstallContent::finish (bool installed)
+{
+    if (auto done = std::exchange (finished, nullptr))
+        done (installed);
+}
+
+void FirmwareInstallContent::closeWindow()
+{
+    if (auto* window = findParentComponentOfClass<PopupWindow>())
+        window->dismiss();
+}
+
+void FirmwareInstallContent::open (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+                                   juce::String deviceName, Finished finished)
+{
+    // The window owns itself and goes when it is closed.
+    new PopupWindow (TRANS ("Software update"),
+                     std::make_unique<FirmwareInstallContent> (device, std::move (firmware), std::move (deviceName),
+                                                               std::move (finished)),
+                     false);
 }
 } // namespace sorvik::component

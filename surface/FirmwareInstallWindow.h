@@ -1,9 +1,13 @@
 #pragma once
 
+#include "device/DeviceTypes.h"
+#include "ui/widgets/SorvikTextButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
-#include <memory>
+#include <future>
 
 namespace SRK
 {
@@ -13,27 +17,63 @@ class SorvikDevice;
 namespace sorvik::component
 {
 /**
-    Installs a firmware file the user picked, after the page has checked it and stopped
-    polling: the window that follows the transfer into the interface and tells how it
-    ended. make() gives the program's window; until the update service's own installation
-    window is built in, that is a box with the transfer's progress and result.
+    The content of the window that installs a checked firmware file: it names the
+    firmware and asks first; Install runs the device's firmware download on a thread of
+    its own and shows its progress every 200 ms, then the outcome. The window has no
+    close button while anything may still run: Cancel before, Close after.
+
+    finished(installed) runs exactly once, on the message thread: at Cancel (false), or
+    as soon as the download has ended (true or false). A download is never cut short:
+    deleting the content waits for it.
 */
-class FirmwareInstallWindow
+class FirmwareInstallContent : public juce::Component, private juce::Timer
 {
 public:
-    virtual ~FirmwareInstallWindow() = default;
-
-    /** How an installation ended. */
-    enum class InstallEnd
+    enum class Stage
     {
-        nothingWritten, // refused or cancelled before a byte went to the interface
-        written,        // the interface took the download, whether it succeeded or not
+        asking,
+        installing,
+        installed,
+        failed,
     };
 
-    /** Starts at once; ended runs once, on the message thread, when the window has closed. */
-    virtual void install (SRK::SorvikDevice* device, const juce::File& file,
-                          std::function<void (InstallEnd)> ended) = 0;
+    using Finished = std::function<void (bool installed)>;
 
-    static std::shared_ptr<FirmwareInstallWindow> make();
+    FirmwareInstallContent (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, juce::String deviceName,
+                            Finished finished);
+    ~FirmwareInstallContent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    Stage getStage() const noexcept { return stage; }
+    const juce::Label& getMessage() const noexcept { return message; }
+
+    void onInstallClicked();
+    void onCancelClicked();
+    void onCloseClicked();
+
+    /** Opens the window for the content; it deletes itself when closed. */
+    static void open (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, juce::String deviceName,
+                      Finished finished);
+
+private:
+    void timerCallback() override;
+    void finish (bool installed);
+    void closeWindow();
+    void showStage();
+
+    SRK::SorvikDevice& device;
+    SRK::SorvikDeviceFWHolder firmware;
+    Finished finished;
+    Stage stage = Stage::asking;
+
+    std::atomic<int> progress{0};
+    double shownProgress = 0.0;
+    std::future<int> download;
+
+    juce::Label title, message;
+    juce::ProgressBar bar{shownProgress};
+    SorvikTextButton installButton, cancelButton, closeButton;
 };
 } // namespace sorvik::component

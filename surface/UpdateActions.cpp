@@ -1,6 +1,8 @@
 #include "surface/UpdateActions.h"
 
 #include "device/SorvikDevice.h"
+#include "surface/FirmwareFileCheck.h"
+#include "surface/Guarded.h"
 #include "surface/PageHost.h"
 
 namespace sorvik::component
@@ -14,78 +16,50 @@ void UpdatePage::stopForInstall()
             host->firmwareInstallStarted();
 }
 
-//==============================================================================
-UpdateClaim::UpdateClaim (UpdatePage& p)
-    : page (&p)
-    , pageComponent (dynamic_cast<juce::Component*> (&p))
-    , pageIsComponent (pageComponent != nullptr)
+namespace
 {
-}
-
-std::shared_ptr<UpdateClaim> UpdateClaim::take (UpdatePage& page)
-{
-    if (page.getUpdateBusyFlag().exchange (true, std::memory_order_acq_rel))
-        return nullptr;
-    return std::shared_ptr<UpdateClaim> (new UpdateClaim (page));
-}
-
-UpdateClaim::~UpdateClaim()
-{
-    release();
-}
-
-void UpdateClaim::release()
-{
-    if (! std::exchange (held, false))
-        return;
-    if (! pageIsComponent || pageComponent != nullptr)
-        page->clearUpdateBusy();
-}
-
-//==============================================================================
-FirmwareFileRefusal checkChosenFirmware (const juce::File& file, SRK::SorvikDevice& device)
-{
-    using Problem = update::firmware_file::Problem;
-    const auto check = update::firmware_file::read (file);
-    switch (check.problem)
+    /** Whether the device object is open; a device that cannot even say counts as closed. */
+    bool isOpen (SRK::SorvikDevice& device)
     {
-        case Problem::none: break;
-        case Problem::unreadable:
-        case Problem::shortRead: return FirmwareFileRefusal::unreadable;
-        case Problem::empty: return FirmwareFileRefusal::empty;
-        case Problem::tooLarge: return FirmwareFileRefusal::tooLarge;
-        case Problem::noSuffix:
-        case Problem::tooSmall:
-        case Problem::badCrc:
-        case Problem::invalidVersion:
-        case Problem::checksumMismatch: return FirmwareFileRefusal::notFirmware;
+        try
+        {
+            return device.deviceInfo().has_value();
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
     }
-    return device.isFWForMe (check.holder) ? FirmwareFileRefusal::none : FirmwareFileRefusal::notForDevice;
-}
 
-juce::String describe (FirmwareFileRefusal refusal)
-{
-    switch (refusal)
+    /**
+        The end of an installation, on the message thread. Installed or not, the host
+        watches the bus again once install goes. A download that failed closed the device:
+        while the interface still runs its application firmware it opens again and the page
+        goes on where it stopped; otherwise the host shows the interface afresh.
+    */
+    void installEnded (bool installed, juce::Component* pageComponent, UpdatePage& page, SRK::SorvikDevice& device,
+                       ScopedFirmwareInstall* install)
     {
-        case FirmwareFileRefusal::none: return {};
-        case FirmwareFileRefusal::unreadable: return juce::translate ("The chosen file cannot be read.");
-        case FirmwareFileRefusal::empty: return juce::translate ("The chosen file is empty.");
-        case FirmwareFileRefusal::tooLarge:
-            return juce::translate ("The chosen file is too large to be firmware for this interface.");
-        case FirmwareFileRefusal::notFirmware:
-            return juce::translate ("The chosen file is not a firmware file (.dfu), or it is damaged.");
-        case FirmwareFileRefusal::notForDevice:
-            return juce::translate ("The firmware in the chosen file is not meant for this interface.");
+        if (installed)
+        {
+            if (install != nullptr)
+                install->interfaceRewritten();
+            return;
+        }
+        if (pageComponent == nullptr)
+            return; // the page went meanwhile
+        if (! isOpen (device))
+            runGuarded ("Reopening the Kordan 6 after a failed update", [&] { device.open (false); });
+        if (isOpen (device))
+            page.resumePolling();
+        else if (install != nullptr)
+            install->interfaceRewritten();
     }
-    return {};
-}
+} // namespace
 
-//==============================================================================
 UpdateActions::Services UpdateActions::systemServices()
 {
-    return {FirmwareFileChooser::makeSystemChooser(), std::make_shared<MissingUpdateWindows>(),
-            FirmwareInstallWindow::make(),
-            [] (const juce::String& title, const juce::String& text)
+    return {FirmwareFileChooser::makeSystemChooser(), [] (const juce::String& title, const juce::String& text)
             {
                 juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                                   .withIconType (juce::MessageBoxIconType::WarningIcon)
@@ -98,8 +72,10 @@ UpdateActions::Services UpdateActions::systemServices()
 
 std::function<UpdateActions::Services()> UpdateActions::makeServices = &UpdateActions::systemServices;
 
-UpdateActions::UpdateActions (UpdatePage* p, Services s)
-    : page (p)
+UpdateActions::UpdateActions (DeviceRoot& r, bool noFirmware, Services s)
+    : root (r)
+    , page (dynamic_cast<UpdatePage*> (&r))
+    , asIfNoFirmware (noFirmware)
     , services (std::move (s))
 {
 }
@@ -109,40 +85,43 @@ UpdateActions::~UpdateActions()
     *alive = false;
 }
 
-void UpdateActions::updateFirmwareFromServer()
+void UpdateActions::replaceUpdateService()
 {
-    // "0.0.0": whatever firmware the server has counts as newer.
-    check ("0.0.0", false);
+    service = update::makeUpdateService (page->getApplicationVersion(),
+                                         asIfNoFirmware ? juce::String ("0.0.0") : page->getFirmwareVersion());
 }
 
-void UpdateActions::checkForUpdates()
-{
-    if (page != nullptr)
-        check (page->getFirmwareVersion(), true);
-}
-
-void UpdateActions::check (const juce::String& firmwareVersion, bool showWhenNothingNewer)
+void UpdateActions::checkForUpdates (bool offerWhenNothingNewer)
 {
     if (page == nullptr || page->getUpdateDevice() == nullptr)
         return;
-    auto claim = UpdateClaim::take (*page);
-    if (claim == nullptr)
-        return; // a check, an update window or an installation is under way
+    auto claim = page->getUpdateBusy().tryClaim();
+    if (! claim)
+        return; // a check, an offer or an installation is under way
 
-    // Only now, with the flag held, can no check or window still be using the old one.
-    softwareUpdate = std::make_unique<update::SoftwareUpdate> (page->getApplicationVersion(), firmwareVersion);
-    softwareUpdate->TriggerNewVersionCheck (
+    // Only now, with the flag held, is no check or offer of the old service still running.
+    replaceUpdateService();
+    if (! service->isPresent())
+    {
+        if (services.tell)
+            services.tell (juce::translate ("Software update"),
+                           juce::translate ("This version of the program has no update service.") + "\n" +
+                               juce::translate ("Choose \"Manual update\" to install a firmware file."));
+        return;
+    }
+
+    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
+    service->checkForUpdates (
         update::HardwareType::kordan6,
-        [this, claim, showWhenNothingNewer] (update::eUpdateTarget target)
+        [this, stillHere = std::weak_ptr<bool> (alive), held, offerWhenNothingNewer] (update::eUpdateTarget target)
         {
-            // Runs only while this object and its update object live (a cancelled check never calls back).
+            const auto a = stillHere.lock();
+            if (! a || ! *a)
+                return;
             auto* device = page->getUpdateDevice();
-            if (device == nullptr || (target == update::eUpdateTarget::none && ! showWhenNothingNewer))
-                return; // the claim goes with this callback and clears the flag
-            // From here the window owns the flag: it clears it through the page when it ends.
-            claim->handOver();
-            services.windows->showUpdateDialog (device, *page,
-                                                softwareUpdate->makeOffer (target, update::HardwareType::kordan6));
+            if (device == nullptr || (target == update::eUpdateTarget::none && ! offerWhenNothingNewer))
+                return; // the claim goes with this callback
+            service->offerUpdate (device, target, root, update::HardwareType::kordan6, std::move (*held));
         });
 }
 
@@ -160,23 +139,31 @@ void UpdateActions::chooseFirmwareFile()
 
 void UpdateActions::firmwareFileChosen (const juce::File& file)
 {
-    if (page == nullptr || file == juce::File())
-        return; // cancelled
-    auto* device = page->getUpdateDevice();
+    auto* device = page != nullptr ? page->getUpdateDevice() : nullptr;
     if (device == nullptr)
         return;
 
-    // Everything that can be wrong with the file is found before anything stops.
-    if (const auto refusal = checkChosenFirmware (file, *device); refusal != FirmwareFileRefusal::none)
+    // Everything about the file is checked before anything stops.
+    auto check = checkFirmwareFile (file, *device);
+    if (check.problem == FirmwareFileProblem::nothingChosen)
+        return;
+    const auto tell = [this] (const juce::String& text)
     {
         if (services.tell)
-            services.tell (juce::translate ("Manual update"), describe (refusal));
+            services.tell (juce::translate ("Manual update"), text);
+    };
+    if (! check.ok())
+    {
+        tell (describe (check.problem));
         return;
     }
 
-    auto claim = UpdateClaim::take (*page);
-    if (claim == nullptr)
-        return; // another update is under way: the file is ignored
+    auto claim = page->getUpdateBusy().tryClaim();
+    if (! claim)
+    {
+        tell (juce::translate ("An update is already under way."));
+        return;
+    }
 
     page->stopPolling();
     if (page->isPolling())
@@ -188,23 +175,17 @@ void UpdateActions::firmwareFileChosen (const juce::File& file)
 
     auto* pageComponent = dynamic_cast<juce::Component*> (page);
     auto install = pageComponent != nullptr ? std::make_shared<ScopedFirmwareInstall> (*pageComponent) : nullptr;
-    services.installer->install (device, file,
-                                 [claim, install,
-                                  safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
-                                  updatePage = page] (FirmwareInstallWindow::InstallEnd end) mutable
-                                 {
-                                     const bool pageAlive = safePage != nullptr || install == nullptr;
-                                     if (end == FirmwareInstallWindow::InstallEnd::written)
-                                     {
-                                         // The interface went through its update mode: the host shows it afresh once it
-                                         // is back.
-                                         if (install != nullptr)
-                                             install->interfaceRewritten();
-                                     }
-                                     else if (pageAlive)
-                                         updatePage->resumePolling();
-                                     claim->release();
-                                     install.reset(); // the host watches the bus again
-                                 });
+    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
+    replaceUpdateService();
+    service->installFirmware (
+        *device, std::move (check.file.holder),
+        [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
+         updatePage = page, device, pageIsComponent = pageComponent != nullptr] (bool installed) mutable
+        {
+            held->release();
+            installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr, *updatePage, *device,
+                          install.get());
+            install.reset(); // the host watches the bus again
+        });
 }
 } // namespace sorvik::component

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "surface/DeviceRoot.h"
 #include "surface/FirmwareFileChooser.h"
-#include "surface/FirmwareInstallWindow.h"
 #include "surface/UpdatePage.h"
-#include "surface/UpdateWindows.h"
-
-#include "update/FirmwareFile.h"
-#include "update/SoftwareUpdate.h"
+#include "surface/UpdateService.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,115 +12,70 @@
 namespace sorvik::component
 {
 /**
-    A page's update-busy flag taken by one update path. take() sets the flag with one
-    atomic exchange and gives nothing when it was set already; the claim clears it when
-    it is released or destroyed, unless the page has gone by then.
-*/
-class UpdateClaim
-{
-public:
-    static std::shared_ptr<UpdateClaim> take (UpdatePage& page);
-    ~UpdateClaim();
-
-    UpdateClaim (const UpdateClaim&) = delete;
-    UpdateClaim& operator= (const UpdateClaim&) = delete;
-
-    /** Clears the flag now (unless the page has gone); further calls do nothing. */
-    void release();
-
-    /** Leaves the flag set for whoever the path was handed to (an update window), which clears it. */
-    void handOver() noexcept { held = false; }
-
-private:
-    explicit UpdateClaim (UpdatePage& page);
-
-    UpdatePage* page;
-    juce::Component::SafePointer<juce::Component> pageComponent;
-    bool pageIsComponent;
-    bool held = true;
-};
-
-/** Why a firmware file chosen by hand is refused, before anything stops. */
-enum class FirmwareFileRefusal
-{
-    none,
-    unreadable,
-    empty,
-    tooLarge,
-    notFirmware,  // no DFU suffix, a wrong checksum, too small, a version that is not decimal
-    notForDevice, // made for another product
-};
-
-/** Reads and checks a chosen firmware file for the device (no USB): the file as the interface would take it. */
-FirmwareFileRefusal checkChosenFirmware (const juce::File& file, SRK::SorvikDevice& device);
-
-/** The message that tells the user why a file was refused, translated; empty for none. */
-juce::String describe (FirmwareFileRefusal refusal);
-
-/**
     The update entry points of one firmware prompt or settings page, over the page they
-    belong to: a version check that opens the update window, and the installation of a
-    firmware file the user picks.
+    belong to: a version check that offers what the update server has, and the
+    installation of a firmware file the user picks.
 
-    Every path takes the page's update-busy flag first and gives it back when it ends or
-    fails; the update object it asks is replaced only while it holds the flag, so no check
-    in flight is ever cut off. Firmware goes in only after the page's device thread has
-    ended; after an installation that wrote nothing the page polls again, and the host
-    watches the bus again after every installation.
+    Every path takes the page's update-busy flag first and holds it until it ends,
+    whichever way it ends; the update service it asks is replaced only while it holds
+    the flag, so no check or offer in flight is ever cut off. A chosen file is checked
+    before anything stops. Firmware goes in only after the page's device thread has
+    ended; the host stops watching the bus meanwhile. When the installation leaves the
+    interface as it was, the page polls again; when the interface took the download, the
+    host shows it afresh once it is back.
 */
 class UpdateActions
 {
 public:
-    /** The windows and dialogs the actions open. */
+    /** The dialogs the actions open besides the update service's windows. */
     struct Services
     {
         std::shared_ptr<FirmwareFileChooser> chooser;
-        std::shared_ptr<UpdateWindows> windows;
-        std::shared_ptr<FirmwareInstallWindow> installer;
         /** Tells the user why an update did not start (title, text). */
         std::function<void (const juce::String&, const juce::String&)> tell;
     };
 
-    /** The system's file dialog, the program's update windows and a message box. */
+    /** The system's file dialog and a message box. */
     static Services systemServices();
 
-    /**
-        The services every new prompt and settings page gets; tests put fakes here. Reset
-        it to systemServices when done.
-    */
+    /** The services every new prompt and settings page gets; tests put fakes here and set it back after. */
     static std::function<Services()> makeServices;
 
-    /** page may be null (a page of another kind): then every action does nothing. */
-    explicit UpdateActions (UpdatePage* page, Services services = makeServices());
+    /**
+        root: the page; on a page that is no UpdatePage every action does nothing.
+        asIfNoFirmware: ask the update server as if the interface ran no firmware at all,
+        so that any firmware it has counts as newer (the firmware prompt).
+    */
+    UpdateActions (DeviceRoot& root, bool asIfNoFirmware, Services services = makeServices());
     ~UpdateActions();
 
     UpdateActions (const UpdateActions&) = delete;
     UpdateActions& operator= (const UpdateActions&) = delete;
 
     /**
-        The prompt's "Update firmware": asks for the newest releases as if the interface
-        ran no firmware at all, and opens the update window only when the server offers
-        something.
+        Asks which releases are newer and offers them in the update window. With
+        offerWhenNothingNewer the window opens also when nothing is (its no-update form).
     */
-    void updateFirmwareFromServer();
-
-    /** The settings page's "Check for updates": asks with the page's own versions and always opens the window. */
-    void checkForUpdates();
+    void checkForUpdates (bool offerWhenNothingNewer);
 
     /** "Manual update": the user picks a file, which is checked, and then installed. */
     void chooseFirmwareFile();
 
-    /** The file the chooser gave (File() when cancelled); public for tests that skip the chooser. */
+    /** The file the chooser gave (File() when cancelled). */
     void firmwareFileChosen (const juce::File& file);
 
-    const update::SoftwareUpdate* getSoftwareUpdate() const noexcept { return softwareUpdate.get(); }
+    /** The update service of the last action, or null. */
+    const update::UpdateService* getUpdateService() const noexcept { return service.get(); }
 
 private:
-    void check (const juce::String& firmwareVersion, bool showWhenNothingNewer);
+    /** A fresh update service for the page's versions; call only while holding the flag. */
+    void replaceUpdateService();
 
+    DeviceRoot& root;
     UpdatePage* const page;
+    const bool asIfNoFirmware;
     const Services services;
-    std::unique_ptr<update::SoftwareUpdate> softwareUpdate;
+    std::unique_ptr<update::UpdateService> service;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace sorvik::component

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "surface/UpdateBusy.h"
 #include "update/UpdateHost.h"
 
 #include <juce_core/juce_core.h>
-
-#include <atomic>
 
 namespace SRK
 {
@@ -17,17 +16,14 @@ namespace sorvik::component
     What a device page lets its update entry points (its firmware prompt and its settings
     page) do with it; they reach it through the page's DeviceRoot. The update windows see
     the same page as their UpdateHost.
-
-    The update-busy flag is set while an update check, an update window or a firmware
-    installation started from the page runs, so that they never overlap: every path takes
-    it with one atomic exchange (see UpdateClaim) and clears it when it ends.
 */
 class UpdatePage : public update::UpdateHost
 {
 public:
     /** The page's interface (not owned); null when the page has none. */
     virtual SRK::SorvikDevice* getUpdateDevice() const noexcept = 0;
-    virtual std::atomic<bool>& getUpdateBusyFlag() noexcept = 0;
+    /** The page's update-busy flag; it lives in a shared pointer, so that claims may outlive the page. */
+    virtual UpdateBusyFlag& getUpdateBusy() noexcept = 0;
 
     /** The program's version text, and the interface's firmware version text ("0.0.0" when unknown). */
     virtual juce::String getApplicationVersion() const = 0;
@@ -35,12 +31,12 @@ public:
 
     /** Stops the interface timer, then the device thread, and returns once the thread has ended. */
     virtual void stopPolling() = 0;
-    /** After an installation that wrote nothing: the device thread, then the interface timer, run again. */
+    /** After an installation that left the interface as it was: the device thread, then the interface timer, run again. */
     virtual void resumePolling() = 0;
     /** Whether the device thread runs. */
     virtual bool isPolling() const = 0;
 
-    void clearUpdateBusy() final { getUpdateBusyFlag().store (false, std::memory_order_release); }
+    void clearUpdateBusy() final { getUpdateBusy().clear(); }
     /** Stops polling and deletes the host's hot-plug detector until the program starts again. */
     void stopForInstall() final;
 };

@@ -3,6 +3,7 @@
 #include "app/presets/PresetJson.h"
 #include "app/presets/PresetName.h"
 #include "app/presets/PresetV1toV2.h"
+#include "app/presets/ProcessorRanges.h"
 #include "tree/Identifiers.h"
 
 #include <filesystem>
@@ -85,6 +86,16 @@ namespace
     {
         return ! preset.hasProperty (versionKey) || static_cast<int> (preset.getProperty (versionKey)) == 1;
     }
+
+    /** The layout this program writes; a file of a later one may mean something else by the same names. */
+    constexpr int currentVersion = 2;
+
+    bool isNewerThanWeWrite (const juce::DynamicObject& preset)
+    {
+        const auto& version = preset.getProperty (versionKey);
+        return (version.isInt() || version.isInt64() || version.isDouble()) &&
+               static_cast<double> (version) > currentVersion;
+    }
 } // namespace
 
 juce::var buildPresetObject (const PresetsModel& model, const tree::TreeData& treeData, const juce::String& name)
@@ -98,7 +109,7 @@ juce::var buildPresetObject (const PresetsModel& model, const tree::TreeData& tr
 
     auto preset = juce::DynamicObject::Ptr (new juce::DynamicObject());
     preset->setProperty (nameKey, name);
-    preset->setProperty (versionKey, 2);
+    preset->setProperty (versionKey, currentVersion);
     if (! model.scopePath.empty())
         preset->setProperty (scopeKey, model.scopePath.elements.back().name.toString());
     preset->setProperty (payloadKey, juce::var (payload.get()));
@@ -149,10 +160,12 @@ LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, cons
     juce::var preset;
     if (juce::JSON::parse (text, preset).failed() || preset.getDynamicObject() == nullptr)
         return unreadable ("The preset file is damaged and was not loaded.");
+    if (isNewerThanWeWrite (*preset.getDynamicObject()))
+        return unreadable ("The preset was saved by a newer version of Tonvane and cannot be loaded.");
 
+    const auto scope = model.scopePath.empty() ? juce::Identifier() : model.scopePath.elements.back().name;
     if (isVersion1 (*preset.getDynamicObject()))
     {
-        const auto scope = model.scopePath.empty() ? juce::Identifier() : model.scopePath.elements.back().name;
         juce::var converted (new juce::DynamicObject());
         presetV1toV2::copyAndConvertDynamicObjectChildren (preset.getDynamicObject(), converted.getDynamicObject(),
                                                            scope);
@@ -163,6 +176,7 @@ LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, cons
     auto* group = findTargetGroup (model, treeData);
     if (payload == nullptr || group == nullptr)
         return {LoadResult::Outcome::nothingLoaded, {}};
+    limitPresetPayload (*payload, scope);
 
     const tree::ScopedBulkWrite bulkWrite (treeData);
     serialize::writeDynamicObjectValuesIntoValueTree (group->getTree(), *payload);

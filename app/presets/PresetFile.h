@@ -9,7 +9,8 @@
     Saving, deleting and loading preset files: what the preset selector does with a name. A preset file is one JSON
     object: "name", "presetVersion" 2, "scope" (the last element of the scope path, only when there is one) and
     "payload", the writable values of the scope's group without the hardware box and the automatic make-up switches.
-    Files without a version, or of version 1, are converted to the current layout when loaded.
+    Files without a version, or of version 1, are converted to the current layout when loaded; files of a later
+    version than 2 are refused.
 */
 namespace sorvik::presets
 {
@@ -32,7 +33,7 @@ struct LoadResult
     {
         loaded,        // the payload was written into the scope's group
         nothingLoaded, // a valid preset file without a payload for this tree
-        unreadable,    // missing, unreadable or no preset object: nothing changed
+        unreadable,    // missing, unreadable, no preset object or of a newer version: nothing changed
     };
 
     Outcome outcome;
@@ -43,8 +44,9 @@ struct LoadResult
 };
 
 /**
-    Reads the preset and writes its payload into the scope's group as one bulk write (the tree data's flag is raised
-    around it), so that the values reach the device at once.
+    Reads the preset, holds its values to what the processors' controls offer (limitPresetPayload) and writes them
+    into the scope's group as one bulk write (the tree data's flag is raised around it), so that the values reach the
+    device at once.
 */
 LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, const juce::String& name);
 } // namespace sorvik::presets

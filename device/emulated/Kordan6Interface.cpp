@@ -300,7 +300,27 @@ void Kordan6Interface::updateLevels()
                         programmeLevel (t, 7),
                         programmeLevel (t, 8) - 6.0,
                         programmeLevel (t, 10) - 12.0};
-    const double out78 = programmeLevel (t, 9) - 10.0;
+    double out78 = programmeLevel (t, 9) - 10.0;
+
+    // The duckers of Aux in, Mobile in and Out 1/2 to Out 7/8: each lowers its strip by as much as its keyed
+    // trigger sources rise above its threshold, up to its maximum attenuation.
+    double trigger[6], duck[6];
+    for (int d = 0; d < 6; ++d)
+    {
+        const auto& tweak = p.dtweak[d];
+        const auto key = tweak.key_mapping;
+        trigger[d] = silence;
+        const double keyed[4] = {(key & 0x01) ? in[0] : silence, (key & 0x02) ? in[1] : silence,
+                                 (key & 0x0C) ? source[2] : silence, (key & 0x30) ? source[3] : silence};
+        for (const double level : keyed)
+            trigger[d] = std::max (trigger[d], level);
+        const double over = trigger[d] - dB (tweak.thrdb);
+        duck[d] = s.dsp.ducker[d] && over > 0 ? -std::min (over, std::abs (dB (tweak.max_attenuation_db))) : 0.0;
+    }
+    for (int d = 0; d < 5; ++d)
+        source[2 + d] += duck[d];
+    out78 += duck[5];
+
     for (int side = 0; side < 2; ++side)
     {
         set (92 + 2 * side, source[2] - side);
@@ -313,8 +333,8 @@ void Kordan6Interface::updateLevels()
     }
     for (int d = 0; d < 6; ++d)
     {
-        set (48 + 4 * d, d < 4 ? source[2 + d] : out78);
-        set (50 + 4 * d, 0.0);
+        set (48 + 4 * d, trigger[d]);
+        set (50 + 4 * d, duck[d]);
     }
 
     // The two mix buses and the outputs they feed.

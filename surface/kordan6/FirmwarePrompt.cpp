@@ -35,11 +35,11 @@ namespace
     }
 } // namespace
 
-FirmwarePrompt::FirmwarePrompt (UpdatePage* page, UpdateActions::Services services)
+FirmwarePrompt::FirmwarePrompt (DeviceRoot& page, UpdateActions::Services services)
     : updateFirmwareButton (SorvikTextButton::Accent, juce::translate ("Update firmware"), fonts::Default (13.0f))
     , cancelButton (SorvikTextButton::OutlineWhite, juce::translate ("Cancel"), fonts::Default (13.0f))
     , manualUpdateButton (SorvikTextButton::OutlineWhite, juce::translate ("Manual update"), fonts::Default (13.0f))
-    , actions (page, std::move (services))
+    , actions (page, true, std::move (services))
 {
     // Only the buttons take clicks; the dimmed page beneath takes the rest.
     setInterceptsMouseClicks (false, true);
@@ -84,7 +84,7 @@ void FirmwarePrompt::resized()
 
 void FirmwarePrompt::onDfuOkButtonClicked()
 {
-    actions.updateFirmwareFromServer();
+    actions.checkForUpdates (false);
 }
 
 void FirmwarePrompt::onDfuCancelButtonClicked()

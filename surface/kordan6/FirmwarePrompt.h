@@ -36,8 +36,8 @@ bool needsFirmwarePrompt (bool deviceUsable, const juce::String& firmwareVersion
 class FirmwarePrompt : public Component
 {
 public:
-    /** page: the page whose interface needs firmware; null for a page of another kind. */
-    explicit FirmwarePrompt (UpdatePage* page, UpdateActions::Services services = UpdateActions::makeServices());
+    /** page: the page whose interface needs firmware. */
+    explicit FirmwarePrompt (DeviceRoot& page, UpdateActions::Services services = UpdateActions::makeServices());
 
     void resized() override;
 

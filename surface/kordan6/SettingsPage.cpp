@@ -58,7 +58,7 @@ SettingsComponent_Kordan6::SettingsComponent_Kordan6 (ref::Identity* parent, Dev
     , checkForUpdatesButton (SorvikTextButton::Accent, {}, fonts::Default (13.0f))
     , manualUpdateButton (SorvikTextButton::Standard, {}, fonts::Default (13.0f))
     , onRetriggerOnboarding (std::move (retrigger))
-    , actions (findPage<UpdatePage>(), std::move (services))
+    , actions (root, false, std::move (services))
 {
     for (auto* c : std::initializer_list<juce::Component*>{&titleSeparator,
                                                            &columnSeparator,
@@ -259,7 +259,7 @@ void SettingsComponent_Kordan6::changeListenerCallback (juce::ChangeBroadcaster*
 
 void SettingsComponent_Kordan6::onCheckForUpdatesButtonClicked()
 {
-    actions.checkForUpdates();
+    actions.checkForUpdates (true);
 }
 
 void SettingsComponent_Kordan6::onManualUpdateButtonClicked()

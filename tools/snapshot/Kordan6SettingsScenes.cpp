@@ -2,17 +2,11 @@
 
 #include "Scene.h"
 
-#include "device/DeviceConfigurations.h"
-#include "device/SorvikDeviceUSBBackend.h"
-#include "device/emulated/EmulatedBus.h"
-#include "device/emulated/Kordan6Interface.h"
-#include "device/kordan6/Kordan6Device.h"
-#include "surface/DeviceRoot.h"
+#include "EmulatedKordan6Page.h"
+
 #include "surface/UpdatePage.h"
 #include "surface/kordan6/SettingsPage.h"
 #include "tree/Binding.h"
-#include "tree/Identifiers.h"
-#include "tree/kordan6/Kordan6Tree.h"
 
 namespace tonvane::snapshot
 {
@@ -30,24 +24,12 @@ namespace
         SettingsHost()
             : ComponentIdentity (id::Main, true)
         {
-            bus->plugIn (iface);
-            auto backend = std::make_unique<SRK::SorvikDeviceUSBBackend> (bus);
-            backend->enumerate (SRK::Kordan6::defaultConf);
-            const auto identity = iface->identity();
-            device = std::make_unique<SRK::Kordan6::Kordan6Device> (
-                SRK::SorvikDeviceID{identity.vendorId, identity.productId, identity.serial}, SRK::Kordan6::defaultConf,
-                std::move (backend));
-            device->open (false);
-            device->tick (true);
-            treeData.root = tree::buildKordan6Tree (device.get());
-            if (auto* source = tree::findProperty (treeData.root.get(),
-                                                   ref::Path ({id::Main, id::HardwareBox, id::Input12Source}, false)))
-                source->getValueObject() = 4; // Mix A on USB channels 1/2
+            emulated.set ("HardwareBox/Input12Source", 4); // Mix A on USB channels 1/2
         }
 
-        tree::TreeData& getTreeData() const override { return treeData; }
-        SRK::SorvikDevice* getUpdateDevice() const noexcept override { return device.get(); }
-        std::atomic<bool>& getUpdateBusyFlag() noexcept override { return busy; }
+        tree::TreeData& getTreeData() const override { return emulated.getTreeData(); }
+        SRK::SorvikDevice* getUpdateDevice() const noexcept override { return emulated.device.get(); }
+        component::UpdateBusyFlag& getUpdateBusy() noexcept override { return *busy; }
         juce::String getApplicationVersion() const override { return "5.2.2"; }
         juce::String getFirmwareVersion() const override { return "2.3.0"; }
         void stopPolling() override {}
@@ -55,11 +37,8 @@ namespace
         bool isPolling() const override { return false; }
 
     private:
-        std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-        std::shared_ptr<SRK::Emulated::Kordan6Interface> iface = std::make_shared<SRK::Emulated::Kordan6Interface>();
-        std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
-        mutable tree::TreeData treeData;
-        std::atomic<bool> busy{false};
+        EmulatedKordan6Page emulated;
+        std::shared_ptr<component::UpdateBusyFlag> busy = std::make_shared<component::UpdateBusyFlag>();
     };
 
     /** The settings page bound to the host's tree, with one section open (-1: none). */

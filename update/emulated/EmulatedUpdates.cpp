@@ -52,23 +52,6 @@ void publishEmulatedReleases (EmulatedUpdateServer& server)
                                      "tn2FirmwareUpdate.dfu"));
 }
 
-bool writeEmulatedFirmwareFiles (const juce::File& folder)
-{
-    if (! folder.createDirectory())
-        return false;
-    bool written = true;
-    for (const auto& [name, release] :
-         {std::pair{"kordan6", firmwareRelease (releases::kordan6Firmware,
-                                                SRK::Emulated::Kordan6Interface::productApplication, {})},
-          std::pair{"kordan2",
-                    firmwareRelease (releases::kordan2Firmware, SRK::Emulated::Kordan2Interface::productMode0, {})}})
-    {
-        const auto file = folder.getChildFile (juce::String (name) + "-" + release.version + ".dfu");
-        written = file.replaceWithData (release.file.data(), release.file.size()) && written;
-    }
-    return written;
-}
-
 std::unique_ptr<EmulatedUpdateServer> startEmulatedUpdateServerIfAsked()
 {
     const char* names = std::getenv ("TONVANE_EMULATE");

@@ -18,12 +18,6 @@ namespace releases
 void publishEmulatedReleases (EmulatedUpdateServer& server);
 
 /**
-    Writes the two firmware releases into folder (created when missing) as kordan6-<version>.dfu
-    and kordan2-<version>.dfu, for a manual update of the emulated interfaces. True when both were written.
-*/
-bool writeEmulatedFirmwareFiles (const juce::File& folder);
-
-/**
     For start-up: when TONVANE_EMULATE names emulated interfaces, starts the emulated
     update server with newer firmware for them and points the update service at it (for
     this run only; the base address setting is left alone). Keep the result for the

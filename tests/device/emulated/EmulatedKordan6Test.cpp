@@ -98,6 +98,34 @@ TEST_F (EmulatedKordan6, levelsMoveLikeASignalAndFollowGainAndMute)
     EXPECT_EQ (device->levels.get<std::int16_t> (Image::current, 88), -32768) << "a muted input is silent";
 }
 
+TEST_F (EmulatedKordan6, aDuckerLowersItsStripWhileItsTriggerIsAboveItsThresholdUpToItsMaximum)
+{
+    // The Out 1/2 ducker (number 2), keyed on input 1, its meters at 56 (trigger) and 58 (gain); Out 1/2 at 112.
+    const auto set = [this] (const char* field, auto value)
+    { device->processor.setDesired (findField (TweakingMessage::fields(), field), value); };
+    const auto level = [this] (std::size_t offset)
+    { return device->levels.get<std::int16_t> (Image::current, offset); };
+    set ("dtweak/2/key_mapping", std::uint8_t (0x01));
+    set ("dtweak/2/thrdb", std::int16_t (-60 * 256));
+    set ("dtweak/2/max_attenuation_db", std::int16_t (-12 * 256)); // Out 1/2 keeps it negated
+    tick();
+    tick();
+    EXPECT_EQ (level (56), level (88)) << "the trigger is input 1";
+    EXPECT_EQ (level (58), 0) << "a ducker that is off lowers nothing";
+    const auto undisturbed = level (112);
+
+    device->settings.setDesired (findField (SettingsMessage::fields(), "dsp/ducker/2"), std::int8_t (1));
+    tick();
+    tick();
+    EXPECT_EQ (level (58), -12 * 256) << "far above the threshold: the whole maximum";
+    EXPECT_NEAR (level (112), undisturbed - 12 * 256, 256) << "the strip is lowered by it";
+
+    set ("dtweak/2/key_mapping", std::uint8_t (0x30)); // mobile in, not connected
+    tick();
+    tick();
+    EXPECT_EQ (level (58), 0) << "a silent trigger lowers nothing";
+}
+
 TEST_F (EmulatedKordan6, clipCounterRunsWhileTheGainDrivesTheInputOverFullScale)
 {
     tick();

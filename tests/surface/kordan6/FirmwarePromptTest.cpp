@@ -1,17 +1,16 @@
 #include "Kordan6SettingsRig.h"
 
+#include "surface/FirmwareInstallWindow.h"
 #include "surface/PageHost.h"
 #include "surface/kordan6/FirmwarePrompt.h"
 #include "update/FirmwareFile.h"
-#include "update/emulated/EmulatedUpdates.h"
 
 namespace sorvik::test
 {
 namespace
 {
-    using component::FirmwareInstallWindow;
     using component::kordan6::FirmwarePrompt;
-    using InstallEnd = FirmwareInstallWindow::InstallEnd;
+    using update::eUpdateTarget;
 
     /** The main component as the page sees it: it counts what an installation tells it. */
     struct FakeHost : juce::Component, component::PageHost
@@ -86,11 +85,13 @@ namespace
             fakes.chooser->answer (file);
         }
 
+        using Trace = std::vector<std::string>;
+
         EmulatedKordan6Device k6{{2, 2, 4}};
         FakeHost host;
         FakeKordan6Page page{k6.device.get(), nullptr, "2.2.4"};
         FakeUpdateServices fakes;
-        FirmwarePrompt prompt{&page, fakes.services()};
+        FirmwarePrompt prompt{page, fakes.services()};
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getChildFile ("tonvane-prompt-" + juce::Uuid().toString());
         int quits = 0;
@@ -104,8 +105,8 @@ namespace
         EXPECT_EQ (prompt.firmwareTitleLabel.getBounds(), juce::Rectangle<int> (450, 225, 450, 40));
         EXPECT_EQ (prompt.firmwareLine3Label.getBounds(), juce::Rectangle<int> (450, 345, 450, 25));
         EXPECT_EQ (prompt.firmwareTitleLabel.getText(), "Firmware update required");
-        EXPECT_EQ (prompt.firmwareLine1Label.getText() + " " + prompt.firmwareLine2Label.getText() + " " +
-                       prompt.firmwareLine3Label.getText(),
+        EXPECT_EQ (prompt.firmwareLine1Label.getText() + " " + prompt.firmwareLine2Label.getText() + " "
+                       + prompt.firmwareLine3Label.getText(),
                    "Please disconnect or turn off any speakers and headphones before updating to the latest firmware");
         EXPECT_TRUE (prompt.updateFirmwareButton.font->isBold());
         EXPECT_EQ (prompt.updateFirmwareButton.font->getHeight(), 20.0f);
@@ -119,29 +120,65 @@ namespace
         prompt.onDfuCancelButtonClicked();
         EXPECT_EQ (quits, 1);
         EXPECT_TRUE (page.trace.empty());
-        EXPECT_FALSE (page.busy);
+        EXPECT_FALSE (page.busy());
+    }
+
+    TEST_F (FirmwarePromptTest, updateFirmwareAsksAsIfNoFirmwareRanAndHoldsTheFlagUntilTheOfferEnds)
+    {
+        prompt.onDfuOkButtonClicked();
+        EXPECT_TRUE (page.busy()) << "taken before the check starts";
+        EXPECT_EQ (fakes.record->madeFor, std::vector<juce::String>{"0.0.0"});
+
+        prompt.onDfuOkButtonClicked(); // while the check runs
+        EXPECT_EQ (fakes.record->checks, 1);
+        EXPECT_EQ (fakes.record->madeFor.size(), 1u) << "the service in use was not replaced";
+
+        fakes.answerCheck (eUpdateTarget::firmware);
+        EXPECT_EQ (fakes.record->offers, std::vector<eUpdateTarget>{eUpdateTarget::firmware});
+        EXPECT_TRUE (page.busy()) << "the update window holds the flag";
+        prompt.onDfuOkButtonClicked(); // while the window is open
+        EXPECT_EQ (fakes.record->checks, 1);
+
+        fakes.closeOffer();
+        EXPECT_FALSE (page.busy());
+        EXPECT_TRUE (page.trace.empty());
+
+        // Nothing newer: nothing is shown, and the flag comes back.
+        prompt.onDfuOkButtonClicked();
+        fakes.answerCheck (eUpdateTarget::none);
+        EXPECT_EQ (fakes.record->offers.size(), 1u);
+        EXPECT_FALSE (page.busy());
+    }
+
+    TEST_F (FirmwarePromptTest, withoutAnUpdateServiceUpdateFirmwareSaysSoAndGivesTheFlagBack)
+    {
+        fakes.record->present = false;
+        prompt.onDfuOkButtonClicked();
+        ASSERT_EQ (fakes.told.size(), 1u);
+        EXPECT_TRUE (fakes.told[0].startsWith ("This version of the program has no update service."));
+        EXPECT_EQ (fakes.record->checks, 0);
+        EXPECT_FALSE (page.busy());
     }
 
     TEST_F (FirmwarePromptTest, aFileThatCannotBeInstalledIsRefusedBeforeAnythingStops)
     {
         auto damaged = firmwareFor (5, {2, 4, 0});
         damaged[100] ^= 0xFF;
+        const juce::String notFirmware = "The chosen file is not a firmware file (.dfu) or it is damaged.";
         const struct
         {
             const char* what;
             juce::File file;
-            const char* message;
+            juce::String message;
         } cases[] = {
             {"empty", fileOf ({}, "empty.dfu"), "The chosen file is empty."},
             {"missing", folder.getChildFile ("gone.dfu"), "The chosen file cannot be read."},
             {"too large", fileOf (std::vector<std::uint8_t> (update::firmware_file::maximumSize + 1, 1), "big.dfu"),
-             "The chosen file is too large to be firmware for this interface."},
-            {"not a DFU file", fileOf (std::vector<std::uint8_t> (5000, 'x'), "notes.dfu"),
-             "The chosen file is not a firmware file (.dfu), or it is damaged."},
-            {"damaged", fileOf (damaged, "damaged.dfu"),
-             "The chosen file is not a firmware file (.dfu), or it is damaged."},
+             notFirmware},
+            {"not a DFU file", fileOf (std::vector<std::uint8_t> (5000, 'x'), "notes.dfu"), notFirmware},
+            {"damaged", fileOf (damaged, "damaged.dfu"), notFirmware},
             {"for a Kordan 2", fileOf (firmwareFor (4, {1, 13, 0}), "k2.dfu"),
-             "The firmware in the chosen file is not meant for this interface."},
+             "The firmware in the chosen file is made for another device."},
         };
         for (const auto& c : cases)
         {
@@ -149,9 +186,9 @@ namespace
             chooseByHand (c.file);
             EXPECT_EQ (fakes.told, std::vector<juce::String>{c.message}) << c.what;
             EXPECT_TRUE (page.trace.empty()) << c.what << ": the page stopped";
-            EXPECT_FALSE (page.busy) << c.what;
+            EXPECT_FALSE (page.busy()) << c.what;
             EXPECT_EQ (host.started, 0) << c.what;
-            EXPECT_EQ (fakes.installer->ended, nullptr) << c.what;
+            EXPECT_EQ (fakes.record->pendingInstall, nullptr) << c.what;
         }
 
         chooseByHand (juce::File()); // cancelled
@@ -159,126 +196,91 @@ namespace
         EXPECT_TRUE (page.trace.empty());
     }
 
-    TEST_F (FirmwarePromptTest, aGoodFileStopsThePageAndAFailedInstallLetsItRunAgain)
+    TEST_F (FirmwarePromptTest, aGoodFileStopsThePageAndAnInstallThatWroteNothingLetsItRunAgain)
+    {
+        chooseByHand (fileOf (firmwareFor (5, {2, 4, 0})));
+        EXPECT_EQ (page.trace, Trace{"stop"});
+        EXPECT_TRUE (page.busy());
+        EXPECT_EQ (host.started, 1) << "the host stops watching the bus";
+        EXPECT_EQ (fakes.record->installDevice, k6.device.get());
+        EXPECT_EQ (fakes.record->installed.major, 2);
+        EXPECT_EQ (fakes.record->installed.minor, 4);
+        EXPECT_EQ (fakes.record->madeFor.back(), "0.0.0");
+
+        fakes.endInstall (false); // cancelled in the window: the interface is as it was
+        EXPECT_EQ (page.trace, (Trace{"stop", "resume"}));
+        EXPECT_FALSE (page.busy());
+        EXPECT_EQ (host.ended, 1) << "the host watches the bus again";
+        EXPECT_EQ (host.rewritten, 0);
+    }
+
+    TEST_F (FirmwarePromptTest, afterADownloadTheInterfaceIsShownAfreshOrReopenedWhenItFailedEarly)
     {
         const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
         chooseByHand (file);
-        EXPECT_EQ (page.trace, std::vector<std::string>{"stop"});
-        EXPECT_TRUE (page.busy);
-        EXPECT_EQ (host.started, 1) << "the host stops watching the bus";
-        EXPECT_EQ (fakes.installer->device, k6.device.get());
-        EXPECT_EQ (fakes.installer->file, file);
-
-        fakes.installer->end (InstallEnd::nothingWritten); // refused or cancelled in the window
-        EXPECT_EQ (page.trace, (std::vector<std::string>{"stop", "resume"}));
-        EXPECT_FALSE (page.busy);
-        EXPECT_EQ (host.ended, 1) << "the host watches the bus again";
-        EXPECT_EQ (host.rewritten, 0);
-
-        chooseByHand (file);
-        fakes.installer->end (InstallEnd::written);
-        EXPECT_EQ (page.trace, (std::vector<std::string>{"stop", "resume", "stop"}))
-            << "a rewritten interface is shown afresh, not polled through the closed device";
-        EXPECT_FALSE (page.busy);
+        fakes.endInstall (true);
+        EXPECT_EQ (page.trace, Trace{"stop"}) << "a rewritten interface is not polled through the closed device";
+        EXPECT_FALSE (page.busy());
         EXPECT_EQ (host.rewritten, 1);
-        EXPECT_EQ (host.ended, 2);
+        EXPECT_EQ (host.ended, 1);
+
+        // A download that failed closed the device, but the interface still runs its firmware.
+        chooseByHand (file);
+        k6.device->close();
+        fakes.endInstall (false);
+        EXPECT_TRUE (k6.device->deviceInfo().has_value()) << "opened again";
+        EXPECT_EQ (page.trace, (Trace{"stop", "stop", "resume"}));
+        EXPECT_EQ (host.rewritten, 1);
+        EXPECT_FALSE (page.busy());
+
+        // One that left it in its update mode: the host shows it afresh instead.
+        chooseByHand (file);
+        k6.device->close();
+        k6.iface->unplug();
+        fakes.endInstall (false);
+        EXPECT_EQ (page.trace.back(), "stop");
+        EXPECT_EQ (host.rewritten, 2);
     }
 
     TEST_F (FirmwarePromptTest, nothingIsWrittenWhileAnotherUpdateRunsOrTheDeviceThreadLives)
     {
         const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
-        page.busy = true;
+        auto other = page.busyFlag->tryClaim();
         chooseByHand (file);
+        EXPECT_EQ (fakes.told, std::vector<juce::String>{"An update is already under way."});
         EXPECT_TRUE (page.trace.empty());
-        EXPECT_EQ (fakes.installer->ended, nullptr);
-        EXPECT_TRUE (page.busy) << "the other update's flag stays";
+        EXPECT_EQ (fakes.record->pendingInstall, nullptr);
+        EXPECT_TRUE (page.busy()) << "the other update's flag stays";
+        other.release();
 
-        page.busy = false;
         page.stuckThread = true;
         chooseByHand (file);
-        EXPECT_EQ (page.trace, (std::vector<std::string>{"stop", "resume"}));
-        EXPECT_EQ (fakes.installer->ended, nullptr);
-        EXPECT_FALSE (page.busy);
-    }
-
-    /** The emulated update server with newer firmware, and the update service pointed at it. */
-    class FirmwarePromptServerTest : public FirmwarePromptTest
-    {
-    protected:
-        explicit FirmwarePromptServerTest (bool publish = true)
-        {
-            if (publish)
-                update::emulated::publishEmulatedReleases (server);
-            auto config = server.clientConfig();
-            config.timeouts.connect = std::chrono::milliseconds (1000);
-            config.timeouts.read = std::chrono::milliseconds (400);
-            config.timeouts.answer = std::chrono::milliseconds (1500);
-            update::overrideServerConfig (config);
-        }
-        ~FirmwarePromptServerTest() override { update::overrideServerConfig (std::nullopt); }
-
-        update::emulated::EmulatedUpdateServer server;
-    };
-
-    TEST_F (FirmwarePromptServerTest, updateFirmwareHoldsTheFlagUntilTheUpdateWindowEnds)
-    {
-        prompt.onDfuOkButtonClicked();
-        EXPECT_TRUE (page.busy) << "taken before the check starts";
-        const auto* checking = prompt.getActions().getSoftwareUpdate();
-
-        prompt.onDfuOkButtonClicked(); // while the check runs
-        EXPECT_EQ (prompt.getActions().getSoftwareUpdate(), checking) << "the update object in use stays";
-
-        ASSERT_TRUE (pumpUntil ([&] { return ! fakes.windows->offers.empty(); }));
-        pumpFor (std::chrono::milliseconds (50));
-        EXPECT_EQ (fakes.windows->offers, std::vector<update::eUpdateTarget>{update::eUpdateTarget::firmware})
-            << "any firmware counts as newer, and one check ran";
-        EXPECT_EQ (prompt.getActions().getSoftwareUpdate()->getFirmwareVersion(), "0.0.0");
-        EXPECT_TRUE (page.busy) << "the window holds the flag";
-
-        fakes.windows->host->clearUpdateBusy(); // the window ends
-        EXPECT_FALSE (page.busy);
-        EXPECT_TRUE (page.trace.empty());
-    }
-
-    class FirmwarePromptEmptyServerTest : public FirmwarePromptServerTest
-    {
-    protected:
-        FirmwarePromptEmptyServerTest()
-            : FirmwarePromptServerTest (false)
-        {
-        }
-    };
-
-    TEST_F (FirmwarePromptEmptyServerTest, updateFirmwareShowsNothingWhenTheServerOffersNothing)
-    {
-        prompt.onDfuOkButtonClicked();
-        ASSERT_TRUE (pumpUntil ([&] { return ! page.busy; })) << "the flag comes back when the check ends";
-        EXPECT_TRUE (fakes.windows->offers.empty());
+        EXPECT_EQ (page.trace, (Trace{"stop", "resume"}));
+        EXPECT_EQ (fakes.record->pendingInstall, nullptr);
+        EXPECT_FALSE (page.busy());
     }
 
     TEST_F (FirmwarePromptTest, aFileChosenByHandFlashesTheInterface)
     {
-        // The real installation box over the firmware transfer, into the emulated interface.
-        fakes.installer.reset();
-        auto services = fakes.services();
-        services.installer = FirmwareInstallWindow::make();
-        FirmwarePrompt realPrompt (&page, services);
-        page.addAndMakeVisible (realPrompt);
+        // The program's installation window over the firmware download, into the emulated interface.
+        update::updateServiceFactory() = fakes.previousFactory;
+        chooseByHand (fileOf (firmwareFor (5, {2, 4, 0})));
+        ASSERT_EQ (page.trace, Trace{"stop"});
 
-        realPrompt.onDfuManualButtonClicked();
-        fakes.chooser->answer (fileOf (firmwareFor (5, {2, 4, 0})));
-        ASSERT_EQ (page.trace, std::vector<std::string>{"stop"});
-
-        auto* box =
-            dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-        ASSERT_NE (box, nullptr);
-        ASSERT_TRUE (pumpUntil ([&] { return box->getNumButtons() == 1; }, std::chrono::seconds (30)));
-        box->triggerButtonClick ("OK");
-        ASSERT_TRUE (pumpUntil ([&] { return host.ended == 1; }));
+        juce::Component::SafePointer<component::FirmwareInstallContent> content;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = dynamic_cast<juce::DocumentWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (auto* c = dynamic_cast<component::FirmwareInstallContent*> (window->getContentComponent()))
+                    content = c;
+        ASSERT_NE (content, nullptr) << "the installation window is open";
+        content->onInstallClicked();
+        ASSERT_TRUE (pumpUntil ([&] { return host.ended == 1; }, std::chrono::seconds (30)));
+        EXPECT_EQ (content->getStage(), component::FirmwareInstallContent::Stage::installed);
+        content->onCloseClicked();
+        ASSERT_TRUE (pumpUntil ([&] { return content == nullptr; }));
 
         EXPECT_EQ (host.rewritten, 1);
-        EXPECT_FALSE (page.busy);
+        EXPECT_FALSE (page.busy());
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));
         EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));

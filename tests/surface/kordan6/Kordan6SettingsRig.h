@@ -61,7 +61,7 @@ struct FakeKordan6Page : juce::Component,
     tree::TreeData& getTreeData() const override { return treeData; }
 
     SRK::SorvikDevice* getUpdateDevice() const noexcept override { return device; }
-    std::atomic<bool>& getUpdateBusyFlag() noexcept override { return busy; }
+    component::UpdateBusyFlag& getUpdateBusy() noexcept override { return *busyFlag; }
     juce::String getApplicationVersion() const override { return "5.2.2"; }
     juce::String getFirmwareVersion() const override { return firmwareVersion; }
 
@@ -80,7 +80,8 @@ struct FakeKordan6Page : juce::Component,
     SRK::SorvikDevice* device;
     juce::String firmwareVersion;
     mutable tree::TreeData treeData;
-    std::atomic<bool> busy{false};
+    std::shared_ptr<component::UpdateBusyFlag> busyFlag = std::make_shared<component::UpdateBusyFlag>();
+    bool busy() const { return busyFlag->isBusy(); }
     bool polling = true;
     bool stuckThread = false; // a device thread that does not end when asked
     std::vector<std::string> trace;
@@ -114,7 +115,10 @@ struct EmulatedKordan6Device
     std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
 };
 
-/** The answers of the file chooser and the update windows, given by the test. */
+/**
+    The file chooser and the update service, answered by the test: every update service
+    a page makes while it lives records into the same place.
+*/
 struct FakeUpdateServices
 {
     struct Chooser : component::FirmwareFileChooser
@@ -135,48 +139,84 @@ struct FakeUpdateServices
         int opened = 0;
     };
 
-    struct Windows : component::UpdateWindows
+    struct Record
     {
-        void showUpdateDialog (SRK::SorvikDevice*, update::UpdateHost& h,
-                               update::UpdateDialogController::Offer offer) override
-        {
-            host = &h;
-            offers.push_back (offer.target);
-        }
-        void installFirmwareFile (SRK::SorvikDevice*, update::UpdateHost&, const juce::File&) override
-        {
-            ADD_FAILURE() << "a chosen file goes to the installation window";
-        }
-        update::UpdateHost* host = nullptr;
+        bool present = true;
+        std::vector<juce::String> madeFor; // the firmware version each service was made for
+        int checks = 0;
+        std::function<void (update::eUpdateTarget)> pendingCheck;
         std::vector<update::eUpdateTarget> offers;
+        component::UpdateBusyFlag::Claim offerClaim; // held by the open update window
+        SRK::SorvikDevice* installDevice = nullptr;
+        SRK::SorvikDeviceFWHolder installed;
+        std::function<void (bool)> pendingInstall;
     };
 
-    struct Installer : component::FirmwareInstallWindow
+    struct Service : update::UpdateService
     {
-        void install (SRK::SorvikDevice* d, const juce::File& f, std::function<void (InstallEnd)> e) override
+        explicit Service (std::shared_ptr<Record> r)
+            : record (std::move (r))
         {
-            device = d;
-            file = f;
-            ended = std::move (e);
         }
-        /** The installation window closes. */
-        void end (InstallEnd how) { std::exchange (ended, nullptr) (how); }
-
-        SRK::SorvikDevice* device = nullptr;
-        juce::File file;
-        std::function<void (InstallEnd)> ended;
+        bool isPresent() const override { return record->present; }
+        void checkForUpdates (update::HardwareType, std::function<void (update::eUpdateTarget)> done) override
+        {
+            ++record->checks;
+            record->pendingCheck = std::move (done);
+        }
+        void offerUpdate (SRK::SorvikDevice*, update::eUpdateTarget target, component::DeviceRoot&,
+                          update::HardwareType, component::UpdateBusyFlag::Claim claim) override
+        {
+            record->offers.push_back (target);
+            record->offerClaim = std::move (claim);
+        }
+        void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+                              std::function<void (bool)> finished) override
+        {
+            record->installDevice = &device;
+            record->installed = std::move (firmware);
+            record->pendingInstall = std::move (finished);
+        }
+        std::shared_ptr<Record> record;
     };
 
-    std::shared_ptr<Chooser> chooser = std::make_shared<Chooser>();
-    std::shared_ptr<Windows> windows = std::make_shared<Windows>();
-    std::shared_ptr<Installer> installer = std::make_shared<Installer>();
-    std::vector<juce::String> told;
+    FakeUpdateServices()
+        : previousFactory (update::updateServiceFactory())
+    {
+        update::updateServiceFactory() = [r = record] (const juce::String&, const juce::String& firmware)
+        {
+            r->madeFor.push_back (firmware);
+            return std::unique_ptr<update::UpdateService> (std::make_unique<Service> (r));
+        };
+    }
+    ~FakeUpdateServices() { update::updateServiceFactory() = previousFactory; }
+
+    /** The server answers the version check. */
+    void answerCheck (update::eUpdateTarget target)
+    {
+        auto done = std::exchange (record->pendingCheck, nullptr);
+        ASSERT_TRUE (done != nullptr) << "no check is running";
+        done (target);
+    }
+    /** The update window closes without installing. */
+    void closeOffer() { record->offerClaim.release(); }
+    /** The installation window ends. */
+    void endInstall (bool installed)
+    {
+        auto finished = std::exchange (record->pendingInstall, nullptr);
+        ASSERT_TRUE (finished != nullptr) << "no installation is running";
+        finished (installed);
+    }
 
     component::UpdateActions::Services services()
     {
-        return {chooser, windows, installer,
-                [this] (const juce::String&, const juce::String& text) { told.push_back (text); }};
+        return {chooser, [this] (const juce::String&, const juce::String& text) { told.push_back (text); }};
     }
+
+    std::shared_ptr<Chooser> chooser = std::make_shared<Chooser>();
+    std::shared_ptr<Record> record = std::make_shared<Record>();
+    std::vector<juce::String> told;
+    update::UpdateServiceFactory previousFactory;
 };
 
 /** The look and feel and a user-settings store of the test's own, for the life of the fixture. */

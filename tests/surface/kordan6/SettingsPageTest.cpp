@@ -3,7 +3,6 @@
 #include "surface/kordan6/ChannelMapping.h"
 #include "surface/kordan6/GeneralSettings.h"
 #include "surface/kordan6/SettingsPage.h"
-#include "update/emulated/EmulatedUpdates.h"
 
 namespace sorvik::test
 {
@@ -205,30 +204,28 @@ namespace
 
     TEST_F (SettingsPageTest, theUpdateButtonsGoThroughThePagesUpdateEntryPoints)
     {
-        update::emulated::EmulatedUpdateServer server; // nothing published: nothing is newer
-        auto config = server.clientConfig();
-        config.timeouts.answer = std::chrono::milliseconds (1500);
-        update::overrideServerConfig (config);
-
         auto& s = open();
         click (s.checkForUpdatesButton);
-        EXPECT_TRUE (page.busy);
-        ASSERT_TRUE (pumpUntil ([&] { return ! fakes.windows->offers.empty(); }));
-        EXPECT_EQ (fakes.windows->offers, std::vector<update::eUpdateTarget>{update::eUpdateTarget::none})
+        EXPECT_TRUE (page.busy());
+        EXPECT_EQ (fakes.record->madeFor, std::vector<juce::String>{"2.3.0"}) << "the page's own versions";
+        fakes.answerCheck (update::eUpdateTarget::none);
+        EXPECT_EQ (fakes.record->offers, std::vector<update::eUpdateTarget>{update::eUpdateTarget::none})
             << "the dialog opens in its no-update form";
-        EXPECT_EQ (s.getActions().getSoftwareUpdate()->getFirmwareVersion(), "2.3.0") << "the page's own version";
 
         click (s.checkForUpdatesButton); // the dialog still holds the flag
-        pumpFor (std::chrono::milliseconds (100));
-        EXPECT_EQ (fakes.windows->offers.size(), 1u);
-        fakes.windows->host->clearUpdateBusy();
+        EXPECT_EQ (fakes.record->checks, 1);
+        fakes.closeOffer();
+        EXPECT_FALSE (page.busy());
 
         click (s.manualUpdateButton);
         EXPECT_EQ (fakes.chooser->opened, 1);
         fakes.chooser->answer (juce::File()); // cancelled: nothing stops
         EXPECT_TRUE (page.trace.empty());
 
-        update::overrideServerConfig (std::nullopt);
+        fakes.record->present = false;
+        click (s.checkForUpdatesButton);
+        EXPECT_EQ (fakes.told.size(), 1u) << "no update service is present";
+        EXPECT_FALSE (page.busy());
     }
 
     TEST_F (SettingsPageTest, aPageWithoutAnInterfaceStartsNoUpdate)
@@ -236,7 +233,7 @@ namespace
         page.device = nullptr;
         auto& s = open();
         click (s.checkForUpdatesButton);
-        EXPECT_FALSE (page.busy);
+        EXPECT_FALSE (page.busy());
         click (s.manualUpdateButton);
         fakes.chooser->answer (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
         EXPECT_TRUE (page.trace.empty());

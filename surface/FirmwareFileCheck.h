@@ -1,0 +1,42 @@
+#pragma once
+
+#include "update/FirmwareFile.h"
+
+#include <juce_core/juce_core.h>
+
+namespace SRK
+{
+class SorvikDevice;
+}
+
+namespace sorvik::component
+{
+/** Why a firmware file the user chose is not installed. */
+enum class FirmwareFileProblem
+{
+    none,
+    nothingChosen,
+    empty,
+    unreadable,
+    notFirmware,      // no DFU suffix, a wrong CRC, too short or too long
+    notForThisDevice, // made for another product
+};
+
+struct FirmwareFileCheck
+{
+    FirmwareFileProblem problem = FirmwareFileProblem::none;
+    update::firmware_file::Check file; // the file's own check, with the firmware when it passed
+
+    bool ok() const noexcept { return problem == FirmwareFileProblem::none; }
+};
+
+/**
+    Checks a chosen firmware file for the device before anything is stopped or sent: the
+    file itself (read whole, its suffix and CRC) and whether the device takes firmware for
+    the file's product. Touches no USB.
+*/
+FirmwareFileCheck checkFirmwareFile (const juce::File& file, SRK::SorvikDevice& device);
+
+/** What to tell the user about the file (translated); empty when there is nothing to say. */
+juce::String describe (FirmwareFileProblem problem);
+} // namespace sorvik::component

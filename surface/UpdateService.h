@@ -1,0 +1,69 @@
+#pragma once
+
+#include "device/DeviceTypes.h"
+#include "surface/UpdateBusy.h"
+#include "update/UpdateTypes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace SRK
+{
+class SorvikDevice;
+}
+
+namespace sorvik::component
+{
+class DeviceRoot;
+}
+
+namespace sorvik::update
+{
+/**
+    The update service as a page uses it, one object per page, made for the program's
+    version and the interface's firmware version. Every operation starts on the message
+    thread and returns at once; answers come back on the message thread.
+
+    Each path that offers or installs an update holds the page's update-busy claim for
+    as long as it runs: the service releases it (by letting it go) when the path ends,
+    whichever way it ends.
+*/
+class UpdateService
+{
+public:
+    virtual ~UpdateService() = default;
+
+    /** False for the stand-in that is used while the program has no update service. */
+    virtual bool isPresent() const = 0;
+
+    /** Asks which items are newer; done gets none when nothing is or the question failed. */
+    virtual void checkForUpdates (HardwareType hardware, std::function<void (eUpdateTarget)> done) = 0;
+
+    /** Offers the newer items to the user, and installs them if asked to, holding the claim until the offer ends. */
+    virtual void offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,
+                              HardwareType hardware, component::UpdateBusyFlag::Claim claim) = 0;
+
+    /**
+        Installs a firmware the page has checked into the device. The page has stopped its
+        own processing first. finished(installed) runs at the end: false when the user
+        cancelled or the transfer failed, and then the page runs again.
+    */
+    virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+                                  std::function<void (bool installed)> finished) = 0;
+};
+
+/** Makes a page's service for the program's version and the interface's firmware version. */
+using UpdateServiceFactory =
+    std::function<std::unique_ptr<UpdateService> (const juce::String& appVersion, const juce::String& firmwareVersion)>;
+
+/**
+    The factory the pages use. Until an update service is built in it makes the stand-in:
+    no version query (every check finds nothing, and an offer is never made), and a local
+    firmware installation straight through the device's firmware download.
+*/
+UpdateServiceFactory& updateServiceFactory();
+
+std::unique_ptr<UpdateService> makeUpdateService (const juce::String& appVersion, const juce::String& firmwareVersion);
+} // namespace sorvik::update

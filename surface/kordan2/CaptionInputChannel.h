@@ -1,0 +1,29 @@
+#pragma once
+
+#include "surface/DeviceRoot.h"
+#include "ui/ComponentIdentity.h"
+#include "ui/Panels.h"
+#include "ui/widgets/Button.h"
+
+namespace sorvik::component::kordan2
+{
+/**
+    The caption above the two input strips, with the "Autosetup" button that starts the
+    setup wizard. Its identity has an empty path, so it stands for the page itself.
+*/
+class CaptionInputChannel : public ChannelsCaption,
+                            public ref::ComponentIdentity<ref::Identity>,
+                            public DeviceRootReferrer
+{
+public:
+    CaptionInputChannel (ControlId buttonId, DeviceRoot& root);
+    ~CaptionInputChannel() override;
+
+    void resized() override;
+
+    /** The setup wizard is not built in yet: the click opens nothing and leaves the button unpressed. */
+    void onAutoSetupButtonClicked();
+
+    Button autoSetupButton;
+};
+} // namespace sorvik::component::kordan2

@@ -1,0 +1,193 @@
+#include "ui/editors/PresetActions.h"
+
+#include "RecordedDialogs.h"
+#include "app/AppTestSupport.h"
+#include "tree/Kordan6Rig.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvik::component
+{
+namespace
+{
+    using tree_testing::pathOf;
+
+    class PresetSelectorActions : public ::testing::Test
+    {
+    protected:
+        PresetSelectorActions()
+        {
+            data.root = std::move (rig.root);
+            model.loadPresetNames();
+            actions.onChanged = [this] { ++changes; };
+        }
+
+        juce::Value& value (std::string_view path)
+        {
+            return tree::findProperty (data.root.get(), pathOf (path))->getValueObject();
+        }
+        double number (std::string_view path) { return static_cast<double> (value (path).getValue()); }
+
+        juce::File fileOf (const juce::String& name) const
+        {
+            return documents.folder().getChildFile ("SORVIK/KORDAN6/Presets/" + name + ".compressor.preset");
+        }
+
+        test::TemporaryDocuments documents;
+        tree_testing::Kordan6Rig rig;
+        tree::TreeData data;
+        presets::PresetsModel model{{"compressor", "", pathOf ("Input1/Compressor")}};
+        test::RecordedDialogs dialogs;
+        PresetActions actions{model, data, dialogs};
+        int changes = 0;
+    };
+} // namespace
+
+TEST_F (PresetSelectorActions, SavesListsAndLoadsPresetsOfItsProcessor)
+{
+    value ("Input1/Compressor/Threshold") = -24.0;
+    const auto otherChannel = number ("Input2/Compressor/Threshold");
+    EXPECT_FALSE (actions.saveAs ("   ")) << "blanks are no name";
+    EXPECT_TRUE (actions.saveAs ("  Vocal "));
+    EXPECT_EQ (actions.currentName(), "Vocal") << "the typed name, trimmed";
+    EXPECT_TRUE (fileOf ("Vocal").existsAsFile());
+    EXPECT_EQ (model.presetNames, (std::vector<juce::String>{"Vocal"}));
+    EXPECT_TRUE (dialogs.questions.empty()) << "a new name is saved without asking";
+
+    value ("Input1/Compressor/Threshold") = -40.0;
+    actions.saveAs ("Drums");
+    actions.load ("Vocal");
+    EXPECT_EQ (actions.currentName(), "Vocal");
+    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -24.0);
+    EXPECT_EQ (number ("Input2/Compressor/Threshold"), otherChannel) << "the other input keeps its compressor";
+
+    value ("Input1/Compressor/Threshold") = -12.0;
+    actions.saveCurrent();
+    EXPECT_TRUE (dialogs.questions.empty()) << "\"Save\" rewrites the current preset without asking";
+    actions.load ("Drums");
+    actions.load ("Vocal");
+    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -12.0);
+    EXPECT_TRUE (dialogs.told.isEmpty());
+    EXPECT_GE (changes, 6);
+}
+
+TEST_F (PresetSelectorActions, ATypedNameThatExistsInAnyLetterCaseIsOverwrittenOnlyOnYes)
+{
+    actions.saveAs ("Vocal");
+    const auto before = fileOf ("Vocal").loadFileAsString();
+    value ("Input1/Compressor/Threshold") = -33.0;
+
+    actions.saveAs ("VOCAL");
+    auto question = dialogs.answer();
+    EXPECT_EQ (question.title, "Overwrite preset?");
+    EXPECT_EQ (question.message, "A preset with the same name already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ (question.confirm, "Yes");
+    EXPECT_EQ (question.cancel, "No");
+    EXPECT_EQ (fileOf ("Vocal").loadFileAsString(), before) << "nothing is written while the question is open";
+    EXPECT_EQ (actions.currentName(), "Vocal");
+
+    // "No" is simply never calling back; "Yes" writes under the name as typed.
+    question.onConfirm();
+    EXPECT_EQ (actions.currentName(), "VOCAL");
+    EXPECT_EQ (model.presetNames, (std::vector<juce::String>{"VOCAL"}));
+    EXPECT_TRUE (fileOf ("VOCAL").loadFileAsString().contains ("-33.0"));
+}
+
+TEST_F (PresetSelectorActions, DeletingAsksFirstAndOnlyOKRemovesTheFile)
+{
+    actions.deleteCurrent();
+    EXPECT_TRUE (dialogs.questions.empty()) << "nothing to delete without a current preset";
+
+    actions.saveAs ("Vocal");
+    actions.deleteCurrent();
+    auto question = dialogs.answer();
+    EXPECT_EQ (question.title, "Delete preset?");
+    EXPECT_TRUE (question.message.contains ("\"Vocal\""));
+    EXPECT_EQ (question.confirm, "OK");
+    EXPECT_EQ (question.cancel, "Cancel");
+    EXPECT_TRUE (fileOf ("Vocal").existsAsFile()) << "choosing \"Delete\" alone removes nothing";
+    EXPECT_EQ (actions.currentName(), "Vocal");
+
+    question.onConfirm();
+    EXPECT_FALSE (fileOf ("Vocal").existsAsFile());
+    EXPECT_TRUE (actions.currentName().isEmpty());
+    EXPECT_TRUE (model.presetNames.empty());
+
+    actions.saveCurrent();
+    EXPECT_FALSE (fileOf ("Vocal").existsAsFile()) << "\"Save\" does nothing without a current preset";
+
+    // A file that vanished before the answer came is told, not silently ignored.
+    actions.saveAs ("Gone");
+    actions.deleteCurrent();
+    question = dialogs.answer();
+    fileOf ("Gone").deleteFile();
+    question.onConfirm();
+    EXPECT_EQ (dialogs.told, juce::StringArray ("Deleting preset failed."));
+}
+
+TEST_F (PresetSelectorActions, APresetThatCannotBeReadNeverBecomesCurrentSoSaveCannotOverwriteIt)
+{
+    actions.saveAs ("Good");
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"Corrupt", R"({"presetVersion":2,"payload":{"Threshold":-36)",
+         "The preset file is damaged and was not loaded."},
+        {"Future", R"({"presetVersion":3,"payload":{"Threshold":-36}})",
+         "The preset was saved by a newer version of Tonvane and cannot be loaded."},
+        {"Empty", "", "The preset file is damaged and was not loaded."},
+    };
+    for (const auto& c : cases)
+    {
+        test::writeText (fileOf (c.name), c.text);
+        dialogs.told.clear();
+        value ("Input1/Compressor/Threshold") = -20.0;
+
+        actions.load (c.name);
+        EXPECT_EQ (dialogs.told, juce::StringArray (c.told)) << c.name;
+        EXPECT_EQ (actions.currentName(), "Good") << c.name;
+        EXPECT_EQ (number ("Input1/Compressor/Threshold"), -20.0) << c.name << ": nothing was loaded";
+
+        actions.saveCurrent();
+        EXPECT_EQ (fileOf (c.name).loadFileAsString(), c.text) << c.name << " is left as it was";
+    }
+}
+
+TEST_F (PresetSelectorActions, LoadedValuesAreHeldToTheControlsRangesBeforeTheyReachTheInterface)
+{
+    test::writeText (fileOf ("Wild"), R"({"presetVersion":2,"scope":"Compressor","payload":{
+        "Active": true, "Threshold": 200, "Ratio": "strong", "Attack": 1e9, "Release": 12.7, "Makeup": -5}})");
+    value ("Input1/Compressor/Ratio") = 4.0;
+
+    actions.load ("Wild");
+    EXPECT_EQ (actions.currentName(), "Wild");
+    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+    EXPECT_EQ (number ("Input1/Compressor/Ratio"), 4.0) << "a text is refused";
+    EXPECT_EQ (number ("Input1/Compressor/Attack"), 300.0);
+    EXPECT_EQ (number ("Input1/Compressor/Release"), 50.0);
+    EXPECT_EQ (number ("Input1/Compressor/Makeup"), 0.0);
+
+    // What the device is sent: the threshold field holds the value x 256 as a signed 16-bit number.
+    rig.device.tick (true);
+    data.root->pullValues();
+    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+}
+
+TEST_F (PresetSelectorActions, AnAnswerThatComesAfterTheSelectorIsGoneDoesNothing)
+{
+    actions.saveAs ("Vocal");
+    std::function<void()> late;
+    {
+        PresetActions other (model, data, dialogs);
+        other.load ("Vocal");
+        other.deleteCurrent();
+        late = dialogs.answer().onConfirm;
+    }
+    late();
+    EXPECT_TRUE (fileOf ("Vocal").existsAsFile());
+}
+} // namespace sorvik::component

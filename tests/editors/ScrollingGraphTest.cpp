@@ -1,0 +1,157 @@
+#include "EditorTestSupport.h"
+
+#include "tree/Identifiers.h"
+#include "ui/editors/DynamicsCurves.h"
+#include "ui/editors/ScrollingGraph.h"
+
+namespace sorvik::component
+{
+namespace
+{
+    class LevelGraphs : public test::Kordan6Editors
+    {
+    protected:
+        std::unique_ptr<ScrollingGraph> compressorGraph (ref::Paths paths)
+        {
+            auto graph = std::make_unique<ScrollingGraph> (std::move (paths), ref::Path (id::Threshold, true), page,
+                                                           dynamics::compressorCurve, colorid::kColorGainReduction);
+            place (*graph, "Input1/Compressor");
+            return graph;
+        }
+
+        void place (juce::Component& graph, std::string_view at)
+        {
+            places.push_back (std::make_unique<test::TreePlace> (at));
+            places.back()->addAndMakeVisible (graph);
+            graph.setBounds (0, 0, 588, 315);
+            bind (*places.back());
+        }
+
+        std::vector<std::unique_ptr<test::TreePlace>> places;
+    };
+
+    ref::Paths pathsOf (std::initializer_list<juce::Identifier> names)
+    {
+        ref::Paths paths;
+        for (const auto& name : names)
+            paths.push_back (ref::Path (name, true));
+        return paths;
+    }
+} // namespace
+
+TEST_F (LevelGraphs, AGraphIsTickedByItsPageForAsLongAsItExists)
+{
+    {
+        auto graph = compressorGraph (pathsOf ({id::InLevel, id::Gain, id::Makeup}));
+        EXPECT_EQ (page.distributor.size(), 1u);
+        page.distributor.tickListeners();
+        EXPECT_EQ (graph->inputCurve().size(), 1u) << "the first tick samples at once";
+    }
+    EXPECT_EQ (page.distributor.size(), 0u);
+}
+
+TEST_F (LevelGraphs, SamplesWhenALevelChangesAndComputesTheSecondCurve)
+{
+    set ("Input1/Compressor/Makeup", 4.0);
+    auto graph = compressorGraph (pathsOf ({id::InLevel, id::Gain, id::Makeup}));
+    set ("Input1/Compressor/InLevel", -20.0);
+    set ("Input1/Compressor/Gain", -6.0);
+
+    graph->tick();
+    ASSERT_EQ (graph->inputCurve().size(), 1u);
+    EXPECT_EQ (graph->inputCurve().newest().value, -20.0f);
+    EXPECT_EQ (graph->functionCurve().newest().value, -10.0f) << "gain reduction without the make-up part";
+
+    graph->tick();
+    EXPECT_EQ (graph->inputCurve().size(), 1u) << "steady levels wait 101 ms";
+
+    set ("Input1/Compressor/Gain", -8.0);
+    graph->tick();
+    EXPECT_EQ (graph->inputCurve().size(), 2u);
+    EXPECT_EQ (graph->functionCurve().newest().value, -12.0f);
+
+    set ("Input1/Compressor/Threshold", -30.0);
+    graph->tick();
+    EXPECT_EQ (graph->inputCurve().size(), 2u) << "the threshold only moves its line";
+}
+
+TEST_F (LevelGraphs, TheThresholdLineFollowsItsValueAndThickensWhileHeld)
+{
+    set ("Input1/Compressor/Threshold", -60.0);
+    auto graph = compressorGraph (pathsOf ({id::InLevel, id::Gain, id::Makeup}));
+    graph->setBounds (0, 0, 588, 315);
+    EXPECT_EQ (graph->thresholdLineY(), 285.5f);
+
+    set ("Input1/Compressor/Threshold", -1.0);
+    EXPECT_EQ (graph->thresholdLineY(), 4.5f);
+
+    const auto colour = lookAndFeel.findColour (colorid::kColorGraphThreshold);
+    const auto rowsOfLine = [&]
+    {
+        const auto image = graph->createComponentSnapshot (graph->getLocalBounds(), true, 1.0f);
+        int rows = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            rows += image.getPixelAt (300, y) == colour ? 1 : 0;
+        return rows;
+    };
+    EXPECT_EQ (rowsOfLine(), 1);
+    graph->setThresholdActive (true);
+    EXPECT_EQ (rowsOfLine(), 2);
+}
+
+TEST_F (LevelGraphs, TheExpanderCurveReadsTheThresholdAmongItsLevels)
+{
+    auto graph = std::make_unique<ScrollingGraph> (pathsOf ({id::InLevel, id::Gain, id::Threshold}),
+                                                   ref::Path (id::Threshold, true), page, dynamics::expanderCurve,
+                                                   colorid::kColorSecondaryAccent);
+    set ("Input1/Expander/InLevel", -50.0);
+    set ("Input1/Expander/Gain", -12.0);
+    set ("Input1/Expander/Threshold", -40.0);
+    place (*graph, "Input1/Expander");
+    graph->tick();
+    EXPECT_EQ (graph->functionCurve().newest().value, -62.0f);
+    EXPECT_EQ (graph->thresholdLineY(), juce::roundToInt (315 - 315 * 26 / 66.0) - 0.5f);
+}
+
+TEST_F (LevelGraphs, AMissingLevelDrawsTheFloorInsteadOfFailing)
+{
+    auto graph = compressorGraph (pathsOf ({id::InLevel, juce::Identifier ("NoSuchLevel"), id::Makeup}));
+    set ("Input1/Compressor/InLevel", -20.0);
+    graph->tick();
+    EXPECT_EQ (graph->inputCurve().newest().value, -20.0f);
+    EXPECT_EQ (graph->functionCurve().newest().value, LevelGraph::floorDb);
+    EXPECT_FALSE (graph->createComponentSnapshot (graph->getLocalBounds()).isNull());
+
+    auto unbound = std::make_unique<ScrollingGraph> (pathsOf ({id::InLevel, id::Gain, id::Makeup}),
+                                                     ref::Path (id::Threshold, true), page, dynamics::compressorCurve,
+                                                     colorid::kColorGainReduction);
+    unbound->tick();
+    EXPECT_TRUE (unbound->inputCurve().empty()) << "nothing bound, nothing sampled";
+}
+
+TEST_F (LevelGraphs, TheDuckerGraphDrawsTheStripLevelAfterTheDucker)
+{
+    auto graph = std::make_unique<DuckerScrollingGraph> (
+        pathsOf ({id::InLevel, id::Gain, id::LeftLevel, id::RightLevel}), ref::Path (id::Threshold, true), page,
+        dynamics::duckerGainCurve, dynamics::duckerOutputCurve);
+    place (*graph, "Out12/Ducker");
+
+    // Read-only levels, set here as the page's pull would.
+    set ("Out12/Ducker/InLevel", -12.0);
+    set ("Out12/Ducker/Gain", -6.0);
+    set ("Out12/Ducker/LeftLevel", -20.0);
+    set ("Out12/Ducker/RightLevel", -30.0);
+    graph->tick();
+    ASSERT_EQ (graph->curveA().size(), 1u);
+    EXPECT_EQ (graph->curveA().newest().value, -12.0f);
+    EXPECT_EQ (graph->curveB().newest().value, -6.0f);
+    EXPECT_EQ (graph->curveC().newest().value, -31.0f);
+
+    set ("Out12/Ducker/RightLevel", -60.0);
+    graph->tick();
+    EXPECT_EQ (graph->curveA().size(), 1u) << "a change of the fourth level waits its turn";
+    set ("Out12/Ducker/LeftLevel", -25.0);
+    graph->tick();
+    EXPECT_EQ (graph->curveC().newest().value, -100.0f) << "a side on its floor drops the curve below the axis";
+}
+} // namespace sorvik::component

@@ -1,0 +1,219 @@
+#include "Kordan2PageFixture.h"
+
+#include "device/emulated/EmulatedSupport.h"
+#include "surface/FirmwareFileCheck.h"
+#include "surface/FirmwareInstallWindow.h"
+#include "ui/widgets/PopupWindow.h"
+
+namespace
+{
+using namespace kordan2_testing;
+using namespace std::chrono_literals;
+using sorvik::component::FirmwareInstallContent;
+
+/** Runs the message loop until the condition holds or the time is up. */
+bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (limitMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+FirmwareInstallContent* openInstallWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<sorvik::component::PopupWindow*> (desktop.getComponent (i)))
+            if (auto* content = dynamic_cast<FirmwareInstallContent*> (window->getContentComponent());
+                content != nullptr && ! window->isDismissed())
+                return content;
+    return nullptr;
+}
+
+struct ManualUpdate : Kordan2Page
+{
+    ManualUpdate()
+    {
+        build();
+        page->showMessage = [this] (const juce::String&, const juce::String& text) { messages.add (text); };
+    }
+
+    juce::File fileWith (const std::vector<std::uint8_t>& bytes)
+    {
+        auto f = folder.getChildFile ("firmware" + juce::String (++files) + ".dfu");
+        f.create();
+        f.appendData (bytes.data(), bytes.size());
+        return f;
+    }
+
+    juce::File goodFile()
+    {
+        return fileWith (sorvik::update::firmware_file::make (std::vector<std::uint8_t> (4000, 7), SRK::sorvikVendorId,
+                                                              4, {1, 13, 0}));
+    }
+
+    bool running() const { return page->deviceThread.isThreadRunning() && page->isTimerRunning(); }
+
+    juce::TemporaryFile temp;
+    juce::File folder = temp.getFile();
+    juce::StringArray messages;
+    int files = 0;
+};
+
+TEST_F (ManualUpdate, aFileThatIsNotFirmwareForThisInterfaceIsNamedAndThePageKeepsRunning)
+{
+    folder.createDirectory();
+    const juce::File files[] = {fileWith ({}), fileWith (std::vector<std::uint8_t> (500, 1)),
+                                fileWith (sorvik::update::firmware_file::make (std::vector<std::uint8_t> (4000, 7),
+                                                                               SRK::sorvikVendorId, 5, {2, 3, 0})),
+                                folder.getChildFile ("gone.dfu")};
+    for (const auto& f : files)
+        page->firmwareFileChosen (f);
+
+    EXPECT_EQ (messages.size(), 4);
+    EXPECT_TRUE (running());
+    EXPECT_FALSE (page->updateBusy->isBusy());
+    EXPECT_EQ (host.installsStarted, 0);
+    EXPECT_FALSE (updates->pendingInstall);
+
+    page->firmwareFileChosen (juce::File()); // the chooser was cancelled: nothing to say
+    EXPECT_EQ (messages.size(), 4);
+}
+
+TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
+{
+    folder.createDirectory();
+    page->firmwareFileChosen (goodFile());
+    ASSERT_TRUE (updates->pendingInstall);
+    EXPECT_EQ (updates->installed.major, 1);
+    EXPECT_EQ (updates->installed.minor, 13);
+    EXPECT_FALSE (running());
+    EXPECT_EQ (host.installsStarted, 1);
+    EXPECT_TRUE (page->updateBusy->isBusy());
+
+    // A second file while the first installs is refused.
+    auto first = std::exchange (updates->pendingInstall, nullptr);
+    page->firmwareFileChosen (goodFile());
+    EXPECT_FALSE (updates->pendingInstall);
+    EXPECT_EQ (messages.size(), 1);
+
+    first (false);
+    EXPECT_TRUE (running());
+    EXPECT_EQ (host.installsEnded, 1);
+    EXPECT_FALSE (page->updateBusy->isBusy());
+}
+
+TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
+{
+    folder.createDirectory();
+    page->firmwareFileChosen (goodFile());
+    ASSERT_TRUE (updates->pendingInstall);
+    device->close(); // as a download does before it starts
+    const int opensBefore = fakeBackend->opens;
+    updates->pendingInstall (false);
+    EXPECT_EQ (fakeBackend->opens, opensBefore + 1);
+    EXPECT_TRUE (running());
+}
+
+TEST_F (ManualUpdate, aSuccessfulInstallLeavesThePageStoppedForTheInterfaceThatComesBack)
+{
+    folder.createDirectory();
+    page->firmwareFileChosen (goodFile());
+    updates->pendingInstall (true);
+    EXPECT_FALSE (running());
+    EXPECT_EQ (host.installsEnded, 1);
+    EXPECT_FALSE (page->updateBusy->isBusy());
+}
+
+TEST (FirmwareInstallWindow, cancelEndsOnceAndTheWindowGoesAfterItsOwnCallback)
+{
+    testing_support::FakeEndpoint endpoint;
+    SRK::Kordan2::Kordan2Device device{{SRK::sorvikVendorId, 4, "K2"},
+                                       SRK::Kordan2::defaultConf,
+                                       std::make_unique<testing_support::FakeBackend> (endpoint, kordan2Info())};
+    std::vector<bool> ends;
+    FirmwareInstallContent::open (device, {}, "Kordan 2", [&] (bool installed) { ends.push_back (installed); });
+    auto* content = openInstallWindow();
+    ASSERT_NE (content, nullptr);
+    juce::Component::SafePointer<juce::Component> window (content->getTopLevelComponent());
+
+    content->onCancelClicked(); // as the button's own click does
+    EXPECT_EQ (ends, (std::vector<bool>{false}));
+    EXPECT_NE (window.getComponent(), nullptr); // still there while its callback runs
+    EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+    EXPECT_EQ (ends.size(), 1u);
+}
+
+TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2)
+{
+    // The whole manual path against an emulated interface: the chooser, the check, the
+    // stand-in's install window and the DFU download through the USB layer.
+    sorvik::update::updateServiceFactory() = previousFactory;
+    auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();
+    auto iface = testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0});
+    bus->plugIn (iface);
+    auto backend = testing_support::quickBackend (bus);
+    backend->enumerate (SRK::Kordan2::defaultConf);
+    device = std::make_unique<SRK::Kordan2::Kordan2Device> (SRK::SorvikDeviceID{SRK::sorvikVendorId, 4, "K2SN0001"},
+                                                            SRK::Kordan2::defaultConf, std::move (backend));
+    device->open (false);
+    page = std::make_unique<Kordan2Component> (device.get(), true);
+    host.addAndMakeVisible (*page);
+
+    juce::TemporaryFile file (".dfu");
+    const auto image = SRK::Emulated::firmwareImage ({1, 13, 0}, 6000);
+    const auto bytes = sorvik::update::firmware_file::make (image, SRK::sorvikVendorId, 4, {1, 13, 0});
+    file.getFile().replaceWithData (bytes.data(), bytes.size());
+
+    page->onDfuManualButtonClicked();
+    // Without a desktop file dialog the framework shows its own: type the name and open it.
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            box = dynamic_cast<juce::FileChooserDialogBox*> (
+                juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            return box != nullptr;
+        }));
+    auto* browser = dynamic_cast<juce::FileBrowserComponent*> (box->getContentComponent()->getChildComponent (0));
+    if (browser == nullptr)
+        for (auto* child : box->getContentComponent()->getChildren())
+            if ((browser = dynamic_cast<juce::FileBrowserComponent*> (child)) != nullptr)
+                break;
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (file.getFile().getParentDirectory());
+    browser->setFileName (file.getFile().getFileName());
+    for (auto* child : box->getContentComponent()->getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == TRANS ("Open"))
+            b->triggerClick();
+
+    FirmwareInstallContent* content = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (content = openInstallWindow()) != nullptr; }));
+    EXPECT_FALSE (page->deviceThread.isThreadRunning());
+    EXPECT_EQ (host.installsStarted, 1);
+
+    content->onInstallClicked();
+    ASSERT_TRUE (pumpUntil ([&] { return content->getStage() != FirmwareInstallContent::Stage::installing; }, 20000));
+    EXPECT_EQ (content->getStage(), FirmwareInstallContent::Stage::installed);
+    EXPECT_EQ (host.installsEnded, 1);
+    EXPECT_FALSE (page->updateBusy->isBusy());
+    EXPECT_TRUE (testing_support::waitFor (
+        [&] {
+            return iface->firmware() == SRK::usb::FirmwareVersion{1, 13, 0};
+        },
+        5000ms));
+    EXPECT_EQ (iface->installedImage(), image);
+
+    content->onCloseClicked();
+    EXPECT_TRUE (pumpUntil ([&] { return openInstallWindow() == nullptr; }));
+    page->StopProcessing();
+    page.reset();
+    device.reset();
+    bus->remove (iface);
+}
+} // namespace

@@ -1,0 +1,160 @@
+#include "Kordan2PageFixture.h"
+
+#include <thread>
+
+namespace
+{
+using namespace kordan2_testing;
+using namespace std::chrono_literals;
+
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit = 2000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for (1ms);
+    }
+    return true;
+}
+
+struct HighRateLock : Kordan2Page
+{
+    /** The rate changes on the interface; the device thread runs twice before the timer does. */
+    void rateBecomes (std::uint32_t rate)
+    {
+        {
+            std::lock_guard lock (endpoint.mutex);
+            endpoint.sampleRate = rate;
+        }
+        page->deviceThread.poll();
+        page->deviceThread.poll(); // the change is no longer visible as current != previous
+        page->timerCallback();
+        page->deviceThread.poll(); // sends what the lock wrote
+        page->timerCallback();
+    }
+
+    struct Switches
+    {
+        std::uint8_t micDenoise, micComp, instDenoise, instComp;
+        bool operator== (const Switches&) const = default;
+    };
+
+    Switches interfaceSwitches()
+    {
+        return {interfaceSetting ("mic/expander_enabled"), interfaceSetting ("mic/compressor_enabled"),
+                interfaceSetting ("inst/expander_enabled"), interfaceSetting ("inst/compressor_enabled")};
+    }
+
+    bool covered (sorvik::component::kordan2::InputChannelPanel& strip)
+    {
+        return strip.denoiseDisabledOverlay.isVisible() && strip.compressDisabledOverlay.isVisible();
+    }
+};
+
+TEST_F (HighRateLock, enteringAndLeaving96kHzSwitchesProcessingOffAndBackAcrossSkippedTicks)
+{
+    pokeSettings ("mic/expander_enabled", 1);    // Denoise on
+    pokeSettings ("inst/compressor_enabled", 1); // Comp on
+    build();
+    takeOver();
+
+    rateBecomes (96000);
+    EXPECT_EQ (interfaceSwitches(), (Switches{0, 0, 0, 0}));
+    EXPECT_TRUE (covered (page->microphonePanel));
+    EXPECT_TRUE (covered (page->instrumentPanel));
+
+    rateBecomes (44100);
+    EXPECT_EQ (interfaceSwitches(), (Switches{1, 0, 0, 1})); // only what was on comes back
+    EXPECT_FALSE (covered (page->microphonePanel));
+    EXPECT_FALSE (covered (page->instrumentPanel));
+
+    rateBecomes (48000); // between two other rates: nothing
+    EXPECT_EQ (interfaceSwitches(), (Switches{1, 0, 0, 1}));
+    EXPECT_FALSE (covered (page->microphonePanel));
+}
+
+TEST_F (HighRateLock, aPageBuiltAt96kHzStartsLockedAndRestoresNothingThatWasOff)
+{
+    endpoint.sampleRate = 96000;
+    build();
+    takeOver();
+    EXPECT_TRUE (covered (page->microphonePanel));
+    EXPECT_TRUE (covered (page->instrumentPanel));
+    EXPECT_FALSE (page->microphonePanel.denoiseWasOn);
+
+    rateBecomes (48000);
+    EXPECT_EQ (interfaceSwitches(), (Switches{0, 0, 0, 0}));
+    EXPECT_FALSE (covered (page->instrumentPanel));
+}
+
+TEST_F (HighRateLock, theLocksWritesReachTheInterfaceWhileTheDeviceThreadRuns)
+{
+    // The device thread keeps exchanging while the lock edits the desired settings on the
+    // message thread: no exchange may overwrite an edit before it was sent.
+    auto& p = build();
+    const auto pullUntil = [&] (const std::function<bool()>& condition)
+    {
+        return waitFor (
+            [&]
+            {
+                p.timerCallback();
+                return condition();
+            });
+    };
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        pokeSettings ("mic/expander_enabled", 1);
+        pokeSettings ("mic/compressor_enabled", 1);
+        ASSERT_TRUE (pullUntil ([&] { return p.microphonePanel.denoiseButton.getToggleState(); }));
+        ASSERT_TRUE (pullUntil ([&] { return p.microphonePanel.compressButton.getToggleState(); }));
+
+        p.microphonePanel.DisableNonHighSrFeatures (true);
+        EXPECT_TRUE (waitFor ([&] { return interfaceSwitches().micDenoise == 0 && interfaceSwitches().micComp == 0; }));
+        ASSERT_TRUE (pullUntil ([&] { return ! p.microphonePanel.compressButton.getToggleState(); }));
+
+        p.microphonePanel.DisableNonHighSrFeatures (false);
+        EXPECT_TRUE (waitFor ([&] { return interfaceSwitches().micDenoise == 1 && interfaceSwitches().micComp == 1; }));
+        pokeSettings ("mic/expander_enabled", 0);
+        pokeSettings ("mic/compressor_enabled", 0);
+        ASSERT_TRUE (pullUntil ([&] { return ! p.microphonePanel.denoiseButton.getToggleState(); }));
+    }
+}
+
+TEST_F (Kordan2Page, oneShotCommandsAreSentExactlyOnceWhileTheDeviceThreadRuns)
+{
+    auto& p = build();
+    ASSERT_TRUE (p.deviceThread.isThreadRunning());
+
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t n = 0; n < 25; ++n)
+    {
+        const auto command = static_cast<std::uint16_t> (n % 2 == 0 ? 4 : 5);
+        expected.push_back (command);
+        if (n % 3 == 0)
+            EXPECT_TRUE (p.sendCommandNow (command)); // paused, sent on the message thread, resumed
+        else
+            p.postCommand (command);
+        ASSERT_TRUE (waitFor ([&] { return commandsSent().size() == expected.size(); }));
+    }
+    std::this_thread::sleep_for (100ms); // five more cycles send nothing again
+    EXPECT_EQ (commandsSent(), expected);
+    EXPECT_TRUE (p.deviceThread.isThreadRunning());
+    EXPECT_TRUE (p.isTimerRunning());
+}
+
+TEST_F (Kordan2Page, aCommandWhoseExchangeFailsStaysPendingAndThePageRunsOn)
+{
+    auto& p = build();
+    endpoint.failWhen = [] (const SRK::SetupPacket&) { return true; };
+    EXPECT_FALSE (p.sendCommandNow (0x104));
+    EXPECT_TRUE (p.deviceThread.isThreadRunning());
+    EXPECT_TRUE (p.isTimerRunning());
+    endpoint.failWhen = nullptr;
+    ASSERT_TRUE (waitFor ([&] { return ! commandsSent().empty(); }));
+    std::this_thread::sleep_for (60ms);
+    EXPECT_EQ (commandsSent(), (std::vector<std::uint16_t>{0x104}));
+}
+} // namespace

@@ -1,0 +1,132 @@
+#include "ui/editors/PresetActions.h"
+
+#include "app/presets/PresetFile.h"
+
+#include <algorithm>
+
+namespace sorvik::component
+{
+void MessageBoxPresetDialogs::ask (const juce::String& title, const juce::String& message,
+                                   const juce::String& confirmText, const juce::String& cancelText,
+                                   std::function<void()> onConfirm)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText,
+                                        component.getComponent(),
+                                        juce::ModalCallbackFunction::create (
+                                            [onConfirm = std::move (onConfirm)] (int result)
+                                            {
+                                                if (result == 1 && onConfirm)
+                                                    onConfirm();
+                                            }));
+}
+
+void MessageBoxPresetDialogs::tell (const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, {}, message, {},
+                                            component.getComponent());
+}
+
+PresetActions::PresetActions (presets::PresetsModel& m, tree::TreeData& data, PresetDialogs& d)
+    : model (m)
+    , treeData (data)
+    , dialogs (&d)
+{
+}
+
+PresetActions::~PresetActions() = default;
+
+void PresetActions::load (const juce::String& name)
+{
+    const auto result = presets::loadPreset (model, treeData, name);
+    if (! result.becomesCurrent())
+    {
+        dialogs->tell (result.message);
+        changed();
+        return;
+    }
+    current = name;
+    changed();
+}
+
+void PresetActions::saveCurrent()
+{
+    if (current.isNotEmpty())
+        save (current);
+}
+
+void PresetActions::deleteCurrent()
+{
+    if (current.isEmpty())
+        return;
+
+    const auto name = current;
+    juce::WeakReference<PresetActions> self (this);
+    dialogs->ask (juce::translate ("Delete preset?"),
+                  juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name),
+                  juce::translate ("OK"), juce::translate ("Cancel"),
+                  [self, name]
+                  {
+                      if (auto* actions = self.get())
+                          actions->remove (name);
+                  });
+}
+
+bool PresetActions::saveAs (const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    if (name.isEmpty())
+        return false;
+
+    const auto& names = model.presetNames;
+    const bool exists = std::any_of (names.begin(), names.end(),
+                                     [&name] (const juce::String& other) { return other.equalsIgnoreCase (name); });
+    if (! exists)
+    {
+        save (name);
+        return true;
+    }
+
+    juce::WeakReference<PresetActions> self (this);
+    dialogs->ask (juce::translate ("Overwrite preset?"),
+                  juce::translate ("A preset with the same name already exists.") + "\n" +
+                      juce::translate ("Do you want to overwrite it?"),
+                  juce::translate ("Yes"), juce::translate ("No"),
+                  [self, name]
+                  {
+                      if (auto* actions = self.get())
+                          actions->save (name);
+                  });
+    return true;
+}
+
+void PresetActions::save (const juce::String& name)
+{
+    const auto result = presets::savePreset (model, treeData, name);
+    if (result.failed())
+    {
+        dialogs->tell (result.getErrorMessage());
+        return;
+    }
+    current = name;
+    changed();
+}
+
+void PresetActions::remove (const juce::String& name)
+{
+    const auto result = presets::deletePreset (model, name);
+    if (result.failed())
+    {
+        dialogs->tell (result.getErrorMessage());
+        return;
+    }
+    if (current.equalsIgnoreCase (name))
+        current.clear();
+    changed();
+}
+
+void PresetActions::changed()
+{
+    if (onChanged)
+        onChanged();
+}
+} // namespace sorvik::component

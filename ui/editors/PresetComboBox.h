@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/editors/PresetActions.h"
+#include "ui/widgets/ComboBox.h"
+
+namespace sorvik::component
+{
+/**
+    The drop-down through which the user recalls, saves, deletes and names presets of one kind: the presets of its
+    model, then "Save", "Delete" and "+ Add new". "+ Add new" turns the box's text into an editor for a moment; the
+    name typed there is saved (after asking, when a preset of that name exists). After every choice the box shows the
+    current preset again.
+*/
+class PresetComboBox : public ComboBox, private juce::Timer
+{
+public:
+    enum ActionId
+    {
+        saveId = 1,
+        deleteId = 2,
+        addNewId = 3,
+    };
+
+    PresetComboBox (presets::PresetsModel& model, tree::TreeData& treeData);
+    ~PresetComboBox() override;
+
+    /** Loads the preset as choosing it in the list does, and shows it when it became current. */
+    void loadPreset (const juce::String& name);
+
+    /** Writes the preset file of that name from the tree's values and makes it current. */
+    void savePreset (const juce::String& name);
+
+    /** Rebuilds the list from the model and shows the current preset. */
+    void updatePresetsList();
+
+    const juce::String& currentName() const noexcept { return actions.currentName(); }
+    bool isInNameEntry() const noexcept { return nameEntry; }
+
+    void selectionChanged() override;
+    void lookAndFeelChanged() override;
+
+    /** Where the questions go; message boxes unless replaced (tests answer them directly). */
+    void setDialogs (PresetDialogs& replacement) { actions.setDialogs (replacement); }
+
+private:
+    void appendInteractionItems();
+    void selectCurrentName();
+    void enterNameEntry();
+    void leaveNameEntry();
+    void onEditorHidden();
+    void timerCallback() override;
+    juce::Label* textLabel() const;
+
+    presets::PresetsModel& model;
+    MessageBoxPresetDialogs messageBoxes{this};
+    PresetActions actions;
+    bool nameEntry = false;
+};
+} // namespace sorvik::component
