@@ -1,8 +1,8 @@
 #include "surface/kordan6/FirmwarePrompt.h"
 
-#include "app/userdata/VersionNumber.h"
 #include "device/SorvikDevice.h"
 #include "ui/Fonts.h"
+#include "update/VersionNumber.h"
 
 namespace sorvik::component::kordan6
 {
@@ -13,12 +13,12 @@ juce::String firmwareVersionOf (const SRK::SorvikDevice* device)
     const auto info = device != nullptr ? device->deviceInfo() : std::nullopt;
     if (! info)
         return "0.0.0";
-    return versionText (info->fwMajor, info->fwMinor, info->fwPatch);
+    return juce::String (info->fwMajor) + "." + juce::String (info->fwMinor) + "." + juce::String (info->fwPatch);
 }
 
 bool isFirmwareAccepted (const juce::String& firmwareVersion)
 {
-    return IsVersionNumberHigher (strMinimumFwVersion, firmwareVersion);
+    return update::isVersionNumberHigher (strMinimumFwVersion, firmwareVersion);
 }
 
 bool needsFirmwarePrompt (bool deviceUsable, const juce::String& firmwareVersion)
