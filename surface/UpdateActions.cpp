@@ -91,7 +91,7 @@ void UpdateActions::replaceUpdateService()
                                          asIfNoFirmware ? juce::String ("0.0.0") : page->getFirmwareVersion());
 }
 
-void UpdateActions::checkForUpdates (bool offerWhenNothingNewer)
+void UpdateActions::checkForUpdates (bool offerWhenNothingNewer, Asker asker)
 {
     if (page == nullptr || page->getUpdateDevice() == nullptr)
         return;
@@ -103,7 +103,7 @@ void UpdateActions::checkForUpdates (bool offerWhenNothingNewer)
     replaceUpdateService();
     if (! service->isPresent())
     {
-        if (services.tell)
+        if (services.tell && asker == Asker::user)
             services.tell (juce::translate ("Software update"),
                            juce::translate ("This version of the program has no update service.") + "\n" +
                                juce::translate ("Choose \"Manual update\" to install a firmware file."));
@@ -177,15 +177,15 @@ void UpdateActions::firmwareFileChosen (const juce::File& file)
     auto install = pageComponent != nullptr ? std::make_shared<ScopedFirmwareInstall> (*pageComponent) : nullptr;
     auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
     replaceUpdateService();
-    service->installFirmware (
-        *device, std::move (check.file.holder),
-        [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
-         updatePage = page, device, pageIsComponent = pageComponent != nullptr] (bool installed) mutable
-        {
-            held->release();
-            installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr, *updatePage, *device,
-                          install.get());
-            install.reset(); // the host watches the bus again
-        });
+    service->installFirmware (*device, std::move (check.file.holder),
+                              [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
+                               updatePage = page, device,
+                               pageIsComponent = pageComponent != nullptr] (bool installed) mutable
+                              {
+                                  held->release();
+                                  installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr,
+                                                *updatePage, *device, install.get());
+                                  install.reset(); // the host watches the bus again
+                              });
 }
 } // namespace sorvik::component

@@ -52,11 +52,18 @@ public:
     UpdateActions (const UpdateActions&) = delete;
     UpdateActions& operator= (const UpdateActions&) = delete;
 
+    /** Who asks for a version check. */
+    enum class Asker
+    {
+        user,      // a click: without an update service, the user is told so
+        automatic, // the page's own check after start-up: quiet unless something is newer
+    };
+
     /**
         Asks which releases are newer and offers them in the update window. With
         offerWhenNothingNewer the window opens also when nothing is (its no-update form).
     */
-    void checkForUpdates (bool offerWhenNothingNewer);
+    void checkForUpdates (bool offerWhenNothingNewer, Asker asker = Asker::user);
 
     /** "Manual update": the user picks a file, which is checked, and then installed. */
     void chooseFirmwareFile();

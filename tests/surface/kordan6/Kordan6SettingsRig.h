@@ -180,16 +180,23 @@ struct FakeUpdateServices
         std::shared_ptr<Record> record;
     };
 
+    /** Also what every prompt and settings page built meanwhile (inside a page, say) gets. */
     FakeUpdateServices()
         : previousFactory (update::updateServiceFactory())
+        , previousServices (component::UpdateActions::makeServices)
     {
         update::updateServiceFactory() = [r = record] (const juce::String&, const juce::String& firmware)
         {
             r->madeFor.push_back (firmware);
             return std::unique_ptr<update::UpdateService> (std::make_unique<Service> (r));
         };
+        component::UpdateActions::makeServices = [this] { return services(); };
     }
-    ~FakeUpdateServices() { update::updateServiceFactory() = previousFactory; }
+    ~FakeUpdateServices()
+    {
+        update::updateServiceFactory() = previousFactory;
+        component::UpdateActions::makeServices = previousServices;
+    }
 
     /** The server answers the version check. */
     void answerCheck (update::eUpdateTarget target)
@@ -217,6 +224,7 @@ struct FakeUpdateServices
     std::shared_ptr<Record> record = std::make_shared<Record>();
     std::vector<juce::String> told;
     update::UpdateServiceFactory previousFactory;
+    std::function<component::UpdateActions::Services()> previousServices;
 };
 
 /** The look and feel and a user-settings store of the test's own, for the life of the fixture. */

@@ -22,16 +22,8 @@ namespace
     class SettingsPageTest : public SettingsTest
     {
     protected:
-        SettingsPageTest()
-        {
-            page.addAndMakeVisible (header);
-            component::UpdateActions::makeServices = [this] { return fakes.services(); };
-        }
-        ~SettingsPageTest() override
-        {
-            window.reset();
-            component::UpdateActions::makeServices = &component::UpdateActions::systemServices;
-        }
+        SettingsPageTest() { page.addAndMakeVisible (header); }
+        ~SettingsPageTest() override { window.reset(); }
 
         SettingsComponent_Kordan6& open()
         {
