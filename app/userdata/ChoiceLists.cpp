@@ -31,6 +31,26 @@ const std::vector<EnumItem>& getBufferSizes()
     return items;
 }
 
+const std::vector<EnumItem>& Kordan2_GetMasterSliderMappings()
+{
+    static const std::vector<EnumItem> items{
+        {0, juce::translate ("None"), {}},
+        {1, juce::translate ("Speakers"), {}},
+        {2, juce::translate ("Headphones"), {}},
+    };
+    return items;
+}
+
+const std::vector<EnumItem>& Kordan2_GetLEDBrightnesses()
+{
+    static const std::vector<EnumItem> items{
+        {40, juce::translate ("Low"), {}},
+        {80, juce::translate ("Medium"), {}},
+        {100, juce::translate ("High"), {}},
+    };
+    return items;
+}
+
 const std::vector<ChannelItem>& getChannelItemNames()
 {
     static const std::vector<ChannelItem> items{

@@ -35,6 +35,11 @@ struct ChannelItem
 const std::vector<EnumItem>& getSampleRates();
 /** 32 to 2048 samples, each the double of the one before; texts translated at the first call. */
 const std::vector<EnumItem>& getBufferSizes();
+/** What the computer's own volume keys control on a Kordan 2: 0 nothing, 1 the speakers, 2 the headphones; translated
+ * at the first call. */
+const std::vector<EnumItem>& Kordan2_GetMasterSliderMappings();
+/** The Kordan 2's three LED brightness levels, 40, 80 and 100; translated at the first call. */
+const std::vector<EnumItem>& Kordan2_GetLEDBrightnesses();
 /** The nine channel pairs of the Kordan 6 (ids 0 to 7 and 99), in English. */
 const std::vector<ChannelItem>& getChannelItemNames();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -234,13 +235,23 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
     {
         std::erase_if (name, [] (char c) { return c == ' '; });
         std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
-        // "model", "model-update", and either with "@major.minor.patch" for the firmware it runs.
+        // "model", "model-update", and either with "@major.minor.patch" for the firmware it runs;
+        // a Kordan 2 may also name how its measurements end ("kordan2-too-loud").
         const auto at = name.find ('@');
         const auto firmware = at == std::string::npos ? std::optional<usb::FirmwareVersion>{}
                                                       : parseFirmwareVersion (name.substr (at + 1));
         const auto base = name.substr (0, at);
         const bool update = base.ends_with ("-update");
-        const auto model = update ? base.substr (0, base.size() - 7) : base;
+        auto model = update ? base.substr (0, base.size() - 7) : base;
+        auto outcome = Kordan2Interface::MeasurementOutcome::succeed;
+        for (const auto& [suffix, o] : {std::pair{"-too-loud", Kordan2Interface::MeasurementOutcome::tooLoud},
+                                        std::pair{"-too-quiet", Kordan2Interface::MeasurementOutcome::tooQuiet},
+                                        std::pair{"-never-ends", Kordan2Interface::MeasurementOutcome::neverEnds}})
+            if (model.starts_with ("kordan2") && model.ends_with (suffix))
+            {
+                model.resize (model.size() - std::strlen (suffix));
+                outcome = o;
+            }
         char number[16];
         if (at != std::string::npos && ! firmware)
             unknown.push_back (name);
@@ -251,6 +262,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             o.serial = std::string ("K2SN") + number;
             o.updateMode = update;
             o.firmware = firmware.value_or (o.firmware);
+            o.measurementOutcome = outcome;
             out.push_back (std::make_shared<Kordan2Interface> (o));
         }
         else if (model == "kordan6")

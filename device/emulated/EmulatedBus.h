@@ -36,7 +36,9 @@ public:
 
     /**
         Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each
-        optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs).
+        optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs);
+        a Kordan 2 whose measurements fail or hang: "kordan2-too-loud", "kordan2-too-quiet",
+        "kordan2-never-ends".
     */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);

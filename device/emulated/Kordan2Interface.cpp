@@ -85,6 +85,7 @@ Kordan2Interface::Kordan2Interface (Options o)
     , mode (options.deviceMode)
     , started (Clock::now())
 {
+    setMeasurementOutcome (options.measurementOutcome);
     declare<sorvik_api_t> ({1, 0});
     declare<iface_settings_t> (withReservedPattern (defaultSettings()));
     declare<iface_status_t>();
@@ -135,6 +136,20 @@ iface_settings_t Kordan2Interface::settings() const
     return load<iface_settings_t>();
 }
 
+void Kordan2Interface::setMeasurementOutcome (MeasurementOutcome outcome)
+{
+    std::lock_guard lock (mutex);
+    signalPresent = outcome != MeasurementOutcome::tooQuiet;
+    tooLoud = outcome == MeasurementOutcome::tooLoud;
+    neverEnds = outcome == MeasurementOutcome::neverEnds;
+}
+
+std::vector<std::uint16_t> Kordan2Interface::receivedCommands() const
+{
+    std::lock_guard lock (mutex);
+    return commands;
+}
+
 void Kordan2Interface::setSignalPresent (bool present)
 {
     std::lock_guard lock (mutex);
@@ -166,6 +181,8 @@ void Kordan2Interface::afterWrite (std::uint16_t wValue)
     auto& bytes = memory.at (triggersValue).bytes;
     const auto code = static_cast<std::uint16_t> (bytes[0] | bytes[1] << 8);
     std::fill (bytes.begin(), bytes.end(), 0);
+    if (code != 0)
+        commands.push_back (code);
     command (code);
 }
 
@@ -180,12 +197,18 @@ void Kordan2Interface::command (std::uint16_t code)
         case Command::denoiseMic:
         case Command::denoiseInst:
         case Command::denoiseMicPlusInst:
-            measurement = Measurement{code, now()};
+        {
+            const auto settings = load<iface_settings_t>();
+            measurement = Measurement{code, now(), settings.mic.gain, settings.inst.gain, 0};
+        }
             status.autosetup_progress = 0;
             status.autosetup_result_bits = 0;
             break;
         case Command::enterMeasurementMode: status.measurement_mode = 1; break;
-        case Command::leaveMeasurementMode: status.measurement_mode = 0; break;
+        case Command::leaveMeasurementMode:
+            status.measurement_mode = 0;
+            measurement.reset(); // leaving measurement mode abandons a measurement under way
+            break;
         case Command::resetLedColors:
         {
             auto s = load<iface_settings_t>();
@@ -219,6 +242,8 @@ void Kordan2Interface::updateStatus()
         double d = silence;
         if (! mute && signalPresent)
             d = programmeLevel (t, channel) + dB (gain) - reference;
+        if (! mute && tooLoud && measurement.has_value())
+            d = 3.0; // a source far too loud for any gain
         if (d >= -0.5)
             ++clips;
         level = meterValue (std::min (d, 0.0));
@@ -258,29 +283,41 @@ void Kordan2Interface::updateStatus()
         const double share = std::chrono::duration<double> (elapsed) / measurementDuration;
         const int progress = std::clamp (static_cast<int> (share * 100.0), 0, neverEnds ? 60 : 100);
         status.autosetup_progress = static_cast<std::uint8_t> (progress);
+
+        const auto code = measurement->command;
+        const bool mic = code == Command::autoGainMic || code == Command::autoGainMicPlusInst ||
+                         code == Command::denoiseMic || code == Command::denoiseMicPlusInst;
+        const bool inst = code == Command::autoGainInst || code == Command::autoGainMicPlusInst ||
+                          code == Command::denoiseInst || code == Command::denoiseMicPlusInst;
+        const bool autoGain = code <= Command::autoGainMicPlusInst;
+        const bool heard = signalPresent && ! tooLoud;
+
+        auto settings = s;
+        if (autoGain && heard && progress != measurement->progress)
+        {
+            // The gain moves towards its aim as the measurement goes on (and stays put while it
+            // does not). The programme peaks 12 dB under full scale at the reference gain: the
+            // aim is -6 dB.
+            const auto towards = [&] (std::int16_t from, double reference)
+            {
+                const double aim = (reference + 6.0) * 256;
+                return static_cast<std::int16_t> (from + (aim - from) * progress / 100.0);
+            };
+            if (mic)
+                settings.mic.gain = towards (measurement->micGainAtStart, micReferenceGain);
+            if (inst)
+                settings.inst.gain = towards (measurement->instGainAtStart, instReferenceGain);
+        }
+        measurement->progress = progress;
+
         if (progress == 100)
         {
-            auto settings = s;
-            const auto code = measurement->command;
-            const bool mic = code == Command::autoGainMic || code == Command::autoGainMicPlusInst ||
-                             code == Command::denoiseMic || code == Command::denoiseMicPlusInst;
-            const bool inst = code == Command::autoGainInst || code == Command::autoGainMicPlusInst ||
-                              code == Command::denoiseInst || code == Command::denoiseMicPlusInst;
-            const bool autoGain = code <= Command::autoGainMicPlusInst;
-            if (! signalPresent)
-                status.autosetup_result_bits = 0x00; // nothing was heard: the measurement failed
+            if (! heard)
+                status.autosetup_result_bits = 0x00; // nothing was heard, or only clipping: it failed
             else
             {
                 status.autosetup_result_bits = 0x40;
-                if (autoGain)
-                {
-                    // The programme peaks 12 dB under full scale at the reference gain: aim for -6 dB.
-                    if (mic)
-                        settings.mic.gain = static_cast<std::int16_t> ((micReferenceGain + 6.0) * 256);
-                    if (inst)
-                        settings.inst.gain = static_cast<std::int16_t> ((instReferenceGain + 6.0) * 256);
-                }
-                else
+                if (! autoGain)
                 {
                     if (mic)
                         settings.mic.expander_thr = -56;
@@ -288,9 +325,9 @@ void Kordan2Interface::updateStatus()
                         settings.inst.expander_thr = -58;
                 }
             }
-            store (settings);
             measurement.reset();
         }
+        store (settings);
     }
     store (status);
 }

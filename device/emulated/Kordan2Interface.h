@@ -4,6 +4,7 @@
 #include "KordanInterface.h"
 
 #include <optional>
+#include <vector>
 
 namespace SRK::Emulated
 {
@@ -20,6 +21,15 @@ public:
     static constexpr std::uint16_t productMode1 = 2;
     static constexpr std::uint16_t productUpdate = 10;
 
+    /** How the interface's measurements (automatic gain, ambient noise) end. */
+    enum class MeasurementOutcome
+    {
+        succeed,   // the gain or the noise floor is measured and set
+        tooLoud,   // the inputs clip while it measures, and it fails
+        tooQuiet,  // nothing is heard, and it fails
+        neverEnds, // the progress stops short of its end
+    };
+
     struct Options
     {
         std::string serial = "K2SN0001";
@@ -27,6 +37,7 @@ public:
         bool updateMode = false;
         int deviceMode = 0;
         std::uint16_t vendorId = defaultVendorId;
+        MeasurementOutcome measurementOutcome = MeasurementOutcome::succeed;
     };
 
     Kordan2Interface();
@@ -38,10 +49,14 @@ public:
     int deviceMode() const;
     Kordan2::APIv1::iface_settings_t settings() const;
 
-    /** With no signal on the inputs, measurements fail. */
+    /** How the measurements started from now on end. */
+    void setMeasurementOutcome (MeasurementOutcome outcome);
+    /** With no signal on the inputs, measurements fail (as tooQuiet). */
     void setSignalPresent (bool present);
     /** A measurement that is started never reaches its end. */
     void setMeasurementNeverEnds (bool never);
+    /** Every non-zero command of the triggers record received so far, oldest first. */
+    std::vector<std::uint16_t> receivedCommands() const;
     /** The custom button on the interface is pressed. */
     void pressCustomButton();
 
@@ -64,6 +79,8 @@ private:
     int mode;
     bool signalPresent = true;
     bool neverEnds = false;
+    bool tooLoud = false;
+    std::vector<std::uint16_t> commands;
     std::uint8_t buttonEvents = 0;
     Clock::time_point started;
 
@@ -71,6 +88,8 @@ private:
     {
         std::uint16_t command;
         Clock::time_point started;
+        std::int16_t micGainAtStart, instGainAtStart;
+        int progress; // as last reported
     };
     std::optional<Measurement> measurement;
 };

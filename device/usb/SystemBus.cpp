@@ -19,7 +19,8 @@ namespace
         auto interfaces = Emulated::EmulatedBus::makeInterfaces (names, unknown);
         for (const auto& name : unknown)
             spdlog::warn ("TONVANE_EMULATE: no emulated interface is called \"{}\" (known: kordan2, kordan6, "
-                          "each also with -update, and with @major.minor.patch for its firmware)",
+                          "each also with -update, and with @major.minor.patch for its firmware; "
+                          "kordan2-too-loud, kordan2-too-quiet, kordan2-never-ends)",
                           name);
         auto bus = std::make_shared<Emulated::EmulatedBus>();
         for (auto& i : interfaces)

@@ -1,6 +1,7 @@
 #include "surface/kordan2/CaptionInputChannel.h"
 
 #include "surface/kordan2/Kordan2Pictures.h"
+#include "surface/kordan2/wizard/MeasurementLaunches.h"
 #include "ui/Fonts.h"
 
 namespace sorvik::component::kordan2
@@ -27,5 +28,6 @@ void CaptionInputChannel::resized()
 void CaptionInputChannel::onAutoSetupButtonClicked()
 {
     autoSetupButton.setToggleState (false, juce::dontSendNotification);
+    launchAutoSetup (deviceRoot, *this, &autoSetupButton);
 }
 } // namespace sorvik::component::kordan2

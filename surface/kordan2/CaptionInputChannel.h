@@ -21,7 +21,7 @@ public:
 
     void resized() override;
 
-    /** The setup wizard is not built in yet: the click opens nothing and leaves the button unpressed. */
+    /** Opens the setup wizard (see MeasurementLaunches.h); the button stays unpressed. */
     void onAutoSetupButtonClicked();
 
     Button autoSetupButton;

@@ -4,6 +4,7 @@
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2Layout.h"
 #include "surface/kordan2/Kordan2Pictures.h"
+#include "surface/kordan2/wizard/MeasurementLaunches.h"
 #include "tree/Identifiers.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
@@ -106,6 +107,16 @@ InputChannelPanel::InputChannelPanel (ControlId id, ref::Path groupPath, juce::S
 }
 
 InputChannelPanel::~InputChannelPanel() = default;
+
+void InputChannelPanel::onAutoGainButtonClicked()
+{
+    launchAutoGain (deviceRoot, *this);
+}
+
+void InputChannelPanel::onDenoiseButtonClicked()
+{
+    launchDenoise (deviceRoot, *this, denoiseButton);
+}
 
 void InputChannelPanel::resized()
 {

@@ -38,9 +38,10 @@ public:
 
     void resized() override;
 
-    /** The measurement launches are not built in yet: these clicks open nothing. */
-    void onAutoGainButtonClicked() {}
-    void onDenoiseButtonClicked() {}
+    /** Every click opens the automatic-gain popup of the strip's channel (see MeasurementLaunches.h). */
+    void onAutoGainButtonClicked();
+    /** After the switch has written Denoise: when it is now on, the denoise popup of the strip's channel. */
+    void onDenoiseButtonClicked();
 
     /** Switching the compressor off clears the gain reduction ring at once. */
     void onCompressButtonClicked();

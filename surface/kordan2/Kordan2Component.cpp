@@ -20,6 +20,14 @@ namespace
         return {begin, end, t};
     }
 
+    std::array<juce::Component*, 12> pointersTo (std::array<DarkOverlay, 12>& overlays)
+    {
+        std::array<juce::Component*, 12> out{};
+        for (std::size_t i = 0; i < overlays.size(); ++i)
+            out[i] = &overlays[i];
+        return out;
+    }
+
     /** What the page knows of its device before it talks to it; no USB traffic. */
     DeviceFacts factsOf (SRK::Kordan2::Kordan2Device* device, bool usable)
     {
@@ -61,7 +69,7 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
     , outputsCaption (TRANS ("Outputs"), loadPicture ("k2_caption_outputs"))
     , monitoringCaption (TRANS ("Monitoring"), loadPicture ("k2_caption_monitoring"))
     , inputsCaption (range (&tooltips, 2001, 2002), *this)
-    , mainHeader (range (&tooltips, 2300, 2400), *this)
+    , mainHeader (range (&tooltips, 2300, 2400), *this, [this] { startOnboarding(); })
     , microphonePanel (range (&tooltips, 2100, 2200), ref::Path (id::Microphone, true), TRANS (""), *this,
                        InputChannelPanel::Microphone)
     , instrumentPanel (range (&tooltips, 2200, 2300), ref::Path (id::Instrument, true), TRANS (""), *this,
@@ -75,6 +83,7 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
     , monitorPanel (range (&tooltips, 2400, 2410), ref::Path (id::Monitor, true), *this)
     , statusBar (loadPicture ("k2_status_bar"))
     , deviceThread (d)
+    , onboarding (*this, pointersTo (onboardingOverlays), statusBar)
     , updateButton (SorvikTextButton::Accent, TRANS ("Update firmware"), fonts::Default (13.0f))
     , cancelButton (SorvikTextButton::OutlineWhite, TRANS ("Cancel"), fonts::Default (13.0f))
     , manualUpdateButton (SorvikTextButton::OutlineWhite, TRANS ("Manual update"), fonts::Default (13.0f))
@@ -105,6 +114,9 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
     replaceUpdateService (firmwareVersion);
     setSize (layout::pageWidth, layout::pageHeight);
 
+    if (gate.state == PageState::operating &&
+        onboardingSettings.getBoolValue (settings::k_onboardingDidNotRunYet, true))
+        startOnboarding();
     if (gate.state == PageState::operating && updateSettings.getBoolValue (settings::k_automaticUpdates, true))
         decisions.armUpdateCheck();
 }
@@ -114,9 +126,7 @@ Kordan2Component::~Kordan2Component()
     // No cycle runs while the page is dismantled; windows bound to the tree go before it.
     deviceThread.stopAndWait();
     stopTimer();
-    denoiseWindow.reset();
-    autoGainWindow.reset();
-    autoSetupWindow.reset();
+    measurementWindows.closeAll(); // their teardown leaves measurement mode through this page
 }
 
 void Kordan2Component::buildWithDevice()
@@ -132,6 +142,11 @@ void Kordan2Component::buildWithDevice()
         return;
     }
     deviceThread.takeButtonPress(); // the first reads are no press
+
+    // The tour's overlays and components, hidden, in front of the panels.
+    for (auto& overlay : onboardingOverlays)
+        addChildComponent (overlay);
+    onboarding.addToPage();
 
     treeData.root = tree::buildKordan2Tree (device);
     tree::bindPropertiesToComponents (this, treeData.root.get());

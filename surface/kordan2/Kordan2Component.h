@@ -12,10 +12,12 @@
 #include "surface/kordan2/CaptionInputChannel.h"
 #include "surface/kordan2/FirmwareGate.h"
 #include "surface/kordan2/InputChannelPanel.h"
+#include "surface/kordan2/Kordan2Onboarding.h"
 #include "surface/kordan2/MainHeaderPanel.h"
 #include "surface/kordan2/MonitorPanel.h"
 #include "surface/kordan2/OutputChannelPanel.h"
 #include "surface/kordan2/TimerDecisions.h"
+#include "surface/kordan2/wizard/MeasurementHost.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Overlay.h"
@@ -35,14 +37,6 @@ class Kordan2Device;
 
 namespace sorvik::component::kordan2
 {
-/** Which measurement the overlay over the input strips names. */
-enum InputChannelOverlayType
-{
-    kAutoGainOverlay = 0,
-    kDenoiseOverlay = 1,
-    kAutoSetupOverlay = 2,
-};
-
 /**
     The page of one attached Kordan 2: the inputs with their processing switches, the
     outputs, the direct monitoring, the sample rate and the live meters.
@@ -64,7 +58,8 @@ class Kordan2Component : public Component,
                          public DeviceRoot,
                          public tooltips::TooltipDisplayComponent,
                          public DevicePage,
-                         public update::UpdateHost
+                         public update::UpdateHost,
+                         public MeasurementHost
 {
 public:
     /**
@@ -116,12 +111,13 @@ public:
     void resumeProcessing();
 
     /**
-        Sends a one-shot command to the interface at once: pauses, posts it into the
-        device's one-shot message, runs one exchange on the message thread and resumes,
-        also when the exchange failed (the command then stays pending and goes with the
-        device thread's next cycle). Returns whether the exchange succeeded.
+        Sends a one-shot command to the interface at once: pauses, sends a command still
+        pending first, posts this one into the device's one-shot message, runs one exchange
+        on the message thread and resumes what ran before, also when the exchange failed
+        (the command then stays pending and goes with the device thread's next cycle).
+        Returns whether the exchange succeeded.
     */
-    bool sendCommandNow (std::uint16_t command);
+    bool sendCommandNow (std::uint16_t command) override;
 
     // What the update windows ask of the page.
     void clearUpdateBusy() override { updateBusy->clear(); }
@@ -133,7 +129,9 @@ public:
 
     /** Shows or hides the measurement overlay over both input strips; the Autosetup button is disabled while it shows.
      */
-    void SetInputChannelsOverlay (bool show, InputChannelOverlayType type);
+    void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) override;
+
+    MeasurementWindows& getMeasurementWindows() override { return measurementWindows; }
 
     // The firmware-update prompt's buttons.
     void onDfuOkButtonClicked();
@@ -142,6 +140,11 @@ public:
 
     /** The chosen firmware file (the file chooser's answer; an empty file for none). */
     void firmwareFileChosen (const juce::File& file);
+
+    /** Shows the onboarding tour from its first stage (also from the settings window). */
+    void startOnboarding() { onboarding.startOnboarding(); }
+    /** Shows a stage of the tour; 0, or anything above 5, hides it. */
+    void switchToOnboardingDisplay (int stage) { onboarding.switchToOnboardingDisplay (stage); }
 
     /** Tells the user something in an alert window; a test may listen instead. */
     void tellUser (const juce::String& title, const juce::String& message);
@@ -176,10 +179,12 @@ public:
 
     Kordan2DeviceThread deviceThread;
 
-    OwnerSafePointer<PopupWindow> autoSetupWindow, autoGainWindow, denoiseWindow;
+    /** The setup wizard and the strips' measurement popups; closed first when the page goes. */
+    MeasurementWindows measurementWindows;
 
     std::array<DarkOverlay, 12> onboardingOverlays;
     DarkOverlayWithLabel measurementOverlay;
+    OnboardingTour onboarding;
 
     // The firmware-update prompt, or the notice of a page that cannot be used.
     SorvikTextButton updateButton, cancelButton, manualUpdateButton;

@@ -106,7 +106,8 @@ void Kordan2Component::tickTimer()
 
 void Kordan2Component::showTimerOverlay (bool show)
 {
-    if (show)
+    // An overlay a launch already shows keeps its text ("Autogain measurement active").
+    if (show && ! measurementOverlay.isVisible())
         measurementOverlay.SetLabelText (TRANS ("Autosetup measurement active"));
     measurementOverlay.setVisible (show);
     inputsCaption.autoSetupButton.setEnabled (! show);
@@ -171,10 +172,16 @@ bool Kordan2Component::sendCommandNow (std::uint16_t command)
     if (device == nullptr)
         return false;
 
+    const bool wasRunning = deviceThread.isThreadRunning();
     pauseProcessing();
+    // A command still waiting for the thread's next cycle (a measurement window that has
+    // just gone left measurement mode) goes first: posting this one would replace it.
+    if (device->triggers.copy() != SRK::Kordan2::APIv1::TriggersMessage{})
+        runGuarded ("A pending Kordan 2 command", [this] { deviceThread.poll(); });
     device->postCommand (command);
     const bool sent = runGuarded ("A Kordan 2 command", [this] { deviceThread.poll(); });
-    resumeProcessing();
+    if (wasRunning)
+        resumeProcessing();
     return sent;
 }
 } // namespace sorvik::component::kordan2

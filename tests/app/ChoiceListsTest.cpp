@@ -25,11 +25,15 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("language: German\n"
                                                                             "\"48 kHz\" = \"48 kHz (de)\"\n"
                                                                             "\"1024\" = \"1024 (de)\"\n"
-                                                                            "\"Aux in\" = \"Aux-Eingang\"\n",
+                                                                            "\"Aux in\" = \"Aux-Eingang\"\n"
+                                                                            "\"Headphones\" = \"Kopfhoerer\"\n"
+                                                                            "\"Medium\" = \"Mittel\"\n",
                                                                             false));
     const auto& rates = getSampleRates();
     const auto& sizes = getBufferSizes();
     const auto& channels = getChannelItemNames();
+    const auto& volumeKeys = Kordan2_GetMasterSliderMappings();
+    const auto& brightnesses = Kordan2_GetLEDBrightnesses();
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     using Items = std::vector<std::pair<int, juce::String>>;
@@ -39,6 +43,8 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
         (Items{{32, "32"}, {64, "64"}, {128, "128"}, {256, "256"}, {512, "512"}, {1024, "1024 (de)"}, {2048, "2048"}}));
     EXPECT_EQ (&getSampleRates(), &rates);
     EXPECT_EQ (getSampleRates()[1].text, "48 kHz (de)") << "the list keeps the texts of its first call";
+    EXPECT_EQ (valuesAndTexts (volumeKeys), (Items{{0, "None"}, {1, "Speakers"}, {2, "Kopfhoerer"}}));
+    EXPECT_EQ (valuesAndTexts (brightnesses), (Items{{40, "Low"}, {80, "Mittel"}, {100, "High"}}));
 
     struct Row
     {

@@ -28,6 +28,17 @@ inline void pumpFor (int ms)
     pumpUntil ([] { return false; }, ms);
 }
 
+/** The topmost visible window of class T on the desktop (a dialog, an alert), or null. */
+template <typename T>
+T* findWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<T*> (desktop.getComponent (i)); window != nullptr && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 /**
     A test with the application's look and feel and a bus of emulated interfaces that
     it plugs in and out.

@@ -76,14 +76,17 @@ TEST (DeviceThreadTest, sleepsOnlyWhenAtLeastOneMillisecondOfThePeriodIsLeft)
 
 TEST (DeviceThreadTest, cyclesStartOnAGridOnePeriodApartAndNeverAheadOfIt)
 {
+    // The grid's origin lies between the start call and the first cycle's note of its start,
+    // which a loaded machine may delay; only the start call is a bound the test can trust.
     ScriptedThread thread ([] (int) { std::this_thread::sleep_for (3ms); });
+    const auto origin = Clock::now();
     thread.startThread();
     ASSERT_TRUE (waitFor ([&] { return thread.cycles >= 8; }));
     thread.stopAndWait();
 
     const auto starts = thread.startTimes();
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE (starts[i] - starts[0], 20ms * static_cast<int> (i)) << "cycle " << i << " ran early";
+        EXPECT_GE (starts[i] - origin, 20ms * static_cast<int> (i)) << "cycle " << i << " ran early";
     EXPECT_EQ (thread.getLastWorkMs(), 0) << "a stopped thread reports no work";
 }
 

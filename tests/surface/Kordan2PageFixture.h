@@ -3,6 +3,7 @@
 #include "device/FakeInterface.h"
 
 #include "app/userdata/Platform.h"
+#include "app/userdata/UserSettings.h"
 #include "device/DeviceConfigurations.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/PageHost.h"
@@ -104,6 +105,9 @@ struct Kordan2Page : ::testing::Test
         sorvik::update::updateServiceFactory() = [log = updates] (const juce::String&, const juce::String&)
         { return std::unique_ptr<sorvik::update::UpdateService> (std::make_unique<FakeUpdateService> (log)); };
         host.setSize (773, 396);
+        // The tour would cover the page on first run; the tour's own tests start it.
+        sorvik::settings::UserKey{sorvik::settings::k_general}.setValue (sorvik::settings::k_onboardingDidNotRunYet,
+                                                                         false);
     }
 
     ~Kordan2Page() override

@@ -7,7 +7,7 @@
 
 namespace
 {
-/** The framework's message manager and desktop for the whole run (components, timers). */
+/** The framework's message manager and desktop for the whole run (components, timers, windows). */
 class SurfaceEnvironment : public ::testing::Environment
 {
 public:

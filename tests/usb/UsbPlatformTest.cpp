@@ -282,8 +282,9 @@ TEST_F (UsbPlatform, firmwareDownloadIntoAnInterfaceInUpdateMode)
     ASSERT_TRUE (waitFor (
         [&]
         {
-            return ! backend()->detect (Kordan6::defaultConf).empty() &&
-                   backend()->detect (Kordan6::defaultConf).front().productId == 5;
+            // One look per try: the interface may vanish again between two.
+            const auto found = backend()->detect (Kordan6::defaultConf);
+            return ! found.empty() && found.front().productId == 5;
         },
         3000ms));
     EXPECT_EQ (k6->installedImage(), image);

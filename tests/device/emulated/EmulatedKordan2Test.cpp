@@ -171,6 +171,56 @@ TEST_F (EmulatedKordan2, measurementsReportProgressAndOutcome)
     EXPECT_LT (device->status.get<std::uint8_t> (Image::current, 36), 100);
 }
 
+TEST_F (EmulatedKordan2, measurementsEndAsToldAndLeavingMeasurementModeAbandonsOne)
+{
+    attach (makeKordan2());
+    using Outcome = Kordan2Interface::MeasurementOutcome;
+    const struct
+    {
+        Outcome outcome;
+        std::uint8_t progress, result;
+        bool clips;
+        double gain; // of the microphone, after the measurement
+    } rows[] = {
+        {Outcome::tooQuiet, 100, 0x00, false, 20.0},
+        {Outcome::tooLoud, 100, 0x00, true, 20.0},
+        {Outcome::neverEnds, 60, 0x00, false, 23.6},
+        {Outcome::succeed, 100, 0x40, false, 26.0},
+    };
+    for (const auto& r : rows)
+    {
+        iface->setMeasurementOutcome (r.outcome);
+        device->settings.setDesired (findField (SettingsMessage::fields(), "mic/gain"), std::int16_t (20 * 256));
+        tick();
+        device->postCommand (Command::autoGainMic);
+        tick();
+        const auto clips = device->status.get<std::uint16_t> (Image::current, 46);
+        clock.advance (iface->measurementDuration * 2);
+        tick();
+        tick();
+        EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), r.progress);
+        EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 35), r.result);
+        EXPECT_EQ (device->status.get<std::uint16_t> (Image::current, 46) != clips, r.clips);
+        EXPECT_NEAR (settingsField<std::int16_t> ("mic/gain") / 256.0, r.gain, 0.01);
+    }
+
+    // Half-way, the host leaves measurement mode: the measurement stops where it stood.
+    device->postCommand (Command::autoGainInst);
+    tick();
+    clock.advance (iface->measurementDuration / 2);
+    tick();
+    device->postCommand (Command::leaveMeasurementMode);
+    tick();
+    const auto gain = settingsField<std::int16_t> ("inst/gain");
+    clock.advance (iface->measurementDuration);
+    tick();
+    EXPECT_LT (device->status.get<std::uint8_t> (Image::current, 36), 100);
+    EXPECT_EQ (settingsField<std::int16_t> ("inst/gain"), gain);
+
+    const std::vector<std::uint16_t> expected{1, 1, 1, 1, 2, 5};
+    EXPECT_EQ (iface->receivedCommands(), expected) << "every command once, in order";
+}
+
 TEST_F (EmulatedKordan2, statusMetersClipCountersAndTheCustomButton)
 {
     attach (makeKordan2());

@@ -37,8 +37,8 @@ namespace
     {
         auto source = juce::Desktop::getInstance().getMainMouseSource();
         const juce::Point<float> at (20.0f, 10.0f);
-        return juce::MouseEvent (source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &header, &header, juce::Time::getCurrentTime(),
-                                 at, juce::Time::getCurrentTime(), 1, dragged);
+        return juce::MouseEvent (source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &header, &header,
+                                 juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, dragged);
     }
 
     struct Counter : juce::ChangeListener
@@ -56,11 +56,11 @@ namespace
             bool hasNext;
             ConcertinaHeader::State state;
         } cases[] = {
-            {45, 90, true, ConcertinaHeader::closed},    // both where every section above is closed
-            {45, 300, true, ConcertinaHeader::open},     // the next one pushed down: this one shows its content
+            {45, 90, true, ConcertinaHeader::closed},     // both where every section above is closed
+            {45, 300, true, ConcertinaHeader::open},      // the next one pushed down: this one shows its content
             {60, 300, true, ConcertinaHeader::belowOpen}, // a section above is open
             {60, 90, true, ConcertinaHeader::belowOpen},
-            {45, 0, false, ConcertinaHeader::open},      // the last header at its place shows down
+            {45, 0, false, ConcertinaHeader::open}, // the last header at its place shows down
         };
         for (const auto& c : cases)
         {

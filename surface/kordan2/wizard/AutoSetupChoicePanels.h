@@ -1,0 +1,96 @@
+#pragma once
+
+#include "surface/kordan2/wizard/AutoSetupPanel.h"
+#include "surface/wizard/ChoiceLayout.h"
+
+namespace sorvik::component::kordan2
+{
+/**
+    A yes-or-no page of the wizard: a question, an ON button on the left and an OFF button
+    on the right, each with a short description under its half. A click writes the switch
+    of the channel (true for ON, false for OFF) and moves the wizard on; the page shows no
+    earlier choice and follows no later change.
+*/
+class OnOffChoicePanel : public AutoSetupPanel, public wizard::PageBinder
+{
+public:
+    enum ButtonChoice
+    {
+        On = 0,
+        Off = 1,
+    };
+
+    void onButtonChoiceClicked (ButtonChoice choice);
+    void resized() override;
+
+    SorvikTextButton& getButton (ButtonChoice choice) { return choice == On ? *onButton : *offButton; }
+
+protected:
+    /** What tells the four pages apart; the texts are translated when the page is built. */
+    struct Design
+    {
+        const char* picture;
+        const char* title;
+        juce::Identifier property;
+        bool microphoneOnly; // else the channel of the wizard type
+        const char* onCaption;
+        std::vector<wizard::Line> onLines;
+        const char* offCaption;
+        std::vector<wizard::Line> offLines;
+    };
+
+    OnOffChoicePanel (AutoSetupBaseComponent* wizard, const Design& design, ref::Paths paths);
+
+    /** The channel group the switch belongs to, by the wizard type at this moment. */
+    juce::Identifier channel() const;
+
+    /** The page that follows the choice (the page is deleted by the move). */
+    virtual void moveOn (ButtonChoice choice) = 0;
+
+private:
+    const juce::Identifier property;
+    const bool microphoneOnly;
+    std::unique_ptr<SorvikTextButton> onButton, offButton;
+    wizard::ChoiceDescriptions descriptions;
+};
+
+/** Page 1: +48V on the microphone input; either choice goes on to the low-cut page. */
+class AutoSetupPhantomPowerSelectPanel : public OnOffChoicePanel
+{
+public:
+    AutoSetupPhantomPowerSelectPanel (AutoSetupBaseComponent* wizard, ref::Paths paths);
+
+protected:
+    void moveOn (ButtonChoice) override;
+};
+
+/** Page 6: the compressor of the channel; either choice goes on to the denoise page. */
+class AutoSetupCompressorPanel : public OnOffChoicePanel
+{
+public:
+    explicit AutoSetupCompressorPanel (AutoSetupBaseComponent* wizard);
+
+protected:
+    void moveOn (ButtonChoice) override;
+};
+
+/** Page 7: noise reduction of the channel; ON goes on to the ambient-noise test, OFF skips it. */
+class AutoSetupExpanderPanel : public OnOffChoicePanel
+{
+public:
+    explicit AutoSetupExpanderPanel (AutoSetupBaseComponent* wizard);
+
+protected:
+    void moveOn (ButtonChoice choice) override;
+};
+
+/** Page 9: the peakward of the channel; either choice goes on to the summary. */
+class AutoSetupPeakwardPanel : public OnOffChoicePanel
+{
+public:
+    explicit AutoSetupPeakwardPanel (AutoSetupBaseComponent* wizard);
+
+protected:
+    void moveOn (ButtonChoice) override;
+};
+} // namespace sorvik::component::kordan2

@@ -1,0 +1,253 @@
+#include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
+
+#include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+#include "surface/wizard/Notice.h"
+#include "tree/Identifiers.h"
+#include "ui/Artwork.h"
+#include "ui/Fonts.h"
+
+namespace sorvik::component::kordan2
+{
+namespace
+{
+    constexpr int pollMs = 200;
+    constexpr double soundTestSeconds = 12.0; // 2.6 s before the count, then 9.4 s
+    constexpr double ambientNoiseSeconds = 5.0;
+
+    const ref::Path micClipping = id::Microphone / id::Clipping;
+    const ref::Path instClipping = id::Instrument / id::Clipping;
+} // namespace
+
+juce::String measurementTimedOutText()
+{
+    return juce::translate ("The measurement did not finish. Please repeat measurement.");
+}
+
+AutoSetupMeasurementPanel::AutoSetupMeasurementPanel (AutoSetupBaseComponent* w, const juce::String& title,
+                                                      const juce::String& subtitle, ref::Paths list,
+                                                      std::unique_ptr<CountdownBase> ring, double countdownSeconds)
+    : AutoSetupPanel (w, loadPicture ("k2wizard_measurement"), title, subtitle)
+    , PageBinder (std::move (list))
+    , run (countdownSeconds)
+    , countdown (std::move (ring))
+    , startButton (SorvikTextButton::Accent, juce::translate ("Start measure"),
+                   juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
+{
+    addAndMakeVisible (*countdown);
+    addAndMakeVisible (startButton);
+    startButton.onClick = [this] { onStartMeasureButtonClicked(); };
+}
+
+AutoSetupMeasurementPanel::~AutoSetupMeasurementPanel()
+{
+    stopTimer();
+    if (run.isMeasuring())
+        restoreValues();
+}
+
+void AutoSetupMeasurementPanel::restoreValues()
+{
+    const juce::ScopedValueSetter<bool> own (writingOwnValues, true);
+    savedValues.restore (*this);
+}
+
+juce::Identifier AutoSetupMeasurementPanel::measuredChannel() const
+{
+    return wizard->wizardType == AutoSetupType::instrument ? id::Instrument : id::Microphone;
+}
+
+void AutoSetupMeasurementPanel::warn (const juce::String& text)
+{
+    wizard::showWarning (wizard->informationBar, text);
+}
+
+void AutoSetupMeasurementPanel::onStartMeasureButtonClicked()
+{
+    if (countdown->isRunning())
+        return;
+
+    clipping = false;
+    wizard::clearNotice (wizard->informationBar);
+    countdown->start();
+
+    savedValues.save (*this, changedValues());
+    run.start();
+    {
+        const juce::ScopedValueSetter<bool> own (writingOwnValues, true);
+        trigger();
+    }
+
+    startTimer (pollMs);
+    startButton.setStyle (SorvikTextButton::Inactive);
+}
+
+void AutoSetupMeasurementPanel::timerCallback()
+{
+    const auto channel = measuredChannel();
+    const auto outcome = run.poll (read (channel / id::AutoSetupProgress),
+                                   [this, channel] { return read (channel / id::AutoSetupResult); });
+
+    switch (outcome)
+    {
+        case MeasurementRun::Poll::idle:
+        case MeasurementRun::Poll::skipped:
+        case MeasurementRun::Poll::measuring: return;
+        case MeasurementRun::Poll::timedOut:
+            stopTimer();
+            startButton.setStyle (SorvikTextButton::Accent);
+            restoreValues();
+            warn (measurementTimedOutText());
+            return;
+        case MeasurementRun::Poll::succeeded:
+        case MeasurementRun::Poll::failed:
+        {
+            stopTimer();
+            startButton.setStyle (SorvikTextButton::Accent);
+            const bool succeeded = outcome == MeasurementRun::Poll::succeeded;
+            if (succeeded)
+                savedValues.forget();
+            else
+                restoreValues();
+            ended (succeeded); // may delete this page
+            return;
+        }
+    }
+}
+
+void AutoSetupMeasurementPanel::valueChanged (juce::Value& value)
+{
+    if (writingOwnValues || ! countdown->isRunning())
+        return;
+    const auto path = pathOf (value);
+    if (! path.has_value() || ! clipCounts (*path))
+        return;
+    clipping = true;
+    warn (clippingText());
+}
+
+void AutoSetupMeasurementPanel::resized()
+{
+    layoutCountdownAndButton (placeTitleAndGetRemainingArea(), *countdown, startButton);
+}
+
+// Sound test ------------------------------------------------------------------------
+
+AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
+    : AutoSetupMeasurementPanel (
+          w, juce::translate ("Let's test your sound!"), juce::translate ("Perform for 10 seconds"),
+          ref::Paths{id::Microphone / id::AutoGain, id::Instrument / id::AutoGain,
+                     id::Microphone / id::AutoGainMicPlusInst, id::Microphone / id::AutoSetupProgress,
+                     id::Instrument / id::AutoSetupProgress, id::Microphone / id::AutoSetupResult,
+                     id::Instrument / id::AutoSetupResult, micClipping, instClipping, id::Microphone / id::Volume,
+                     id::Instrument / id::Volume},
+          std::make_unique<RoundCountdownTimerWidgetWithIntialDelay> (9.4f, 2.6f), soundTestSeconds)
+{
+    if (w->wizardType == AutoSetupType::microphoneAndInstrument)
+        setSubtitleText (juce::translate ("Perform with your mic and instrument for 10 seconds"));
+}
+
+void AutoSetupSoundTestPanel::trigger()
+{
+    switch (wizard->wizardType)
+    {
+        case AutoSetupType::microphone:
+            write (micClipping, false);
+            write (id::Microphone / id::AutoGain, 0);
+            break;
+        case AutoSetupType::instrument:
+            write (instClipping, false);
+            write (id::Instrument / id::AutoGain, 0);
+            break;
+        case AutoSetupType::microphoneAndInstrument:
+            write (micClipping, false);
+            write (instClipping, false);
+            write (id::Microphone / id::AutoGainMicPlusInst, 0);
+            break;
+    }
+}
+
+std::vector<ref::Path> AutoSetupSoundTestPanel::changedValues() const
+{
+    switch (wizard->wizardType)
+    {
+        case AutoSetupType::microphone: return {id::Microphone / id::Volume};
+        case AutoSetupType::instrument: return {id::Instrument / id::Volume};
+        case AutoSetupType::microphoneAndInstrument: break;
+    }
+    return {id::Microphone / id::Volume, id::Instrument / id::Volume};
+}
+
+bool AutoSetupSoundTestPanel::clipCounts (const ref::Path& clipPath) const
+{
+    if (! run.hasReachedStartProgress())
+        return false;
+    switch (wizard->wizardType)
+    {
+        case AutoSetupType::microphone: return clipPath == micClipping;
+        case AutoSetupType::instrument: return clipPath == instClipping;
+        case AutoSetupType::microphoneAndInstrument: break;
+    }
+    return clipPath == micClipping || clipPath == instClipping;
+}
+
+juce::String AutoSetupSoundTestPanel::clippingText() const
+{
+    return juce::translate ("Clipping detected! Please repeat measurement.");
+}
+
+void AutoSetupSoundTestPanel::ended (bool succeeded)
+{
+    if (succeeded)
+        wizard->switchToView (wizard->wizardType == AutoSetupType::microphoneAndInstrument ? Confirmation
+                                                                                           : PreampChoice);
+    else if (! clipping)
+        warn (juce::translate ("No signal detected! Please repeat measurement."));
+}
+
+// Ambient noise ---------------------------------------------------------------------
+
+AutoSetupAmbientNoiseTestPanel::AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* w)
+    : AutoSetupMeasurementPanel (w, juce::translate ("Now test your ambient noise"),
+                                 juce::translate ("Stay quiet and record your environment for 5 seconds"),
+                                 ref::Paths{micClipping, instClipping, id::Microphone / id::DenoiseMeasurement,
+                                            id::Instrument / id::DenoiseMeasurement,
+                                            id::Microphone / id::AutoSetupProgress,
+                                            id::Instrument / id::AutoSetupProgress,
+                                            id::Microphone / id::AutoSetupResult, id::Instrument / id::AutoSetupResult},
+                                 std::make_unique<RoundCountdownTimerWidget> (5.0f), ambientNoiseSeconds)
+{
+}
+
+void AutoSetupAmbientNoiseTestPanel::trigger()
+{
+    write (measuredChannel() / id::DenoiseMeasurement, 0);
+    if (wizard->wizardType == AutoSetupType::instrument)
+        write (instClipping, false);
+}
+
+bool AutoSetupAmbientNoiseTestPanel::clipCounts (const ref::Path& clipPath) const
+{
+    switch (wizard->wizardType)
+    {
+        case AutoSetupType::microphone: return clipPath == micClipping;
+        case AutoSetupType::instrument: return clipPath == instClipping;
+        case AutoSetupType::microphoneAndInstrument: break;
+    }
+    return false;
+}
+
+juce::String AutoSetupAmbientNoiseTestPanel::clippingText() const
+{
+    return juce::translate ("Clipping detected! Please repeat the adjustation.");
+}
+
+void AutoSetupAmbientNoiseTestPanel::ended (bool succeeded)
+{
+    if (clipping)
+        return; // the clipping warning stays and the user measures again
+    if (! succeeded)
+        warn (juce::translate ("Background noise too loud! Please repeat measurement."));
+    else
+        wizard->switchToViewByOffset (1);
+}
+} // namespace sorvik::component::kordan2

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "surface/kordan2/wizard/AutoSetupPanel.h"
+#include "surface/kordan2/wizard/MeasurementRun.h"
+#include "ui/widgets/Countdown.h"
+#include "ui/widgets/SorvikTextButton.h"
+
+#include <memory>
+
+namespace sorvik::component::kordan2
+{
+/**
+    What the wizard's two measurement pages share: "Start measure" starts the countdown
+    and the interface's measurement (through a tree action), a 200 ms poll follows it to
+    its end, a clip of a watched input while the countdown runs is reported, and failures
+    and time-outs show in the wizard's information bar. Start does nothing while the
+    countdown runs. A measurement that does not succeed (a failure, a time-out, the page left while it
+    runs) puts back what it changed.
+*/
+class AutoSetupMeasurementPanel : public AutoSetupPanel, public wizard::PageBinder, public juce::Timer
+{
+public:
+    ~AutoSetupMeasurementPanel() override;
+
+    void onStartMeasureButtonClicked();
+    void timerCallback() override;
+    void resized() override;
+    /** The clip watch. */
+    void valueChanged (juce::Value& value) override;
+
+    CountdownBase& getCountdown() noexcept { return *countdown; }
+    SorvikTextButton& getStartButton() noexcept { return startButton; }
+    bool hasSeenClipping() const noexcept { return clipping; }
+
+    MeasurementRun run;
+
+protected:
+    AutoSetupMeasurementPanel (AutoSetupBaseComponent* wizard, const juce::String& title, const juce::String& subtitle,
+                               ref::Paths paths, std::unique_ptr<CountdownBase> countdown, double countdownSeconds);
+
+    /** The channel whose progress and result are read: the instrument for an instrument setup, else the microphone. */
+    juce::Identifier measuredChannel() const;
+
+    /** Sends the measurement's command and resets the clip values it watches. */
+    virtual void trigger() = 0;
+    /** The values the measurement may change, put back when it does not succeed. */
+    virtual std::vector<ref::Path> changedValues() const { return {}; }
+    /** Whether a change of this clip value counts now (the countdown runs). */
+    virtual bool clipCounts (const ref::Path& clipPath) const = 0;
+    virtual juce::String clippingText() const = 0;
+    /** The interface reported the end: success (0 or 2) or failure. */
+    virtual void ended (bool succeeded) = 0;
+
+    void warn (const juce::String& text);
+
+    bool clipping = false;
+
+private:
+    /** Puts back what the measurement changed; those writes are the page's own, no clips. */
+    void restoreValues();
+
+    std::unique_ptr<CountdownBase> countdown;
+    SorvikTextButton startButton;
+    SavedValues savedValues;
+    bool writingOwnValues = false; // the page's own resets are no clips
+};
+
+/**
+    Page 4: the sound test. The interface sets the gain of the measured input (both for the
+    quick setup) while the user performs; success goes on to the preamp page, or straight
+    to the summary for both inputs. A clip counts once the progress has reached 22.
+*/
+class AutoSetupSoundTestPanel : public AutoSetupMeasurementPanel
+{
+public:
+    explicit AutoSetupSoundTestPanel (AutoSetupBaseComponent* wizard);
+
+protected:
+    void trigger() override;
+    std::vector<ref::Path> changedValues() const override;
+    bool clipCounts (const ref::Path& clipPath) const override;
+    juce::String clippingText() const override;
+    void ended (bool succeeded) override;
+};
+
+/**
+    Page 8: the ambient-noise test that tunes noise reduction. Success goes on to the
+    peakward page; a clip while the countdown runs keeps the user here whatever the result.
+*/
+class AutoSetupAmbientNoiseTestPanel : public AutoSetupMeasurementPanel
+{
+public:
+    explicit AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* wizard);
+
+protected:
+    void trigger() override;
+    bool clipCounts (const ref::Path& clipPath) const override;
+    juce::String clippingText() const override;
+    void ended (bool succeeded) override;
+};
+
+/** The warning shown when the interface does not finish a measurement in time. */
+juce::String measurementTimedOutText();
+} // namespace sorvik::component::kordan2

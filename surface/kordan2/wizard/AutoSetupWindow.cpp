@@ -1,0 +1,37 @@
+#include "surface/kordan2/wizard/AutoSetupWindow.h"
+
+#include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+
+namespace sorvik::component::kordan2
+{
+MeasurementWindow::MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                      bool closeButton, std::unique_ptr<MeasurementSession> s)
+    : PopupWindow (title, std::move (content), closeButton)
+    , session (std::move (s))
+{
+}
+
+MeasurementWindow::~MeasurementWindow()
+{
+    clearContentComponent();
+    session.reset();
+}
+
+void MeasurementWindow::endMeasurement()
+{
+    if (session != nullptr)
+        session->end();
+}
+
+AutoSetupWindow::AutoSetupWindow (DeviceRoot& page, std::unique_ptr<AutoSetupBaseComponent> frame,
+                                  std::unique_ptr<MeasurementSession> session)
+    : MeasurementWindow (juce::translate ("Autosetup wizard"), std::move (frame), true, std::move (session))
+    , DeviceRootReferrer (page)
+{
+}
+
+AutoSetupBaseComponent* AutoSetupWindow::getFrame() const
+{
+    return dynamic_cast<AutoSetupBaseComponent*> (getContentComponent());
+}
+} // namespace sorvik::component::kordan2

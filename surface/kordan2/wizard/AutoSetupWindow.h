@@ -1,0 +1,58 @@
+#pragma once
+
+#include "surface/DeviceRoot.h"
+#include "surface/kordan2/wizard/MeasurementSession.h"
+#include "ui/widgets/PopupWindow.h"
+
+#include <memory>
+
+namespace sorvik::component::kordan2
+{
+class AutoSetupBaseComponent;
+
+/**
+    A window in which the interface measures: it holds the measurement session that the
+    launch opened, and ends it when the window goes, whichever way (its own button, the
+    page replacing or deleting it), after its content has gone, so that what the content
+    puts back reaches the interface with the leave command.
+*/
+class MeasurementWindow : public PopupWindow
+{
+public:
+    MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
+                       std::unique_ptr<MeasurementSession> session);
+    ~MeasurementWindow() override;
+
+    /** Leaves measurement mode now (the window may stay a moment longer). */
+    void endMeasurement();
+
+    bool isMeasurementActive() const noexcept { return session != nullptr && session->isActive(); }
+
+private:
+    std::unique_ptr<MeasurementSession> session;
+};
+
+/** The setup wizard's window: "Autosetup wizard", with a close button. */
+class AutoSetupWindow : public MeasurementWindow, public DeviceRootReferrer
+{
+public:
+    AutoSetupWindow (DeviceRoot& page, std::unique_ptr<AutoSetupBaseComponent> frame,
+                     std::unique_ptr<MeasurementSession> session);
+
+    AutoSetupBaseComponent* getFrame() const;
+};
+
+/** The automatic-gain popup's window: "Autogain", no title-bar button. */
+class AutoGainWindow : public MeasurementWindow
+{
+public:
+    using MeasurementWindow::MeasurementWindow;
+};
+
+/** The denoise popup's window: "Denoise", no title-bar button. */
+class DenoiseWindow : public MeasurementWindow
+{
+public:
+    using MeasurementWindow::MeasurementWindow;
+};
+} // namespace sorvik::component::kordan2

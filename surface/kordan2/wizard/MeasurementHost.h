@@ -1,0 +1,71 @@
+#pragma once
+
+#include "surface/OwnerSafePointer.h"
+
+#include <cstdint>
+
+namespace sorvik::component::kordan2
+{
+class AutoSetupWindow;
+class AutoGainWindow;
+class DenoiseWindow;
+class MeasurementWindows;
+
+/** Which measurement the overlay over the input strips names. */
+enum InputChannelOverlayType
+{
+    kAutoGainOverlay = 0,
+    kDenoiseOverlay = 1,
+    kAutoSetupOverlay = 2,
+};
+
+/**
+    What the measurement windows need of the Kordan 2 page: a one-shot command sent to the
+    interface at once, the overlay over the input strips, and the three window slots. The
+    page implements it and is also the DeviceRoot the windows are built with.
+*/
+class MeasurementHost
+{
+public:
+    /**
+        Sends a one-shot command to the interface at once, from the message thread, while
+        the page's device thread is paused (a command still pending goes out first, so that
+        this one does not replace it); the page's processing runs again as it ran before.
+        Returns false when the interface did not take it: the command then stays pending
+        and goes with the device thread's next cycle.
+    */
+    virtual bool sendCommandNow (std::uint16_t command) = 0;
+
+    /** Shows the overlay with the type's text (true), or hides it; "Autosetup" is enabled exactly when hidden. */
+    virtual void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) = 0;
+
+    virtual MeasurementWindows& getMeasurementWindows() = 0;
+
+protected:
+    ~MeasurementHost() = default;
+};
+
+/**
+    The page's slots for its measurement windows: the setup wizard and the two popups,
+    one of each kind. A new window in a slot replaces the one held there. closeAll(), and
+    the destructor, close the windows still open (denoise, automatic gain, wizard), which
+    end their measurements through the page: the page closes them first thing in its
+    destructor, while its device, its thread and its overlay are still there.
+*/
+class MeasurementWindows
+{
+public:
+    MeasurementWindows();
+    ~MeasurementWindows();
+
+    MeasurementWindows (const MeasurementWindows&) = delete;
+    MeasurementWindows& operator= (const MeasurementWindows&) = delete;
+
+    /** Closes every window still open. */
+    void closeAll();
+
+    OwnerSafePointer<AutoSetupWindow> autoSetupWindow;
+    OwnerSafePointer<AutoGainWindow> autoGainWindow;
+    OwnerSafePointer<DenoiseWindow> denoiseWindow;
+};
+} // namespace sorvik::component::kordan2

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "surface/DeviceRoot.h"
+#include "surface/kordan2/wizard/AutoSetupWindow.h"
+#include "tree/Identity.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sorvik::component::kordan2
+{
+/**
+    The measurements the Kordan 2 page launches, for its inputs caption and its input
+    strips. Each one needs a page that is a MeasurementHost (else it does nothing and
+    returns null): it ends a window of the same kind still open, enters measurement mode
+    (command 4, sent at once) and shows the overlay over the input strips, builds the
+    window and binds its content to the page's tree. The window leaves measurement mode
+    (command 5, at once) when it goes, or earlier when a popup reports to its strip.
+    When the interface does not take the enter command, the window still opens and says
+    so; the popups then offer only Close.
+*/
+
+/** The "Autosetup" button of the inputs caption: the setup wizard, bound below the caption's identity. */
+AutoSetupWindow* launchAutoSetup (DeviceRoot& page, ref::Identity& caption, juce::Button* autoSetupButton);
+
+/** The automatic-gain button of a strip (every click launches): the "Autogain" popup for the strip's channel. */
+AutoGainWindow* launchAutoGain (DeviceRoot& page, ref::Identity& strip);
+
+/**
+    The Denoise switch of a strip, after its click has written the strip's Denoise: when it
+    is now off nothing happens; when on, the "Denoise" popup for the strip's channel. At the
+    end the switch shows the outcome (on after success, off otherwise).
+*/
+DenoiseWindow* launchDenoise (DeviceRoot& page, ref::Identity& strip, juce::Button& denoiseSwitch);
+} // namespace sorvik::component::kordan2

@@ -1,0 +1,45 @@
+#include "surface/kordan2/wizard/MeasurementSession.h"
+
+#include "device/kordan2/Kordan2Records.h"
+#include "surface/kordan2/wizard/AutoSetupWindow.h"
+#include "surface/kordan2/wizard/MeasurementPopups.h"
+
+namespace sorvik::component::kordan2
+{
+namespace K2 = SRK::Kordan2::APIv1;
+
+MeasurementWindows::MeasurementWindows() = default;
+
+MeasurementWindows::~MeasurementWindows()
+{
+    closeAll();
+}
+
+void MeasurementWindows::closeAll()
+{
+    denoiseWindow.reset();
+    autoGainWindow.reset();
+    autoSetupWindow.reset();
+}
+
+MeasurementSession::MeasurementSession (MeasurementHost& h, InputChannelOverlayType type)
+    : host (h)
+{
+    host.SetInputChannelsOverlay (true, type);
+    entered = host.sendCommandNow (K2::Command::enterMeasurementMode);
+}
+
+MeasurementSession::~MeasurementSession()
+{
+    end();
+}
+
+void MeasurementSession::end()
+{
+    if (ended)
+        return;
+    ended = true;
+    host.SetInputChannelsOverlay (false, kAutoSetupOverlay);
+    host.sendCommandNow (K2::Command::leaveMeasurementMode);
+}
+} // namespace sorvik::component::kordan2

@@ -1,0 +1,167 @@
+#include "Kordan2SettingsFixture.h"
+
+#include "surface/kordan2/Kordan2AudioSettings.h"
+#include "surface/kordan2/Kordan2PowerCycleWindow.h"
+
+namespace
+{
+using namespace kordan2_testing;
+using sorvik::component::kordan2::AudioSettingsComponent;
+using sorvik::component::kordan2::PowerCycleComponent;
+using sorvik::component::kordan2::PowerCycleWindow;
+using Commands = std::vector<std::uint16_t>;
+using WindowRef = juce::Component::SafePointer<PowerCycleWindow>;
+
+/** Opens the window on the page and lets its four seconds pass. */
+PowerCycleWindow& openReady (Kordan2Component& page, int wantedMode, std::optional<std::uint16_t> before = std::nullopt)
+{
+    auto* window = new PowerCycleWindow (page, wantedMode, "Switch?", before);
+    for (int i = 0; i < PowerCycleComponent::waitingTicks; ++i)
+        window->getContent().timerCallback();
+    return *window;
+}
+
+TEST_F (Kordan2Settings, thePowerCycleWindowFillsItsBarForFourSecondsBeforeItOffersCancelAndOK)
+{
+    build();
+    auto* window = new PowerCycleWindow (*page, 1, "Switch?");
+    auto& content = window->getContent();
+
+    EXPECT_EQ (window->getName(), "macOS streaming mode");
+    EXPECT_EQ (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
+    EXPECT_FALSE (window->isResizable());
+    EXPECT_TRUE (window->isCurrentlyModal());
+    EXPECT_EQ (content.getWidth(), 350);
+
+    for (int tick = 1; tick < PowerCycleComponent::waitingTicks; ++tick)
+    {
+        content.timerCallback();
+        EXPECT_DOUBLE_EQ (content.getProgress(), tick / 40.0);
+    }
+    EXPECT_TRUE (content.getProgressBar().isVisible());
+    EXPECT_FALSE (content.getOKButton().isShowing()) << "nothing can be answered during the wait";
+    EXPECT_FALSE (content.getCancelButton().isShowing());
+
+    content.timerCallback();
+    EXPECT_FALSE (content.getProgressBar().isVisible());
+    EXPECT_TRUE (content.getOKButton().isVisible());
+    EXPECT_TRUE (content.getCancelButton().isVisible());
+    EXPECT_LT (content.getCancelButton().getX(), content.getOKButton().getX());
+}
+
+TEST_F (Kordan2Settings, powerCycleOKSendsEachCommandOnceInOrderAndOnlyWhatTheInterfaceNeeds)
+{
+    const struct
+    {
+        const char* what;
+        int deviceMode, wantedMode;
+        std::optional<std::uint16_t> before;
+        Commands sent;
+    } cases[] = {
+        {"mode 0 to 1", 0, 1, std::nullopt, {Command::switchToDeviceMode1}},
+        {"mode 1 to 0", 1, 0, std::nullopt, {Command::switchToDeviceMode0}},
+        {"already in the wanted mode", 0, 0, std::nullopt, {}},
+        {"factory reset in mode 1", 1, 0, Command::factoryReset, {Command::factoryReset, Command::switchToDeviceMode0}},
+        {"factory reset already in mode 0", 0, 0, Command::factoryReset, {Command::factoryReset}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        endpoint.takeLog();
+        buildInMode (c.deviceMode);
+        WindowRef window (&openReady (*page, c.wantedMode, c.before));
+
+        window->getContent().getOKButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+        takeOver(); // the commands went with the page paused; it runs again afterwards
+        for (int i = 0; i < 5; ++i)
+            cycle(); // nothing more goes out
+        EXPECT_EQ (commandsSent(), c.sent);
+
+        page->StopProcessing();
+        page.reset();
+    }
+}
+
+TEST_F (Kordan2Settings, powerCycleCancelSendsNothingAndTheWindowGoesAfterItsHandlerHasReturned)
+{
+    buildInMode (0);
+    WindowRef window (&openReady (*page, 1, Command::factoryReset));
+
+    window->getContent().onCancelButtonClicked();
+    EXPECT_NE (window, nullptr) << "deleted from the message loop, not inside its own handler";
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+
+    WindowRef second (&openReady (*page, 1));
+    second->getContent().onOKButtonClicked();
+    EXPECT_NE (second, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return second == nullptr; }));
+    EXPECT_EQ (commandsSent(), Commands{Command::switchToDeviceMode1});
+}
+
+TEST_F (Kordan2Settings, powerCycleOKAfterThePageHasGoneSendsNothing)
+{
+    buildInMode (0);
+    WindowRef window (&openReady (*page, 1));
+    page->StopProcessing();
+    page.reset();
+
+    window->getContent().onOKButtonClicked();
+    EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+    EXPECT_EQ (commandsSent(), Commands{});
+}
+
+TEST_F (Kordan2Settings, powerCycleFailuresAreShownInTheWindowAndNothingFollowsThem)
+{
+    // An interface that refuses the command message: the reset does not go, so neither does the switch.
+    buildInMode (1);
+    endpoint.failWhen = [] (const SRK::SetupPacket& s) { return ! s.isDeviceToHost() && s.value == triggersRequest; };
+    WindowRef window (&openReady (*page, 0, Command::factoryReset));
+    auto& content = window->getContent();
+    content.onOKButtonClicked();
+    EXPECT_TRUE (content.getMessageLabel().getText().contains ("did not answer"));
+    EXPECT_EQ (content.getCancelButton().getButtonText(), "Close");
+    EXPECT_FALSE (content.getOKButton().isVisible());
+    endpoint.failWhen = nullptr;
+    content.onCancelButtonClicked();
+    EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+    takeOver();
+    cycle();
+    EXPECT_EQ (commandsSent(), Commands{Command::factoryReset}) << "the reset went later, the switch never";
+
+    // A product id that is neither mode: the mode cannot be read.
+    page->StopProcessing();
+    page.reset();
+    endpoint.takeLog();
+    auto odd = kordan2Info();
+    odd.productId = 10;
+    build (odd);
+    WindowRef unknown (&openReady (*page, 0));
+    unknown->getContent().onOKButtonClicked();
+    EXPECT_TRUE (unknown->getContent().getMessageLabel().getText().contains ("Device mode not recognized"));
+    EXPECT_EQ (commandsSent(), Commands{});
+}
+
+TEST_F (Kordan2Settings, everyPowerCycleMessageFitsInsideItsWindow)
+{
+    build();
+    for (const auto& message :
+         {AudioSettingsComponent::switchMessage (true), AudioSettingsComponent::switchMessage (false),
+          SettingsComponent::factoryResetQuestion (true),
+          juce::String ("A much longer line than the program's own, as a translation may have")})
+    {
+        SCOPED_TRACE (message);
+        auto* window = new PowerCycleWindow (*page, 0, message);
+        const auto& content = window->getContent();
+        const auto& label = content.getMessageLabel();
+        const int room = label.getWidth() - label.getBorderSize().getLeftAndRight();
+        EXPECT_LE (label.getRight(), content.getWidth());
+        for (const auto& line : juce::StringArray::fromLines (message))
+            EXPECT_LE (label.getFont().getStringWidth (line), room) << line;
+        EXPECT_LE (label.getFont().getHeight() * (float)juce::StringArray::fromLines (message).size(),
+                   (float)label.getHeight());
+        window->close();
+    }
+}
+} // namespace

@@ -1,0 +1,401 @@
+#include "Kordan2Rig.h"
+
+#include "surface/kordan2/wizard/AutoSetupConfirmationPanel.h"
+
+namespace
+{
+using namespace wizard_testing;
+using P = AutoSetupPanel;
+namespace C = K2::Command;
+
+/** The launches of the page's caption and strips, with windows on a display. */
+struct MeasurementLaunches : Kordan2Rig
+{
+    void SetUp() override
+    {
+        if (! hasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    }
+
+    template <typename Window>
+    MeasurementPopupContent* contentOf (Window* window) const
+    {
+        if (window == nullptr)
+            return nullptr;
+        auto* root = dynamic_cast<MeasurementPopupRoot*> (window->getContentComponent());
+        return root != nullptr ? &root->getContent() : nullptr;
+    }
+
+    /** The popup content of a slot, its clocks the rig's from the counter's present on (it started earlier). */
+    template <typename Window>
+    MeasurementPopupContent* popup (OwnerSafePointer<Window>& slot)
+    {
+        auto* content = contentOf (slot.get());
+        if (content != nullptr)
+        {
+            syncNow();
+            takeTime (content->run, content->getCountdown());
+        }
+        return content;
+    }
+
+    template <typename Window>
+    std::function<Measuring()> follow (OwnerSafePointer<Window>& slot) const
+    {
+        return [this, &slot]() -> Measuring
+        {
+            if (auto* c = contentOf (slot.get()); c != nullptr && ! slot->isDismissed())
+                return {c, &c->getCountdown()};
+            return {};
+        };
+    }
+
+    /** The "Autosetup" button of the inputs caption, clicked. */
+    AutoSetupWindow* openWizard()
+    {
+        page->inputsCaption.onAutoSetupButtonClicked();
+        return windows().autoSetupWindow.get();
+    }
+
+    /** A strip's auto-gain button, clicked. */
+    MeasurementPopupContent* autoGain (InputChannelPanel& strip)
+    {
+        strip.onAutoGainButtonClicked();
+        return popup (windows().autoGainWindow);
+    }
+
+    /** A strip's Denoise switch, clicked (it writes Denoise, then launches). */
+    MeasurementPopupContent* clickDenoise (InputChannelPanel& strip)
+    {
+        strip.denoiseButton.triggerClick();
+        pumpMessages();
+        return popup (windows().denoiseWindow);
+    }
+
+    /** The wizard opened on its sound test, started. */
+    void startWizardSoundTest()
+    {
+        auto* frame = openWizard()->getFrame();
+        frame->wizardType = AutoSetupType::microphone;
+        frame->switchToView (P::SoundTest);
+        dynamic_cast<AutoSetupMeasurementPanel*> (frame->getCurrentPanel())->onStartMeasureButtonClicked();
+    }
+
+    static juce::String barText (MeasurementPopupContent& content)
+    {
+        return content.root->informationBar.messageLabel.getText();
+    }
+
+    std::vector<std::uint16_t> commandsSince (std::size_t before) const
+    {
+        const auto all = commands();
+        return {all.begin() + static_cast<long> (before), all.end()};
+    }
+};
+
+TEST_F (MeasurementLaunches, theWizardOpensInMeasurementModeAndLeavesItWhenClosed)
+{
+    auto& button = page->inputsCaption.autoSetupButton;
+    button.setToggleState (true, juce::dontSendNotification);
+    auto* window = openWizard();
+    ASSERT_NE (window, nullptr);
+
+    EXPECT_EQ (commands(), std::vector<std::uint16_t>{C::enterMeasurementMode}) << "sent before anything is shown";
+    EXPECT_EQ (window->getName(), "Autosetup wizard");
+    EXPECT_EQ (window->getContentComponent()->getWidth(), 945);
+    EXPECT_EQ (window->getContentComponent()->getHeight(), 593);
+    EXPECT_FALSE (window->isResizable());
+    EXPECT_NE (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getFrame()->getCurrentPage(), P::TypeChoice);
+    EXPECT_FALSE (window->getFrame()->backButton.isVisible());
+    EXPECT_TRUE (overlayShown());
+    EXPECT_EQ (overlayText(), "Autosetup measurement active");
+    EXPECT_FALSE (button.isEnabled());
+    EXPECT_FALSE (button.getToggleState());
+
+    window->closeButtonPressed();
+    pumpMessages();
+    EXPECT_EQ (windows().autoSetupWindow.get(), nullptr);
+    EXPECT_EQ (commands(), (std::vector<std::uint16_t>{C::enterMeasurementMode, C::leaveMeasurementMode}));
+    EXPECT_FALSE (overlayShown());
+    EXPECT_TRUE (button.isEnabled());
+}
+
+TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
+{
+    const struct
+    {
+        bool denoise;
+        bool instrument;
+        std::uint16_t command;
+        const char* overlay;
+        const char* title;
+    } rows[] = {
+        {false, false, C::autoGainMic, "Autogain measurement active", "Autogain"},
+        {false, true, C::autoGainInst, "Autogain measurement active", "Autogain"},
+        {true, false, C::denoiseMic, "Denoise measurement active", "Denoise"},
+        {true, true, C::denoiseInst, "Denoise measurement active", "Denoise"},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.command);
+        auto& strip = r.instrument ? page->instrumentPanel : page->microphonePanel;
+        ASSERT_NE (r.denoise ? clickDenoise (strip) : autoGain (strip), nullptr);
+        juce::DocumentWindow* window = r.denoise ? static_cast<juce::DocumentWindow*> (windows().denoiseWindow.get())
+                                                 : windows().autoGainWindow.get();
+        advance (100);
+        EXPECT_EQ (commands().back(), r.command);
+        EXPECT_EQ (window->getName(), r.title);
+        EXPECT_EQ (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0)
+            << "a popup cannot be closed while it measures";
+        EXPECT_TRUE (overlayShown());
+        EXPECT_EQ (overlayText(), r.overlay);
+        windows().closeAll();
+    }
+}
+
+TEST_F (MeasurementLaunches, aSuccessfulPopupClosesItselfReportsOnceAndLeavesMeasurementMode)
+{
+    for (bool denoise : {false, true})
+    {
+        SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
+        const auto before = commands().size();
+        if (denoise)
+        {
+            clickDenoise (page->microphonePanel);
+            advance (8000, follow (windows().denoiseWindow));
+        }
+        else
+        {
+            autoGain (page->microphonePanel);
+            advance (8000, follow (windows().autoGainWindow));
+        }
+        pumpMessages();
+        advance (60);
+
+        EXPECT_EQ (windows().autoGainWindow.get(), nullptr);
+        EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
+        EXPECT_EQ (commandsSince (before),
+                   (std::vector<std::uint16_t>{C::enterMeasurementMode, denoise ? C::denoiseMic : C::autoGainMic,
+                                               C::leaveMeasurementMode}));
+        EXPECT_FALSE (overlayShown());
+        if (denoise)
+        {
+            EXPECT_TRUE (page->microphonePanel.denoiseButton.getToggleState());
+            EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1);
+        }
+        else
+        {
+            EXPECT_NEAR (gain ("mic/gain"), 26.0, 0.01);
+        }
+    }
+}
+
+TEST_F (MeasurementLaunches, switchingDenoiseOffOpensNothing)
+{
+    value (id::Microphone, id::Denoise) = true;
+    advance (60);
+    ASSERT_TRUE (page->microphonePanel.denoiseButton.getToggleState());
+    EXPECT_EQ (clickDenoise (page->microphonePanel), nullptr);
+    advance (60);
+    EXPECT_TRUE (commands().empty());
+    EXPECT_FALSE (overlayShown());
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0);
+}
+
+// Fault: commands reach the interface exactly once, and no tick runs beside the device thread's.
+TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDeviceThread)
+{
+    page->resumeProcessing();
+    ASSERT_TRUE (page->deviceThread.isThreadRunning());
+    juce::Thread::sleep (60);
+
+    page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
+    ASSERT_NE (windows().autoGainWindow.get(), nullptr);
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
+    {
+        clock.advance (std::chrono::milliseconds (40)); // the interface's time runs about four times as fast
+        juce::dispatchNextMessageOnSystemQueue (true);
+        juce::Thread::sleep (10);
+    }
+    EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "the measurement ended";
+    juce::Thread::sleep (100); // a stray command would arrive now
+    EXPECT_EQ (commands(),
+               (std::vector<std::uint16_t>{C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}));
+    EXPECT_EQ (checkedDevice->overlaps, 0);
+    EXPECT_TRUE (page->deviceThread.isThreadRunning());
+    EXPECT_TRUE (page->isTimerRunning());
+}
+
+// Fault: every measurement has a time-out that ends as a failure with a Close button.
+TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
+{
+    iface->setMeasurementOutcome (Outcome::neverEnds);
+    for (bool denoise : {false, true})
+    {
+        SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
+        const int timeout = denoise ? 12500 : 30000;
+        auto* content = denoise ? clickDenoise (page->instrumentPanel) : autoGain (page->instrumentPanel);
+        ASSERT_NE (content, nullptr);
+        const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
+        advance (timeout - 400, followed);
+        EXPECT_FALSE (content->getCloseButton().isVisible()) << "not before its time";
+        advance (800, followed);
+        EXPECT_TRUE (content->getCloseButton().isVisible());
+        EXPECT_EQ (barText (*content), "The measurement did not finish. Please repeat measurement.");
+        EXPECT_TRUE (overlayShown()) << "until Close";
+
+        const auto leaves = count (C::leaveMeasurementMode);
+        content->onQuitButtonClicked();
+        pumpMessages();
+        EXPECT_EQ (windows().autoGainWindow.get(), nullptr);
+        EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
+        EXPECT_FALSE (overlayShown());
+        EXPECT_EQ (count (C::leaveMeasurementMode), leaves + 1);
+        if (denoise)
+        {
+            EXPECT_FALSE (page->instrumentPanel.denoiseButton.getToggleState());
+        }
+    }
+}
+
+// Fault: any teardown of an active measurement sends the stop command once; a replaced
+// wizard goes before the new one sends its start.
+TEST_F (MeasurementLaunches, everyTeardownLeavesMeasurementModeOnce)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (MeasurementLaunches&)> open;
+        std::function<void (MeasurementLaunches&)> tearDown;
+        std::vector<std::uint16_t> commands;
+    } cases[] = {
+        {"the wizard closed by its button while it measures",
+         [] (auto& t) { t.startWizardSoundTest(); },
+         [] (auto& t) { t.windows().autoSetupWindow->closeButtonPressed(); },
+         {C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}},
+        {"the wizard replaced by a new one",
+         [] (auto& t) { t.openWizard(); },
+         [] (auto& t) { t.openWizard(); },
+         {C::enterMeasurementMode, C::leaveMeasurementMode, C::enterMeasurementMode}},
+        {"the wizard's page rebuilt after its processing stopped",
+         [] (auto& t) { t.openWizard(); },
+         [] (auto& t)
+         {
+             t.page->StopProcessing();
+             t.page.reset();
+         },
+         {C::enterMeasurementMode, C::leaveMeasurementMode}},
+        {"a popup's page rebuilt while it measures",
+         [] (auto& t) { t.autoGain (t.page->microphonePanel); },
+         [] (auto& t) { t.page.reset(); },
+         {C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}},
+        {"a popup replaced by another of its kind",
+         [] (auto& t) { t.autoGain (t.page->microphonePanel); },
+         [] (auto& t) { t.autoGain (t.page->instrumentPanel); },
+         {C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode, C::enterMeasurementMode, C::autoGainInst}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (page == nullptr)
+            buildPage();
+        const auto before = commands().size();
+        c.open (*this);
+        advance (1000);
+        c.tearDown (*this);
+        pumpMessages();
+        if (page == nullptr)
+            buildPage();
+        advance (100); // a stray command would go out now
+        EXPECT_EQ (commandsSince (before), c.commands);
+        windows().closeAll();
+        advance (60);
+    }
+}
+
+// Fault: after a failed denoise measurement the switch, the property and the interface agree;
+// a measurement that does not succeed puts back the mute and the gain it changed.
+TEST_F (MeasurementLaunches, aFailedOrAbandonedMeasurementLeavesNothingChanged)
+{
+    value (id::Microphone, id::Mute) = true;
+    advance (60);
+    iface->setMeasurementOutcome (Outcome::tooQuiet);
+    auto* content = clickDenoise (page->microphonePanel);
+    ASSERT_NE (content, nullptr);
+    advance (1000, follow (windows().denoiseWindow));
+    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "unmuted to measure";
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "switched on by the click";
+    advance (6000, follow (windows().denoiseWindow));
+
+    EXPECT_EQ (barText (*content), "Background noise too loud! Please repeat measurement.");
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0) << "noise reduction off again";
+    EXPECT_FALSE (static_cast<bool> (value (id::Microphone, id::Denoise).getValue()));
+    EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch follows";
+    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 1) << "muted again";
+    content->onQuitButtonClicked();
+    pumpMessages();
+    EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState());
+
+    // An automatic gain abandoned half-way (its page rebuilt) puts the gain back.
+    iface->setMeasurementOutcome (Outcome::succeed);
+    value (id::Instrument, id::Volume) = 10.0;
+    advance (60);
+    autoGain (page->instrumentPanel);
+    advance (2600, follow (windows().autoGainWindow));
+    EXPECT_GT (gain ("inst/gain"), 11.0) << "the interface is moving the gain";
+    page.reset();
+    EXPECT_NEAR (gain ("inst/gain"), 10.0, 0.01);
+
+    // So does the wizard's sound test when the wizard is closed while it runs.
+    buildPage();
+    value (id::Microphone, id::Volume) = 20.0;
+    advance (60);
+    startWizardSoundTest();
+    advance (2600);
+    EXPECT_GT (gain ("mic/gain"), 21.0);
+    windows().autoSetupWindow->closeButtonPressed();
+    pumpMessages();
+    advance (1000);
+    EXPECT_NEAR (gain ("mic/gain"), 20.0, 0.01);
+}
+
+// Fault: an interface lost at the opener's direct tick gives a warning, and processing runs again.
+TEST_F (MeasurementLaunches, anInterfaceLostAtTheOpenerGivesAWarningAndProcessingRunsAgain)
+{
+    page->resumeProcessing();
+    bus.remove (iface);
+
+    auto* content = autoGain (page->microphonePanel);
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (barText (*content), "The interface did not answer. Please check its connection and try again.");
+    EXPECT_TRUE (content->getCloseButton().isVisible());
+    EXPECT_FALSE (content->run.isMeasuring()) << "nothing was started";
+    EXPECT_TRUE (page->deviceThread.isThreadRunning());
+    EXPECT_TRUE (page->isTimerRunning());
+
+    auto* wizard = openWizard();
+    ASSERT_NE (wizard, nullptr);
+    EXPECT_TRUE (wizard->getFrame()->informationBar.isVisible());
+    EXPECT_TRUE (page->deviceThread.isThreadRunning());
+}
+
+// Fault: windows that close themselves from their own callbacks are deleted afterwards.
+TEST_F (MeasurementLaunches, finishClosesTheWizardFromTheMessageLoop)
+{
+    auto* window = openWizard();
+    auto* frame = window->getFrame();
+    frame->wizardType = AutoSetupType::microphoneAndInstrument;
+    frame->switchToView (P::Confirmation);
+    juce::Component::SafePointer<AutoSetupWindow> held (window);
+
+    dynamic_cast<AutoSetupConfirmationPanel*> (frame->getCurrentPanel())->onFinishButtonClicked();
+    EXPECT_NE (held.getComponent(), nullptr) << "still there while the click is handled";
+    EXPECT_FALSE (window->isVisible());
+    pumpMessages();
+    EXPECT_EQ (held.getComponent(), nullptr);
+    EXPECT_EQ (count (C::leaveMeasurementMode), 1);
+}
+} // namespace

@@ -1,0 +1,233 @@
+#include "Kordan2Rig.h"
+
+#include "surface/kordan2/wizard/MeasurementRun.h"
+
+namespace
+{
+using namespace wizard_testing;
+using P = AutoSetupPanel;
+using Type = AutoSetupType;
+using Poll = MeasurementRun::Poll;
+
+/** A run on a clock of the test's own. */
+struct ClockedRun
+{
+    explicit ClockedRun (double countdown = 12.0)
+        : run (countdown)
+    {
+        run.clock = [this] { return now; };
+        run.start();
+    }
+
+    /** Polls 200 ms apart with these progress readings; returns the last outcome. */
+    Poll polls (const std::vector<std::optional<double>>& progress,
+                const std::optional<juce::var>& result = juce::var (0))
+    {
+        Poll last = Poll::idle;
+        for (const auto& p : progress)
+        {
+            now += 200;
+            last = run.poll (p.has_value() ? std::optional<juce::var> (*p) : std::nullopt,
+                             [&]
+                             {
+                                 ++resultReads;
+                                 return result;
+                             });
+        }
+        return last;
+    }
+
+    juce::uint32 now = 5000;
+    int resultReads = 0;
+    MeasurementRun run;
+};
+
+const std::vector<std::optional<double>> fiveSkipped{100.0, 100.0, 100.0, 100.0, 100.0};
+
+std::vector<std::optional<double>> afterSkips (std::vector<std::optional<double>> readings)
+{
+    auto all = fiveSkipped;
+    all.insert (all.end(), readings.begin(), readings.end());
+    return all;
+}
+
+TEST (MeasurementRunTest, endsOnlyOnAFreshEndAndOnlyAKnownResultIsASuccess)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::optional<double>> progress;
+        std::optional<juce::var> result;
+        Poll last;
+        int resultReads;
+    } cases[] = {
+        {"the first five polls are skipped", {40.0, 100.0, 40.0, 100.0, 100.0}, juce::var (0), Poll::skipped, 0},
+        {"an end left over from before never ends it", afterSkips ({100.0, 100.0, 100.0}), juce::var (0),
+         Poll::measuring, 0},
+        {"a fresh end with result 0", afterSkips ({100.0, 3.0, 64.0, 100.0}), juce::var (0), Poll::succeeded, 1},
+        {"result 2", afterSkips ({50.0, 100.0}), juce::var (2), Poll::succeeded, 1},
+        {"result 1", afterSkips ({50.0, 100.0}), juce::var (1), Poll::failed, 1},
+        {"an unknown result", afterSkips ({50.0, 100.0}), juce::var (7), Poll::failed, 1},
+        {"a result read as nothing", afterSkips ({50.0, 100.0}), juce::var(), Poll::failed, 1},
+        {"a result that is not bound", afterSkips ({50.0, 100.0}), std::nullopt, Poll::failed, 1},
+        {"99 and 255 are no end", afterSkips ({50.0, 99.0, 255.0}), juce::var (0), Poll::measuring, 0},
+        {"a progress that is not bound never ends", afterSkips ({std::nullopt, std::nullopt}), juce::var (0),
+         Poll::measuring, 0},
+    };
+    for (const auto& c : cases)
+    {
+        ClockedRun r;
+        EXPECT_EQ (r.polls (c.progress, c.result), c.last) << c.what;
+        EXPECT_EQ (r.resultReads, c.resultReads) << c.what;
+        EXPECT_EQ (r.run.isMeasuring(), c.last == Poll::skipped || c.last == Poll::measuring) << c.what;
+    }
+}
+
+TEST (MeasurementRunTest, timesOutAtTwoAndAHalfCountdownsAndStartsAfreshEachTime)
+{
+    ClockedRun r (12.0);
+    EXPECT_EQ (r.run.getTimeoutMs(), 30000u);
+    r.polls (afterSkips ({21.0}));
+    EXPECT_FALSE (r.run.hasReachedStartProgress());
+    r.polls ({22.0});
+    EXPECT_TRUE (r.run.hasReachedStartProgress());
+
+    r.now = 5000 + 29999 - 200;
+    EXPECT_EQ (r.polls ({60.0}), Poll::measuring);
+    EXPECT_EQ (r.polls ({60.0}), Poll::timedOut);
+    EXPECT_EQ (r.polls ({100.0}), Poll::idle) << "over until started again";
+
+    // Started again: its own five polls are skipped, and the end must be fresh once more.
+    r.run.start();
+    EXPECT_FALSE (r.run.hasReachedStartProgress());
+    EXPECT_EQ (r.polls (fiveSkipped), Poll::skipped);
+    EXPECT_EQ (r.polls ({100.0}), Poll::measuring);
+    EXPECT_EQ (r.polls ({10.0, 100.0}), Poll::succeeded);
+
+    EXPECT_EQ (MeasurementRun (5.0).getTimeoutMs(), 12500u);
+}
+
+// The wizard's measurement pages against the emulated interface -----------------------
+
+struct MeasurementPages : WizardRig
+{
+    AutoSetupMeasurementPanel& measurementPage() const { return *shown<AutoSetupMeasurementPanel>(); }
+};
+
+TEST_F (MeasurementPages, theSoundTestEndsByItsOutcome)
+{
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        Type type;
+        int ms;
+        int next;
+        const char* warning;
+        double micGain, instGain;
+    } cases[] = {
+        {"success", Outcome::succeed, Type::microphone, 8000, P::PreampChoice, "", 26.0, 10.0},
+        {"success of both", Outcome::succeed, Type::microphoneAndInstrument, 8000, P::Confirmation, "", 26.0, 16.0},
+        {"nothing heard", Outcome::tooQuiet, Type::instrument, 8000, P::SoundTest,
+         "No signal detected! Please repeat measurement.", 20.0, 10.0},
+        {"too loud", Outcome::tooLoud, Type::microphone, 8000, P::SoundTest,
+         "Clipping detected! Please repeat measurement.", 20.0, 10.0},
+        {"never ends", Outcome::neverEnds, Type::microphone, 31000, P::SoundTest,
+         "The measurement did not finish. Please repeat measurement.", 20.0, 10.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        value (id::Microphone, id::Volume) = 20.0;
+        value (id::Instrument, id::Volume) = 10.0;
+        advance (60);
+        iface->setMeasurementOutcome (c.outcome);
+        openWizard();
+        showPage (c.type, P::SoundTest);
+        measure (c.ms);
+        advance (100);
+
+        EXPECT_EQ (pageShown(), c.next);
+        EXPECT_EQ (warning(), c.warning);
+        EXPECT_NEAR (gain ("mic/gain"), c.micGain, 0.01);
+        EXPECT_NEAR (gain ("inst/gain"), c.instGain, 0.01);
+        if (auto* still = shown<AutoSetupMeasurementPanel>())
+        {
+            EXPECT_FALSE (still->run.isMeasuring());
+            EXPECT_FALSE (still->isTimerRunning());
+            EXPECT_EQ (still->getStartButton().background.normal,
+                       lookAndFeel.findColour (sorvik::colorid::kColorAccent))
+                << "Start is offered again";
+        }
+    }
+}
+
+TEST_F (MeasurementPages, startWhileTheCountdownRunsSendsNothingMore)
+{
+    openWizard();
+    showPage (Type::microphone, P::SoundTest);
+    measure (1000);
+    measurementPage().onStartMeasureButtonClicked();
+    advance (1000, [this] { return onScreen(); });
+    EXPECT_EQ (count (K2::Command::autoGainMic), 1);
+    EXPECT_EQ (measurementPage().getStartButton().background.normal,
+               lookAndFeel.findColour (sorvik::colorid::kColorEmptyPanelBackground))
+        << "the busy look";
+}
+
+TEST_F (MeasurementPages, theAmbientNoiseTestEndsByItsOutcome)
+{
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        Type type;
+        int ms;
+        int next;
+        const char* warning;
+        std::uint16_t command;
+    } cases[] = {
+        {"success", Outcome::succeed, Type::microphone, 8000, P::PeakwardChoice, "", K2::Command::denoiseMic},
+        {"too loud: it clips", Outcome::tooLoud, Type::instrument, 8000, P::AmbientNoiseTest,
+         "Clipping detected! Please repeat the adjustation.", K2::Command::denoiseInst},
+        {"failed", Outcome::tooQuiet, Type::microphone, 8000, P::AmbientNoiseTest,
+         "Background noise too loud! Please repeat measurement.", K2::Command::denoiseMic},
+        {"never ends", Outcome::neverEnds, Type::instrument, 13000, P::AmbientNoiseTest,
+         "The measurement did not finish. Please repeat measurement.", K2::Command::denoiseInst},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setMeasurementOutcome (c.outcome);
+        openWizard();
+        showPage (c.type, P::AmbientNoiseTest);
+        const auto before = count (c.command);
+        measure (c.ms);
+        EXPECT_EQ (count (c.command), before + 1);
+        EXPECT_EQ (pageShown(), c.next);
+        EXPECT_EQ (warning(), c.warning);
+    }
+}
+
+TEST_F (MeasurementPages, theAmbientNoiseTestsOwnResetOfTheClipIsNoClip)
+{
+    openWizard();
+    showPage (Type::instrument, P::AmbientNoiseTest);
+    value (id::Instrument, id::Clipping) = true; // as read at the tick after a clip
+    measure (8000);
+    EXPECT_EQ (warning(), "");
+    EXPECT_EQ (pageShown(), P::PeakwardChoice);
+}
+
+TEST_F (MeasurementPages, anInterfaceLostWhileMeasuringEndsInTheTimeOut)
+{
+    openWizard();
+    showPage (Type::microphone, P::SoundTest);
+    measure (2000);
+    bus.remove (iface);
+    advance (29000, [this] { return onScreen(); });
+    EXPECT_EQ (pageShown(), P::SoundTest);
+    EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");
+    EXPECT_FALSE (measurementPage().run.isMeasuring());
+}
+} // namespace
