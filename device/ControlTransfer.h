@@ -6,6 +6,12 @@
 
 namespace SRK
 {
+/**
+    The most data one control transfer may carry on this platform: Linux usbfs, and libusb
+    over it, refuse longer control transfers whatever the device would accept.
+*/
+inline constexpr std::uint16_t maxControlTransferLength = 4096;
+
 /** The setup stage of a USB control transfer. */
 struct SetupPacket
 {

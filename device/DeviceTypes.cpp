@@ -7,7 +7,7 @@ namespace SRK
 {
 bool SorvikDeviceID::operator== (const SorvikDeviceID& other) const
 {
-    if (vendorId != other.vendorId || productId != other.productId)
+    if (vendorId != other.vendorId || productId != other.productId || serial.empty() || other.serial.empty())
         return false;
 
     const auto n = std::min (serial.size(), other.serial.size());
@@ -19,6 +19,50 @@ bool SorvikDeviceID::operator== (const SorvikDeviceID& other) const
             return false;
     }
     return true;
+}
+
+bool SorvikDeviceID::sameAs (const SorvikDeviceID& other) const
+{
+    return serial.size() == other.serial.size() && *this == other;
+}
+
+std::vector<std::optional<std::size_t>> pairIds (const std::vector<SorvikDeviceID>& wanted,
+                                                 const std::vector<SorvikDeviceID>& found)
+{
+    std::vector<std::optional<std::size_t>> pairs (wanted.size());
+    std::vector<bool> taken (found.size(), false);
+    const auto take = [&] (std::size_t w, std::size_t f)
+    {
+        pairs[w] = f;
+        taken[f] = true;
+    };
+
+    for (std::size_t w = 0; w < wanted.size(); ++w)
+        for (std::size_t f = 0; f < found.size() && ! pairs[w]; ++f)
+            if (! taken[f] && wanted[w].sameAs (found[f]))
+                take (w, f);
+
+    // Each pairing can leave another wanted id with a single candidate: repeat until none does.
+    for (bool paired = true; paired;)
+    {
+        paired = false;
+        for (std::size_t w = 0; w < wanted.size(); ++w)
+        {
+            if (pairs[w])
+                continue;
+            std::optional<std::size_t> only;
+            int candidates = 0;
+            for (std::size_t f = 0; f < found.size(); ++f)
+                if (! taken[f] && wanted[w] == found[f] && ++candidates == 1)
+                    only = f;
+            if (candidates == 1)
+            {
+                take (w, *only);
+                paired = true;
+            }
+        }
+    }
+    return pairs;
 }
 
 bool SorvikDeviceConf::matches (std::uint16_t vendorId, std::uint16_t productId) const

@@ -29,10 +29,25 @@ struct SorvikDeviceID
 
     /**
         Equal when vendor and product ids are equal and the serials agree, letter case
-        ignored, over the length of the shorter one: a prefix or an empty serial matches.
+        ignored, over the length of the shorter one: a serial that is a prefix of the other
+        matches (the Kordan 6 device keeps its serial shortened). An empty serial names no
+        interface and matches nothing.
     */
     bool operator== (const SorvikDeviceID& other) const;
+
+    /** Equal ids whose serials are also equally long: the very same serial, letter case ignored. */
+    bool sameAs (const SorvikDeviceID& other) const;
 };
+
+/**
+    Pairs each wanted id with one of the ids found on the bus, each found id serving at most
+    one wanted id. An exact match (sameAs) comes first; the prefix rule of operator== pairs
+    only where exactly one found id that is still free qualifies, so that of K2SN0001 and
+    K2SN00011 each finds its own interface, and an id whose interface is gone finds none.
+    The result holds, for each wanted id, the index of its found id, if any.
+*/
+std::vector<std::optional<std::size_t>> pairIds (const std::vector<SorvikDeviceID>& wanted,
+                                                 const std::vector<SorvikDeviceID>& found);
 
 /** Which USB devices a model opens: (vendor id, product id) pairs; product 0xFFFF matches any product. */
 struct SorvikDeviceConf

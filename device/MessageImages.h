@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace SRK
 {
@@ -231,11 +232,26 @@ private:
 /**
     A one-shot message: a writer posts a command, the next tick sends it once and
     clears it. A command posted before the tick replaces the one pending.
+
+    A message may carry several commands side by side (the Kordan 6's processor event
+    holds one per input); each is a slot of bytes, and a send that failed puts back every
+    command whose slot nobody has posted to since. By default the whole message is one slot.
 */
 template <typename Msg>
 class OneShotImage
 {
 public:
+    struct Slot
+    {
+        std::size_t offset = 0, size = 0;
+    };
+
+    OneShotImage() = default;
+    explicit OneShotImage (std::vector<Slot> commandSlots)
+        : slots (std::move (commandSlots))
+    {
+    }
+
     template <typename Fn>
     void post (Fn&& fn)
     {
@@ -253,23 +269,36 @@ public:
     std::optional<Msg> take()
     {
         std::lock_guard lock (mutex);
-        const auto* d = pending.data();
-        if (std::all_of (d, d + pending.size(), [] (std::uint8_t b) { return b == 0; }))
+        if (isZero (pending, {0, pending.size()}))
             return std::nullopt;
         Msg out = pending;
         pending = Msg{};
         return out;
     }
 
-    /** Puts a message whose send failed back, unless a newer one was posted meanwhile. */
+    /** Puts the commands of a message whose send failed back, except where newer ones were posted meanwhile. */
     void restore (const Msg& failed)
     {
         std::lock_guard lock (mutex);
-        if (pending == Msg{})
-            pending = failed;
+        if (slots.empty())
+        {
+            if (isZero (pending, {0, pending.size()}))
+                pending = failed;
+            return;
+        }
+        for (const auto& slot : slots)
+            if (isZero (pending, slot))
+                std::memcpy (pending.data() + slot.offset, failed.data() + slot.offset, slot.size);
     }
 
 private:
+    static bool isZero (const Msg& m, Slot slot)
+    {
+        const auto* d = m.data() + slot.offset;
+        return std::all_of (d, d + slot.size, [] (std::uint8_t b) { return b == 0; });
+    }
+
+    const std::vector<Slot> slots{};
     mutable std::mutex mutex;
     Msg pending;
 };

@@ -56,6 +56,8 @@ void SorvikDevice::close()
 
 void SorvikDevice::requireAppMode() const
 {
+    if (! isOpen())
+        throw Exceptions::USBBackendException ("Device must be opened in APP mode.");
     if (! isOpenInAppMode())
         throw std::runtime_error ("Device must be opened in APP mode.");
 }

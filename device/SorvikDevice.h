@@ -52,9 +52,16 @@ public:
     const SorvikDeviceID& id() const noexcept { return deviceId; }
     const SorvikDeviceConf& conf() const noexcept { return deviceConf; }
 
-protected:
+    /** True from a successful open (in either mode) until close. */
     bool isOpen() const noexcept { return info.has_value(); }
+
+protected:
     bool isOpenInAppMode() const noexcept { return info.has_value() && ! info->inDFU; }
+    /**
+        Raises unless the device is open in APP mode. A closed device raises the USB failure
+        that a device thread drops, as for an interface that has gone: the device manager
+        closes devices under a running thread when their interfaces leave.
+    */
     void requireAppMode() const;
     ISorvikDeviceBackend& usb() noexcept { return *backend; }
 

@@ -42,21 +42,34 @@ void SorvikDeviceManager::refresh (std::list<std::shared_ptr<SorvikDevice>>& dev
 
     const auto detected = SorvikDeviceUSBBackend (bus).detect (conf);
 
-    // Devices whose interfaces are still attached stay; the others are removed.
-    const auto attached = [&] (const std::shared_ptr<SorvikDevice>& d)
-    { return std::find (detected.begin(), detected.end(), d->id()) != detected.end(); };
-    std::vector<std::shared_ptr<SorvikDevice>> kept, gone;
+    // Each device keeps the attached interface it pairs with; the others are removed, and
+    // the interfaces that no device claims are added.
+    std::vector<SorvikDeviceID> ids;
+    for (const auto& d : devices)
+        ids.push_back (d->id());
+    const auto pairs = pairIds (ids, detected);
+    std::vector<bool> claimed (detected.size(), false);
+    std::list<std::shared_ptr<SorvikDevice>> kept;
+    auto pair = pairs.begin();
     for (auto& d : devices)
-        (attached (d) ? kept : gone).push_back (d);
-    for (const auto& d : gone)
-        removed.push_back (d->id());
-    devices.assign (kept.begin(), kept.end());
+    {
+        if (*pair)
+        {
+            claimed[**pair] = true;
+            kept.push_back (d);
+        }
+        else
+            removed.push_back (d->id());
+        ++pair;
+    }
+    devices = std::move (kept);
+    for (std::size_t i = 0; i < detected.size(); ++i)
+        if (! claimed[i])
+            added.push_back (detected[i]);
 
-    for (const auto& id : detected)
-        if (std::none_of (devices.begin(), devices.end(), [&] (const auto& d) { return d->id() == id; }))
-            added.push_back (id);
-
-    if (added.empty() && removed.empty())
+    // Devices left closed by a refresh whose enumeration failed are built and opened anew.
+    const bool allOpen = std::all_of (devices.begin(), devices.end(), [] (const auto& d) { return d->isOpen(); });
+    if (added.empty() && removed.empty() && allOpen)
         return;
 
     for (auto& d : devices)

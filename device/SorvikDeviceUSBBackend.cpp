@@ -58,6 +58,10 @@ bool SorvikDeviceUSBBackend::open (const SorvikDeviceID& id)
         }
     }
 
+    // Every candidate tells its serial first: the id's own interface is the one with exactly
+    // its serial, else the only one whose serial it begins.
+    std::vector<std::unique_ptr<UsbDeviceHandle>> handles;
+    std::vector<SorvikDeviceID> found;
     for (const auto& candidate : candidates)
     {
         auto h = bus->open (candidate);
@@ -66,22 +70,32 @@ bool SorvikDeviceUSBBackend::open (const SorvikDeviceID& id)
         try
         {
             const auto d = usb::readDeviceDescriptor (*h);
-            const auto serial = serialOf (*h, d);
-            if (! serial || ! (SorvikDeviceID{d.vendorId, d.productId, *serial} == id))
-                continue;
-
-            handle = std::move (h);
-            readConfiguration();
-            checkAudioDriver (*serial);
-            return true;
+            if (const auto serial = serialOf (*h, d))
+            {
+                found.push_back ({d.vendorId, d.productId, *serial});
+                handles.push_back (std::move (h));
+            }
         }
         catch (const TransferError&)
         {
-            if (handle)
-                fail ("THESYCON: Failed reading config descriptors.");
         }
     }
-    fail ("THESYCON: Failed to open the device.");
+
+    const auto chosen = pairIds ({id}, found).front();
+    if (! chosen)
+        fail ("THESYCON: Failed to open the device.");
+    handle = std::move (handles[*chosen]);
+    handles.clear();
+    try
+    {
+        readConfiguration();
+        checkAudioDriver (found[*chosen].serial);
+    }
+    catch (const TransferError&)
+    {
+        fail ("THESYCON: Failed reading config descriptors.");
+    }
+    return true;
 }
 
 void SorvikDeviceUSBBackend::readConfiguration()

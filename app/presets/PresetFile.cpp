@@ -52,7 +52,9 @@ namespace
 
     bool writeThroughTemporary (const juce::File& target, const juce::String& text)
     {
-        juce::TemporaryFile temporary (target);
+        // A name of our own, whose length the name check has counted.
+        juce::TemporaryFile temporary (target, target.getSiblingFile (temporaryFileName (target.getFileName())));
+        temporary.getFile().deleteFile(); // one left behind by a crash; an output stream would append to it
         {
             juce::FileOutputStream out (temporary.getFile(), 16384);
             if (! out.openedOk())
@@ -73,7 +75,10 @@ namespace
         juce::FileInputStream in (file);
         if (! in.openedOk())
             return false;
-        text = in.readEntireStreamAsString();
+        // Never more than a preset can hold (and one byte to tell that there is more).
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maximumPresetBytes + 1));
+        text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
         return in.getStatus().wasOk();
     }
 
@@ -84,7 +89,11 @@ namespace
 
     bool isVersion1 (const juce::DynamicObject& preset)
     {
-        return ! preset.hasProperty (versionKey) || static_cast<int> (preset.getProperty (versionKey)) == 1;
+        // A number is compared before it is made an integer, which a value far out of range does not survive.
+        const auto& version = preset.getProperty (versionKey);
+        return ! preset.hasProperty (versionKey) ||
+               (version.isDouble() ? static_cast<double> (version) >= 1.0 && static_cast<double> (version) < 2.0
+                                   : static_cast<int> (version) == 1);
     }
 
     /** The layout this program writes; a file of a later one may mean something else by the same names. */
@@ -158,7 +167,7 @@ LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, cons
     if (! readWholeFile (model.buildFilePath (name, false), text))
         return unreadable ("The preset file could not be read.");
     juce::var preset;
-    if (juce::JSON::parse (text, preset).failed() || preset.getDynamicObject() == nullptr)
+    if ((preset = parsePresetText (text)).getDynamicObject() == nullptr)
         return unreadable ("The preset file is damaged and was not loaded.");
     if (isNewerThanWeWrite (*preset.getDynamicObject()))
         return unreadable ("The preset was saved by a newer version of Tonvane and cannot be loaded.");

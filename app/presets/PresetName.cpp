@@ -25,8 +25,14 @@ juce::String checkPresetName (const juce::String& name, const juce::String& file
         return juce::translate ("A preset name cannot contain control characters.");
     if (name.containsOnly (".") || name.contains (".."))
         return juce::translate ("A preset name cannot be only dots or contain \"..\".");
-    if ((name + "." + fileTag + ".preset").getNumBytesAsUTF8() > maximumFileNameBytes)
+    if (temporaryFileName (name + "." + fileTag + ".preset").getNumBytesAsUTF8() > maximumFileNameBytes)
         return juce::translate ("The preset name is too long.");
     return {};
+}
+
+juce::String temporaryFileName (const juce::String& presetFileName)
+{
+    // Hidden, and without the preset suffix at its end: no listing takes it for a preset.
+    return "." + presetFileName + ".tmp";
 }
 } // namespace sorvik::presets

@@ -2,31 +2,60 @@
 
 #include "app/userdata/Platform.h"
 
+#include <limits>
+#include <optional>
+#include <string_view>
+
 namespace sorvik::tooltips
 {
 namespace
 {
-    /** Reads a control number: decimal digits only, within 32 bits. */
-    bool parseControlNumber (const juce::String& text, std::uint32_t& number)
+    // The reader works on the file's UTF-8 bytes: the characters it looks for are all ASCII, so
+    // they never occur inside a multi-byte character, and every step moves forward only.
+    using Bytes = std::string_view;
+
+    bool isBlank (char c)
     {
-        if (text.isEmpty() || text.length() > 10 || ! text.containsOnly ("0123456789"))
-            return false;
-        const auto value = text.getLargeIntValue();
-        if (value > static_cast<juce::int64> (std::numeric_limits<std::uint32_t>::max()))
-            return false;
-        number = static_cast<std::uint32_t> (value);
-        return true;
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+
+    Bytes trimmed (Bytes text)
+    {
+        while (! text.empty() && isBlank (text.front()))
+            text.remove_prefix (1);
+        while (! text.empty() && isBlank (text.back()))
+            text.remove_suffix (1);
+        return text;
+    }
+
+    /** Reads a control number: decimal digits only, within 32 bits. */
+    std::optional<std::uint32_t> parseControlNumber (Bytes text)
+    {
+        if (text.empty() || text.size() > 10)
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (char c : text)
+        {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + static_cast<std::uint64_t> (c - '0');
+        }
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        return static_cast<std::uint32_t> (value);
     }
 
     /** True when the text ends in a line that holds just a number and "=": a next entry's start. */
-    bool endsWithEntryStart (const juce::String& text)
+    bool endsWithEntryStart (Bytes text)
     {
-        const auto lastBreak = text.lastIndexOfChar ('\n');
-        if (lastBreak < 0)
+        const auto lastBreak = text.rfind ('\n');
+        if (lastBreak == Bytes::npos)
             return false;
-        const auto tail = text.substring (lastBreak + 1).trimEnd();
-        std::uint32_t unused = 0;
-        return tail.endsWithChar ('=') && parseControlNumber (tail.dropLastCharacters (1).trim(), unused);
+        auto tail = trimmed (text.substr (lastBreak + 1));
+        if (tail.empty() || tail.back() != '=')
+            return false;
+        tail.remove_suffix (1);
+        return parseControlNumber (trimmed (tail)).has_value();
     }
 
     TooltipDisplayComponent* findDisplay (juce::Component* component)
@@ -41,46 +70,45 @@ namespace
 std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text)
 {
     std::map<std::uint32_t, juce::String> entries;
-    const auto length = text.length();
-    int pos = 0;
+    const Bytes all (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    std::size_t pos = 0;
 
     while (true)
     {
-        while (pos < length && juce::CharacterFunctions::isWhitespace (text[pos]))
+        while (pos < all.size() && isBlank (all[pos]))
             ++pos;
-        if (pos >= length)
+        if (pos >= all.size())
             break;
 
-        auto lineEnd = text.indexOfChar (pos, '\n');
-        if (lineEnd < 0)
-            lineEnd = length;
+        const auto lineEnd = std::min (all.find ('\n', pos), all.size());
+        const auto line = all.substr (pos, lineEnd - pos);
 
         // A line that does not start an entry (a heading, a bad number, a blank before the
         // quote) is skipped as a whole.
-        const auto equals = text.indexOfChar (pos, '=');
-        std::uint32_t number = 0;
-        if (equals < 0 || equals >= lineEnd || ! parseControlNumber (text.substring (pos, equals).trim(), number) ||
-            text[equals + 1] != '"')
+        const auto equals = line.find ('=');
+        const auto number =
+            equals == Bytes::npos ? std::nullopt : parseControlNumber (trimmed (line.substr (0, equals)));
+        if (! number || equals + 1 >= line.size() || line[equals + 1] != '"')
         {
             pos = lineEnd;
             continue;
         }
 
-        const auto textStart = equals + 2;
-        const auto closing = text.indexOfChar (textStart, '"');
-        if (closing < 0)
+        const auto textStart = pos + equals + 2;
+        const auto closing = all.find ('"', textStart);
+        if (closing == Bytes::npos)
             break; // the last entry never closes: nothing after it can be told apart
 
-        auto entryText = text.substring (textStart, closing);
+        const auto entryText = all.substr (textStart, closing - textStart);
         if (endsWithEntryStart (entryText))
         {
             // The entry lacks its closing quote and ran into the next entry: drop it and
             // go on with the next one.
-            pos = textStart + entryText.lastIndexOfChar ('\n') + 1;
+            pos = textStart + entryText.rfind ('\n') + 1;
             continue;
         }
 
-        entries[number] = std::move (entryText);
+        entries[*number] = juce::String::fromUTF8 (entryText.data(), static_cast<int> (entryText.size()));
         pos = closing + 1;
     }
     return entries;

@@ -2,6 +2,10 @@
 
 #include "app/userdata/Platform.h"
 
+#include <spdlog/spdlog.h>
+
+#include <utility>
+
 namespace sorvik::settings
 {
 JUCE_IMPLEMENT_SINGLETON (UserSettings)
@@ -26,6 +30,36 @@ UserSettings::UserSettings()
 UserSettings::~UserSettings()
 {
     clearSingletonInstance();
+}
+
+namespace
+{
+    /** Moves a settings file that could not be read out of the way of the next save. */
+    void keepDamagedFileAside (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            return;
+        auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
+        for (int n = 2; aside.exists(); ++n)
+            aside = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
+
+        if (file.moveFileTo (aside))
+            spdlog::warn ("The settings file \"{}\" could not be read and was kept as \"{}\"; the settings start "
+                          "from their defaults.",
+                          file.getFullPathName().toStdString(), aside.getFullPathName().toStdString());
+        else
+            spdlog::error ("The settings file \"{}\" could not be read, nor be moved aside; the next save "
+                           "replaces it.",
+                           file.getFullPathName().toStdString());
+    }
+} // namespace
+
+juce::PropertiesFile* UserSettings::getUserSettings()
+{
+    auto* properties = juce::ApplicationProperties::getUserSettings();
+    if (properties != nullptr && ! std::exchange (damagedFileChecked, true) && ! properties->isValidFile())
+        keepDamagedFileAside (properties->getFile());
+    return properties;
 }
 
 namespace

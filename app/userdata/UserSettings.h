@@ -18,7 +18,19 @@ public:
     UserSettings();
     ~UserSettings();
 
+    /**
+        The user's properties file, loaded on the first call. A file that is there but can not
+        be read is moved aside first (to "SORVIK TONVANE.settings.damaged", or with a number
+        after it when that name is taken) and the log says so: the settings then start from
+        their defaults, and the next save writes a fresh file without destroying the old one.
+        Saving writes a temporary file beside the settings file and renames it over it.
+    */
+    juce::PropertiesFile* getUserSettings();
+
     JUCE_DECLARE_SINGLETON (UserSettings, true)
+
+private:
+    bool damagedFileChecked = false;
 };
 
 /**

@@ -50,6 +50,11 @@ Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePo
         busyUntil = now + settings.blockPoll;
         return statusReply (data, setup.length, settings.blockPoll);
     }
+    if (state == manifest && hangInManifestation && setup.request == getStatus)
+    {
+        busyUntil = now + settings.manifestPoll;
+        return statusReply (data, setup.length, settings.manifestPoll);
+    }
     if (state == downloadBusy)
     {
         // The block has been written while the host waited.
@@ -88,6 +93,12 @@ Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePo
             }
             else if (state == manifestSync)
             {
+                if (hangInManifestation)
+                {
+                    state = manifest;
+                    busyUntil = now + settings.manifestPoll;
+                    return statusReply (data, setup.length, settings.manifestPoll);
+                }
                 if (! finished)
                 {
                     // The image is complete: the device installs it during the poll time-out.

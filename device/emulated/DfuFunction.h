@@ -50,11 +50,13 @@ public:
     const std::vector<std::uint8_t>& receivedImage() const noexcept { return image; }
     dfu::State currentState() const noexcept { return state; }
 
-    const Settings settings;
+    Settings settings;
     /** The write of this block fails with failStatus. */
     std::optional<int> failAtBlock;
     /** From this block on the device stays busy for good: it asks to be polled again and again. */
     std::optional<int> hangAtBlock;
+    /** The device never finishes installing the image: manifestation asks to be polled again and again. */
+    bool hangInManifestation = false;
     dfu::Status failStatus = dfu::errWrite;
 
 private:

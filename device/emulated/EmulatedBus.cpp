@@ -18,14 +18,18 @@ namespace
     class Handle : public UsbDeviceHandle
     {
     public:
-        Handle (std::shared_ptr<EmulatedInterface> i, std::uint64_t a)
+        Handle (std::shared_ptr<EmulatedInterface> i, std::uint64_t a, std::shared_ptr<const std::atomic<bool>> instant)
             : iface (std::move (i))
             , attachment (a)
+            , instantTimeouts (std::move (instant))
         {
         }
 
         int transfer (const SetupPacket& setup, std::uint8_t* data, std::chrono::milliseconds timeout) override
         {
+            // The host's USB stack refuses what the system's would refuse.
+            if (setup.length > maxControlTransferLength)
+                throw TransferError (TransferError::Kind::io, "control transfer too long for the platform");
             const auto reply = iface->transfer (setup, data, attachment);
             if (reply.latency.count() > 0)
                 std::this_thread::sleep_for (std::min (reply.latency, timeout));
@@ -38,7 +42,8 @@ namespace
                 case Reply::Kind::stall: throw TransferError (TransferError::Kind::stall, "the interface stalled");
                 case Reply::Kind::error: throw TransferError (TransferError::Kind::io, "transfer error");
                 case Reply::Kind::timeout:
-                    std::this_thread::sleep_for (timeout);
+                    if (! instantTimeouts->load())
+                        std::this_thread::sleep_for (timeout);
                     throw TransferError (TransferError::Kind::timeout, "the interface did not answer");
                 case Reply::Kind::unplugged: break;
             }
@@ -51,6 +56,7 @@ namespace
     private:
         std::shared_ptr<EmulatedInterface> iface;
         std::uint64_t attachment;
+        std::shared_ptr<const std::atomic<bool>> instantTimeouts;
     };
 } // namespace
 
@@ -163,7 +169,7 @@ std::unique_ptr<UsbDeviceHandle> EmulatedBus::open (const UsbDeviceEntry& device
     std::lock_guard lock (mutex);
     for (const auto& s : slots)
         if (s.attached && s.location == device.location)
-            return std::make_unique<Handle> (s.iface, s.attachment);
+            return std::make_unique<Handle> (s.iface, s.attachment, instantTimeouts);
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "../usb/UsbBus.h"
 #include "EmulatedInterface.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ public:
     std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
     std::unique_ptr<HotplugWatch> watch() override;
 
+    /** Requests that the interface never answers fail at once rather than after their time-out (fault storms). */
+    void setInstantTimeouts (bool instant) { instantTimeouts->store (instant); }
+
     /**
         Builds the interfaces that a list of model names asks for: "kordan2", "kordan6", each
         optionally with "-update" (waiting in update mode) and "@1.0.6" (the firmware it runs);
@@ -63,5 +67,6 @@ private:
     std::vector<Slot> slots;
     std::vector<Watch*> watches;
     int nextAddress = 1;
+    std::shared_ptr<std::atomic<bool>> instantTimeouts = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace SRK::Emulated

@@ -57,6 +57,7 @@ EmulatedInterface::EmulatedInterface (usb::FirmwareVersion firmware, bool startI
     , updateMode (startInUpdateMode)
     , dfuFunction (dfuSettings)
     , clock ([] { return Clock::now(); })
+    , epoch (Clock::now())
 {
 }
 
@@ -449,15 +450,33 @@ void EmulatedInterface::hangDownloadAtBlock (int block)
     dfuFunction.hangAtBlock = block;
 }
 
+void EmulatedInterface::hangInManifestation()
+{
+    std::lock_guard lock (mutex);
+    dfuFunction.hangInManifestation = true;
+}
+
+void EmulatedInterface::setUpdateFunction (DfuFunction::Settings settings)
+{
+    std::lock_guard lock (mutex);
+    dfuFunction.settings = settings;
+}
+
 void EmulatedInterface::setClock (std::function<Clock::time_point()> c)
 {
     std::lock_guard lock (mutex);
     clock = std::move (c);
+    epoch = clock();
 }
 
 EmulatedInterface::Clock::time_point EmulatedInterface::now() const
 {
     return clock();
+}
+
+double EmulatedInterface::programmeSeconds() const
+{
+    return std::chrono::duration<double> (now() - epoch).count();
 }
 
 void EmulatedInterface::reenumerate (std::function<void()> change)

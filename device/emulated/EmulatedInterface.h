@@ -101,6 +101,10 @@ public:
     void failDownloadAtBlock (int block, dfu::Status status = dfu::errWrite);
     /** The firmware update never gets past this block: the device stays busy writing it. */
     void hangDownloadAtBlock (int block);
+    /** The firmware update never ends: the device stays busy installing the image. */
+    void hangInManifestation();
+    /** Changes what the update interface declares (block size, attributes) and how long it stays busy. */
+    void setUpdateFunction (DfuFunction::Settings settings);
 
     /** Replaces the clock (tests step time by hand). */
     void setClock (std::function<Clock::time_point()> clock);
@@ -136,6 +140,8 @@ protected:
     /** The interface leaves the bus after the running transfer, applies change and comes back. */
     void reenumerate (std::function<void()> change);
     Clock::time_point now() const;
+    /** Seconds on the interface's clock since it was made or given its clock: the time of its programme levels. */
+    double programmeSeconds() const;
     static Reply copyAnswer (const std::uint8_t* bytes, std::size_t size, std::uint8_t* data, std::uint16_t length);
 
     mutable std::mutex mutex;
@@ -164,6 +170,7 @@ private:
     std::uint64_t attachmentCount = 0;
     std::atomic<std::uint64_t> requests{0};
     std::function<Clock::time_point()> clock;
+    Clock::time_point epoch;
 
     Socket* socket = nullptr;
     std::function<void()> pendingChange;

@@ -83,7 +83,6 @@ Kordan2Interface::Kordan2Interface (Options o)
                        DfuFunction::Settings{512, 0x01, std::chrono::milliseconds (2), std::chrono::milliseconds (20)})
     , options (std::move (o))
     , mode (options.deviceMode)
-    , started (Clock::now())
 {
     setMeasurementOutcome (options.measurementOutcome);
     declare<sorvik_api_t> ({1, 0});
@@ -234,7 +233,7 @@ void Kordan2Interface::updateStatus()
 {
     const auto s = load<iface_settings_t>();
     auto status = load<iface_status_t>();
-    const double t = std::chrono::duration<double> (now() - started).count();
+    const double t = programmeSeconds();
 
     const auto input =
         [&] (int channel, bool mute, std::int16_t gain, double reference, std::int16_t& level, std::uint16_t& clips)

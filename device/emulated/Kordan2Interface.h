@@ -82,7 +82,6 @@ private:
     bool tooLoud = false;
     std::vector<std::uint16_t> commands;
     std::uint8_t buttonEvents = 0;
-    Clock::time_point started;
 
     struct Measurement
     {

@@ -98,7 +98,6 @@ Kordan6Interface::Kordan6Interface (Options o)
     : KordanInterface (o.firmware, o.updateMode,
                        DfuFunction::Settings{1024, 0x09, std::chrono::milliseconds (2), std::chrono::milliseconds (20)})
     , options (std::move (o))
-    , started (Clock::now())
 {
     const auto s = defaultSettings();
     const auto m = defaultMixer();
@@ -266,7 +265,7 @@ void Kordan6Interface::updateLevels()
     const auto m = load<iface_mixer_t>();
     const auto p = load<iface_dsp_tweaking_t>();
     auto* levels = memory.at (valueOf<iface_levels_t>()).bytes.data();
-    const double t = std::chrono::duration<double> (now() - started).count();
+    const double t = programmeSeconds();
     const auto set = [levels] (int offset, double d) { storeLE (levels + offset, meterValue (std::min (d, 0.0))); };
 
     // Inputs 1 and 2, their processors and clip counters.

@@ -74,7 +74,6 @@ private:
     bool auxConnected = true;
     bool mobileConnected = false;
     bool neverEnds = false;
-    Clock::time_point started;
 
     struct Calibration
     {

@@ -17,9 +17,9 @@ namespace
 
     SorvikDeviceID withShortSerial (SorvikDeviceID id)
     {
-        // A serial too short to lose its suffix is kept whole rather than emptied,
-        // so the device still matches only its own interface.
-        if (id.serial.size() >= serialSuffixLength)
+        // A serial no longer than its suffix is kept whole rather than emptied: an empty
+        // serial would match no interface, and the device must still find its own.
+        if (id.serial.size() > serialSuffixLength)
             id.serial.resize (id.serial.size() - serialSuffixLength);
         return id;
     }

@@ -5,6 +5,7 @@
 #include "Kordan6Records.h"
 
 #include <chrono>
+#include <cstddef>
 
 namespace SRK::Kordan6
 {
@@ -43,7 +44,9 @@ public:
     StateImages<APIv1::TweakingMessage> processor;
     ReadImages<APIv1::LevelsMessage> levels;
     ReadImages<APIv1::StatusMessage> status;
-    OneShotImage<APIv1::DspEventMessage> dspEvent;
+    /** One calibration command per input, each kept until it has been sent. */
+    OneShotImage<APIv1::DspEventMessage> dspEvent{{{offsetof (APIv1::iface_dsp_event_t, input_command), 1},
+                                                   {offsetof (APIv1::iface_dsp_event_t, input_command) + 1, 1}}};
     APIv1::VersionMessage version;
     ValueImages<std::uint32_t> sampleRate;
     ValueImages<std::uint32_t> bufferSize;

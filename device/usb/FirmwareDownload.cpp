@@ -17,20 +17,35 @@ namespace
 {
     using namespace std::chrono_literals;
     constexpr std::chrono::milliseconds requestTimeout{500};
-    constexpr std::chrono::milliseconds longestPoll{5000};
 
     // Failures found by the host; the device's own DFU status codes are positive.
     constexpr std::int32_t transferFailed = -1;
     constexpr std::int32_t notFoundInUpdateMode = -2;
     constexpr std::int32_t cannotDownload = -3;
     constexpr std::int32_t unexpectedState = -4;
-    constexpr std::int32_t deviceTooSlow = -5;
+    constexpr std::int32_t deviceTooSlow = -5; // still busy when the time for its phase ran out
+    constexpr std::int32_t waitTooLong = -6;   // it asked for a longer pause than allowed
 
     struct Candidate
     {
         std::unique_ptr<UsbDeviceHandle> handle;
         DfuInterface dfu;
+        std::string serial;
     };
+
+    long long seconds (std::chrono::milliseconds d)
+    {
+        return std::chrono::duration_cast<std::chrono::seconds> (d).count();
+    }
+
+    /** Of the candidates whose serial the wanted one begins, those with exactly that serial, when there are any. */
+    void preferExactSerial (std::vector<Candidate>& found, const std::string& wanted)
+    {
+        const auto exact = [&] (const Candidate& c)
+        { return c.serial.size() == wanted.size() && serialIdentifies (wanted, c.serial); };
+        if (std::any_of (found.begin(), found.end(), exact))
+            std::erase_if (found, [&] (const Candidate& c) { return ! exact (c); });
+    }
 
     std::optional<DfuInterface> updateInterfaceOf (UsbDeviceHandle& h)
     {
@@ -66,7 +81,7 @@ namespace
                 const auto found = d.serialIndex == 0 ? std::nullopt : readString (*h, d.serialIndex);
                 const auto dfu = updateInterfaceOf (*h);
                 if (found && dfu && serialIdentifies (serial, *found))
-                    out.push_back ({std::move (h), *dfu});
+                    out.push_back ({std::move (h), *dfu, *found});
             }
             catch (const TransferError&)
             {
@@ -157,17 +172,18 @@ namespace
         std::optional<Candidate> reappeared()
         {
             const auto end = std::chrono::steady_clock::now() + timing.reappearLimit;
-            do
+            for (;;)
             {
                 auto found = candidates (bus, serial, conf);
                 std::erase_if (found, [] (const Candidate& c) { return c.dfu.number != 0; });
+                preferExactSerial (found, serial);
                 if (found.size() == 1)
                     return std::move (found.front());
-                if (found.size() > 1)
+                const auto left = end - std::chrono::steady_clock::now();
+                if (found.size() > 1 || left <= 0ms)
                     return std::nullopt;
-                std::this_thread::sleep_for (100ms);
-            } while (std::chrono::steady_clock::now() < end);
-            return std::nullopt;
+                std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (100ms, left));
+            }
         }
 
         struct Status
@@ -182,8 +198,32 @@ namespace
             if (device->transfer ({dfu::classInterfaceIn, dfu::getStatus, 0, dfuFunction.number, 6}, s,
                                   requestTimeout) < 6)
                 throw TransferError (TransferError::Kind::io, "short DFU status");
-            const auto poll = std::chrono::milliseconds (s[1] | s[2] << 8 | s[3] << 16);
-            return {s[0], s[4], std::min (poll, longestPoll)};
+            return {s[0], s[4], std::chrono::milliseconds (s[1] | s[2] << 8 | s[3] << 16)};
+        }
+
+        /**
+            Waits as long as the interface asked (bwPollTimeout: the least time it needs before
+            the next status request), up to timing.longestPoll, and only while the phase's
+            deadline allows. Returns 0, or the failure that ends the download.
+        */
+        std::int32_t pauseAsAsked (std::chrono::milliseconds poll, DownloadTiming::Clock::time_point deadline,
+                                   std::chrono::milliseconds limit, const char* busyWith)
+        {
+            if (poll > timing.longestPoll)
+            {
+                spdlog::error ("Firmware download: the interface asked to wait {} s before its next status request; "
+                               "at most {} s are allowed.",
+                               seconds (poll), seconds (timing.longestPoll));
+                return waitTooLong;
+            }
+            if (timing.now() + poll > deadline)
+            {
+                spdlog::error ("Firmware download: the interface stayed busy {} for more than {} s.", busyWith,
+                               seconds (limit));
+                return deviceTooSlow;
+            }
+            timing.wait (poll);
+            return 0;
         }
 
         void request (std::uint8_t code, std::uint16_t value = 0, std::uint8_t* data = nullptr,
@@ -206,7 +246,10 @@ namespace
 
         std::int32_t sendImage()
         {
-            const std::size_t blockSize = dfuFunction.transferSize != 0 ? dfuFunction.transferSize : 1024;
+            // A block is one control transfer: no longer than the interface takes, nor than the platform carries.
+            const std::size_t blockSize = std::min<std::size_t> (
+                dfuFunction.transferSize != 0 ? dfuFunction.transferSize : 1024, maxControlTransferLength);
+            const auto deadline = timing.now() + timing.writeLimit;
             std::vector<std::uint8_t> block;
             std::uint16_t number = 0;
             for (std::size_t at = 0; at < image.size(); at += blockSize, ++number)
@@ -214,16 +257,14 @@ namespace
                 const auto n = std::min (blockSize, image.size() - at);
                 block.assign (image.begin() + static_cast<long> (at), image.begin() + static_cast<long> (at + n));
                 request (dfu::download, number, block.data(), static_cast<std::uint16_t> (n));
-                const auto limit = std::chrono::steady_clock::now() + timing.blockLimit;
                 Status s{};
                 do
                 {
-                    if (std::chrono::steady_clock::now() > limit)
-                        return deviceTooSlow;
                     s = getStatus();
                     if (s.code != dfu::ok || s.state == dfu::error)
                         return s.code != dfu::ok ? s.code : unexpectedState;
-                    std::this_thread::sleep_for (s.poll);
+                    if (const auto failed = pauseAsAsked (s.poll, deadline, timing.writeLimit, "writing the image"))
+                        return failed;
                 } while (s.state == dfu::downloadBusy || s.state == dfu::downloadSync);
                 if (s.state != dfu::downloadIdle)
                     return unexpectedState;
@@ -235,11 +276,9 @@ namespace
         std::int32_t manifest()
         {
             request (dfu::download, 0);
-            const auto limit = std::chrono::steady_clock::now() + timing.manifestLimit;
+            const auto deadline = timing.now() + timing.manifestLimit;
             for (;;)
             {
-                if (std::chrono::steady_clock::now() > limit)
-                    return deviceTooSlow;
                 Status s{};
                 try
                 {
@@ -252,7 +291,8 @@ namespace
                 }
                 if (s.code != dfu::ok || s.state == dfu::error)
                     return s.code != dfu::ok ? s.code : unexpectedState;
-                std::this_thread::sleep_for (s.poll);
+                if (const auto failed = pauseAsAsked (s.poll, deadline, timing.manifestLimit, "installing the image"))
+                    return failed;
                 if (s.state == dfu::dfuIdle)
                     return 0;
                 if (s.state == dfu::manifest && ! dfuFunction.manifestationTolerant())
@@ -292,6 +332,7 @@ int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceC
         throw Exceptions::USBBackendException ("THESYCON: Firmware image is empty.");
 
     auto found = candidates (bus, id.serial, conf);
+    preferExactSerial (found, id.serial);
     if (found.empty())
         throw Exceptions::USBBackendException ("THESYCON: Failed to find the device.");
     if (found.size() > 1)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -68,6 +69,52 @@ namespace
         libusb_device_handle* handle;
     };
 
+    class LibusbWatch;
+
+    /**
+        Where libusb's hot-plug callbacks find their watch. libusb runs a callback on whichever
+        thread handles its events (also one that waits for a transfer), and may still be running
+        one after the callback was deregistered. So a callback gets a key, not the watch: it looks
+        the watch up and queues its event under the registry's lock, and a watch leaves the
+        registry, waiting for a callback that is running, before it is destroyed.
+    */
+    class WatchRegistry
+    {
+    public:
+        /** Never destroyed: a callback may come while the program ends. */
+        static WatchRegistry& instance()
+        {
+            static auto* registry = new WatchRegistry;
+            return *registry;
+        }
+
+        std::uintptr_t add (LibusbWatch& watch)
+        {
+            std::lock_guard lock (mutex);
+            watches[++lastKey] = &watch;
+            return lastKey;
+        }
+
+        void remove (std::uintptr_t key)
+        {
+            std::lock_guard lock (mutex);
+            watches.erase (key);
+        }
+
+        template <typename Fn>
+        void with (std::uintptr_t key, Fn&& fn)
+        {
+            std::lock_guard lock (mutex);
+            if (const auto it = watches.find (key); it != watches.end())
+                fn (*it->second);
+        }
+
+    private:
+        std::mutex mutex;
+        std::map<std::uintptr_t, LibusbWatch*> watches;
+        std::uintptr_t lastKey = 0;
+    };
+
     /**
         libusb's hot-plug events. Its callback only queues them; wait() runs libusb's event
         handling and turns them into entries, remembering each device's entry so that its
@@ -84,16 +131,21 @@ namespace
                 throw TransferError (TransferError::Kind::io, "libusb has no hot-plug support here");
             const auto events = static_cast<libusb_hotplug_event> (LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
                                                                    LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT);
+            key = WatchRegistry::instance().add (*this);
             const int rc = libusb_hotplug_register_callback (
                 context, events, LIBUSB_HOTPLUG_ENUMERATE, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                LIBUSB_HOTPLUG_MATCH_ANY, &LibusbWatch::queue, this, &callbackHandle);
+                LIBUSB_HOTPLUG_MATCH_ANY, &LibusbWatch::queue, reinterpret_cast<void*> (key), &callbackHandle);
             if (rc != LIBUSB_SUCCESS)
+            {
+                WatchRegistry::instance().remove (key);
                 throw TransferError (TransferError::Kind::io, libusb_error_name (rc));
+            }
         }
 
         ~LibusbWatch() override
         {
             libusb_hotplug_deregister_callback (context, callbackHandle);
+            WatchRegistry::instance().remove (key);
             for (auto& q : queued)
                 libusb_unref_device (q.first);
         }
@@ -149,11 +201,15 @@ namespace
         }
 
     private:
-        static int LIBUSB_CALL queue (libusb_context*, libusb_device* device, libusb_hotplug_event event, void* self)
+        static int LIBUSB_CALL queue (libusb_context*, libusb_device* device, libusb_hotplug_event event, void* key)
         {
-            auto* w = static_cast<LibusbWatch*> (self);
-            std::lock_guard lock (w->mutex);
-            w->queued.push_back ({libusb_ref_device (device), event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED});
+            WatchRegistry::instance().with (
+                reinterpret_cast<std::uintptr_t> (key),
+                [&] (LibusbWatch& w)
+                {
+                    std::lock_guard lock (w.mutex);
+                    w.queued.push_back ({libusb_ref_device (device), event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED});
+                });
             return 0;
         }
 
@@ -165,6 +221,7 @@ namespace
 
         LibusbBus& bus;
         libusb_context* context;
+        std::uintptr_t key = 0;
         libusb_hotplug_callback_handle callbackHandle{};
         std::mutex mutex;
         std::vector<std::pair<libusb_device*, bool>> queued;

@@ -115,6 +115,8 @@ TEST_F (DeviceBase, openRules)
     device->close();
     EXPECT_FALSE (backend->opened);
     expectThrow<std::runtime_error> ([&] { device->deviceInfo(); }, "Device must be opened first.");
+    // A device closed under a running device thread fails as a vanished interface does.
+    expectThrow<Exceptions::USBBackendException> ([&] { device->tick (true); }, "Device must be opened in APP mode.");
 }
 
 TEST_F (DeviceBase, firmwareChecks)
@@ -160,7 +162,7 @@ TEST_F (DeviceBase, downloadClosesFirstAndPassesTheImage)
     EXPECT_EQ (progress, 100);
 }
 
-TEST (DeviceID, equalityIgnoresCaseOverTheShorterSerial)
+TEST (DeviceID, equalityIgnoresCaseOverTheShorterSerialAndAnEmptySerialMatchesNothing)
 {
     struct Case
     {
@@ -168,8 +170,13 @@ TEST (DeviceID, equalityIgnoresCaseOverTheShorterSerial)
         bool equal;
     };
     const Case cases[] = {
-        {{1, 5, "ABC123"}, {1, 5, "abc1"}, true}, {{1, 5, ""}, {1, 5, "XYZ"}, true},
-        {{1, 5, "ABC123"}, {1, 5, "ABD"}, false}, {{1, 5, "ABC"}, {1, 4, "ABC"}, false},
+        {{1, 5, "ABC123"}, {1, 5, "abc1"}, true},
+        {{1, 5, "ABC"}, {1, 5, "abc"}, true},
+        // An empty serial names no interface: it matches nothing, not every interface.
+        {{1, 5, ""}, {1, 5, "XYZ"}, false},
+        {{1, 5, ""}, {1, 5, ""}, false},
+        {{1, 5, "ABC123"}, {1, 5, "ABD"}, false},
+        {{1, 5, "ABC"}, {1, 4, "ABC"}, false},
         {{1, 5, "ABC"}, {2, 5, "ABC"}, false},
     };
     for (const auto& c : cases)

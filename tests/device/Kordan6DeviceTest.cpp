@@ -162,6 +162,32 @@ TEST_F (Kordan6, processorEventIsSentOnceAndCleared)
     EXPECT_EQ (writes[0].data, expected);
 }
 
+TEST_F (Kordan6, aFailedEventKeepsEachInputsCommandUntilItHasBeenSent)
+{
+    open();
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    bool failedOnce = false;
+    endpoint.failWhen = [&] (const SetupPacket& s)
+    {
+        if (failedOnce || s.isDeviceToHost() || s.value != eventValue)
+            return false;
+        failedOnce = true;
+        // The other input's command arrives while the failing write is on the bus.
+        device->postDspCommand (1, DspCommand::noiseCalibration);
+        return true;
+    };
+    EXPECT_THROW (device->tick (false), Exceptions::USBBackendException);
+    device->tick (false);
+    device->tick (false);
+
+    const auto writes = endpoint.writes (eventValue);
+    ASSERT_EQ (writes.size(), 1u);
+    std::vector<std::uint8_t> expected (64, 0);
+    expected[0] = DspCommand::gainCalibration;
+    expected[1] = DspCommand::noiseCalibration;
+    EXPECT_EQ (writes[0].data, expected);
+}
+
 TEST_F (Kordan6, levelsKeepThePreviousCopyForClipCounters)
 {
     open();
@@ -180,7 +206,9 @@ TEST_F (Kordan6, serialLosesItsLastFourCharactersWhenItHasThem)
         const char* serial;
         const char* kept;
     };
-    for (auto [serial, kept] : {Case{"K6-0001ABCD", "K6-0001"}, Case{"ABCD", ""}, Case{"AB", "AB"}, Case{"", ""}})
+    // A serial no longer than the suffix is kept whole: an empty one would match every Kordan 6.
+    for (auto [serial, kept] :
+         {Case{"K6-0001ABCD", "K6-0001"}, Case{"0ABCD", "0"}, Case{"ABCD", "ABCD"}, Case{"AB", "AB"}, Case{"", ""}})
         EXPECT_EQ (make ({}, serial)->id().serial, kept) << serial;
     EXPECT_TRUE (make ({}, "K6-0001ABCD")->id() == (SorvikDeviceID{0x3A47, 5, "k6-0001abcd"}));
 }

@@ -345,7 +345,7 @@ TEST_F (Kordan2Tree, ledColoursJoinThreeBytes)
                                                           {id::GainReduction, "gr"}};
     for (const auto& [name, key] : colours)
     {
-        const auto byte = [&key] (int i) { return "led/color/" + key + "/" + std::to_string (i); };
+        const auto byte = [prefix = "led/color/" + key + "/"] (int i) { return prefix + std::to_string (i); };
         clearInterface();
         pokeSettings (byte (0), 0x12);
         pokeSettings (byte (1), 0x34);

@@ -30,9 +30,6 @@ namespace
         return s;
     }
 
-    // The test bed lives in the build folder.
-    const bool temporaryFolderSet = [] { return setenv ("TMPDIR", TONVANE_TEST_TMPDIR, 1) == 0; }();
-
     std::string format (const char* pattern, unsigned value)
     {
         char buffer[16];

@@ -257,6 +257,21 @@ TEST_F (UsbPlatform, aRequestThatIsNeverAnsweredTimesOut)
     EXPECT_EQ (b->read (m), 128) << "the next request goes through";
 }
 
+TEST_F (UsbPlatform, controlTransfersLongerThanThePlatformCarriesAreRefusedAsOnTheEmulatedBus)
+{
+    host.plugIn (testing_support::makeKordan2());
+    auto h = bus->open (bus->list().front());
+    ASSERT_NE (h, nullptr);
+    std::vector<std::uint8_t> data (maxControlTransferLength + 1);
+    const auto configuration = [&] (std::size_t length)
+    {
+        return h->transfer ({0x80, usb::getDescriptorRequest, 0x0200, 0, static_cast<std::uint16_t> (length)},
+                            data.data(), 1000ms);
+    };
+    EXPECT_GT (configuration (maxControlTransferLength), 9);
+    EXPECT_THROW (configuration (maxControlTransferLength + 1), TransferError);
+}
+
 TEST_F (UsbPlatform, theKernelAudioDriverIsDetectedWhenOpening)
 {
     auto k2 = testing_support::makeKordan2();

@@ -83,8 +83,12 @@ TEST_F (EmulatedKordan2, settingsPersistAndTheInterfaceKeepsItsReservedBytes)
                                  std::uint32_t (0x01020304));
     device->settings.setDesired (findField (SettingsMessage::fields(), "monitor/balance"), std::int16_t (-300));
     tick();
-    EXPECT_EQ (iface->settings().general.timer_value, 0x01020304u);
-    EXPECT_EQ (iface->settings().monitor.balance, -300);
+    // Packed fields are copied before they are compared: a reference to one may be misaligned.
+    const auto settings = iface->settings();
+    const std::uint32_t timer = settings.general.timer_value;
+    const std::int16_t balance = settings.monitor.balance;
+    EXPECT_EQ (timer, 0x01020304u);
+    EXPECT_EQ (balance, -300);
     const auto after = iface->message (0x0100);
     EXPECT_TRUE (std::equal (after.begin() + 71, after.end(), before.begin() + 71));
 }

@@ -66,9 +66,13 @@ TEST_F (EmulatedKordan6, editsOfEveryStateMessagePersistAndReservedBytesSurvive)
     device->processor.setDesired (findField (TweakingMessage::fields(), "dtweak/5/release_ms"), std::uint16_t (777));
     tick();
 
-    EXPECT_EQ (iface->settings().gen.phantom_power[1], 1);
-    EXPECT_EQ (iface->mixer().MIXB_out78_fader, -1234);
-    EXPECT_EQ (iface->processor().dtweak[5].release_ms, 777);
+    // Packed fields are copied before they are compared: a reference to one may be misaligned.
+    const std::int8_t phantom = iface->settings().gen.phantom_power[1];
+    const std::int16_t fader = iface->mixer().MIXB_out78_fader;
+    const std::uint16_t release = iface->processor().dtweak[5].release_ms;
+    EXPECT_EQ (phantom, 1);
+    EXPECT_EQ (fader, -1234);
+    EXPECT_EQ (release, 777);
 
     const auto after = iface->message (0x010D);
     EXPECT_TRUE (std::equal (after.begin() + 100, after.begin() + 128, reservedBefore.begin() + 100))

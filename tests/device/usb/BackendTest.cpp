@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace
 {
 using namespace SRK;
@@ -269,13 +271,13 @@ TEST_F (Download, anInterfaceThatVanishesDuringTheDownloadFailsIt)
     EXPECT_FALSE (k6->attached());
 }
 
-TEST_F (Download, aDeviceThatStaysBusyFailsTheDownloadWithinTheBlockLimit)
+TEST_F (Download, aDeviceThatStaysBusyFailsTheDownloadWithinTheWriteLimit)
 {
     auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
     k6->hangDownloadAtBlock (2);
     bus->plugIn (k6);
     auto b = backend();
-    b->downloadTiming.blockLimit = std::chrono::milliseconds (300);
+    b->downloadTiming.writeLimit = std::chrono::milliseconds (300);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ (failureText (
                    [&]
@@ -286,5 +288,128 @@ TEST_F (Download, aDeviceThatStaysBusyFailsTheDownloadWithinTheBlockLimit)
                "THESYCON: FW download failed.");
     EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (3));
     EXPECT_TRUE (k6->inUpdateMode());
+}
+
+/** A Kordan 6 waiting in update mode whose time, and the download's, only moves when the download waits. */
+struct SteppedDownload : Download
+{
+    std::shared_ptr<Kordan6Interface> attach (const std::function<void (Kordan6Interface&)>& prepare)
+    {
+        auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
+        k6->setClock (clock.source());
+        prepare (*k6);
+        bus->plugIn (k6);
+        return k6;
+    }
+
+    /** The download's failure text, or "no exception"; a download still running after ten seconds fails the test. */
+    std::string run (Kordan6Interface& k6, std::size_t imageSize = 10240)
+    {
+        auto b = backend();
+        b->downloadTiming.wait = [this] (std::chrono::milliseconds d) { clock.advance (d); };
+        b->downloadTiming.now = clock.source();
+        const auto image = Emulated::firmwareImage ({3, 0, 0}, imageSize);
+        auto running = std::async (
+            std::launch::async,
+            [&]
+            {
+                return failureText (
+                    [&] {
+                        b->doFWDownload ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image, progress, true);
+                    });
+            });
+        if (running.wait_for (10s) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the download does not end";
+            k6.unplug();
+        }
+        return running.get();
+    }
+
+    testing_support::ManualClock clock;
+    static constexpr Emulated::DfuFunction::Settings kordan6Update{1024, 0x09, 2ms, 20ms};
+};
+
+TEST_F (SteppedDownload, anInterfaceThatStaysBusyFailsTheDownloadInsteadOfHoldingItForever)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Kordan6Interface&)> hang;
+        const char* logged;
+    };
+    // Busy for good, the interface asks to be asked again every second.
+    auto everySecond = kordan6Update;
+    everySecond.blockPoll = everySecond.manifestPoll = 1s;
+    const Case cases[] = {
+        {"writing a block",
+         [&] (Kordan6Interface& k6)
+         {
+             k6.setUpdateFunction (everySecond);
+             k6.hangDownloadAtBlock (3);
+         },
+         "busy writing the image"},
+        {"installing the image",
+         [&] (Kordan6Interface& k6)
+         {
+             auto tolerant = everySecond;
+             tolerant.attributes = 0x05; // stays on the bus while it installs, so the host keeps asking
+             k6.setUpdateFunction (tolerant);
+             k6.hangInManifestation();
+         },
+         "busy installing the image"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto k6 = attach (c.hang);
+        testing_support::LogCapture log;
+        EXPECT_EQ (run (*k6), "THESYCON: FW download failed.");
+        EXPECT_EQ (log.count (c.logged), 1) << log.text();
+        bus->remove (k6);
+    }
+}
+
+TEST_F (SteppedDownload, theWaitAnInterfaceAsksForIsHonouredUpToALimit)
+{
+    struct Case
+    {
+        std::chrono::milliseconds busyAfterEachBlock;
+        const char* outcome;
+    };
+    // The slower case stands for an interface erasing its flash before the first block.
+    for (const auto& c : {Case{8s, "no exception"}, Case{90min, "THESYCON: FW download failed."}})
+    {
+        SCOPED_TRACE (c.busyAfterEachBlock.count());
+        auto k6 = attach (
+            [&] (Kordan6Interface& i)
+            {
+                auto slow = kordan6Update;
+                slow.blockPoll = c.busyAfterEachBlock;
+                i.setUpdateFunction (slow);
+            });
+        testing_support::LogCapture log;
+        EXPECT_EQ (run (*k6, 2048), c.outcome);
+        if (c.busyAfterEachBlock > 1h)
+        {
+            EXPECT_EQ (log.count ("asked to wait 5400 s"), 1) << log.text();
+        }
+        bus->remove (k6);
+    }
+}
+
+TEST_F (Download, blocksNeverExceedWhatThePlatformCarriesInOneControlTransfer)
+{
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
+    k6->setUpdateFunction ({8192, 0x09, 2ms, 20ms});
+    bus->plugIn (k6);
+    const auto image = Emulated::firmwareImage ({2, 6, 0}, 20000);
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
+                   }),
+               "no exception");
+    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
+    EXPECT_EQ (k6->installedImage(), image);
 }
 } // namespace

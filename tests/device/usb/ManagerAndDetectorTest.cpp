@@ -2,6 +2,7 @@
 #include "../emulated/EmulatedSupport.h"
 
 #include "device/DeviceConfigurations.h"
+#include "device/Exceptions.h"
 #include "device/SorvikDeviceDetectorThread.h"
 #include "device/SorvikDeviceManager.h"
 #include "device/emulated/Kordan2Interface.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -103,6 +105,74 @@ TEST_F (Refresh, anInterfaceInUpdateModeIsOpenedAndSaysSo)
     refresh (kordan6Manager);
     ASSERT_EQ (devices.size(), 1u);
     EXPECT_TRUE (devices.front()->deviceInfo()->inDFU);
+}
+
+TEST_F (Refresh, everyDeviceOpensItsOwnInterfaceWhenOneSerialBeginsAnother)
+{
+    // Listed first, the longer serial would catch an open meant for the shorter one.
+    auto longer = testing_support::makeKordan2 ("K2SN00011");
+    auto shorter = testing_support::makeKordan2 ("K2SN0001");
+    bus->plugIn (longer);
+    bus->plugIn (shorter);
+    refresh (kordan2Manager);
+    ASSERT_EQ (devices.size(), 2u);
+    for (const auto& d : devices)
+        EXPECT_EQ (d->deviceInfo()->serial, d->id().serial);
+
+    shorter->unplug();
+    refresh (kordan2Manager);
+    ASSERT_EQ (removed.size(), 1u) << "the departure is seen";
+    EXPECT_EQ (removed[0].serial, "K2SN0001");
+    ASSERT_EQ (devices.size(), 1u);
+    EXPECT_EQ (devices.front()->deviceInfo()->serial, "K2SN00011");
+}
+
+TEST_F (Refresh, aKordan6WhoseSerialIsOnlyItsModeSuffixOpensItselfAndNoOther)
+{
+    bus->plugIn (testing_support::makeKordan6 ("K6SN0002"));
+    bus->plugIn (testing_support::makeKordan6 ("")); // its whole serial is "A100"
+    refresh (kordan6Manager);
+    ASSERT_EQ (devices.size(), 2u);
+    std::set<std::string> opened;
+    for (const auto& d : devices)
+        opened.insert (d->deviceInfo()->serial);
+    EXPECT_EQ (opened, (std::set<std::string>{"A100", "K6SN0002A100"}));
+}
+
+TEST_F (Refresh, devicesClosedBeforeAFailedEnumerationAreOpenedAgainByTheNextRefresh)
+{
+    /** A bus whose device list can be made to fail once, at the given call from now. */
+    struct FlakyBus : Emulated::EmulatedBus
+    {
+        std::vector<UsbDeviceEntry> list() override
+        {
+            if (failAtCall.fetch_sub (1) == 1)
+                throw TransferError (TransferError::Kind::io, "the device list can not be read");
+            return EmulatedBus::list();
+        }
+        std::atomic<int> failAtCall{0};
+    };
+    auto flaky = std::make_shared<FlakyBus>();
+    SorvikDeviceManager manager (Kordan6::defaultConf, true, flaky);
+    flaky->plugIn (testing_support::makeKordan6 ("K6SN0001"));
+    flaky->plugIn (testing_support::makeKordan6 ("K6SN0002"));
+    auto third = testing_support::makeKordan6 ("K6SN0003");
+    flaky->plugIn (third);
+    manager.refresh (devices, added, removed);
+    ASSERT_EQ (devices.size(), 3u);
+
+    third->unplug();
+    flaky->failAtCall = 2; // the detection still lists the bus, the enumeration after it fails
+    EXPECT_THROW (manager.refresh (devices, added, removed), Exceptions::USBBackendException);
+    ASSERT_EQ (devices.size(), 2u);
+    auto& left = dynamic_cast<Kordan6::Kordan6Device&> (*devices.front());
+    EXPECT_THROW (left.readLevels(), Exceptions::USBBackendException) << "what a device thread drops";
+    EXPECT_THROW (left.tick (true), Exceptions::USBBackendException);
+
+    manager.refresh (devices, added, removed);
+    ASSERT_EQ (devices.size(), 2u);
+    for (const auto& d : devices)
+        EXPECT_NO_THROW (d->tick (true)) << d->id().serial;
 }
 
 /** Collects the detector's reports. */

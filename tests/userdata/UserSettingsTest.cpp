@@ -1,8 +1,11 @@
-#include "AppTestSupport.h"
+#include "TemporaryDocuments.h"
 
 #include "app/userdata/UserSettings.h"
+#include "device/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace sorvik::settings
 {
@@ -48,6 +51,59 @@ TEST (UserSettings, WritesItsXmlFileUnderTheDocumentsFolderAndReadsItBack)
     EXPECT_FALSE (properties->getBoolValue ("general.showTooltips", true));
     EXPECT_TRUE (properties->getBoolValue ("general.automaticUpdates", false));
     EXPECT_EQ (properties->getValue ("ChannelNames.Main.AuxIn.Name", "Aux in"), juce::String::fromUTF8 ("Gäste"));
+}
+
+TEST (UserSettings, ADamagedFileIsKeptAsideAndLoggedInsteadOfBeingOverwritten)
+{
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    const juce::String damaged = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="ChannelNames.Main.AuxIn.Name" val="Keys"/>
+  <VALUE name="general.showTooltips" va)";
+    test::writeText (file, damaged);
+    test::writeText (file.getSiblingFile ("SORVIK TONVANE.settings.damaged"), "kept from an earlier time");
+
+    testing_support::LogCapture log;
+    {
+        UserSettings store;
+        auto* properties = store.getUserSettings();
+        EXPECT_EQ (properties->getValue ("ChannelNames.Main.AuxIn.Name", "Aux in"), "Aux in") << "the defaults apply";
+        properties->setValue ("general.dataAnalytics", false);
+    }
+
+    const auto aside = file.getSiblingFile ("SORVIK TONVANE.settings.damaged-2");
+    EXPECT_EQ (aside.loadFileAsString(), damaged) << "what the damaged file held is still there";
+    EXPECT_EQ (file.getSiblingFile ("SORVIK TONVANE.settings.damaged").loadFileAsString(), "kept from an earlier time");
+    EXPECT_EQ (log.count ("SORVIK TONVANE.settings.damaged-2"), 1) << log.text();
+
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr) << "a fresh file was written";
+    auto* stored = xml->getChildByAttribute ("name", "general.dataAnalytics");
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("val"), "0");
+}
+
+TEST (UserSettings, ReplacesItsFileAsAWholeThroughARename)
+{
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    {
+        UserSettings store;
+        store.getUserSettings()->setValue ("general.showTooltips", false);
+    }
+    // A second name for the old file: a file written in place would change under it too.
+    const auto oldName = file.getSiblingFile ("old.settings");
+    std::filesystem::create_hard_link (file.getFullPathName().toStdString(), oldName.getFullPathName().toStdString());
+    const auto before = oldName.loadFileAsString();
+    {
+        UserSettings store;
+        store.getUserSettings()->setValue ("general.showTooltips", true);
+    }
+    EXPECT_EQ (oldName.loadFileAsString(), before);
+    EXPECT_NE (file.loadFileAsString(), before);
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 2)
+        << "no temporary file is left";
 }
 
 TEST (UserSettings, ReadsStoredTextsAsEachReaderExpectsAndFallsBackToItsDefault)

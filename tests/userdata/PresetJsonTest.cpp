@@ -64,6 +64,9 @@ TEST (PresetJson, FormatsNumbersAndEscapesText)
         {-3, "-3"},
         {juce::int64 (1) << 40, "1099511627776"},
         {std::nan (""), "null"},
+        // Far beyond any parameter, a value is written with an exponent: dozens of digits would not read back.
+        {1.0e300, "1e+300"},
+        {-2.5e15, "-2.5e+15"},
         {juce::var(), "null"},
         {"a\\b\n\t\x01/", "\"a\\\\b\\n\\t\\u0001/\""},
     };
@@ -78,6 +81,38 @@ TEST (PresetJson, FormatsNumbersAndEscapesText)
     EXPECT_TRUE (parsed["b"].isBool());
 }
 
+TEST (PresetJson, ReadsOnlyTextThatTheParserTakesSafely)
+{
+    const auto depth = [] (int levels) { return std::string (levels, '[') + std::string (levels, ']'); };
+    struct Case
+    {
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {R"({"a":1})", true},
+        {depth (maximumPresetNesting), true},
+        {depth (maximumPresetNesting + 1), false},
+        {R"({"a":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})", true},
+        {R"({"a":123456789012345678})", true},
+        {R"({"a":-1234567890123456789})", false},
+        {R"({"a":1234567890123456789.5})", false},
+        {R"({"a":0.12345678901234567890123, "b":1e+300, "c":"12345678901234567890", "d":2E-123456789})", true},
+        {R"({"a":1.5e5535555555})", false},
+        {R"({"a":-  7, "b":1e-5})", true},
+        {R"({"a":-)", false},
+        {R"({"a":-x})", false},
+        {R"({"a":1.5E-5535555555})", false},
+        {R"({"a":1})" + std::string (maximumPresetBytes, ' '), false},
+        {"{\"a\":", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (
+            ! parsePresetText (juce::String::fromUTF8 (c.text.data(), static_cast<int> (c.text.size()))).isVoid(),
+            c.read)
+            << c.text.substr (0, 80);
+}
+
 TEST (PresetName, RefusesNamesThatAreNoPlainFileName)
 {
     for (auto name : {"Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c"})
@@ -87,7 +122,9 @@ TEST (PresetName, RefusesNamesThatAreNoPlainFileName)
                       "tab\there", "del\x7f"})
         EXPECT_NE (checkPresetName (name, "compressor"), "") << name;
 
-    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 237), "compressor"), "");
-    EXPECT_NE (checkPresetName (juce::String::repeatedString ("x", 238), "compressor"), "") << "over 255 bytes";
+    // The temporary file written beside "<name>.compressor.preset" is named "." + that + ".tmp".
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 232), "compressor"), "");
+    EXPECT_NE (checkPresetName (juce::String::repeatedString ("x", 233), "compressor"), "")
+        << "the temporary file's name would pass 255 bytes";
 }
 } // namespace sorvik::presets

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "TemporaryDocuments.h"
 
 #include "app/userdata/Tooltips.h"
 
@@ -43,6 +43,22 @@ TEST (Tooltips, ParsesEntriesAndSkipsMalformedLines)
 {
     for (const auto& c : parseCases)
         EXPECT_EQ (parseTooltipText (juce::String::fromUTF8 (c.file)), c.expected) << c.what;
+}
+
+TEST (Tooltips, ReadsAFileInTimeThatGrowsWithItsLengthNotItsSquare)
+{
+    // A guard against quadratic reading, with a wide margin: a linear reader takes a few hundredths
+    // of a second here, a quadratic one half a minute.
+    std::string file;
+    for (int n = 1; n <= 16000; ++n)
+        file += std::to_string (n) + "=\"Tooltip " + std::to_string (n) + ": Verst\xc3\xa4rkung des Eingangs\"\n";
+    const auto text = juce::String::fromUTF8 (file.data(), static_cast<int> (file.size()));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto texts = parseTooltipText (text);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_EQ (texts.size(), 16000u);
+    EXPECT_EQ (texts.at (16000), juce::String::fromUTF8 ("Tooltip 16000: Verst\xc3\xa4rkung des Eingangs"));
+    EXPECT_LT (elapsed, 2000.0);
 }
 
 TEST (Tooltips, LoadsTheLanguageFileOrFallsBackToEnglish)

@@ -1,6 +1,7 @@
-#include "AppTestSupport.h"
+#include "TemporaryDocuments.h"
 
 #include "app/presets/PresetFile.h"
+#include "app/presets/PresetName.h"
 #include "tree/Identifiers.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,25 @@ TEST_F (PresetFiles, NamesThatLeadOutOfTheFolderAreRefused)
     EXPECT_FALSE (folder().exists());
 }
 
+TEST_F (PresetFiles, TheLongestNameTheCheckAcceptsIsSaved)
+{
+    // The file is written beside its target first, under a longer name: the check must allow for it.
+    for (auto* model : {&compressor1, &whole})
+    {
+        for (auto* letter : {"x", "\xc3\xa4"})
+        {
+            const auto unit = juce::String::fromUTF8 (letter);
+            juce::String longest;
+            while (checkPresetName (longest + unit, model->fileTag).isEmpty())
+                longest << unit;
+            ASSERT_GT (longest.getNumBytesAsUTF8(), 200u);
+            SCOPED_TRACE (model->fileTag + " " + juce::String (longest.length()));
+            EXPECT_EQ (savePreset (*model, data, longest).getErrorMessage(), "");
+            EXPECT_TRUE (model->buildFilePath (longest, false).existsAsFile());
+        }
+    }
+}
+
 TEST_F (PresetFiles, DeletesOnlyAnExistingPresetFile)
 {
     ASSERT_TRUE (savePreset (compressor1, data, "Vocal").wasOk());
@@ -240,6 +260,10 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
         {"version 1 by number", R"({"presetVersion":1,"payload":{"compressor.threshold":-32}})", Outcome::loaded, -32},
         {"a later version is refused", R"({"presetVersion":3,"payload":{"Threshold":-33}})", Outcome::unreadable, -20},
         {"version 2.5 is later too", R"({"presetVersion":2.5,"payload":{"Threshold":-33}})", Outcome::unreadable, -20},
+        {"a version far out of range is later too", R"({"presetVersion":1e300,"payload":{"Threshold":-33}})",
+         Outcome::unreadable, -20},
+        {"version 1 as a fraction", R"({"presetVersion":1.5,"payload":{"compressor.threshold":-32}})", Outcome::loaded,
+         -32},
         {"a version that is no number reads like 2", R"({"presetVersion":"x","payload":{"Threshold":-33}})",
          Outcome::loaded, -33},
         {"a threshold no control offers is held to the range", R"({"presetVersion":2,"payload":{"Threshold":200}})",
@@ -254,9 +278,26 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
         {"an empty file", "", Outcome::unreadable, -20},
         {"a missing file", nullptr, Outcome::unreadable, -20},
     };
+    // Hostile files: nested deeper than any preset (the parser would recurse until the stack ends), or far more
+    // text than any preset holds.
+    std::string deepObjects;
+    for (int i = 0; i < 5000; ++i)
+        deepObjects += R"({"payload":)";
+    deepObjects += "{}" + std::string (5000, '}');
+    const auto deepArrays = std::string (100000, '[') + std::string (100000, ']');
+    const auto huge = R"({"presetVersion":2,"payload":{"Threshold":-37}})" + std::string (2 << 20, ' ');
+    const Case hostile[] = {
+        {"objects nested five thousand deep", deepObjects.c_str(), Outcome::unreadable, -20},
+        {"arrays nested a hundred thousand deep", deepArrays.c_str(), Outcome::unreadable, -20},
+        {"megabytes of text", huge.c_str(), Outcome::unreadable, -20},
+        {"a number of more digits than 64 bits hold",
+         R"({"presetVersion":2,"payload":{"Threshold":44444444444444444444444}})", Outcome::unreadable, -20},
+    };
 
     const auto file = folder().getChildFile ("P.compressor.preset");
-    for (const auto& c : cases)
+    std::vector<Case> all (std::begin (cases), std::end (cases));
+    all.insert (all.end(), std::begin (hostile), std::end (hostile));
+    for (const auto& c : all)
     {
         device.values["in1.comp.Threshold"] = -20.0;
         data.root->pullValues();

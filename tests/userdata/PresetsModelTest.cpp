@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "TemporaryDocuments.h"
 
 #include "app/presets/PresetsModel.h"
 #include "tree/Identifiers.h"

@@ -1,4 +1,4 @@
-#include "TreeSupport.h"
+#include "tree/TreeSupport.h"
 
 #include "tree/Binding.h"
 #include "ui/ComponentIdentity.h"

@@ -1,0 +1,50 @@
+// Preset files as they come from the user's folder: parsed, converted when they are of
+// version 1, held to the processors' ranges, and written out again in the program's own
+// layout, which must read back.
+#include "app/presets/PresetJson.h"
+#include "app/presets/PresetV1toV2.h"
+#include "app/presets/ProcessorRanges.h"
+#include "tree/Identifiers.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    using namespace sorvik;
+    if (size == 0)
+        return 0;
+    // The first byte picks the editor the preset is loaded into.
+    const juce::Identifier scopes[] = {{}, id::Compressor, id::Equalizer, id::Expander};
+    const auto& scope = scopes[data[0] % 4];
+    // Read as the preset store reads a file: from a block of its own, as UTF-8 when it is valid, else
+    // Windows-1252 (or UTF-16 after its byte-order mark).
+    const juce::MemoryBlock file (data + 1, size - 1);
+    const auto text = juce::String::createStringFromData (file.getData(), static_cast<int> (file.getSize()));
+
+    auto preset = presets::parsePresetText (text);
+    auto* object = preset.getDynamicObject();
+    if (object == nullptr)
+        return 0;
+    const juce::Identifier version ("presetVersion");
+    const auto& number = object->getProperty (version);
+    const bool version1 = ! object->hasProperty (version) ||
+                          (number.isDouble() ? static_cast<double> (number) >= 1.0 && static_cast<double> (number) < 2.0
+                                             : static_cast<int> (number) == 1);
+    if (version1)
+    {
+        juce::var converted (new juce::DynamicObject());
+        presets::presetV1toV2::copyAndConvertDynamicObjectChildren (object, converted.getDynamicObject(), scope);
+        preset = converted;
+    }
+
+    // Held to what the processors' controls offer, as a load does before the values reach the tree.
+    if (auto* payload = preset["payload"].getDynamicObject())
+        presets::limitPresetPayload (*payload, scope);
+
+    // What the program writes it must read again (a conversion may nest deeper than a file may).
+    const auto written = presets::formatPresetJson (preset);
+    if (! version1 && written.getNumBytesAsUTF8() <= presets::maximumPresetBytes &&
+        presets::parsePresetText (written).getDynamicObject() == nullptr)
+        std::abort();
+    return 0;
+}
