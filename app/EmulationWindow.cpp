@@ -66,7 +66,10 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         setTopLeftPosition (display->userArea.getRight() - getWidth() - 20, display->userArea.getY() + 20);
     setVisible (true);
-    startTimer (250); // an interface that re-enumerates leaves and comes back by itself
+    // An interface that re-enumerates leaves and comes back by itself. Twelve frames of
+    // 20 ms: the look falls due with a frame and shares its wake-up.
+    startTimer (240);
+    frameAlignment.alignAtNextFrame();
 }
 
 EmulationWindow::~EmulationWindow()

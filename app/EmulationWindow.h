@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/emulated/EmulatedBus.h"
+#include "surface/FrameAlignment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,5 +33,6 @@ private:
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus;
     std::vector<std::unique_ptr<Row>> rows;
     std::unique_ptr<juce::Label> captionLabel;
+    component::FrameAlignment frameAlignment{*this, *this};
 };
 } // namespace sorvik

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/EmulationWindow.h"
+#include "app/FrameRate.h"
 #include "app/SorvikTray.h"
 #include "app/userdata/Platform.h"
 #include "app/userdata/SharedConstants.h"
@@ -29,6 +30,8 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
 {
     // Before anything translates a text: every text built from here on follows the user's language.
     loadTranslations (platform::systemLanguageCode());
+    // Before the first window opens: each window takes its frame rate when it is created.
+    frameRate::fillUnknownRefreshRates();
 
     if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
         emulation = std::make_unique<EmulationWindow> (std::move (emulated));
@@ -50,6 +53,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     setConstrainer (constrainer.get());
 
     startTimer (500);
+    frameAlignment.alignAtNextFrame();
     setVisible (true);
     juce::Process::makeForegroundProcess();
 
@@ -117,6 +121,10 @@ void MainWindow::UpdateConstrainer (int width, int height)
 
 void MainWindow::timerCallback()
 {
+    // The framework reads its displays afresh when the desktop's scale or settings change;
+    // the windows take the rate again when their bounds next change.
+    frameRate::fillUnknownRefreshRates();
+
     if (tray == nullptr && --ticksUntilTrayCheck <= 0)
     {
         ticksUntilTrayCheck = 10; // a tray that appears later is taken within five seconds
@@ -128,13 +136,17 @@ void MainWindow::timerCallback()
     switch (monitorWatch.tick (minimised, area.getWidth(), area.getHeight()))
     {
         case MonitorWatch::Step::nothing: break;
-        case MonitorWatch::Step::applySoon: startTimer (1000); break;
+        case MonitorWatch::Step::applySoon:
+            startTimer (1000);
+            frameAlignment.alignAtNextFrame();
+            break;
         case MonitorWatch::Step::apply:
             determineUILimits();
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
             setSize (limits.width, limits.height);
             startTimer (500);
+            frameAlignment.alignAtNextFrame();
             break;
     }
 }

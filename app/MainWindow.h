@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "app/WindowLimits.h"
+#include "surface/FrameAlignment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<SorvikCustomConstrainer> constrainer;
     WindowLimits limits;
     MonitorWatch monitorWatch;
+    component::FrameAlignment frameAlignment{*this, *this}; // the watch falls due with a frame
     int ticksUntilTrayCheck = 0;
     bool quitAfterInstall = false;
     bool askingToQuit = false;

@@ -2,6 +2,7 @@
 
 #include "app/userdata/UserSettings.h"
 #include "device/usb/UsbBus.h"
+#include "update/emulated/EmulatedUpdates.h"
 
 #include <spdlog/spdlog.h>
 
@@ -10,6 +11,7 @@ namespace sorvik
 TonvaneApplication::~TonvaneApplication()
 {
     mainWindow.reset();
+    updateServer.reset();
     juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
 }
 
@@ -23,6 +25,8 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    updateServer = update::emulated::startEmulatedUpdateServerIfAsked();
+
     lookAndFeel = std::make_unique<TNLookAndFeel>();
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 
@@ -33,6 +37,11 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 void TonvaneApplication::shutdown()
 {
     mainWindow.reset();
+    if (updateServer != nullptr)
+    {
+        update::overrideServerConfig (std::nullopt);
+        updateServer.reset();
+    }
     settings::UserSettings::deleteInstance(); // writes what is still pending
     // Let go of the lock only now: a relaunched instance waiting for it must not open an
     // interface while this one still drives it.

@@ -3,6 +3,7 @@
 #include "app/InstanceGate.h"
 #include "app/MainWindow.h"
 #include "ui/LookAndFeel.h"
+#include "update/emulated/EmulatedUpdateServer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,8 @@ namespace sorvik
     The program: one instance at a time (InstanceGate), the look and feel installed
     before any window, the main window, and an orderly end in which the window goes
     first (page, device thread, detector), then the settings are written, and the lock
-    is let go last.
+    is let go last. With emulated interfaces (TONVANE_EMULATE) an emulated update server
+    runs beside them, offering newer firmware for them.
 */
 class TonvaneApplication : public juce::JUCEApplication
 {
@@ -33,7 +35,8 @@ public:
     void systemRequestedQuit() override;
 
 private:
-    std::unique_ptr<TNLookAndFeel> lookAndFeel; // outlives every window
+    std::unique_ptr<TNLookAndFeel> lookAndFeel;                           // outlives every window
+    std::unique_ptr<update::emulated::EmulatedUpdateServer> updateServer; // outlives the pages that ask it
     std::unique_ptr<MainWindow> mainWindow;
     InstanceGate gate;
 };

@@ -35,13 +35,18 @@ class UpdateService
 public:
     virtual ~UpdateService() = default;
 
-    /** False for the stand-in that is used while the program has no update service. */
+    /** False for a service that cannot ask any server (a stand-in); the page then says so. */
     virtual bool isPresent() const = 0;
 
     /** Asks which items are newer; done gets none when nothing is or the question failed. */
     virtual void checkForUpdates (HardwareType hardware, std::function<void (eUpdateTarget)> done) = 0;
 
-    /** Offers the newer items to the user, and installs them if asked to, holding the claim until the offer ends. */
+    /**
+        Offers the newer items to the user, and installs them if asked to, holding the claim
+        until the offer ends; with none it tells the user that nothing newer was found (or
+        that the server gave no answer). The page is the update::UpdateHost that is stopped
+        and run again around a firmware transfer.
+    */
     virtual void offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,
                               HardwareType hardware, component::UpdateBusyFlag::Claim claim) = 0;
 
@@ -59,9 +64,8 @@ using UpdateServiceFactory =
     std::function<std::unique_ptr<UpdateService> (const juce::String& appVersion, const juce::String& firmwareVersion)>;
 
 /**
-    The factory the pages use. Until an update service is built in it makes the stand-in:
-    no version query (every check finds nothing, and an offer is never made), and a local
-    firmware installation straight through the device's firmware download.
+    The factory the pages use: it makes the service over the update server
+    (ServerUpdateService); a test may put another here.
 */
 UpdateServiceFactory& updateServiceFactory();
 

@@ -7,6 +7,7 @@ Property::Property (const juce::Identifier& name, juce::Value treeValue,
     : id (name)
     , value (std::move (treeValue))
     , adapter (std::move (valueAdapter))
+    , exchanged (value.getValue())
 {
     value.addListener (this);
 }
@@ -23,11 +24,18 @@ Item* Property::findItem (ref::PathRef at)
 
 void Property::valueChanged (juce::Value& changed)
 {
+    // A write is compared with the value this property last exchanged with the device, not
+    // with what the device last reported: an earlier write may still wait in the desired
+    // image, and a later one back to the reported value must replace it. A value the pull
+    // stored is not written back, and a void value means nothing. An action runs on every
+    // write the tree notifies.
     if (adapter->readonly())
         return;
     const auto fresh = changed.getValue();
-    if (adapter->getValue() == fresh)
+    if (fresh.isVoid() || (fresh == exchanged && ! adapter->isAction()))
         return;
+    if (! adapter->isAction())
+        exchanged = fresh;
     adapter->setValue (fresh);
 }
 
@@ -36,8 +44,53 @@ void Property::pullValues()
     const auto fresh = adapter->getValue();
     if (fresh == value.getValue())
         return;
+    exchanged = fresh;
     value.setValue (fresh);
 }
+
+/**
+    A property's place in its group's value tree, as the source of the property's value.
+    Setting it writes the tree past the group's listener and tells the value's listeners
+    at once, within the same call; reading it reads the tree.
+*/
+class Group::Slot : public juce::Value::ValueSource
+{
+public:
+    // The tree is held by a handle of its own, so a value that outlives the group still reads safely.
+    Slot (juce::ValueTree groupTree, const juce::Identifier& property, juce::ValueTree::Listener* groupListener)
+        : tree (std::move (groupTree))
+        , name (property)
+        , skip (groupListener)
+        , held (tree[name])
+    {
+    }
+
+    juce::var getValue() const override { return held; }
+
+    void setValue (const juce::var& newValue) override
+    {
+        if (held.equalsWithSameType (newValue))
+            return;
+        held = newValue;
+        tree.setPropertyExcludingListener (skip, name, newValue, nullptr);
+        sendChangeMessage (true);
+    }
+
+    /** The tree was written by someone else: the value takes it and its listeners hear of it. */
+    void changedInTree()
+    {
+        held = tree[name];
+        sendChangeMessage (true);
+    }
+
+    const juce::Identifier& getName() const noexcept { return name; }
+
+private:
+    juce::ValueTree tree;
+    const juce::Identifier name;
+    juce::ValueTree::Listener* const skip; // compared only, never called
+    juce::var held;                        // what the tree holds under the name, kept for the 20 ms refresh
+};
 
 Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDefinition> properties,
               std::initializer_list<ChildGroup> children)
@@ -46,8 +99,9 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
     for (const auto& definition : properties)
     {
         tree.setProperty (definition.name, definition.value->getValue(), nullptr);
-        auto treeValue = tree.getPropertyAsValue (definition.name, nullptr, true);
-        auto property = std::make_unique<Property> (definition.name, treeValue, std::move (definition.value));
+        auto* slot = new Slot (tree, definition.name, this);
+        slots.push_back (slot);
+        auto property = std::make_unique<Property> (definition.name, juce::Value (slot), std::move (definition.value));
         pullers.push_back (property.get());
         subItems.push_back (std::move (property));
     }
@@ -58,6 +112,22 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
         pullers.push_back (child.group.get());
         subItems.push_back (std::move (child.group));
     }
+
+    tree.addListener (this);
+}
+
+Group::~Group()
+{
+    tree.removeListener (this);
+}
+
+void Group::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& name)
+{
+    if (changed != tree)
+        return; // a child group's write: that group tells its own properties
+    for (auto* slot : slots)
+        if (slot->getName() == name)
+            slot->changedInTree();
 }
 
 std::unique_ptr<Group> Group::make (const juce::Identifier& name,

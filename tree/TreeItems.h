@@ -60,20 +60,27 @@ public:
     bool isValueChanged() const { return adapter->checkable() && adapter->isValueChanged(); }
 
 private:
-    /** Passes a changed value on to the adapter unless it is read-only or already holds it. */
+    /** Passes a changed value on to the adapter unless it is read-only or no change of what was exchanged. */
     void valueChanged (juce::Value& changed) override;
 
     juce::Identifier id;
     juce::Value value;
     std::unique_ptr<dev::ValueInterface> adapter;
+    juce::var exchanged; // last written to the adapter or pulled from it
 };
 
 /**
     An inner node: its properties, then its child groups, mirrored in a value tree whose
     type is the group's name, whose properties hold the property values and whose
     children are the child groups' trees. Trees are built bottom-up, children first.
+
+    The group is the one listener of its value tree: a write that comes through the tree
+    (a preset, a queued write) reaches the property's value from here, and a property's
+    own value writes the tree without coming back. One listener per tree keeps a change
+    cheap: the framework copies its listener list, on every change, for a tree that has
+    more than one.
 */
-class Group final : public Item, public ValuePuller
+class Group final : public Item, public ValuePuller, private juce::ValueTree::Listener
 {
 public:
     /** One property to create: its name and its adapter, moved into an object of the adapter's own type. */
@@ -104,6 +111,7 @@ public:
     /** Reads each adapter once for the first values; no setter runs and no listener is called. */
     Group (const juce::Identifier& name, std::initializer_list<PropertyItemDefinition> properties,
            std::initializer_list<ChildGroup> children = {});
+    ~Group() override;
 
     static std::unique_ptr<Group> make (const juce::Identifier& name,
                                         std::initializer_list<PropertyItemDefinition> properties,
@@ -125,7 +133,13 @@ public:
     Item* getSubItem (int index) const;
 
 private:
+    class Slot;
+
+    /** A write that came through the value tree: the property's value tells its listeners. */
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& name) override;
+
     juce::ValueTree tree;
+    std::vector<Slot*> slots; // the properties' places in the tree, kept alive by their values
     std::vector<std::unique_ptr<Item>> subItems;
     std::vector<ValuePuller*> pullers; // the sub-items, in order, as pulled every tick
 };

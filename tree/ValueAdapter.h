@@ -24,6 +24,8 @@ public:
     virtual void setValue (const juce::var& value) = 0;
     virtual bool isValueChanged() = 0;
     virtual juce::var getNull() = 0;
+    /** Whether a write runs something once instead of storing a value. */
+    virtual bool isAction() const { return false; }
 };
 
 /** The integer reading of a var, truncated toward zero and saturated to the int range (NaN reads 0). */
@@ -136,6 +138,7 @@ public:
     void setValue (const juce::var&) override { action(); }
     bool isValueChanged() override { return false; }
     juce::var getNull() override { return {}; }
+    bool isAction() const override { return true; }
 
 private:
     Action action;

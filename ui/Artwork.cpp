@@ -8,17 +8,20 @@ namespace sorvik::component
 {
 namespace
 {
-    juce::Image loadFile (const juce::String& fileName)
+    /** The compiled-in bytes of the file of that name; null when there is none. */
+    const char* findFile (const juce::String& fileName, int& size)
     {
         for (int i = 0; i < TonvaneArt::namedResourceListSize; ++i)
-        {
-            if (fileName != TonvaneArt::originalFilenames[i])
-                continue;
+            if (fileName == TonvaneArt::originalFilenames[i])
+                return TonvaneArt::getNamedResource (TonvaneArt::namedResourceList[i], size);
+        return nullptr;
+    }
 
-            int size = 0;
-            const char* data = TonvaneArt::getNamedResource (TonvaneArt::namedResourceList[i], size);
+    juce::Image loadFile (const juce::String& fileName)
+    {
+        int size = 0;
+        if (const auto* data = findFile (fileName, size))
             return juce::ImageCache::getFromMemory (data, size);
-        }
         return {};
     }
 } // namespace
@@ -28,6 +31,14 @@ MultiRes loadPicture (const juce::String& name)
     if (name.containsChar ('@')) // "name@2x" is half of a picture, not one of its own
         return {};
     return {loadFile (name + ".png"), loadFile (name + "@2x.png")};
+}
+
+std::unique_ptr<juce::Drawable> loadDrawable (const juce::String& name)
+{
+    int size = 0;
+    if (const auto* data = findFile (name + ".svg", size))
+        return juce::Drawable::createFromImageData (data, static_cast<size_t> (size));
+    return {};
 }
 
 juce::StringArray pictureNames()

@@ -2,7 +2,9 @@
 
 #include "ui/MultiRes.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace sorvik::component
 {
@@ -12,6 +14,12 @@ namespace sorvik::component
     empty MultiRes, which draws nothing.
 */
 MultiRes loadPicture (const juce::String& name);
+
+/**
+    A new drawable of the compiled-in vector drawing of that name (NAME.svg), drawn at its
+    own size; nullptr for an unknown name.
+*/
+std::unique_ptr<juce::Drawable> loadDrawable (const juce::String& name);
 
 /** The names of every compiled-in picture, sorted. */
 juce::StringArray pictureNames();

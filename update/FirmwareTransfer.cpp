@@ -1,5 +1,7 @@
 #include "FirmwareTransfer.h"
 
+#include "FirmwareFile.h"
+
 namespace sorvik::update
 {
 FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* device, const juce::File& file,
@@ -15,6 +17,35 @@ bool FirmwareTransfer::follow (UpdateDialogView& view) const
         return false;
     showPercent (view, percent());
     return true;
+}
+
+TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file, const juce::String& expectedMd5)
+{
+    using Outcome = component::UpdateThread::Outcome;
+    TransferCheck result;
+    const auto check = firmware_file::read (file, firmware_file::maximumSize, expectedMd5);
+    if (! check.ok())
+    {
+        result.outcome = Outcome::invalidFile;
+        return result;
+    }
+    return checkBeforeTransfer (device, check.holder);
+}
+
+TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const SRK::SorvikDeviceFWHolder& firmware)
+{
+    using Outcome = component::UpdateThread::Outcome;
+    TransferCheck result;
+    result.offered = {firmware.major, firmware.minor, firmware.patch};
+    if (device == nullptr || ! device->isFWForMe (firmware))
+    {
+        result.outcome = Outcome::notForThisDevice;
+        return result;
+    }
+    result.installed = installedFirmware (device);
+    if (result.installed && ! component::isNewer (result.offered, *result.installed))
+        result.outcome = Outcome::notNewer;
+    return result;
 }
 
 std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device)

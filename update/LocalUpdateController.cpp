@@ -4,13 +4,25 @@ namespace sorvik::update
 {
 using component::UpdateThread;
 
-LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, const juce::File& f, int period)
+LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, UpdateHost& h, const juce::File& f, int period)
     : device (d)
+    , host (h)
     , file (f)
     , pollMs (period)
 {
     view.heading = juce::translate ("Updating");
-    start (false);
+    check();
+}
+
+LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, UpdateHost& h, SRK::SorvikDeviceFWHolder f,
+                                              int period)
+    : device (d)
+    , host (h)
+    , firmware (std::move (f))
+    , pollMs (period)
+{
+    view.heading = juce::translate ("Updating");
+    check();
 }
 
 LocalUpdateController::~LocalUpdateController()
@@ -20,8 +32,29 @@ LocalUpdateController::~LocalUpdateController()
     transfer.reset(); // waits for the end, which the thread's own limits bound
 }
 
+void LocalUpdateController::check()
+{
+    const auto checked = firmware ? checkBeforeTransfer (device, *firmware) : checkBeforeTransfer (device, file, {});
+    if (checked.outcome == UpdateThread::Outcome::notNewer)
+    {
+        state = State::confirmFirmware;
+        askBeforeOlderFirmware (view, *checked.installed, checked.offered);
+        changed();
+        return;
+    }
+    if (checked.outcome != UpdateThread::Outcome::ok)
+    {
+        refuse (checked.outcome);
+        return;
+    }
+    start (false);
+}
+
 void LocalUpdateController::start (bool confirmed)
 {
+    if (! std::exchange (hostStopped, true))
+        host.stopForInstall();
+
     state = State::transferring;
     view.heading = juce::translate ("Updating");
     view.info =
@@ -34,8 +67,23 @@ void LocalUpdateController::start (bool confirmed)
     UpdateThread::Options options;
     if (! confirmed)
         options.refuseUnlessNewerThan = installedFirmware (device);
+    options.firmware = firmware;
     transfer = std::make_unique<FirmwareTransfer> (device, file, options);
     startTimer (pollMs);
+    changed();
+}
+
+void LocalUpdateController::refuse (UpdateThread::Outcome why)
+{
+    outcome = why;
+    state = State::finished;
+    if (! hostStopped)
+        view.heading = juce::translate ("Firmware not installed");
+    view.progressVisible = hostStopped; // the bar keeps the last value read once a transfer ran
+    view.cancelButtonVisible = false;
+    view.info = UpdateThread::resultText (why);
+    view.standardButton = juce::translate ("Close");
+    view.standardButtonVisible = true;
     changed();
 }
 
@@ -51,53 +99,72 @@ void LocalUpdateController::timerCallback()
 
     stopTimer();
     outcome = transfer->result().getOutcome();
-    const auto fileVersion = transfer->result().getFileVersion();
-    const auto text = transfer->result().getResultText();
     transfer.reset();
+    interfaceWritten = outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed;
 
-    if (outcome == UpdateThread::Outcome::notNewer)
+    if (outcome != UpdateThread::Outcome::ok)
     {
-        state = State::confirmFirmware;
-        askBeforeOlderFirmware (view, installedFirmware (device).value_or (fileVersion), fileVersion);
-        changed();
+        refuse (outcome);
         return;
     }
-
     state = State::finished;
+    showPercent (view, 100);
+    view.standardButton = juce::translate ("Relaunch app");
     view.standardButtonVisible = true;
-    if (outcome == UpdateThread::Outcome::ok)
-        view.standardButton = juce::translate ("Relaunch app");
-    else
-    {
-        view.info = text;
-        view.standardButton = juce::translate ("Close");
-    }
     changed();
 }
 
 void LocalUpdateController::pressButton()
 {
+    if (exited)
+        return;
     if (state == State::confirmFirmware)
         start (true);
     else if (state == State::finished)
-        relaunch();
+        end();
 }
 
 void LocalUpdateController::pressCancelButton()
 {
-    if (state == State::confirmFirmware)
-        relaunch();
+    if (! exited && state == State::confirmFirmware)
+        end();
 }
 
-void LocalUpdateController::relaunch()
+bool LocalUpdateController::abandon()
 {
-    if (std::exchange (relaunching, true))
+    if (exited)
+        return true;
+    if (hostStopped)
+        return false;
+    end();
+    return true;
+}
+
+void LocalUpdateController::end()
+{
+    // Written to (or failed half-way), the interface comes back anew, which only a fresh
+    // start of the program meets: its device object here is closed.
+    if (interfaceWritten)
+    {
+        exitWith (Exit::relaunch);
         return;
+    }
+    if (std::exchange (hostStopped, false))
+        host.resumeAfterInstall();
+    host.clearUpdateBusy();
+    exitWith (Exit::close);
+}
+
+void LocalUpdateController::exitWith (Exit e)
+{
+    if (std::exchange (exited, true))
+        return;
+    stopTimer();
     juce::MessageManager::callAsync (
-        [this, stillHere = std::weak_ptr<bool> (alive)]
+        [this, e, stillHere = std::weak_ptr<bool> (alive)]
         {
-            if (const auto a = stillHere.lock(); a && *a && onRelaunch)
-                onRelaunch();
+            if (const auto a = stillHere.lock(); a && *a && onExit)
+                onExit (e);
         });
 }
 

@@ -1,22 +1,29 @@
 #pragma once
 
 #include "FirmwareTransfer.h"
+#include "UpdateHost.h"
 #include "UpdateView.h"
 
 #include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sorvik::update
 {
 /**
     The local firmware update window without its drawing: installs a firmware file the
-    user picked into the interface, on the transfer thread, and follows it. The page has
-    stopped its polling and the hot-plug detector before, so every way out relaunches
-    the program. Firmware that is not newer than what the interface runs is installed
-    only after the user confirms ("Install anyway"); "Cancel" then relaunches without
-    touching the interface. The user's file is never removed.
+    user picked into the interface, on the transfer thread, and follows it.
+
+    The file is checked first, while the page still runs: a file that is unreadable,
+    damaged or meant for another model is refused with its reason and "Close", and
+    firmware that is not newer than what the interface runs waits for the user's word
+    ("Install anyway" or "Cancel"). Only then is the page stopped (the host's
+    stopForInstall) and the transfer started. After a transfer that wrote to the
+    interface, successful ("Relaunch app") or not ("Close"), the button relaunches the
+    program; every other way out runs the page again if it was stopped, clears its
+    update-busy flag and closes. The user's file is never removed.
 
     Message thread only.
 */
@@ -30,8 +37,17 @@ public:
         finished,        // "Relaunch app" after success, the failure text and "Close" after a failure
     };
 
-    /** Starts the transfer at once. */
-    LocalUpdateController (SRK::SorvikDevice* device, const juce::File& file, int pollMs = 200);
+    enum class Exit
+    {
+        close,    // delete the window; the page runs on
+        relaunch, // delete the window, relaunch the program and quit
+    };
+
+    /** Checks the file and, when it is good and newer, starts the transfer at once. */
+    LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, const juce::File& file, int pollMs = 200);
+    /** The same for a firmware the page has read and checked already: its model and version are checked. */
+    LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, SRK::SorvikDeviceFWHolder firmware,
+                           int pollMs = 200);
     ~LocalUpdateController() override;
 
     LocalUpdateController (const LocalUpdateController&) = delete;
@@ -40,30 +56,40 @@ public:
     void pressButton();
     void pressCancelButton();
 
+    /** As UpdateDialogController::abandon(): closes unless the page was stopped for the transfer. */
+    bool abandon();
+
     State getState() const noexcept { return state; }
-    /** Its heading, info, button, progress and percent are used; the release lines stay empty. */
+    /** Its heading, info, buttons, progress and percent are used; the release lines stay empty. */
     const UpdateDialogView& getView() const noexcept { return view; }
     component::UpdateThread::Outcome getOutcome() const noexcept { return outcome; }
 
     std::function<void()> onChanged;
-    /** Called once, from the message loop: delete the window, relaunch the program and quit. */
-    std::function<void()> onRelaunch;
+    /** Called once, from the message loop (never from inside a button press), when the window ends. */
+    std::function<void (Exit)> onExit;
 
 private:
     void timerCallback() override;
+    void check();
     void start (bool confirmed);
-    void relaunch();
+    void refuse (component::UpdateThread::Outcome why);
+    void end();
+    void exitWith (Exit e);
     void changed();
 
     SRK::SorvikDevice* const device;
+    UpdateHost& host;
     const juce::File file;
+    const std::optional<SRK::SorvikDeviceFWHolder> firmware; // instead of the file, when set
     const int pollMs;
 
     State state = State::transferring;
     UpdateDialogView view;
     std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
-    bool relaunching = false;
+    bool hostStopped = false;
+    bool interfaceWritten = false;
+    bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace sorvik::update

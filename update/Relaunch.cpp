@@ -1,5 +1,8 @@
 #include "Relaunch.h"
 
+#include <juce_events/juce_events.h>
+#include <spdlog/spdlog.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,9 +50,17 @@ bool relaunchProgram (const juce::String& marker, const std::string& executable)
     return startDetached (executable, {marker.toStdString()});
 }
 
-bool waitForPreviousInstance (juce::InterProcessLock& lock, std::chrono::milliseconds limit)
+void relaunchAndQuit()
 {
-    return lock.enter (static_cast<int> (limit.count()));
+    if (! relaunchProgram())
+        spdlog::warn ("Tonvane could not start itself again; start it by hand.");
+    juce::JUCEApplicationBase::quit();
+}
+
+std::function<void()>& relaunchAction()
+{
+    static std::function<void()> action = relaunchAndQuit;
+    return action;
 }
 
 void revealInFileManager (const juce::File& file)

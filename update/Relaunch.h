@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/userdata/SharedConstants.h"
+
 #include <juce_core/juce_core.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,22 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
 /**
     Starts the program's own executable (/proc/self/exe: the file this process runs,
     whatever name it was invoked by) again, with the relaunch marker as its only
-    argument. The caller then quits; the new instance, seeing the marker, waits for
-    this one's lock (waitForPreviousInstance) before it opens any interface.
+    argument. The caller then quits; the new instance's single-instance gate sees the
+    marker and waits for this one's lock before it builds anything, so that the two
+    never drive one interface together.
 */
-bool relaunchProgram (const juce::String& marker, const std::string& executable = "/proc/self/exe");
+bool relaunchProgram (const juce::String& marker = co::k_relaunchMarker,
+                      const std::string& executable = "/proc/self/exe");
 
 /**
-    For an instance started with the relaunch marker: waits until the instance that
-    relaunched it has released the single-instance lock, then holds it. False when the
-    old instance still holds it after limit.
+    How the update windows end after firmware went into an interface: relaunchProgram(),
+    then the application quits at once (the installation is over, so there is nothing to
+    ask about); it quits also when the new instance could not be started.
 */
-bool waitForPreviousInstance (juce::InterProcessLock& lock, std::chrono::milliseconds limit);
+void relaunchAndQuit();
+
+/** What the update windows do to relaunch: relaunchAndQuit, unless a test put something else here. */
+std::function<void()>& relaunchAction();
 
 /** Opens the folder that holds file in the user's file manager (xdg-open, no shell). */
 void revealInFileManager (const juce::File& file);

@@ -29,6 +29,7 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
 {
     progress.received = 0;
     progress.total = -1;
+    progress.answered = false;
     if (request.release.ID.isEmpty() || ! isMd5Text (request.release.MD5))
         return failed (DownloadError::noRelease);
 
@@ -68,6 +69,7 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
             else if (length && *length > request.sizeLimit)
                 refusal = DownloadError::tooLarge;
             progress.total = length ? static_cast<std::int64_t> (*length) : -1;
+            progress.answered = true;
             return refusal == DownloadError::none;
         },
         [&] (const char* data, std::size_t size)
@@ -121,6 +123,8 @@ void ReleaseDownload::start (const ServerConfig& config, DownloadRequest request
 
 std::optional<double> ReleaseDownload::fraction() const noexcept
 {
+    if (! progress.answered.load())
+        return 0.0; // still asking: nothing known to be unknown yet
     const auto total = progress.total.load();
     if (total <= 0)
         return std::nullopt;

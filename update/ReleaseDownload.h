@@ -47,6 +47,7 @@ struct DownloadProgress
 {
     std::atomic<std::uint64_t> received{0};
     std::atomic<std::int64_t> total{-1}; // -1 while the length is unknown
+    std::atomic<bool> answered{false};   // the file's answer has begun
 };
 
 struct DownloadResult
@@ -82,7 +83,7 @@ public:
     void cancel() { task.cancel(); }
     bool isRunning() const noexcept { return task.isRunning(); }
 
-    /** The share received, 0 to 1, or nullopt while the length is unknown. */
+    /** The share received, 0 to 1 (0 until the file answers), or nullopt when its answer gave no length. */
     std::optional<double> fraction() const noexcept;
     std::uint64_t received() const noexcept { return progress.received.load(); }
 

@@ -1,6 +1,7 @@
 #include "SoftwareUpdate.h"
 
 #include "ServerConfig.h"
+#include "UpdateWindows.h"
 #include "VersionNumber.h"
 #include "app/userdata/Platform.h"
 
@@ -78,7 +79,42 @@ void SoftwareUpdate::generateUserAgentString()
 UpdateDialogController::Offer SoftwareUpdate::makeOffer (eUpdateTarget target, HardwareType hardware)
 {
     generateUserAgentString();
-    return {target, hardware, firmware, application, userAgent};
+    return {target, hardware, firmware, application, userAgent, target == eUpdateTarget::none && checkFailed};
+}
+
+RemoteUpdateWindow* SoftwareUpdate::UpdateUsingRemoteSoftwareVersion (SRK::SorvikDevice* device, eUpdateTarget target,
+                                                                      UpdateHost& host, HardwareType hardware)
+{
+    auto* window =
+        new RemoteUpdateWindow (std::make_unique<UpdateDialogController> (device, host, makeOffer (target, hardware)));
+    remoteWindow = window;
+    return window;
+}
+
+LocalUpdateWindow* SoftwareUpdate::UpdateFirmware (SRK::SorvikDevice* device, const juce::String& path,
+                                                   UpdateHost& host)
+{
+    auto* window = new LocalUpdateWindow (std::make_unique<LocalUpdateController> (device, host, juce::File (path)));
+    localWindow = window;
+    return window;
+}
+
+LocalUpdateWindow* SoftwareUpdate::UpdateFirmware (SRK::SorvikDevice* device, SRK::SorvikDeviceFWHolder firmware,
+                                                   UpdateHost& host)
+{
+    auto* window = new LocalUpdateWindow (std::make_unique<LocalUpdateController> (device, host, std::move (firmware)));
+    localWindow = window;
+    return window;
+}
+
+RemoteUpdateWindow* SoftwareUpdate::getRemoteWindow() const noexcept
+{
+    return dynamic_cast<RemoteUpdateWindow*> (remoteWindow.getComponent());
+}
+
+LocalUpdateWindow* SoftwareUpdate::getLocalWindow() const noexcept
+{
+    return dynamic_cast<LocalUpdateWindow*> (localWindow.getComponent());
 }
 
 std::string userAgentValue (const juce::String& line)
@@ -95,14 +131,16 @@ void SoftwareUpdate::TriggerNewVersionCheck (HardwareType hardware, CheckFinishe
                  [this, client, hardware, finished = std::move (finished), base = config.baseUrl, line = userAgent,
                   app = applicationVersion, fw = firmwareVersion, releases = Releases{application, firmware}]() mutable
                  {
-                     auto target = eUpdateTarget::none;
+                     std::optional<eUpdateTarget> target;
                      if (const auto address = HttpsAddress::parse (base))
                          target = runVersionCheck (*client, *address, hardware, line, app, fw, releases);
                      // Runs on the message thread, and only while this object and its check live.
-                     return [this, target, releases, finished]
+                     return [this, answered = target.has_value(), target = target.value_or (eUpdateTarget::none),
+                             releases, finished]
                      {
                          application = releases.application;
                          firmware = releases.firmware;
+                         checkFailed = ! answered;
                          if (finished)
                              finished (target);
                      };
@@ -114,14 +152,15 @@ void SoftwareUpdate::cancelCheck()
     check.cancel();
 }
 
-eUpdateTarget SoftwareUpdate::runVersionCheck (HttpsClient& client, const HttpsAddress& base, HardwareType hardware,
-                                               const juce::String& userAgentLine, const juce::String& app,
-                                               const juce::String& fw, Releases& releases)
+std::optional<eUpdateTarget> SoftwareUpdate::runVersionCheck (HttpsClient& client, const HttpsAddress& base,
+                                                              HardwareType hardware, const juce::String& userAgentLine,
+                                                              const juce::String& app, const juce::String& fw,
+                                                              Releases& releases)
 {
     if (! checkVersion (client, queryAddress (base, applicationQueryName()), userAgentLine, releases.application))
-        return eUpdateTarget::none;
+        return std::nullopt;
     if (! checkVersion (client, queryAddress (base, firmwareQueryName (hardware)), userAgentLine, releases.firmware))
-        return eUpdateTarget::none;
+        return std::nullopt;
     return makeTarget (isVersionNumberHigher (fw, releases.firmware.version),
                        isVersionNumberHigher (app, releases.application.version));
 }

@@ -6,12 +6,15 @@
 #include "UpdateDialogController.h"
 #include "UpdateTypes.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 namespace sorvik::update
 {
+class LocalUpdateWindow;
+class RemoteUpdateWindow;
+
 /**
     The update service of one device page: asks the update server whether a newer
     application and a newer firmware for the page's model exist, and keeps what the
@@ -47,14 +50,41 @@ public:
     void TriggerNewVersionCheck (HardwareType hardware, CheckFinished finished);
     void cancelCheck();
     bool isChecking() const noexcept { return check.isRunning(); }
+    /** The last check ended without an answer from the server (and reported none). */
+    bool lastCheckFailed() const noexcept { return checkFailed; }
 
     /** Rebuilds the User-Agent line from the two versions and the system's details. */
     void generateUserAgentString();
     /** "User-Agent: " and the program's identification. */
     const juce::String& getUserAgentString() const noexcept { return userAgent; }
 
-    /** What the update dialog offers after a check: target, model, both releases and a fresh User-Agent line. */
+    /**
+        What the update dialog offers after a check: target, model, both releases, a fresh
+        User-Agent line, and whether the check failed (for the message about none).
+    */
     UpdateDialogController::Offer makeOffer (eUpdateTarget target, HardwareType hardware);
+
+    /**
+        Opens the modal update dialog for target with what the last check found (the
+        no-update message for none) and returns at once; the window lives by itself and
+        deletes itself when it ends. host is the page that asked, device its interface
+        (may be null: then firmware cannot be installed).
+    */
+    RemoteUpdateWindow* UpdateUsingRemoteSoftwareVersion (SRK::SorvikDevice* device, eUpdateTarget target,
+                                                          UpdateHost& host, HardwareType hardware);
+
+    /**
+        Opens the modal window that installs the firmware file at path, which the user
+        picked, into device, and returns at once; the window checks the file, stops the
+        page through host and relaunches the program after the transfer.
+    */
+    LocalUpdateWindow* UpdateFirmware (SRK::SorvikDevice* device, const juce::String& path, UpdateHost& host);
+    /** The same for a firmware the page has read from a file and checked already. */
+    LocalUpdateWindow* UpdateFirmware (SRK::SorvikDevice* device, SRK::SorvikDeviceFWHolder firmware, UpdateHost& host);
+
+    /** The windows opened last, while they are open; null otherwise. */
+    RemoteUpdateWindow* getRemoteWindow() const noexcept;
+    LocalUpdateWindow* getLocalWindow() const noexcept;
 
     const juce::String& getApplicationVersion() const noexcept { return applicationVersion; }
     const juce::String& getFirmwareVersion() const noexcept { return firmwareVersion; }
@@ -71,10 +101,12 @@ public:
         tSwData application, firmware;
     };
 
-    /** The two queries one after the other, on the calling thread (never the message thread). */
-    static eUpdateTarget runVersionCheck (HttpsClient& client, const HttpsAddress& base, HardwareType hardware,
-                                          const juce::String& userAgentLine, const juce::String& applicationVersion,
-                                          const juce::String& firmwareVersion, Releases& releases);
+    /** The two queries one after the other, on the calling thread (never the message thread); nullopt when one failed.
+     */
+    static std::optional<eUpdateTarget> runVersionCheck (HttpsClient& client, const HttpsAddress& base,
+                                                         HardwareType hardware, const juce::String& userAgentLine,
+                                                         const juce::String& applicationVersion,
+                                                         const juce::String& firmwareVersion, Releases& releases);
 
     /** One query; true when the answer was accepted and copied into result. */
     static bool checkVersion (HttpsClient& client, const HttpsAddress& address, const juce::String& userAgentLine,
@@ -103,6 +135,8 @@ private:
     tSwData application;
     tSwData firmware;
     juce::String userAgent;
+    bool checkFailed = false;
+    juce::Component::SafePointer<juce::Component> remoteWindow, localWindow;
     BackgroundTask check;
 };
 

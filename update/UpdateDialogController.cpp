@@ -1,6 +1,5 @@
 #include "UpdateDialogController.h"
 
-#include "FirmwareFile.h"
 #include "Md5.h"
 #include "Relaunch.h"
 
@@ -10,9 +9,27 @@ namespace
 {
     using component::UpdateThread;
 
+    juce::String relaunchNotice()
+    {
+        return juce::translate ("Tonvane starts again when you close this window.");
+    }
+
+    juce::String damagedText()
+    {
+        return juce::translate ("The downloaded file is damaged.") + "\n" +
+               juce::translate ("Please try again later...");
+    }
+
     juce::String downloadFailedText()
     {
         return juce::translate ("Download of updates failed! Please try again later...");
+    }
+
+    /** A folder as its owner writes it: below the home folder with "~". */
+    juce::String displayPath (const juce::File& folder)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return folder.isAChildOf (home) ? "~/" + folder.getRelativePathFrom (home) : folder.getFullPathName();
     }
 
     /** The MD5 of a file on disk, read in pieces. */
@@ -43,12 +60,22 @@ UpdateDialogController::UpdateDialogController (SRK::SorvikDevice* d, UpdateHost
     if (offer.target == eUpdateTarget::none)
     {
         state = eUpdateState::noUpdate;
-        view.heading = juce::translate ("No update available:");
-        view.info = juce::translate ("You are already using the latest version of Tonvane") + "\n" +
-                    juce::translate ("Missing a new feature?") + "\n" +
-                    juce::translate ("Try quitting the application and check again. If you") + "\n" +
-                    juce::translate ("experience any other issues, please contact online") + "\n" +
-                    juce::translate ("support.");
+        if (offer.checkFailed)
+        {
+            // Not knowing is not the same as being up to date.
+            view.heading = juce::translate ("No answer from the update server:");
+            view.info = juce::translate ("Tonvane could not ask for updates just now.") + "\n" +
+                        juce::translate ("Please check the internet connection and try again later.");
+        }
+        else
+        {
+            view.heading = juce::translate ("No update available:");
+            view.info = juce::translate ("You are already using the latest version of Tonvane") + "\n" +
+                        juce::translate ("Missing a new feature?") + "\n" +
+                        juce::translate ("Try quitting the application and check again. If you") + "\n" +
+                        juce::translate ("experience any other issues, please contact online") + "\n" +
+                        juce::translate ("support.");
+        }
         view.standardButton = juce::translate ("OK");
         return;
     }
@@ -105,23 +132,28 @@ void UpdateDialogController::pressStandardButton()
         case eUpdateState::transferring:
         case eUpdateState::transferringThenApplication:
             if (transferEnded)
-                exitWith (Exit::relaunch);
+                endDialog();
             break;
         case eUpdateState::finished:
         case eUpdateState::applicationSaved:
-            if (hostStopped)
-                exitWith (Exit::relaunch);
-            else
-                closeDialog();
-            break;
-        case eUpdateState::noUpdate: closeDialog(); break;
+        case eUpdateState::noUpdate: endDialog(); break;
     }
 }
 
 void UpdateDialogController::pressCancelButton()
 {
     if (! exited && (state == eUpdateState::offer || state == eUpdateState::confirmFirmware))
-        closeDialog();
+        endDialog();
+}
+
+bool UpdateDialogController::abandon()
+{
+    if (exited)
+        return true;
+    if (hostStopped)
+        return false;
+    endDialog();
+    return true;
 }
 
 void UpdateDialogController::startDownload (eUpdateState downloading)
@@ -181,10 +213,7 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         case DownloadError::emptyFile:
         case DownloadError::tooLarge:
         case DownloadError::lengthMismatch:
-        case DownloadError::checksumMismatch:
-            fail (juce::translate ("Error occurred!"),
-                  juce::translate ("The downloaded file is damaged. Please try again later..."));
-            return;
+        case DownloadError::checksumMismatch: fail (juce::translate ("Error occurred!"), damagedText()); return;
         default: fail (juce::translate ("Error occurred!"), downloadFailedText()); return;
     }
 
@@ -211,6 +240,7 @@ void UpdateDialogController::cancelDownload()
     download.cancel();
     stopTimer();
     state = eUpdateState::finished;
+    view.progressVisible = false;
     view.heading = juce::translate ("Download cancelled");
     view.standardButton = juce::translate ("Close");
     changed();
@@ -225,23 +255,17 @@ void UpdateDialogController::install()
     }
 
     // The file is checked before anything is stopped, so that a bad file leaves the page running.
-    const auto check = firmware_file::read (firmwareFile->file(), firmware_file::maximumSize, offer.firmware.MD5);
-    if (! check.ok())
-    {
-        fail (UpdateThread::resultText (UpdateThread::Outcome::invalidFile), {});
-        return;
-    }
-    if (device == nullptr || ! device->isFWForMe (check.holder))
-    {
-        fail (UpdateThread::resultText (UpdateThread::Outcome::notForThisDevice), {});
-        return;
-    }
-    if (const auto installed = installedFirmware (device);
-        installed && ! component::isNewer (check.version(), *installed))
+    const auto check = checkBeforeTransfer (device, firmwareFile->file(), offer.firmware.MD5);
+    if (check.outcome == UpdateThread::Outcome::notNewer)
     {
         state = eUpdateState::confirmFirmware;
-        askBeforeOlderFirmware (view, *installed, check.version());
+        askBeforeOlderFirmware (view, *check.installed, check.offered);
         changed();
+        return;
+    }
+    if (check.outcome != UpdateThread::Outcome::ok)
+    {
+        fail (UpdateThread::resultText (check.outcome), {});
         return;
     }
     startTransfer();
@@ -285,11 +309,13 @@ void UpdateDialogController::pollTransfer()
     transfer.reset();
     firmwareFile.reset(); // used: removed
     transferEnded = true;
+    interfaceWritten =
+        transferOutcome == UpdateThread::Outcome::ok || transferOutcome == UpdateThread::Outcome::downloadFailed;
 
     if (transferOutcome != UpdateThread::Outcome::ok)
     {
         view.heading = text;
-        view.info = {};
+        view.info = interfaceWritten ? relaunchNotice() : juce::String();
         view.standardButton = juce::translate ("Close");
         view.standardButtonVisible = true;
         changed();
@@ -314,8 +340,7 @@ void UpdateDialogController::handOverApplication()
     if (applicationFile == nullptr || ! sameMd5 (md5OfFile (applicationFile->file()), offer.application.MD5))
     {
         applicationFile.reset();
-        fail (juce::translate ("Error occurred!"),
-              juce::translate ("The downloaded file is damaged. Please try again later..."));
+        fail (juce::translate ("Error occurred!"), damagedText());
         return;
     }
     const auto saved = applicationFile->keepAs (applicationFileName);
@@ -331,9 +356,10 @@ void UpdateDialogController::handOverApplication()
     state = eUpdateState::applicationSaved;
     view.progressVisible = false;
     view.heading = juce::translate ("Update has been downloaded");
-    view.info = juce::translate ("The new version of Tonvane is saved as") + "\n" + savedApplication.getFullPathName() +
-                "\n" + juce::translate ("Install it from there when it suits you.");
-    view.standardButton = hostStopped ? juce::String ("Relaunch app") : juce::translate ("Close");
+    view.info = juce::translate ("The new Tonvane is saved in the folder now open:") + "\n" +
+                displayPath (savedApplication.getParentDirectory()) + "\n" +
+                juce::translate ("Install %1 from there.").replace ("%1", savedApplication.getFileName());
+    view.standardButton = interfaceWritten ? juce::String ("Relaunch app") : juce::translate ("Close");
     view.standardButtonVisible = true;
     if (environment.reveal)
         environment.reveal (savedApplication);
@@ -346,6 +372,7 @@ void UpdateDialogController::fail (const juce::String& heading, const juce::Stri
 {
     stopTimer();
     state = eUpdateState::finished;
+    view.progressVisible = false;
     view.heading = heading;
     view.info = info;
     view.cancelButtonVisible = false;
@@ -354,9 +381,18 @@ void UpdateDialogController::fail (const juce::String& heading, const juce::Stri
     changed();
 }
 
-void UpdateDialogController::closeDialog()
+void UpdateDialogController::endDialog()
 {
     download.cancel();
+    // Firmware went into the interface (or failed half-way): its device object is closed
+    // and the interface comes back anew, which only a fresh start of the program meets.
+    if (interfaceWritten)
+    {
+        exitWith (Exit::relaunch);
+        return;
+    }
+    if (std::exchange (hostStopped, false))
+        host.resumeAfterInstall();
     host.clearUpdateBusy();
     exitWith (Exit::close);
 }

@@ -46,9 +46,11 @@ enum class eUpdateState : std::int32_t
     Paths: firmware 0 → 1 → 7 → 8 → relaunch; application 0 → 2 → 7 → 11; both
     0 → 3 → 4 → 2 → 7 → 9 → 11 → relaunch. From 0 or 10 "Cancel" closes; during a
     download the standard button cancels it (→ 6); a failed download or file check
-    leads to 6, whose "Close" closes. A failed transfer shows its text and "Close",
-    which relaunches (the page's polling and the hot-plug detector are stopped then).
-    Closing without installing clears the page's update-busy flag.
+    leads to 6, whose "Close" closes. A failed transfer shows its text and "Close":
+    when the interface was written to, Close relaunches (the interface comes back
+    anew); when the transfer thread refused the file first, Close runs the page
+    again (resumeAfterInstall) and closes. Every close clears the page's update-busy
+    flag; a relaunch leaves it set, as the program ends.
 
     Message thread only.
 */
@@ -68,6 +70,8 @@ public:
         tSwData firmware;
         tSwData application;
         juce::String userAgentLine;
+        /** With no target: the check got no answer, which the message about none says. */
+        bool checkFailed = false;
     };
 
     struct Environment
@@ -90,6 +94,13 @@ public:
     void pressStandardButton();
     /** The cancel button, shown in the offer and in the confirmation question. */
     void pressCancelButton();
+
+    /**
+        The window is being taken away from outside (the page changes): closes as Cancel
+        does and returns true, unless the page was already stopped for the firmware,
+        which only the dialog's own buttons end (false).
+    */
+    bool abandon();
 
     eUpdateState getState() const noexcept { return state; }
     const UpdateDialogView& getView() const noexcept { return view; }
@@ -120,7 +131,7 @@ private:
     void pollDownload();
     void handOverApplication();
     void fail (const juce::String& heading, const juce::String& info);
-    void closeDialog();
+    void endDialog();
     void exitWith (Exit e);
     void showProgress (double fraction);
     void changed();
@@ -142,6 +153,7 @@ private:
     component::UpdateThread::Outcome transferOutcome = component::UpdateThread::Outcome::ok;
     bool transferEnded = false;
     bool hostStopped = false;
+    bool interfaceWritten = false;
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -16,9 +16,17 @@ public:
 
     /**
         Before firmware is installed: stops the page's interface timer, then its device
-        thread (signalled, woken and waited for, never killed), and deletes the main
-        component's hot-plug detector. Only a relaunch brings them back.
+        thread (signalled, woken and waited for, never killed), and stops the hot-plug
+        detector. Called at most once per window.
     */
     virtual void stopForInstall() = 0;
+
+    /**
+        After stopForInstall(), when the installation ended without writing to the
+        interface (its file turned out bad, or the user declined it): starts the device
+        thread, the interface timer and the hot-plug detector again, as they were.
+        An installation that wrote to the interface ends with a relaunch instead.
+    */
+    virtual void resumeAfterInstall() = 0;
 };
 } // namespace sorvik::update

@@ -42,7 +42,11 @@ juce::String UpdateThread::getResultText() const
 
 void UpdateThread::run()
 {
-    auto check = update::firmware_file::read (juce::File (path), options.sizeLimit, options.expectedMd5);
+    update::firmware_file::Check check;
+    if (options.firmware)
+        check.holder = *options.firmware;
+    else
+        check = update::firmware_file::read (juce::File (path), options.sizeLimit, options.expectedMd5);
     fileProblem = check.problem;
     if (! check.ok())
     {

@@ -40,6 +40,8 @@ public:
         juce::String expectedMd5;
         /** When set, firmware that is not newer than this ends the run with notNewer. */
         std::optional<SRK::usb::FirmwareVersion> refuseUnlessNewerThan;
+        /** A firmware already read and checked (its suffix and CRC): installed instead of reading the path. */
+        std::optional<SRK::SorvikDeviceFWHolder> firmware;
     };
 
     /** progress must outlive the thread; the device's download writes it (0 to 100). */

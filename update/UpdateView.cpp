@@ -15,10 +15,9 @@ void askBeforeOlderFirmware (UpdateDialogView& view, SRK::usb::FirmwareVersion i
 {
     view.progressVisible = false;
     view.heading = juce::translate ("This firmware is not newer");
-    view.info = juce::translate ("The interface already runs firmware %1, and this update holds %2.")
-                    .replace ("%1", versionText (installed))
-                    .replace ("%2", versionText (offered)) +
-                "\n" + juce::translate ("Install it anyway?");
+    view.info = juce::translate ("The interface runs firmware %1,").replace ("%1", versionText (installed)) + "\n" +
+                juce::translate ("and this update holds %1.").replace ("%1", versionText (offered)) + "\n" +
+                juce::translate ("Install it anyway?");
     view.standardButton = juce::translate ("Install anyway");
     view.standardButtonVisible = true;
     view.cancelButtonVisible = true;

@@ -31,6 +31,20 @@ const std::vector<EnumItem>& getBufferSizes()
     return items;
 }
 
+const std::vector<EnumItem>& getMixerSourceChannels()
+{
+    // The last text starts with a blank, as the interface's own software shows it.
+    static const std::vector<EnumItem> items{
+        {0, juce::translate ("Mix A"), {}},     {1, juce::translate ("Mix B"), {}},
+        {2, juce::translate ("Input 1"), {}},   {3, juce::translate ("Input 2"), {}},
+        {4, juce::translate ("Input 1/2"), {}}, {5, juce::translate ("Aux in"), {}},
+        {6, juce::translate ("Mobile in"), {}}, {7, juce::translate ("Out 1/2"), {}},
+        {8, juce::translate ("Out 3/4"), {}},   {9, juce::translate ("Out 5/6"), {}},
+        {10, juce::translate (" Out 7/8"), {}},
+    };
+    return items;
+}
+
 const std::vector<EnumItem>& Kordan2_GetMasterSliderMappings()
 {
     static const std::vector<EnumItem> items{

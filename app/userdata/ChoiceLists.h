@@ -35,6 +35,12 @@ struct ChannelItem
 const std::vector<EnumItem>& getSampleRates();
 /** 32 to 2048 samples, each the double of the one before; texts translated at the first call. */
 const std::vector<EnumItem>& getBufferSizes();
+/**
+    The eleven sources a Kordan 6 output can play, values 0 to 10 as the mixer mapping
+    holds them (the two mixes, the inputs, Aux and Mobile in, the four software
+    channels); texts translated at the first call.
+*/
+const std::vector<EnumItem>& getMixerSourceChannels();
 /** What the computer's own volume keys control on a Kordan 2: 0 nothing, 1 the speakers, 2 the headphones; translated
  * at the first call. */
 const std::vector<EnumItem>& Kordan2_GetMasterSliderMappings();

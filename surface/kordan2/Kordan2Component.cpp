@@ -94,6 +94,9 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
              &loopbackPanel, &speakerPanel, &headphonePanel, &monitorPanel, &statusBar})
         addAndMakeVisible (c);
     addChildComponent (measurementOverlay);
+    for (auto* strip : std::initializer_list<juce::Component*>{&microphonePanel, &instrumentPanel, &loopbackPanel,
+                                                               &speakerPanel, &headphonePanel})
+        repaintGatherings.install (*strip);
 
     tooltips.loadTooltips (platform::systemLanguageCode(), "en");
 
@@ -159,6 +162,7 @@ void Kordan2Component::buildWithDevice()
 
     deviceThread.startThread();
     startTimer (20);
+    frameAlignment.alignAtNextFrame();
 }
 
 void Kordan2Component::showPrompt()

@@ -5,8 +5,10 @@
 #include "surface/DevicePage.h"
 #include "surface/DeviceRoot.h"
 #include "surface/DeviceThread.h"
+#include "surface/FrameAlignment.h"
 #include "surface/OwnerSafePointer.h"
 #include "surface/PageHost.h"
+#include "surface/RepaintGathering.h"
 #include "surface/UpdateBusy.h"
 #include "surface/UpdateService.h"
 #include "surface/kordan2/CaptionInputChannel.h"
@@ -123,6 +125,8 @@ public:
     void clearUpdateBusy() override { updateBusy->clear(); }
     /** Stops the timer and the device thread and holds the host's bus watch until the page goes. */
     void stopForInstall() override;
+    /** An installation ended without writing to the interface: the page and the bus watch run again. */
+    void resumeAfterInstall() override { firmwareInstallFinished (false); }
 
     /** Posts a one-shot command for the device thread's next cycle. */
     void postCommand (std::uint16_t command);
@@ -178,6 +182,8 @@ public:
     StatusBar statusBar;
 
     Kordan2DeviceThread deviceThread;
+    FrameAlignment frameAlignment{*this, *this}; // the 20 ms tick in step with the window's frames
+    RepaintGatherings repaintGatherings;         // one area per strip for each tick's repaints
 
     /** The setup wizard and the strips' measurement popups; closed first when the page goes. */
     MeasurementWindows measurementWindows;

@@ -48,15 +48,17 @@ void Kordan2Component::onDfuOkButtonClicked()
     if (! claim)
         return;
     auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
-    softwareUpdate->checkForUpdates (
-        update::HardwareType::kordan2,
-        [page = SafePointer<Kordan2Component> (this), held] (update::eUpdateTarget target)
-        {
-            if (page == nullptr || page->device == nullptr || target == update::eUpdateTarget::none)
-                return;
-            page->softwareUpdate->offerUpdate (page->device, target, *page, update::HardwareType::kordan2,
-                                               std::move (*held));
-        });
+    softwareUpdate->checkForUpdates (update::HardwareType::kordan2,
+                                     [page = SafePointer<Kordan2Component> (this), held] (update::eUpdateTarget target)
+                                     {
+                                         // The user asked: the answer is shown whatever it is, a failed question
+                                         // included, so that the button never seems to do nothing.
+                                         if (page == nullptr || page->device == nullptr)
+                                             return;
+                                         page->softwareUpdate->offerUpdate (page->device, target, *page,
+                                                                            update::HardwareType::kordan2,
+                                                                            std::move (*held));
+                                     });
 }
 
 void Kordan2Component::onDfuCancelButtonClicked()

@@ -94,6 +94,7 @@ void Kordan2Component::tickTimer()
 
     try
     {
+        const auto gathering = repaintGatherings.gather();
         if (treeData.root != nullptr)
             treeData.root->pullValues();
         distributor.tickListeners();
@@ -159,6 +160,7 @@ void Kordan2Component::resumeProcessing()
         return;
     deviceThread.startThread();
     startTimer (20);
+    frameAlignment.alignAtNextFrame();
 }
 
 void Kordan2Component::postCommand (std::uint16_t command)

@@ -2,6 +2,7 @@
 // that holds the same named lock.
 #include "app/InstanceGate.h"
 #include "app/userdata/SharedConstants.h"
+#include "update/Relaunch.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,28 @@ TEST (InstanceGateTest, theRunningInstancesLockIsSeenByOtherProcessesUntilItLets
     gate.leave();
     OtherInstance next (name, 0);
     EXPECT_EQ (next.state, "held");
+}
+} // namespace sorvik
+
+namespace sorvik
+{
+TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceToLetGo)
+{
+    const auto name = "tonvane-test-" + juce::Uuid().toString();
+    juce::TemporaryFile report;
+    setenv ("TONVANE_TEST_LOCK", name.toRawUTF8(), 1);
+    setenv ("TONVANE_TEST_REPORT", report.getFile().getFullPathName().toRawUTF8(), 1);
+
+    InstanceGate running (name);
+    ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
+    ASSERT_TRUE (update::relaunchProgram (co::k_relaunchMarker, TONVANE_RELAUNCH_PROBE));
+    juce::Thread::sleep (400);
+    EXPECT_FALSE (report.getFile().existsAsFile()) << "the new instance ran while the old one held the lock";
+
+    running.leave(); // the old instance has quit
+    const auto end = Clock::now() + std::chrono::seconds (5);
+    while (report.getFile().loadFileAsString().isEmpty() && Clock::now() < end)
+        juce::Thread::sleep (10);
+    EXPECT_EQ (report.getFile().loadFileAsString(), "1 runs") << "started with the marker as its only argument";
 }
 } // namespace sorvik

@@ -4,7 +4,7 @@
 
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/PageHost.h"
-#include "surface/PlaceholderPage.h"
+#include "surface/kordan6/Kordan6Component.h"
 
 namespace sorvik::test
 {
@@ -79,9 +79,9 @@ TEST_F (MainComponentTest, anInterfaceNotShownLeavingKeepsThePage)
     bus->remove (second);
     ASSERT_TRUE (pumpUntil ([&] { return main->getKordan6Count() == 1 && main->getKordan2Count() == 0; }));
     EXPECT_EQ (main->getPage(), page);
-    auto* placeholder = dynamic_cast<component::PlaceholderPage*> (page);
-    ASSERT_NE (placeholder, nullptr);
-    EXPECT_TRUE (placeholder->isPolling()) << "the page of the interface still attached goes on polling it";
+    auto* kordan6Page = dynamic_cast<component::kordan6::Kordan6Component*> (page);
+    ASSERT_NE (kordan6Page, nullptr);
+    EXPECT_TRUE (kordan6Page->isPolling()) << "the page of the interface still attached goes on polling it";
 }
 
 TEST_F (MainComponentTest, anArrivalWhileTheLabelIsShownWaitsToSettleThenShowsTheInterface)

@@ -2,14 +2,13 @@
 
 #include "device/emulated/EmulatedSupport.h"
 #include "surface/FirmwareFileCheck.h"
-#include "surface/FirmwareInstallWindow.h"
-#include "ui/widgets/PopupWindow.h"
+#include "update/Relaunch.h"
+#include "update/UpdateWindows.h"
 
 namespace
 {
 using namespace kordan2_testing;
 using namespace std::chrono_literals;
-using sorvik::component::FirmwareInstallContent;
 
 /** Runs the message loop until the condition holds or the time is up. */
 bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
@@ -24,14 +23,13 @@ bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
     return true;
 }
 
-FirmwareInstallContent* openInstallWindow()
+sorvik::update::LocalUpdateWindow* openInstallWindow()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<sorvik::component::PopupWindow*> (desktop.getComponent (i)))
-            if (auto* content = dynamic_cast<FirmwareInstallContent*> (window->getContentComponent());
-                content != nullptr && ! window->isDismissed())
-                return content;
+        if (auto* window = dynamic_cast<sorvik::update::LocalUpdateWindow*> (desktop.getComponent (i));
+            window != nullptr && ! window->isDismissed())
+            return window;
     return nullptr;
 }
 
@@ -130,30 +128,13 @@ TEST_F (ManualUpdate, aSuccessfulInstallLeavesThePageStoppedForTheInterfaceThatC
     EXPECT_FALSE (page->updateBusy->isBusy());
 }
 
-TEST (FirmwareInstallWindow, cancelEndsOnceAndTheWindowGoesAfterItsOwnCallback)
-{
-    testing_support::FakeEndpoint endpoint;
-    SRK::Kordan2::Kordan2Device device{{SRK::sorvikVendorId, 4, "K2"},
-                                       SRK::Kordan2::defaultConf,
-                                       std::make_unique<testing_support::FakeBackend> (endpoint, kordan2Info())};
-    std::vector<bool> ends;
-    FirmwareInstallContent::open (device, {}, "Kordan 2", [&] (bool installed) { ends.push_back (installed); });
-    auto* content = openInstallWindow();
-    ASSERT_NE (content, nullptr);
-    juce::Component::SafePointer<juce::Component> window (content->getTopLevelComponent());
-
-    content->onCancelClicked(); // as the button's own click does
-    EXPECT_EQ (ends, (std::vector<bool>{false}));
-    EXPECT_NE (window.getComponent(), nullptr); // still there while its callback runs
-    EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
-    EXPECT_EQ (ends.size(), 1u);
-}
-
 TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2)
 {
     // The whole manual path against an emulated interface: the chooser, the check, the
-    // stand-in's install window and the DFU download through the USB layer.
+    // update service's installation window and the DFU download through the USB layer.
     sorvik::update::updateServiceFactory() = previousFactory;
+    int relaunches = 0;
+    const auto previousRelaunch = std::exchange (sorvik::update::relaunchAction(), [&] { ++relaunches; });
     auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();
     auto iface = testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0});
     bus->plugIn (iface);
@@ -192,16 +173,16 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
         if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == TRANS ("Open"))
             b->triggerClick();
 
-    FirmwareInstallContent* content = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (content = openInstallWindow()) != nullptr; }));
+    sorvik::update::LocalUpdateWindow* window = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }));
     EXPECT_FALSE (page->deviceThread.isThreadRunning());
     EXPECT_EQ (host.installsStarted, 1);
 
-    content->onInstallClicked();
-    ASSERT_TRUE (pumpUntil ([&] { return content->getStage() != FirmwareInstallContent::Stage::installing; }, 20000));
-    EXPECT_EQ (content->getStage(), FirmwareInstallContent::Stage::installed);
-    EXPECT_EQ (host.installsEnded, 1);
-    EXPECT_FALSE (page->updateBusy->isBusy());
+    // Newer than the interface's firmware: the transfer starts at once.
+    auto& content = window->getContent();
+    ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, 20000));
+    EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+    EXPECT_EQ (content.percentLabel.getText().getIntValue(), 100);
     EXPECT_TRUE (testing_support::waitFor (
         [&] {
             return iface->firmware() == SRK::usb::FirmwareVersion{1, 13, 0};
@@ -209,8 +190,12 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
         5000ms));
     EXPECT_EQ (iface->installedImage(), image);
 
-    content->onCloseClicked();
+    content.standardButton.triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return openInstallWindow() == nullptr; }));
+    EXPECT_EQ (relaunches, 1);
+    EXPECT_EQ (host.installsEnded, 1) << "the bus is watched again for the interface that comes back";
+    EXPECT_FALSE (page->updateBusy->isBusy());
+    sorvik::update::relaunchAction() = previousRelaunch;
     page->StopProcessing();
     page.reset();
     device.reset();

@@ -50,6 +50,7 @@ struct FakeUpdateService : sorvik::update::UpdateService
         std::function<void (bool)> pendingInstall;
         SRK::SorvikDeviceFWHolder installed;
         sorvik::update::eUpdateTarget answer = sorvik::update::eUpdateTarget::none;
+        bool present = true; // false: a service that cannot ask any server
     };
 
     explicit FakeUpdateService (std::shared_ptr<Log> l)
@@ -57,7 +58,7 @@ struct FakeUpdateService : sorvik::update::UpdateService
     {
     }
 
-    bool isPresent() const override { return true; }
+    bool isPresent() const override { return log->present; }
     void checkForUpdates (sorvik::update::HardwareType,
                           std::function<void (sorvik::update::eUpdateTarget)> done) override
     {
@@ -118,7 +119,8 @@ struct Kordan2Page : ::testing::Test
         device.reset();
         sorvik::update::updateServiceFactory() = previousFactory;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        sorvik::platform::overrideUserDocumentsDirectory ({});
+        // The run's own documents folder comes back, never the user's.
+        sorvik::platform::overrideUserDocumentsDirectory (previousDocuments);
         documents.deleteRecursively();
     }
 
@@ -184,6 +186,7 @@ struct Kordan2Page : ::testing::Test
         return sorvik::tree::findProperty (page->getTreeData().root.get(), sorvik::ref::Path (path, false));
     }
 
+    const juce::File previousDocuments = sorvik::platform::userDocumentsDirectory();
     juce::File documents =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("k2page", "");
     sorvik::TNLookAndFeel lookAndFeel;

@@ -136,6 +136,27 @@ TEST_F (Kordan2Page, anAutomaticCheckThatFindsAnUpdateUnderWayIsDroppedForGood)
     EXPECT_EQ (updates->checks, 0);
 }
 
+TEST_F (Kordan2Page, thePromptsUpdateButtonShowsTheServersAnswerEvenWhenNothingIsNewer)
+{
+    for (const auto answer : {sorvik::update::eUpdateTarget::none, sorvik::update::eUpdateTarget::firmware})
+    {
+        updates->answer = answer;
+        updates->offers = 0;
+        updates->offeredClaims.clear();
+        if (page != nullptr)
+            page->StopProcessing();
+        page.reset();
+        auto& p = build (kordan2Info (1, 0, 6));
+        ASSERT_TRUE (p.updateButton.isVisible());
+        p.updateButton.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (updates->offers, 1) << static_cast<int> (answer);
+        EXPECT_TRUE (p.updateBusy->isBusy()) << "the answer's window holds the claim";
+        updates->offeredClaims.clear();
+        EXPECT_FALSE (p.updateBusy->isBusy());
+    }
+}
+
 TEST_F (Kordan2Page, withAutomaticUpdatesOffOrAPromptShownNoCheckIsArmed)
 {
     sorvik::settings::UserKey{sorvik::settings::k_general}.setValue (sorvik::settings::k_automaticUpdates, false);

@@ -107,7 +107,7 @@ TEST_F (Kordan2Settings, checkForUpdatesOffersWhatItFoundAlsoNothingAndNotWhileA
 
 TEST_F (Kordan2Settings, withoutAnUpdateServiceCheckForUpdatesSaysSoAndClaimsNothing)
 {
-    sorvik::update::updateServiceFactory() = previousFactory; // the program's stand-in
+    updates->present = false;
     build();
     takeOver();
     juce::StringArray told;

@@ -7,21 +7,35 @@
 
 namespace
 {
-/** The framework's message manager and desktop for the whole run (components, timers, windows). */
+/**
+    The framework's message manager and desktop for the whole run (components, timers,
+    the windows a page opens), and a cache folder of the run's own, where the update
+    service keeps its downloads.
+*/
 class SurfaceEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
+        cache.createDirectory();
+        setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
         // Some tests put windows on the desktop (under Xvfb): Xlib must be ready for the
         // framework's threads, and its errors must not end the run.
         XInitThreads();
         XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
-    void TearDown() override { juce.reset(); }
+
+    void TearDown() override
+    {
+        juce.reset();
+        cache.deleteRecursively();
+    }
 
 private:
+    // A name of its own: the tests run in parallel processes.
+    const juce::File cache = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("tonvane-surface-cache-" + juce::Uuid().toString());
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 

@@ -76,14 +76,14 @@ TEST_F (TreeItems, lookupByPath)
         EXPECT_EQ (tree::findItem (root.get(), p), nullptr) << p.toString ("/");
 }
 
-TEST_F (TreeItems, writesReachTheDeviceWithinTheCallUnlessReadOnlyOrUnchanged)
+TEST_F (TreeItems, writesReachTheDeviceWithinTheCallUnlessReadOnly)
 {
     auto& volume = property ({id::Main, id::Input1, id::Volume});
     volume.getValueObject() = 8;
     EXPECT_EQ (memory.volume, 8);
     EXPECT_EQ (memory.sets, 1);
 
-    // The device already holds it (a double equal to the int): no setter call.
+    // A double equal to the int is no change of the value: no setter call.
     volume.getValueObject() = 8.0;
     EXPECT_EQ (memory.sets, 1);
 
@@ -94,6 +94,29 @@ TEST_F (TreeItems, writesReachTheDeviceWithinTheCallUnlessReadOnlyOrUnchanged)
     EXPECT_EQ (memory.sets, 1);
     root->pullValues();
     EXPECT_EQ (static_cast<double> (level.getValueObject().getValue()), -12.5);
+}
+
+TEST (TreeItemsImages, aWriteBackToTheReportedValueReplacesAWriteNotYetSent)
+{
+    // As on the interfaces: the getter reads what the device last reported, the setter
+    // fills the image that the next exchange sends.
+    int current = 0, desired = 0;
+    auto group = tree::Group::make (
+        id::Input1, {{id::Volume, dev::Value<int, false> ([&] { return current; }, [&] (int x) { desired = x; })}});
+    auto* volume = tree::findProperty (group.get(), Path ({id::Input1, id::Volume}));
+    ASSERT_NE (volume, nullptr);
+
+    volume->getValueObject() = 1; // a mute, say
+    EXPECT_EQ (desired, 1);
+    volume->getValueObject() = 0; // and undone before the exchange
+    EXPECT_EQ (desired, 0) << "the undo was dropped and the first write would reach the interface";
+
+    // A value the pull stores is not written back over what waits to be sent.
+    desired = 7;
+    current = 3;
+    group->pullValues();
+    EXPECT_EQ (static_cast<int> (volume->getValueObject().getValue()), 3);
+    EXPECT_EQ (desired, 7);
 }
 
 TEST_F (TreeItems, pullNotifiesOnlyWhatChanged)

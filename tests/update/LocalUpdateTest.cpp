@@ -7,6 +7,8 @@ namespace
 {
 using namespace sorvik::update;
 using sorvik::test::FakeDevice;
+using sorvik::test::FakeHost;
+using Exit = LocalUpdateController::Exit;
 using State = LocalUpdateController::State;
 
 struct LocalUpdate : ::testing::Test
@@ -24,13 +26,13 @@ struct LocalUpdate : ::testing::Test
 
     std::unique_ptr<LocalUpdateController> open (FakeDevice& device, const juce::File& file)
     {
-        auto c = std::make_unique<LocalUpdateController> (&device, file, 20);
+        auto c = std::make_unique<LocalUpdateController> (&device, host, file, 20);
         c->onChanged = [this, raw = c.get()]
         {
             if (raw->getState() == State::transferring && raw->getView().standardButtonVisible)
                 buttonWhileTransferring = true;
         };
-        c->onRelaunch = [this] { ++relaunches; };
+        c->onExit = [this] (Exit e) { exits.push_back (e); };
         return c;
     }
 
@@ -39,45 +41,88 @@ struct LocalUpdate : ::testing::Test
         return sorvik::test::pumpUntil ([&] { return c.getState() != State::transferring; });
     }
 
+    bool exitsWith (Exit e)
+    {
+        sorvik::test::pumpUntil ([&] { return ! exits.empty(); }, std::chrono::seconds (2));
+        return exits == std::vector<Exit>{e};
+    }
+
     juce::TemporaryFile folder;
-    int relaunches = 0;
+    FakeHost host;
+    std::vector<Exit> exits;
     bool buttonWhileTransferring = false;
 };
 
-TEST_F (LocalUpdate, aNewerFileIsInstalledAndTheButtonRelaunches)
+TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunches)
 {
     FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    device.holdAt37 = true;
     const auto file = firmwareFile ({2, 4, 0});
     auto window = open (device, file);
+    EXPECT_EQ (host.stopped, 1) << "the page stops once the file has passed its check";
     EXPECT_EQ (window->getView().heading, "Updating");
     EXPECT_FALSE (window->getView().standardButtonVisible);
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return window->getView().percent == "37%"; }));
+    EXPECT_FLOAT_EQ (static_cast<float> (window->getView().progress), 0.37f);
+
+    device.holdAt37 = false;
     ASSERT_TRUE (settled (*window));
     EXPECT_EQ (window->getState(), State::finished);
     EXPECT_EQ (window->getView().standardButton, "Relaunch app");
+    EXPECT_EQ (window->getView().percent, "100%");
     EXPECT_FALSE (buttonWhileTransferring);
     EXPECT_EQ (device.downloads, 1);
     EXPECT_TRUE (file.existsAsFile()) << "the user's file is left alone";
 
     window->pressButton();
     window->pressButton();
-    EXPECT_EQ (relaunches, 0) << "from the message loop";
-    sorvik::test::pumpFor (std::chrono::milliseconds (50));
-    EXPECT_EQ (relaunches, 1);
+    EXPECT_TRUE (exits.empty()) << "from the message loop";
+    EXPECT_TRUE (exitsWith (Exit::relaunch));
+    EXPECT_EQ (host.resumed + host.busyCleared, 0) << "the program ends instead";
 }
 
-TEST_F (LocalUpdate, aBadFileShowsWhyAndCloseRelaunchesWithoutTouchingTheInterface)
+TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
 {
-    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-    auto file = folder.getFile().getChildFile ("bad.dfu");
-    file.replaceWithText ("not firmware at all, and not long enough either");
-    auto window = open (device, file);
-    ASSERT_TRUE (settled (*window));
-    EXPECT_EQ (window->getView().info, "Firmware file is invalid");
-    EXPECT_EQ (window->getView().standardButton, "Close");
-    EXPECT_EQ (device.downloads, 0);
-    window->pressButton();
-    sorvik::test::pumpFor (std::chrono::milliseconds (50));
-    EXPECT_EQ (relaunches, 1);
+    struct Case
+    {
+        const char* name;
+        std::function<juce::File (LocalUpdate&)> file;
+        const SRK::SorvikDeviceConf& model;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"damaged",
+         [] (LocalUpdate& t)
+         {
+             auto f = t.folder.getFile().getChildFile ("bad.dfu");
+             f.replaceWithText ("not firmware at all, and not long enough either");
+             return f;
+         },
+         SRK::Kordan6::defaultConf, "Firmware file is invalid"},
+        {"gone", [] (LocalUpdate& t) { return t.folder.getFile().getChildFile ("missing.dfu"); },
+         SRK::Kordan6::defaultConf, "Firmware file is invalid"},
+        {"for the other model",
+         [] (LocalUpdate& t) {
+             return t.firmwareFile ({2, 4, 0});
+         },
+         SRK::Kordan2::defaultConf, "Firmware is not meant for this device."},
+    };
+    for (const auto& c : cases)
+    {
+        host = {};
+        exits.clear();
+        FakeDevice device (c.model, SRK::usb::FirmwareVersion{1, 0, 0});
+        auto window = open (device, c.file (*this));
+        EXPECT_EQ (window->getState(), State::finished) << c.name;
+        EXPECT_EQ (window->getView().heading, "Firmware not installed") << c.name;
+        EXPECT_EQ (window->getView().info, c.reason) << c.name;
+        EXPECT_EQ (window->getView().standardButton, "Close") << c.name;
+        EXPECT_EQ (host.stopped, 0) << c.name;
+        window->pressButton();
+        EXPECT_TRUE (exitsWith (Exit::close)) << c.name;
+        EXPECT_EQ (host.busyCleared, 1) << c.name;
+        EXPECT_EQ (device.downloads, 0) << c.name;
+    }
 }
 
 TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
@@ -85,23 +130,54 @@ TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
     const auto file = firmwareFile ({2, 4, 0});
     FakeDevice declined (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 4, 0});
     auto window = open (declined, file);
-    ASSERT_TRUE (settled (*window));
     ASSERT_EQ (window->getState(), State::confirmFirmware);
     EXPECT_EQ (window->getView().standardButton, "Install anyway");
     EXPECT_TRUE (window->getView().cancelButtonVisible);
     EXPECT_TRUE (window->getView().info.contains ("2.4.0"));
+    EXPECT_EQ (host.stopped, 0);
     window->pressCancelButton();
-    sorvik::test::pumpFor (std::chrono::milliseconds (50));
-    EXPECT_EQ (relaunches, 1);
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
     EXPECT_EQ (declined.downloads, 0);
 
+    exits.clear();
     FakeDevice confirmed (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{3, 0, 0});
     auto again = open (confirmed, file);
-    ASSERT_TRUE (settled (*again));
     again->pressButton();
     EXPECT_EQ (again->getState(), State::transferring);
+    EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*again));
     EXPECT_EQ (again->getView().standardButton, "Relaunch app");
     EXPECT_EQ (confirmed.downloads, 1);
+}
+
+TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesOrRunsThePageAgainAsTheInterfaceWasTouchedOrNot)
+{
+    const auto file = firmwareFile ({2, 4, 0});
+
+    FakeDevice failing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    failing.fails = true;
+    auto written = open (failing, file);
+    ASSERT_TRUE (settled (*written));
+    EXPECT_EQ (written->getView().info, "Firmware download failed.");
+    EXPECT_EQ (written->getView().standardButton, "Close");
+    written->pressButton();
+    EXPECT_TRUE (exitsWith (Exit::relaunch)) << "the interface comes back anew, as only a fresh start meets it";
+    EXPECT_EQ (host.resumed, 0);
+
+    // The thread checks again right before it writes, and here refuses what the first check took.
+    host = {};
+    exits.clear();
+    FakeDevice refusing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    refusing.acceptedChecks = 1;
+    auto untouched = open (refusing, file);
+    EXPECT_EQ (host.stopped, 1);
+    ASSERT_TRUE (settled (*untouched));
+    EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
+    untouched->pressButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.resumed, 1) << "the device thread, timer and detector run again";
+    EXPECT_EQ (host.busyCleared, 1);
+    EXPECT_EQ (refusing.downloads, 0);
 }
 } // namespace

@@ -79,6 +79,40 @@ TEST_F (UpdateDialog, withNothingNewerItSaysSoAndOkClosesAndFreesThePage)
     EXPECT_EQ (host.busyCleared, 1);
 }
 
+TEST_F (UpdateDialog, aCheckWithoutAnAnswerIsNotPassedOffAsNothingNewer)
+{
+    server.setFault (Stage::query, Fault::serverError);
+    auto dialog = open (nullptr, offerFor (HardwareType::kordan2, "5.2.2", "1.12.0"));
+    EXPECT_EQ (dialog->getState(), State::noUpdate);
+    EXPECT_EQ (dialog->getView().heading, "No answer from the update server:");
+    EXPECT_FALSE (dialog->getView().info.contains ("latest version"));
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
+}
+
+TEST_F (UpdateDialog, takenAwayFromOutsideItClosesOnlyUntilThePageIsStopped)
+{
+    auto offered = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    EXPECT_TRUE (offered->abandon());
+    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_EQ (host.busyCleared, 1);
+
+    exits.clear();
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    device.holdAt37 = true;
+    auto installing = open (&device, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    installing->pressStandardButton();
+    ASSERT_TRUE (runUntil (*installing, State::downloaded));
+    installing->pressStandardButton();
+    ASSERT_EQ (installing->getState(), State::transferring);
+    EXPECT_FALSE (installing->abandon()) << "the transfer runs on; only the dialog's own buttons end it";
+    device.holdAt37 = false;
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return installing->getView().standardButtonVisible; }));
+    EXPECT_TRUE (exits.empty());
+    EXPECT_EQ (host.busyCleared, 1);
+}
+
 TEST_F (UpdateDialog, theOfferListsTheNewerReleasesAndCancelClosesWithoutAsking)
 {
     auto both = open (nullptr, offerFor (HardwareType::kordan2, "5.0.0", "1.12.0"));
@@ -155,7 +189,8 @@ TEST_F (UpdateDialog, bothReleasesDownloadOneAfterTheOtherAndThePackageIsHandedT
     EXPECT_EQ (saved, downloads().getChildFile ("tn6ApplicationUpdate.pkg"));
     EXPECT_TRUE (saved.loadFileAsString().startsWith ("Tonvane 5.2.2"));
     EXPECT_EQ (revealed, juce::StringArray (saved.getFullPathName()));
-    EXPECT_TRUE (dialog->getView().info.contains (saved.getFullPathName()));
+    EXPECT_TRUE (dialog->getView().info.contains (downloads().getFullPathName() + "\n"));
+    EXPECT_TRUE (dialog->getView().info.contains ("tn6ApplicationUpdate.pkg"));
     EXPECT_EQ (dialog->getView().standardButton, "Relaunch app") << "the page was stopped for the firmware";
     EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6ApplicationUpdate.pkg"));
     dialog->pressStandardButton();
@@ -221,7 +256,7 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
         const char* info;
     };
     const char* failed = "Download of updates failed! Please try again later...";
-    const char* damaged = "The downloaded file is damaged. Please try again later...";
+    const char* damaged = "The downloaded file is damaged.\nPlease try again later...";
     const Case cases[] = {
         {"page 404", Stage::page, Fault::notFound, "Error occurred : 404", failed},
         {"file 500", Stage::file, Fault::serverError, "Error occurred : 500", failed},
@@ -242,6 +277,7 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
         EXPECT_EQ (dialog->getView().heading, c.heading) << c.name;
         EXPECT_EQ (dialog->getView().info, c.info) << c.name;
         EXPECT_EQ (dialog->getView().standardButton, "Close") << c.name;
+        EXPECT_FALSE (dialog->getView().progressVisible) << c.name;
         EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << c.name;
         dialog->pressStandardButton();
         EXPECT_TRUE (exitsWith (Exit::close)) << c.name;
@@ -323,9 +359,11 @@ TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunches)
     EXPECT_EQ (dialog->getState(), State::transferringThenApplication);
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
     EXPECT_EQ (dialog->getView().heading, "Firmware download failed.");
+    EXPECT_EQ (dialog->getView().info, "Tonvane starts again when you close this window.");
     EXPECT_EQ (dialog->getView().standardButton, "Close");
     EXPECT_TRUE (dialog->getSavedApplication() == juce::File()) << "nothing handed over after a failure";
     dialog->pressStandardButton();
     EXPECT_TRUE (exitsWith (Exit::relaunch)) << "no dead end: the stopped page comes back in the new instance";
+    EXPECT_EQ (host.resumed, 0);
 }
 } // namespace

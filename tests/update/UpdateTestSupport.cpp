@@ -1,20 +1,50 @@
 #include "UpdateTestSupport.h"
 
+#include "ui/LookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
 
 namespace sorvik::test
 {
 namespace
 {
-    /** The framework's message loop for the whole run; the tests run on its thread. */
+    /**
+        The framework's message loop for the whole run, on whose thread the tests run, the
+        program's look and feel for the windows, and a cache folder of the run's own, where
+        the updates folder of windows opened as the program opens them goes.
+    */
     class JuceEnvironment : public ::testing::Environment
     {
     public:
-        void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override { juce.reset(); }
+        void SetUp() override
+        {
+            cache.createDirectory();
+            setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+            // Windows on the display: Xlib must be thread-safe and must not end the run over an
+            // error the framework expects (it installs this itself only in an application).
+            XInitThreads();
+            XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+            lookAndFeel = std::make_unique<TNLookAndFeel>();
+            juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
+        }
+
+        void TearDown() override
+        {
+            juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+            lookAndFeel.reset();
+            juce.reset();
+            cache.deleteRecursively();
+        }
 
     private:
+        // A name of its own: the tests run in parallel processes.
+        const juce::File cache = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getChildFile ("tonvane-update-cache-" + juce::Uuid().toString());
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+        std::unique_ptr<TNLookAndFeel> lookAndFeel;
     };
 
     [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
@@ -79,13 +109,25 @@ FakeDevice::FakeDevice (const SRK::SorvikDeviceConf& conf, std::optional<SRK::us
     }
 }
 
+bool FakeDevice::isFWForMe (const SRK::SorvikDeviceFWHolder& holder)
+{
+    if (acceptedChecks.load() == 0)
+        return false;
+    if (acceptedChecks.load() > 0)
+        --acceptedChecks;
+    return SRK::SorvikDevice::isFWForMe (holder);
+}
+
 int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     ++downloads;
     received = holder;
     if (fails)
         throw SRK::Exceptions::USBBackendException ("THESYCON: FW download failed.");
-    for (int p = 0; p <= 100; p += 25)
+    progress.store (37, std::memory_order_release);
+    while (holdAt37.load())
+        juce::Thread::sleep (5);
+    for (int p = 50; p <= 100; p += 25)
     {
         progress.store (p, std::memory_order_release);
         juce::Thread::sleep (10);

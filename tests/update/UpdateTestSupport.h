@@ -54,12 +54,17 @@ public:
     explicit FakeDevice (const SRK::SorvikDeviceConf& conf,
                          std::optional<SRK::usb::FirmwareVersion> running = std::nullopt);
 
+    bool isFWForMe (const SRK::SorvikDeviceFWHolder& holder) override;
     int doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atomic<int>& progress) override;
     void close() override { info.reset(); }
 
     int downloads = 0;
     SRK::SorvikDeviceFWHolder received;
     bool fails = false;
+    /** How many more model checks accept the firmware; negative: all of them. */
+    std::atomic<int> acceptedChecks{-1};
+    /** While set, the download stops at 37 % and waits. */
+    std::atomic<bool> holdAt37{false};
 };
 
 /** The page side of the update windows, counting what is asked of it. */
@@ -67,9 +72,11 @@ struct FakeHost : update::UpdateHost
 {
     void clearUpdateBusy() override { ++busyCleared; }
     void stopForInstall() override { ++stopped; }
+    void resumeAfterInstall() override { ++resumed; }
 
     int busyCleared = 0;
     int stopped = 0;
+    int resumed = 0;
 };
 
 /** The files in a folder, by name. */

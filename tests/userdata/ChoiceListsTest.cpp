@@ -32,6 +32,7 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
     const auto& rates = getSampleRates();
     const auto& sizes = getBufferSizes();
     const auto& channels = getChannelItemNames();
+    const auto& sources = getMixerSourceChannels();
     const auto& volumeKeys = Kordan2_GetMasterSliderMappings();
     const auto& brightnesses = Kordan2_GetLEDBrightnesses();
     juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -45,6 +46,20 @@ TEST (ChoiceLists, AreBuiltOnceWithTheTranslationInForceAtTheFirstCall)
     EXPECT_EQ (getSampleRates()[1].text, "48 kHz (de)") << "the list keeps the texts of its first call";
     EXPECT_EQ (valuesAndTexts (volumeKeys), (Items{{0, "None"}, {1, "Speakers"}, {2, "Kopfhoerer"}}));
     EXPECT_EQ (valuesAndTexts (brightnesses), (Items{{40, "Low"}, {80, "Mittel"}, {100, "High"}}));
+
+    // An output's choice box shows item value + 1 and writes the value into the mixer mapping.
+    EXPECT_EQ (valuesAndTexts (sources), (Items{{0, "Mix A"},
+                                                {1, "Mix B"},
+                                                {2, "Input 1"},
+                                                {3, "Input 2"},
+                                                {4, "Input 1/2"},
+                                                {5, "Aux-Eingang"},
+                                                {6, "Mobile in"},
+                                                {7, "Out 1/2"},
+                                                {8, "Out 3/4"},
+                                                {9, "Out 5/6"},
+                                                {10, " Out 7/8"}}));
+    EXPECT_EQ (&getMixerSourceChannels(), &sources);
 
     struct Row
     {

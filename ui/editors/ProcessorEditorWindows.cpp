@@ -17,9 +17,9 @@ ProcessorEditorWindows::~ProcessorEditorWindows()
 
 void ProcessorEditorWindows::closeAll()
 {
+    equalizer.reset();
     compressor.reset();
     expander.reset();
-    equalizer.reset();
     ducker.reset();
 }
 
@@ -27,7 +27,8 @@ template <typename Window, typename Editor, typename... Extra>
 void ProcessorEditorWindows::open (OwnerSafePointer<Window>& slot, const char* titleWord, const juce::String& stripName,
                                    Extra... extra)
 {
-    if (auto* window = slot.get())
+    // A window the user closed, still waiting for its deletion, counts as gone: the new one replaces it.
+    if (auto* window = slot.get(); window != nullptr && ! window->isDismissed())
     {
         window->toFront (true);
         return;

@@ -32,7 +32,7 @@ public:
     EqualizerPluginWindow* equalizerWindow() const noexcept { return equalizer.get(); }
     DuckerPluginWindow* duckerWindow() const noexcept { return ducker.get(); }
 
-    /** Closes every window of the strip. */
+    /** Closes every window of the strip: equaliser, compressor, expander, ducker. */
     void closeAll();
 
 private:

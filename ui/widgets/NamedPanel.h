@@ -34,6 +34,8 @@ public:
 
     /** The name label in the text form, else nullptr. */
     LabelWithTooltip* getNameLabel() const noexcept { return nameLabel.get(); }
+    /** The channel's name as the label shows it now; empty in the picture form. */
+    juce::String getChannelName() const { return nameLabel != nullptr ? nameLabel->getText() : juce::String(); }
     /** The name picture in the picture form, else nullptr. */
     Picture* getNamePicture() const noexcept { return namePicture.get(); }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/RotaryMeter.h"
 
+#include <array>
 #include <cmath>
 
 namespace sorvik::component
@@ -60,65 +61,66 @@ void RotaryMeter::valueChanged (juce::Value& changed)
         repaint (area);
 }
 
-float RotaryMeter::proportion (float v) const
+float RotaryMeter::getProportion() const
 {
-    if (! (minimum < maximum) || ! std::isfinite (v))
+    if (! (minimum < maximum) || ! std::isfinite (value))
         return 0.0f;
-    return std::max (0.0f, (juce::jlimit (minimum, maximum, v) - minimum) / (maximum - minimum));
+    return (juce::jlimit (minimum, maximum, value) - minimum) / (maximum - minimum);
 }
 
-float RotaryMeter::angleFor (float f) const
+std::optional<RingArc> RotaryMeter::arcFor (float v) const
 {
-    return std::fma (endAngle - startAngle, f, startAngle);
+    return ringMeterArc (v, minimum, maximum, startAngle, endAngle, fromEnd);
 }
 
 juce::Rectangle<int> RotaryMeter::changedArea (float from, float to) const
 {
-    const float before = proportion (from), after = proportion (to);
+    const auto before = arcFor (from), after = arcFor (to);
     if (before == after)
         return {};
 
-    // Between two drawn arcs only the part between their moving ends differs; when one
-    // of them draws nothing, the whole of the other does.
-    float a = angleFor (before), b = angleFor (after);
-    if (before <= 0.0f || after <= 0.0f)
+    // Two lit arcs share their fixed end, so only the part between their moving ends
+    // differs; when one of them is dark, the whole of the other does.
+    float a, b;
+    if (before && after)
+        a = before->toDegrees, b = after->toDegrees;
+    else
     {
-        a = angleFor (std::max (before, after));
-        b = fromEnd ? endAngle : startAngle;
+        const auto& lit = before ? *before : *after;
+        a = lit.fromDegrees, b = lit.toDegrees;
     }
     if (a > b)
         std::swap (a, b);
 
+    // The two ends, and the ring's outermost points where the part passes a quarter of
+    // the circle: at most four quarters in one turn. No allocation: this runs on every level.
     const juce::Point<float> centre ((float)getWidth() * 0.5f, (float)getHeight() * 0.5f);
-    juce::Array<juce::Point<float>> corners;
+    std::array<juce::Point<float>, 12> corners;
+    int count = 0;
     const auto include = [&] (float degrees)
     {
         const auto r = degrees * 0.017453292f;
         const juce::Point<float> direction (std::sin (r), -std::cos (r));
-        corners.add (centre + direction * (radius - thickness));
-        corners.add (centre + direction * radius);
+        corners[(size_t)count++] = centre + direction * (radius - thickness);
+        corners[(size_t)count++] = centre + direction * radius;
     };
     include (a);
     include (b);
-    // The ring's outermost points where the changed part passes a quarter of the circle.
-    for (float quarter = std::ceil (a / 90.0f) * 90.0f; quarter < b; quarter += 90.0f)
+    for (float quarter = std::ceil (a / 90.0f) * 90.0f; quarter < b && count < (int)corners.size(); quarter += 90.0f)
         include (quarter);
-    return juce::Rectangle<float>::findAreaContainingPoints (corners.getRawDataPointer(), corners.size())
+    return juce::Rectangle<float>::findAreaContainingPoints (corners.data(), count)
         .getSmallestIntegerContainer()
         .expanded (2);
 }
 
 void RotaryMeter::paint (juce::Graphics& g)
 {
-    if (! (minimum < maximum) || ! std::isfinite (value))
-        return;
-
-    const float f = (juce::jlimit (minimum, maximum, value) - minimum) / (maximum - minimum);
-    if (f <= 0.0f)
+    const auto arc = arcFor (value);
+    if (! arc)
         return;
 
     const juce::Point<float> centre ((float)getWidth() * 0.5f, (float)getHeight() * 0.5f);
     g.setColour (colour);
-    g.fillPath (ringSegment (centre, radius, radius - thickness, fromEnd ? endAngle : startAngle, angleFor (f)));
+    g.fillPath (ringSegment (centre, radius, radius - thickness, arc->fromDegrees, arc->toDegrees));
 }
 } // namespace sorvik::component

@@ -2,6 +2,7 @@
 
 #include "ui/ColourIds.h"
 #include "ui/Panels.h"
+#include "ui/RingArc.h"
 #include "ui/widgets/BoundControl.h"
 
 namespace sorvik::component
@@ -9,7 +10,8 @@ namespace sorvik::component
 /**
     A ring meter: an arc of a ring, centred in the component, whose length follows the
     value, from the start angle towards the end angle (degrees clockwise from twelve
-    o'clock), or the part between the value and the end angle when it fills from the end.
+    o'clock), or the part between the value and the end angle when it fills from the end
+    (a gain-reduction ring: dark with no reduction, full at the largest, the minimum).
     Transparent, display only, and it takes no mouse clicks. Built with an empty path it
     binds nothing and shows what its owner puts into `value` (the countdown's ring).
 */
@@ -26,7 +28,7 @@ public:
     float value;
 
     /** How much of the arc the shown value fills, 0 to 1. */
-    float getProportion() const { return proportion (value); }
+    float getProportion() const;
 
     /**
         The area whose pixels differ between the rings drawn for two values: the box
@@ -36,10 +38,8 @@ public:
     juce::Rectangle<int> changedArea (float from, float to) const;
 
 private:
-    /** The proportion of the arc drawn for a value; 0 draws nothing. */
-    float proportion (float v) const;
-    /** The angle in degrees at which the moving end of the arc stands for a proportion. */
-    float angleFor (float proportion) const;
+    /** The part of the ring lit for a value, if any. */
+    std::optional<RingArc> arcFor (float v) const;
 
     float minimum, maximum;
     float radius, thickness;

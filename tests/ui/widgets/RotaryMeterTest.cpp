@@ -33,6 +33,8 @@ namespace
             {-60, 0, -30, false, {-130, -10}, {10, 130}}, {-60, 0, -30, true, {10, 130}, {-130, -10}},
             {-60, 0, -60, false, {}, {-130, 0, 130}},   // at the minimum: nothing
             {-60, 0, -80, false, {}, {-130, 0, 130}},   // below it: nothing
+            {-60, 0, -60, true, {-130, 0, 130}, {}},    // a gain ring at the largest reduction: all of it
+            {-60, 0, 0, true, {}, {-130, 0, 130}},      // and with no reduction: nothing
             {-60, 0, 6, false, {-130, 0, 130}, {}},     // above the maximum: the whole arc
             {0, 0, 5, false, {}, {-130, 0, 130}},       // a collapsed range draws nothing
             {0, 20, 10, false, {130, 10}, {-10, -130}}, // the two-channel gain ring runs from 141 to -141
@@ -74,12 +76,13 @@ namespace
             bool fromEnd;
             int maxArea; // the repainted area stays this small
         } cases[] = {
-            {-30, -28, false, 200},                           // a small step near the top
-            {-40, -10, false, 4000},                          // across twelve o'clock
-            {-60, -50, false, 1200},                          // from nothing
-            {-50, -70, false, 1200},                          // to nothing
-            {-30, -28, true, 200},   {-60, -50, true, 10000}, // filled from the end: nothing to nearly all
-            {-30, -30, false, 0},    {-70, -65, false, 0},    {5, 10, false, 0}, // nothing moves
+            {-30, -28, false, 200},                          // a small step near the top
+            {-40, -10, false, 4000},                         // across twelve o'clock
+            {-60, -50, false, 1200},                         // from nothing
+            {-50, -70, false, 1200},                         // to nothing
+            {-30, -28, true, 200},   {-60, -50, true, 1200}, // filled from the end: all, then five sixths
+            {0, -10, true, 1200},                            // from nothing
+            {-30, -30, false, 0},    {-70, -65, false, 0},   {5, 10, false, 0}, // nothing moves
         };
         for (const auto& c : cases)
         {

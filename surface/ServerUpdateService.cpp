@@ -1,0 +1,120 @@
+#include "surface/ServerUpdateService.h"
+
+#include "surface/DeviceRoot.h"
+
+#include <spdlog/spdlog.h>
+
+namespace sorvik::update
+{
+namespace
+{
+    /** The page as the dialog's host, with the page's busy claim, which goes with the window. */
+    class ClaimedHost final : public UpdateHost
+    {
+    public:
+        ClaimedHost (UpdateHost& p, component::UpdateBusyFlag::Claim c, std::weak_ptr<bool> service)
+            : page (p)
+            , claim (std::move (c))
+            , serviceAlive (std::move (service))
+        {
+        }
+
+        void clearUpdateBusy() override { claim.release(); }
+        void stopForInstall() override
+        {
+            if (! serviceAlive.expired())
+                page.stopForInstall();
+        }
+        void resumeAfterInstall() override
+        {
+            if (! serviceAlive.expired())
+                page.resumeAfterInstall();
+        }
+
+    private:
+        UpdateHost& page;
+        component::UpdateBusyFlag::Claim claim;
+        std::weak_ptr<bool> serviceAlive;
+    };
+
+    /**
+        The host of the installation of a file the page checked: the page has stopped
+        itself before, and hears of the end once, through finished.
+    */
+    class InstallHost final : public UpdateHost
+    {
+    public:
+        InstallHost (std::function<void (bool)> f, std::weak_ptr<bool> service)
+            : finished (std::move (f))
+            , serviceAlive (std::move (service))
+        {
+        }
+
+        // A window ends without resumeAfterInstall when it was cancelled before the transfer
+        // (nothing written) or when the transfer wrote to the interface (the relaunch follows).
+        ~InstallHost() override { end (transferStarted); }
+
+        void clearUpdateBusy() override {}
+        void stopForInstall() override { transferStarted = true; }
+        void resumeAfterInstall() override { end (false); }
+
+    private:
+        void end (bool installed)
+        {
+            if (auto f = std::exchange (finished, nullptr); f && ! serviceAlive.expired())
+                f (installed);
+        }
+
+        std::function<void (bool)> finished;
+        std::weak_ptr<bool> serviceAlive;
+        bool transferStarted = false;
+    };
+} // namespace
+
+ServerUpdateService::ServerUpdateService (const juce::String& appVersion, const juce::String& firmwareVersion)
+    : update (appVersion, firmwareVersion)
+{
+}
+
+ServerUpdateService::~ServerUpdateService()
+{
+    // The page that owns the service is going: its window goes without calling back into it.
+    alive.reset();
+    window.reset();
+}
+
+void ServerUpdateService::checkForUpdates (HardwareType hardware, std::function<void (eUpdateTarget)> done)
+{
+    update.TriggerNewVersionCheck (hardware,
+                                   [done = std::move (done)] (eUpdateTarget target)
+                                   {
+                                       if (done)
+                                           done (target);
+                                   });
+}
+
+void ServerUpdateService::offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,
+                                       HardwareType hardware, component::UpdateBusyFlag::Claim claim)
+{
+    auto* pageHost = dynamic_cast<UpdateHost*> (&page);
+    if (pageHost == nullptr)
+    {
+        // Every device page is an update host; anything else cannot be stopped for firmware.
+        spdlog::error ("An update offer came from a component that is no device page; nothing is shown.");
+        return; // the claim goes, and with it the busy flag
+    }
+    auto host = std::make_unique<ClaimedHost> (*pageHost, std::move (claim), alive);
+    auto* opened = update.UpdateUsingRemoteSoftwareVersion (device, target, *host, hardware);
+    opened->keepHost (std::move (host));
+    window = opened;
+}
+
+void ServerUpdateService::installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+                                           std::function<void (bool installed)> finished)
+{
+    auto host = std::make_unique<InstallHost> (std::move (finished), alive);
+    auto* opened = update.UpdateFirmware (&device, std::move (firmware), *host);
+    opened->keepHost (std::move (host));
+    window = opened;
+}
+} // namespace sorvik::update

@@ -1,0 +1,314 @@
+#include "AllocationCount.h"
+#include "PageRig.h"
+
+#include "app/userdata/UserSettings.h"
+#include "device/emulated/Faults.h"
+#include "ui/editors/PresetComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace sorvik::test
+{
+namespace
+{
+    using component::Distributor;
+    using component::kordan6::Kordan6Component;
+    using testing_support::waitFor;
+
+    /** Notes, in a shared trace, its name and what the tree held when it was ticked. */
+    struct TraceListener : Distributor::Listener
+    {
+        TraceListener (std::string n, std::string& t, std::function<std::string()> look)
+            : name (std::move (n))
+            , trace (t)
+            , peek (std::move (look))
+        {
+        }
+        void tick() override { trace += name + peek() + " "; }
+
+        std::string name;
+        std::string& trace;
+        std::function<std::string()> peek;
+    };
+
+    bool auxConnectedInTree (Kordan6Component& page)
+    {
+        return static_cast<bool> (propertyAt (page, "AuxIn/Connected")->getStoredValue());
+    }
+
+    TEST (Kordan6Page, TicksItsListenersInOrderAfterTheTreeHasTakenTheDevicesValues)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        ASSERT_TRUE (page.isOperable());
+        page.StopProcessing(); // the test drives the cycles itself
+        ASSERT_TRUE (auxConnectedInTree (page));
+
+        std::string trace;
+        const auto aux = [&] { return auxConnectedInTree (page) ? "+" : "-"; };
+        TraceListener a ("A", trace, aux), b ("B", trace, aux);
+        Distributor::Registration ra (page.distributor, a), rb (page.distributor, b);
+
+        k6.iface->setAuxConnected (false);
+        k6.device->tick (true);
+        page.timerCallback();
+        EXPECT_EQ (trace, "A- B- ") << "both ticked, in order, after the pull";
+
+        trace.clear();
+        page.timerCallback();
+        EXPECT_EQ (trace, "A- B- ") << "a listener is ticked on every timer call";
+    }
+
+    TEST (Kordan6Page, CoversInput2WhileTheInputsAreLinked)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        auto* overlay =
+            findComponent<component::Label> (page, [] (component::Label& l) { return l.visibilityIndex == 1; });
+        ASSERT_NE (overlay, nullptr);
+        EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (139, 100, 136, 605));
+
+        auto& linked = propertyAt (page, "Input12StereoLinked")->getValueObject();
+        for (const bool on : {true, false, true})
+        {
+            linked = on;
+            EXPECT_EQ (overlay->isVisible(), on);
+        }
+        EXPECT_TRUE (overlay->getText().isEmpty());
+    }
+
+    TEST (Kordan6Page, WithoutADeviceNeitherPullsNorTicksAndCannotBeOperated)
+    {
+        Kordan6Component page (nullptr, true);
+        std::string trace;
+        TraceListener a ("A", trace, [] { return ""; });
+        Distributor::Registration ra (page.distributor, a);
+
+        page.timerCallback();
+        EXPECT_EQ (trace, "");
+        EXPECT_EQ (page.getTreeData().root, nullptr);
+        EXPECT_FALSE (page.isOperable());
+        EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (1304, 730));
+    }
+
+    TEST (Kordan6Page, IsOperatedOnlyWithFirmwareNewerThan224)
+    {
+        const struct
+        {
+            SRK::usb::FirmwareVersion firmware;
+            const char* text;
+            bool operable;
+        } cases[] = {
+            {{2, 2, 4}, "2.2.4", false},
+            {{2, 2, 5}, "2.2.5", true},
+            {{2, 10, 0}, "2.10.0", true},
+            {{1, 9, 9}, "1.9.9", false},
+        };
+        for (const auto& c : cases)
+        {
+            SRK::Emulated::Kordan6Interface::Options o;
+            o.firmware = c.firmware;
+            EmulatedKordan6 k6 (o);
+            Kordan6Component page (k6.device.get(), k6.usable());
+            EXPECT_EQ (page.firmwareVersion, c.text);
+            EXPECT_EQ (page.isOperable(), c.operable) << c.text;
+            EXPECT_NE (page.getTreeData().root, nullptr) << "an old firmware's tree is still bound beneath the notice";
+        }
+    }
+
+    // A misbehaving interface never leaves a half-built page behind.
+    TEST (Kordan6Page, AnInterfaceInUpdateModeGetsANoticeAndIsNeverPolled)
+    {
+        SRK::Emulated::Kordan6Interface::Options o;
+        o.updateMode = true;
+        EmulatedKordan6 k6 (o);
+        ASSERT_FALSE (k6.usable());
+
+        const auto requestsBefore = k6.iface->requestCount();
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.timerCallback();
+        juce::Thread::sleep (60);
+
+        EXPECT_EQ (k6.iface->requestCount(), requestsBefore);
+        EXPECT_EQ (page.getTreeData().root, nullptr);
+        EXPECT_FALSE (page.isOperable());
+    }
+
+    TEST (Kordan6Page, AFailedFirstExchangeStillGivesAPageThatFollowsTheInterfaceOnceItAnswers)
+    {
+        EmulatedKordan6 k6;
+        k6.iface->faults.error (SRK::Emulated::anyRequest(), 1);
+
+        Kordan6Component page (k6.device.get(), k6.usable());
+        ASSERT_NE (page.getTreeData().root, nullptr);
+        EXPECT_FALSE (auxConnectedInTree (page)) << "the tree starts from empty copies";
+
+        EXPECT_TRUE (waitFor (
+            [&]
+            {
+                page.timerCallback();
+                return auxConnectedInTree (page);
+            }))
+            << "the device thread's next exchange brings the interface's values";
+    }
+
+    TEST (Kordan6Page, AnInterfaceThatLeavesWhileThePageIsBuiltLeavesAPageThatGoesQuietly)
+    {
+        EmulatedKordan6 k6;
+        k6.iface->unplug();
+
+        const auto started = std::chrono::steady_clock::now();
+        {
+            Kordan6Component page (k6.device.get(), k6.usable());
+            page.timerCallback();
+            juce::Thread::sleep (50); // a few failing cycles of the device thread
+        }
+        // A page that waited on the gone interface would hang; a loaded machine only makes it slower.
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (15));
+    }
+
+    TEST (Kordan6Page, ItsTimerAllocatesNothingOnceRunning)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        for (int i = 0; i < 5; ++i)
+        {
+            k6.device->readLevels();
+            k6.device->tick (true);
+            page.timerCallback();
+        }
+
+        for (int i = 0; i < 20; ++i)
+        {
+            k6.device->readLevels(); // the levels move on every cycle
+            k6.device->tick (true);
+            AllocationCount allocations;
+            page.timerCallback();
+            EXPECT_EQ (allocations.count(), 0u) << "tick " << i;
+        }
+    }
+
+    /** Takes no question: a test that meets one fails. */
+    struct NoDialogs : component::PresetDialogs
+    {
+        void ask (const juce::String& title, const juce::String&, const juce::String&, const juce::String&,
+                  std::function<void()>) override
+        {
+            ADD_FAILURE() << "asked: " << title;
+        }
+        void tell (const juce::String& message) override { ADD_FAILURE() << "told: " << message; }
+    };
+
+    TEST (Kordan6Page, AWholeDevicePresetSavedAndLoadedInTheHeaderBringsThePageAndTheInterfaceBack)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        const auto cycle = [&]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                page.timerCallback();
+                k6.device->tick (true);
+            }
+        };
+        auto& phase = propertyAt (page, "Input1/PhaseFlip")->getValueObject();
+        auto& fader = propertyAt (page, "Out34/FaderMixB")->getValueObject();
+        phase = true;
+        fader = -20.0;
+        cycle();
+        const auto settings = k6.iface->settings();
+        const auto mixer = k6.iface->mixer();
+
+        auto* presets = findComponent<component::PresetComboBox> (page);
+        ASSERT_NE (presets, nullptr);
+        NoDialogs dialogs;
+        presets->setDialogs (dialogs);
+        presets->savePreset ("Evening show");
+
+        phase = false;
+        fader = -3.0;
+        cycle();
+        const auto mixerChanged = k6.iface->mixer();
+        ASSERT_NE (std::memcmp (&mixer, &mixerChanged, sizeof (mixer)), 0);
+
+        presets->loadPreset ("Evening show");
+        EXPECT_TRUE (static_cast<bool> (phase.getValue()));
+        EXPECT_DOUBLE_EQ (static_cast<double> (fader.getValue()), -20.0);
+        EXPECT_EQ (presets->getText(), "Evening show");
+        cycle();
+        const auto settingsAfter = k6.iface->settings();
+        const auto mixerAfter = k6.iface->mixer();
+        EXPECT_EQ (std::memcmp (&settings, &settingsAfter, sizeof (settings)), 0) << "the interface's settings";
+        EXPECT_EQ (std::memcmp (&mixer, &mixerAfter, sizeof (mixer)), 0) << "the interface's mixer";
+    }
+
+    class AutomaticUpdateCheck : public ::testing::Test
+    {
+    protected:
+        void TearDown() override { settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, {}); }
+
+        /** Timer calls until the check starts, or 0 when it did not start within 2000 calls. */
+        static int ticksUntilCheck (Kordan6Component& page, int& checks)
+        {
+            page.startUpdateCheck = [&checks] { ++checks; };
+            for (int tick = 1; tick <= 2000; ++tick)
+            {
+                page.timerCallback();
+                if (checks > 0)
+                    return tick;
+            }
+            return 0;
+        }
+    };
+
+    TEST_F (AutomaticUpdateCheck, StartsOnce30SecondsAfterThePageWasBuilt)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+
+        int checks = 0;
+        EXPECT_EQ (ticksUntilCheck (page, checks), 1500);
+        EXPECT_TRUE (page.updateInProgress) << "held until the check's answer comes";
+        for (int i = 0; i < 3000; ++i)
+            page.timerCallback();
+        EXPECT_EQ (checks, 1);
+    }
+
+    TEST_F (AutomaticUpdateCheck, NeverStartsWhenTheUserTurnedItOffOrAnotherUpdateRuns)
+    {
+        EmulatedKordan6 k6;
+        settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, false);
+        {
+            Kordan6Component page (k6.device.get(), k6.usable());
+            page.StopProcessing();
+            int checks = 0;
+            EXPECT_EQ (ticksUntilCheck (page, checks), 0);
+        }
+
+        settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, true);
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        page.updateInProgress = true;
+        int checks = 0;
+        EXPECT_EQ (ticksUntilCheck (page, checks), 0);
+        EXPECT_TRUE (page.updateInProgress) << "the other update action still holds it";
+    }
+
+    TEST_F (AutomaticUpdateCheck, WithoutAnUpdateServiceReleasesTheFlagAtOnce)
+    {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        for (int i = 0; i < 1500; ++i)
+            page.timerCallback();
+        EXPECT_FALSE (page.updateInProgress);
+    }
+} // namespace
+} // namespace sorvik::test

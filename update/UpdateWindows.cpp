@@ -1,0 +1,119 @@
+#include "UpdateWindows.h"
+
+namespace sorvik::update
+{
+namespace
+{
+    using component::BaseUpdateComponent;
+    using component::UpdateComponent;
+    using component::UpdateComponentNoUpdates;
+
+    std::unique_ptr<juce::Component> dialogContent (UpdateDialogController& controller)
+    {
+        if (controller.getState() == eUpdateState::noUpdate)
+        {
+            auto content = std::make_unique<UpdateComponentNoUpdates>();
+            content->show (controller.getView());
+            content->onStandardButton = [&controller] { controller.pressStandardButton(); };
+            return content;
+        }
+        auto content = std::make_unique<UpdateComponent>();
+        content->show (controller.getView());
+        content->onStandardButton = [&controller] { controller.pressStandardButton(); };
+        content->onCancelButton = [&controller] { controller.pressCancelButton(); };
+        return content;
+    }
+
+    std::unique_ptr<juce::Component> localContent (LocalUpdateController& controller)
+    {
+        auto content = std::make_unique<UpdateComponent>();
+        content->show (controller.getView());
+        content->onStandardButton = [&controller] { controller.pressButton(); };
+        content->onCancelButton = [&controller] { controller.pressCancelButton(); };
+        return content;
+    }
+} // namespace
+
+UpdateWindow::UpdateWindow (std::unique_ptr<juce::Component> content)
+    : PopupWindow (juce::translate ("Software update"), std::move (content), false)
+{
+    enterModal();
+}
+
+UpdateWindow::~UpdateWindow() = default;
+
+void UpdateWindow::enterModal()
+{
+    enterModalState (true,
+                     juce::ModalCallbackFunction::create (
+                         [window = SafePointer<UpdateWindow> (this)] (int)
+                         {
+                             if (auto* w = window.getComponent())
+                                 w->modalEnded();
+                         }),
+                     false);
+}
+
+void UpdateWindow::modalEnded()
+{
+    if (isDismissed())
+        return;
+    if (! abandon())
+        enterModal();
+}
+
+void UpdateWindow::closeButtonPressed()
+{
+    if (! isDismissed())
+        abandon();
+}
+
+void UpdateWindow::finish (bool relaunching)
+{
+    dismiss();
+    if (relaunching && relaunch)
+        relaunch();
+}
+
+RemoteUpdateWindow::RemoteUpdateWindow (std::unique_ptr<UpdateDialogController> c)
+    : UpdateWindow (dialogContent (*c))
+    , controller (std::move (c))
+    , content (dynamic_cast<BaseUpdateComponent*> (getContentComponent()))
+{
+    controller->onChanged = [this] { refresh(); };
+    controller->onExit = [this] (UpdateDialogController::Exit e)
+    { finish (e == UpdateDialogController::Exit::relaunch); };
+}
+
+RemoteUpdateWindow::~RemoteUpdateWindow()
+{
+    controller->onChanged = nullptr;
+    controller->onExit = nullptr;
+    controller.reset(); // before the content it drew on
+}
+
+void RemoteUpdateWindow::refresh()
+{
+    if (auto* updates = dynamic_cast<UpdateComponent*> (content))
+        updates->show (controller->getView());
+    else if (auto* none = dynamic_cast<UpdateComponentNoUpdates*> (content))
+        none->show (controller->getView());
+}
+
+LocalUpdateWindow::LocalUpdateWindow (std::unique_ptr<LocalUpdateController> c)
+    : UpdateWindow (localContent (*c))
+    , controller (std::move (c))
+    , content (dynamic_cast<UpdateComponent*> (getContentComponent()))
+{
+    controller->onChanged = [this] { content->show (controller->getView()); };
+    controller->onExit = [this] (LocalUpdateController::Exit e)
+    { finish (e == LocalUpdateController::Exit::relaunch); };
+}
+
+LocalUpdateWindow::~LocalUpdateWindow()
+{
+    controller->onChanged = nullptr;
+    controller->onExit = nullptr;
+    controller.reset();
+}
+} // namespace sorvik::update

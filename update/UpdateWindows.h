@@ -1,0 +1,88 @@
+#pragma once
+
+#include "LocalUpdateController.h"
+#include "Relaunch.h"
+#include "UpdateComponents.h"
+#include "UpdateDialogController.h"
+
+#include "ui/widgets/PopupWindow.h"
+
+#include <functional>
+#include <memory>
+
+namespace sorvik::update
+{
+/**
+    The frame of both update windows: "Software update", 420 × 190, with the system's
+    title bar but none of its buttons, not resizable, centred and modal from the start.
+    Nobody owns it: it deletes itself, from the message loop, when its controller ends.
+
+    Nothing but the controller ends it. The window manager's close and the shell taking
+    modal windows away (an interface came or went) ask the controller to abandon the
+    window, which it does only while the page has not been stopped for the firmware;
+    otherwise the window stays, modal, until its own buttons end it.
+*/
+class UpdateWindow : public component::PopupWindow
+{
+public:
+    explicit UpdateWindow (std::unique_ptr<juce::Component> content);
+    ~UpdateWindow() override;
+
+    void closeButtonPressed() override;
+
+    /** What the window does after firmware went into the interface: relaunchAction() unless set otherwise. */
+    std::function<void()> relaunch = [] { relaunchAction()(); };
+
+    /** Keeps the host that the window's controller reports to for as long as the window lives. */
+    void keepHost (std::unique_ptr<UpdateHost> host) { keptHost = std::move (host); }
+
+protected:
+    /** Ends the window; with relaunching, runs relaunch first. */
+    void finish (bool relaunching);
+
+    /** Asks the controller to end the window from outside; false when it must stay. */
+    virtual bool abandon() = 0;
+
+private:
+    void enterModal();
+    void modalEnded();
+
+    std::unique_ptr<UpdateHost> keptHost; // goes after the controller that reports to it
+};
+
+/** The update dialog: the offer, the downloads, the installation, or the no-update message. */
+class RemoteUpdateWindow : public UpdateWindow
+{
+public:
+    /** Shows the controller's state at once and follows it. */
+    explicit RemoteUpdateWindow (std::unique_ptr<UpdateDialogController> controller);
+    ~RemoteUpdateWindow() override;
+
+    UpdateDialogController& getController() const noexcept { return *controller; }
+    component::BaseUpdateComponent& getContent() const noexcept { return *content; }
+
+private:
+    bool abandon() override { return controller->abandon(); }
+    void refresh();
+
+    std::unique_ptr<UpdateDialogController> controller;
+    component::BaseUpdateComponent* content; // owned by the window
+};
+
+/** The installation of a firmware file the user picked. */
+class LocalUpdateWindow : public UpdateWindow
+{
+public:
+    explicit LocalUpdateWindow (std::unique_ptr<LocalUpdateController> controller);
+    ~LocalUpdateWindow() override;
+
+    LocalUpdateController& getController() const noexcept { return *controller; }
+    component::UpdateComponent& getContent() const noexcept { return *content; }
+
+private:
+    bool abandon() override { return controller->abandon(); }
+
+    std::unique_ptr<LocalUpdateController> controller;
+    component::UpdateComponent* content; // owned by the window
+};
+} // namespace sorvik::update
