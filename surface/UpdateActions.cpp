@@ -16,6 +16,14 @@ void UpdatePage::stopForInstall()
             host->firmwareInstallStarted();
 }
 
+void UpdatePage::resumeAfterInstall()
+{
+    resumePolling();
+    if (auto* component = dynamic_cast<juce::Component*> (this))
+        if (auto* host = PageHost::of (*component))
+            host->firmwareInstallEnded();
+}
+
 namespace
 {
     /** Whether the device object is open; a device that cannot even say counts as closed. */

@@ -31,13 +31,16 @@ public:
 
     /** Stops the interface timer, then the device thread, and returns once the thread has ended. */
     virtual void stopPolling() = 0;
-    /** After an installation that left the interface as it was: the device thread, then the interface timer, run again. */
+    /** After an installation that left the interface as it was: the device thread, then the interface timer, run again.
+     */
     virtual void resumePolling() = 0;
     /** Whether the device thread runs. */
     virtual bool isPolling() const = 0;
 
     void clearUpdateBusy() final { getUpdateBusy().clear(); }
-    /** Stops polling and deletes the host's hot-plug detector until the program starts again. */
+    /** Stops polling and stops the host's hot-plug detector while firmware goes in. */
     void stopForInstall() final;
+    /** After an installation that left the interface as it was: polls again, and the host watches the bus again. */
+    void resumeAfterInstall() final;
 };
 } // namespace sorvik::component

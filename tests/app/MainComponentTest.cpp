@@ -150,9 +150,9 @@ TEST_F (MainComponentTest, anInterfaceRewrittenDuringAnInstallIsShownAfreshWithI
     auto kordan6 = plugInKordan6();
     auto main = makeMainComponent();
     ASSERT_EQ (shown (*main), "Kordan 6");
-    auto* before = dynamic_cast<component::PlaceholderPage*> (main->getPage());
+    auto* before = dynamic_cast<component::kordan6::Kordan6Component*> (main->getPage());
     ASSERT_NE (before, nullptr);
-    ASSERT_TRUE (before->getDetails().joinIntoString (" ").contains ("2.3.0"));
+    ASSERT_EQ (before->getFirmwareVersion(), "2.3.0");
 
     {
         component::ScopedFirmwareInstall install (*main->getPage());
@@ -175,8 +175,8 @@ TEST_F (MainComponentTest, anInterfaceRewrittenDuringAnInstallIsShownAfreshWithI
     ASSERT_TRUE (pumpUntil (
         [&]
         {
-            auto* page = dynamic_cast<component::PlaceholderPage*> (main->getPage());
-            return page != nullptr && page->getDetails().joinIntoString (" ").contains ("2.4.0");
+            auto* page = dynamic_cast<component::kordan6::Kordan6Component*> (main->getPage());
+            return page != nullptr && page->getFirmwareVersion() == "2.4.0";
         },
         10000))
         << "the page still shows the device object the download closed";

@@ -1,12 +1,13 @@
-// The Kordan 6 settings page over an emulated interface, with each of its sections open.
+// The Kordan 6 settings page over the page of an emulated interface, with each of its sections open.
 
 #include "Scene.h"
 
-#include "EmulatedKordan6Page.h"
+#include "Kordan6PageScene.h"
 
-#include "surface/UpdatePage.h"
 #include "surface/kordan6/SettingsPage.h"
 #include "tree/Binding.h"
+#include "tree/Identifiers.h"
+#include "tree/TreeItems.h"
 
 namespace tonvane::snapshot
 {
@@ -14,54 +15,31 @@ namespace
 {
     using namespace sorvik;
 
-    /** What the settings page needs of a Kordan 6 page, over an emulated interface whose override is on. */
-    class SettingsHost : public juce::Component,
-                         public ref::ComponentIdentity<ref::Identity>,
-                         public component::DeviceRoot,
-                         public component::UpdatePage
-    {
-    public:
-        SettingsHost()
-            : ComponentIdentity (id::Main, true)
-        {
-            emulated.set ("HardwareBox/Input12Source", 4); // Mix A on USB channels 1/2
-        }
-
-        tree::TreeData& getTreeData() const override { return emulated.getTreeData(); }
-        SRK::SorvikDevice* getUpdateDevice() const noexcept override { return emulated.device.get(); }
-        component::UpdateBusyFlag& getUpdateBusy() noexcept override { return *busy; }
-        juce::String getApplicationVersion() const override { return "5.2.2"; }
-        juce::String getFirmwareVersion() const override { return "2.3.0"; }
-        void stopPolling() override {}
-        void resumePolling() override {}
-        bool isPolling() const override { return false; }
-
-    private:
-        EmulatedKordan6Page emulated;
-        std::shared_ptr<component::UpdateBusyFlag> busy = std::make_shared<component::UpdateBusyFlag>();
-    };
-
-    /** The settings page bound to the host's tree, with one section open (-1: none). */
+    /** The settings page of a page whose input 1/2 override is on, bound to its tree, with one section open (-1: none).
+     */
     class SettingsScene : public juce::Component
     {
     public:
         explicit SettingsScene (int openSection)
         {
-            addAndMakeVisible (host);
-            settings = std::make_unique<component::kordan6::SettingsComponent_Kordan6> (&host, host, [] {});
-            host.addAndMakeVisible (*settings);
-            tree::bindPropertiesToComponents (settings.get(), host.getTreeData().root.get());
+            auto& page = pageScene.getPage();
+            const ref::Path overridePath ({id::Main, id::HardwareBox, id::Input12Source}, false);
+            if (auto* source = tree::findProperty (page.getTreeData().root.get(), overridePath))
+                source->getValueObject() = 4; // Mix A on USB channels 1/2
+
+            settings = std::make_unique<component::kordan6::SettingsComponent_Kordan6> (&page, page, [] {});
+            tree::bindPropertiesToComponents (settings.get(), page.getTreeData().root.get());
+            addAndMakeVisible (*settings);
             auto& sections = settings->getSections();
             if (openSection >= 0)
                 sections.setPanelSize (settings->getSection (openSection), sections.getHeight(), false);
             setSize (settings->getWidth(), settings->getHeight());
-            host.setBounds (getLocalBounds());
         }
 
         ~SettingsScene() override { settings.reset(); }
 
     private:
-        SettingsHost host;
+        Kordan6PageScene pageScene{{0, 0, 1304, 730}, {}};
         std::unique_ptr<component::kordan6::SettingsComponent_Kordan6> settings;
     };
 

@@ -1,6 +1,5 @@
 #include "Kordan6SettingsRig.h"
 
-#include "surface/FirmwareInstallWindow.h"
 #include "surface/PageHost.h"
 #include "surface/kordan6/FirmwarePrompt.h"
 #include "update/FirmwareFile.h"
@@ -105,8 +104,8 @@ namespace
         EXPECT_EQ (prompt.firmwareTitleLabel.getBounds(), juce::Rectangle<int> (450, 225, 450, 40));
         EXPECT_EQ (prompt.firmwareLine3Label.getBounds(), juce::Rectangle<int> (450, 345, 450, 25));
         EXPECT_EQ (prompt.firmwareTitleLabel.getText(), "Firmware update required");
-        EXPECT_EQ (prompt.firmwareLine1Label.getText() + " " + prompt.firmwareLine2Label.getText() + " "
-                       + prompt.firmwareLine3Label.getText(),
+        EXPECT_EQ (prompt.firmwareLine1Label.getText() + " " + prompt.firmwareLine2Label.getText() + " " +
+                       prompt.firmwareLine3Label.getText(),
                    "Please disconnect or turn off any speakers and headphones before updating to the latest firmware");
         EXPECT_TRUE (prompt.updateFirmwareButton.font->isBold());
         EXPECT_EQ (prompt.updateFirmwareButton.font->getHeight(), 20.0f);
@@ -267,20 +266,13 @@ namespace
         chooseByHand (fileOf (firmwareFor (5, {2, 4, 0})));
         ASSERT_EQ (page.trace, Trace{"stop"});
 
-        juce::Component::SafePointer<component::FirmwareInstallContent> content;
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* window = dynamic_cast<juce::DocumentWindow*> (juce::Desktop::getInstance().getComponent (i)))
-                if (auto* c = dynamic_cast<component::FirmwareInstallContent*> (window->getContentComponent()))
-                    content = c;
-        ASSERT_NE (content, nullptr) << "the installation window is open";
-        content->onInstallClicked();
-        ASSERT_TRUE (pumpUntil ([&] { return host.ended == 1; }, std::chrono::seconds (30)));
-        EXPECT_EQ (content->getStage(), component::FirmwareInstallContent::Stage::installed);
-        content->onCloseClicked();
-        ASSERT_TRUE (pumpUntil ([&] { return content == nullptr; }));
-
-        EXPECT_EQ (host.rewritten, 1);
-        EXPECT_FALSE (page.busy());
+        update::LocalUpdateWindow* window = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
+            << "the installation window is open";
+        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
+        auto& content = window->getContent();
+        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, std::chrono::seconds (30)));
+        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));
         EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));

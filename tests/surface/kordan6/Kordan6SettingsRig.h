@@ -9,6 +9,7 @@
 #include "ui/ComponentIdentity.h"
 #include "ui/LookAndFeel.h"
 #include "ui/UiTest.h"
+#include "update/UpdateWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,17 @@
 namespace sorvik::test
 {
 /** Runs the message loop (the test runs on the message thread) until done() holds or the limit passes. */
+/** The open installation window of a firmware transfer, or null. */
+inline update::LocalUpdateWindow* openInstallWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<update::LocalUpdateWindow*> (desktop.getComponent (i));
+            window != nullptr && ! window->isDismissed())
+            return window;
+    return nullptr;
+}
+
 inline bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds (5))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
