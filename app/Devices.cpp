@@ -58,4 +58,10 @@ std::vector<SRK::SorvikDeviceID> Devices::idsOf (tDeviceTypesPresent family) con
         ids.push_back (device->id());
     return ids;
 }
+
+void Devices::forget (const SRK::SorvikDeviceID& id)
+{
+    for (auto* list : {&kordan6Devices, &kordan2Devices})
+        list->remove_if ([&] (const auto& device) { return device->id() == id; });
+}
 } // namespace dev

@@ -43,6 +43,12 @@ public:
     /** The identities of the family's device objects, in list order. */
     std::vector<SRK::SorvikDeviceID> idsOf (tDeviceTypesPresent family) const;
 
+    /**
+        Drops the device object of an interface (no page may use it any more), so that the
+        next update of the list opens the interface afresh.
+    */
+    void forget (const SRK::SorvikDeviceID& id);
+
 private:
     DeviceList& listOf (tDeviceTypesPresent family);
 

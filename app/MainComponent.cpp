@@ -12,6 +12,8 @@
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 
+#include <utility>
+
 namespace sorvik
 {
 namespace
@@ -329,8 +331,26 @@ void MainComponent::firmwareInstallEnded()
     }
 }
 
+void MainComponent::shownInterfaceRewritten()
+{
+    reopenShown = true;
+}
+
 void MainComponent::catchUpOnTheBus()
 {
+    if (std::exchange (reopenShown, false) && page != nullptr)
+        if (const auto flashed = switching.shownId())
+        {
+            // Its page shows a device object that the download closed. The page goes first,
+            // then the interface counts as gone, so that its arrival (now or once it is back)
+            // shows it afresh, opened anew, with the firmware it now runs.
+            const auto id = *flashed;
+            removePage();
+            handle ({id, false});
+            devices.forget (id);
+            applySize();
+        }
+
     startDetection();
     // The detector reports every attached interface before its constructor returns.
     const auto startupReports = events.takeAll();

@@ -60,6 +60,7 @@ public:
 
     void firmwareInstallStarted() override;
     void firmwareInstallEnded() override;
+    void shownInterfaceRewritten() override;
     void bringWindowToFront() override;
 
 private:
@@ -99,5 +100,6 @@ private:
     dev::tDeviceTypesPresent settleFamily = dev::kNoDevice;
     int installs = 0;
     bool catchUpPending = false;
+    bool reopenShown = false; // a download went through the shown interface: show it afresh
 };
 } // namespace sorvik

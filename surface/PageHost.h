@@ -23,6 +23,14 @@ public:
     /** The download has ended, successfully or not: the host watches the bus again and catches up on what it missed. */
     virtual void firmwareInstallEnded() = 0;
 
+    /**
+        Told before firmwareInstallEnded() when the download reached the shown interface:
+        it went through its update mode, and the device object under its page was closed
+        for the download. The host then takes that page down and shows the interface
+        afresh once it is back, with the firmware it now runs.
+    */
+    virtual void shownInterfaceRewritten() {}
+
     /** Brings the program's window to the front (the interface's custom button asks for it). */
     virtual void bringWindowToFront() = 0;
 
@@ -52,13 +60,21 @@ public:
     ~ScopedFirmwareInstall()
     {
         if (auto* host = dynamic_cast<PageHost*> (hostComponent.getComponent()))
+        {
+            if (rewritten)
+                host->shownInterfaceRewritten();
             host->firmwareInstallEnded();
+        }
     }
+
+    /** The download reached the interface (see PageHost::shownInterfaceRewritten). */
+    void interfaceRewritten() noexcept { rewritten = true; }
 
     ScopedFirmwareInstall (const ScopedFirmwareInstall&) = delete;
     ScopedFirmwareInstall& operator= (const ScopedFirmwareInstall&) = delete;
 
 private:
     juce::Component::SafePointer<juce::Component> hostComponent;
+    bool rewritten = false;
 };
 } // namespace sorvik::component

@@ -1,5 +1,7 @@
 #include "app/userdata/ChoiceLists.h"
 
+#include "app/userdata/UserSettings.h"
+
 #include "device/DeviceTypes.h"
 
 namespace sorvik::co
@@ -75,6 +77,36 @@ const std::vector<ChannelItem>& getChannelItemNames()
         {6, "Input 13/14", "Loopback2", {}},
         {7, "Input 15/16", "Loopback3", {}},
         {99, "Input 17/18", "Mic/Line/Instr. 1/2", {}},
+    };
+    return items;
+}
+
+juce::String userChannelName (const ChannelItem& item)
+{
+    // Without a path the key would be "ChannelNames." alone, shared by every such pair.
+    if (item.namePath.isEmpty())
+        return item.defaultName;
+    const auto name = settings::UserKey{settings::k_channelNames}.getValue (item.namePath, {});
+    return name.isNotEmpty() ? name : item.defaultName;
+}
+
+const std::vector<EnumItem>& getMasterSliderMappings()
+{
+    static const std::vector<EnumItem> items{
+        {0, juce::translate ("None"), {}},
+        {1, juce::translate ("Speakers"), {}},
+        {2, juce::translate ("Headphone 1"), {}},
+        {4, juce::translate ("Headphone 2"), {}},
+    };
+    return items;
+}
+
+const std::vector<EnumItem>& getLEDBrightnesses()
+{
+    static const std::vector<EnumItem> items{
+        {1, juce::translate ("Low"), {}},
+        {0, juce::translate ("Medium"), {}},
+        {2, juce::translate ("High"), {}},
     };
     return items;
 }

@@ -48,4 +48,19 @@ const std::vector<EnumItem>& Kordan2_GetMasterSliderMappings();
 const std::vector<EnumItem>& Kordan2_GetLEDBrightnesses();
 /** The nine channel pairs of the Kordan 6 (ids 0 to 7 and 99), in English. */
 const std::vector<ChannelItem>& getChannelItemNames();
+
+/**
+    The name the user gave the source of a channel pair (the user setting "ChannelNames."
+    and its name path), or its default name. A pair whose source has no name path has no
+    user name, and a name stored empty counts as none.
+*/
+juce::String userChannelName (const ChannelItem& item);
+
+/**
+    The Kordan 6 outputs its native volume keys can be mapped to: None 0, Speakers 1,
+    Headphone 1 2, Headphone 2 4 (the interface's own values); texts translated at the first call.
+*/
+const std::vector<EnumItem>& getMasterSliderMappings();
+/** The Kordan 6 LED brightness levels Low 1, Medium 0, High 2; texts translated at the first call. */
+const std::vector<EnumItem>& getLEDBrightnesses();
 } // namespace sorvik::co

@@ -20,29 +20,7 @@ namespace
 {
     /** 1500 ticks of 20 ms: the automatic update check runs 30 s after the page was built. */
     constexpr int updateCheckDelayTicks = 1500;
-
-    // Major, minor and patch compared as numbers; false unless both texts have exactly three parts.
-    bool isVersionNumberHigher (const juce::String& reference, const juce::String& tested)
-    {
-        const auto a = juce::StringArray::fromTokens (reference, ".", {});
-        const auto b = juce::StringArray::fromTokens (tested, ".", {});
-        if (a.size() != 3 || b.size() != 3)
-            return false;
-        for (int i = 0; i < 3; ++i)
-            if (a[i].getIntValue() != b[i].getIntValue())
-                return b[i].getIntValue() > a[i].getIntValue();
-        return false;
-    }
-
-    void setUpNotice (juce::Label& label, const juce::String& text, juce::Font font)
-    {
-        label.setText (text, juce::dontSendNotification);
-        label.setFont (font);
-    }
 } // namespace
-
-const juce::String Kordan6Component::strMinimumFwVersion =
-    juce::String (2) + "." + juce::String (2) + "." + juce::String (4);
 
 Kordan6Component::Kordan6DeviceThread::Kordan6DeviceThread (SRK::Kordan6::Kordan6Device* d)
     : DeviceThread ("DeviceThread: K6")
@@ -109,6 +87,7 @@ Kordan6Component::Kordan6Component (SRK::Kordan6::Kordan6Device* d, bool usable)
     , rowFiller (kColorEmptyPanelBackground)
     , captionFiller (kColorEmptyPanelBackground)
     , deviceThread (d)
+    , automaticUpdateCheck (*this, false)
 {
     setOpaque (true);
     addSections();
@@ -116,15 +95,25 @@ Kordan6Component::Kordan6Component (SRK::Kordan6::Kordan6Device* d, bool usable)
 
     tooltips.loadTooltips (platform::systemLanguageCode(), "en");
 
+    // Above every section: the tour's members start hidden.
+    std::array<juce::Component*, OnboardingTour::numberOfSections> overlays{};
+    for (std::size_t k = 0; k < overlays.size(); ++k)
+        overlays[k] = &sectionOverlays[k];
+    onboarding = std::make_unique<OnboardingTour> (*this, overlays, statusBar);
+
     if (deviceUsable && device != nullptr)
         startPolling();
     if (! isOperable())
-        showFirmwareNotice();
+        showFirmwarePrompt();
 
     setSize (layout::pageWidth, layout::pageHeight);
 
-    if (isOperable() && updateSettingsKey.getBoolValue (settings::k_automaticUpdates, true))
-        updateCheckCountdown = updateCheckDelayTicks;
+    if (! isOperable())
+        return;
+    // Armed on every page that runs; whether the user wants it is read when it fires.
+    updateCheckCountdown = updateCheckDelayTicks;
+    if (OnboardingTour::isDueOnThisRun())
+        onboarding->switchToOnboardingDisplay (OnboardingTour::welcome);
 }
 
 Kordan6Component::~Kordan6Component()
@@ -206,29 +195,22 @@ void Kordan6Component::startPolling()
     startTimer (20);
     frameAlignment.alignAtNextFrame();
 
-    if (const auto info = device->deviceInfo())
-        firmwareVersion =
-            juce::String (info->fwMajor) + "." + juce::String (info->fwMinor) + "." + juce::String (info->fwPatch);
-    firmwareAccepted = isVersionNumberHigher (strMinimumFwVersion, firmwareVersion);
+    firmwareVersion = firmwareVersionOf (device);
+    firmwareAccepted = isFirmwareAccepted (firmwareVersion);
 }
 
-void Kordan6Component::showFirmwareNotice()
+void Kordan6Component::showFirmwarePrompt()
 {
-    // The whole page lies dimmed beneath the notice and takes no clicks.
+    // The whole page lies dimmed beneath the prompt and takes no clicks; adding brings each overlay to the front.
     for (auto& overlay : sectionOverlays)
         addAndMakeVisible (overlay);
-
-    setUpNotice (firmwareTitleLabel, TRANS ("Firmware update required"),
-                 juce::Font (fonts::getFontName(), 33.0f, juce::Font::bold));
-    setUpNotice (firmwareLine1Label, TRANS ("Please disconnect or turn off any"), fonts::Default (25.0f));
-    setUpNotice (firmwareLine2Label, TRANS ("speakers and headphones before"), fonts::Default (25.0f));
-    setUpNotice (firmwareLine3Label, TRANS ("updating to the latest firmware"), fonts::Default (25.0f));
-    for (auto* label : {&firmwareTitleLabel, &firmwareLine1Label, &firmwareLine2Label, &firmwareLine3Label})
-        addAndMakeVisible (label);
+    firmwarePrompt = std::make_unique<FirmwarePrompt> (*this);
+    addAndMakeVisible (*firmwarePrompt);
 }
 
 void Kordan6Component::closeAllWindows()
 {
+    mainHeader.closeSettingsWindow();
     autoSetupWindow.reset();
     for (auto* input : {&input1, &input2})
         input->closeEditorWindows();
@@ -236,8 +218,23 @@ void Kordan6Component::closeAllWindows()
         strip->closeEditorWindows();
 }
 
-// The tour comes with its own stages; until then there is nothing to start.
-void Kordan6Component::startOnboarding() {}
+void Kordan6Component::startOnboarding()
+{
+    onboarding->startOnboarding();
+}
+
+SRK::SorvikDevice* Kordan6Component::getUpdateDevice() const noexcept
+{
+    return device;
+}
+
+void Kordan6Component::resumePolling()
+{
+    if (! deviceUsable || device == nullptr)
+        return;
+    deviceThread.startThread();
+    startTimer (20);
+}
 
 void Kordan6Component::setTooltipText (const juce::String& text)
 {
@@ -289,10 +286,8 @@ void Kordan6Component::resized()
 
     if (! isOperable())
     {
-        firmwareTitleLabel.setBounds (450, 225, 450, 40);
-        firmwareLine1Label.setBounds (450, 285, 450, 25);
-        firmwareLine2Label.setBounds (450, 315, 450, 25);
-        firmwareLine3Label.setBounds (450, 345, 450, 25);
+        if (firmwarePrompt != nullptr)
+            firmwarePrompt->setBounds (getLocalBounds());
     }
 }
 
@@ -316,11 +311,10 @@ void Kordan6Component::countDownToUpdateCheck()
 {
     if (updateCheckCountdown < 1 || --updateCheckCountdown > 0)
         return;
-    if (updateInProgress.exchange (true))
-        return; // another update action runs; the automatic check is skipped
-    if (startUpdateCheck)
-        startUpdateCheck();
-    else
-        updateInProgress = false;
+    // Read now: the user may have turned it off since the page was built (in the tour, say).
+    if (! updateSettingsKey.getBoolValue (settings::k_automaticUpdates, true))
+        return;
+    // Dropped when another update action holds the page's flag.
+    automaticUpdateCheck.checkForUpdates (false, UpdateActions::Asker::automatic);
 }
 } // namespace sorvik::component::kordan6

@@ -8,13 +8,17 @@
 #include "surface/FrameAlignment.h"
 #include "surface/OwnerSafePointer.h"
 #include "surface/RepaintGathering.h"
+#include "surface/UpdateActions.h"
+#include "surface/UpdatePage.h"
 #include "surface/kordan6/CommonChannelPanel.h"
 #include "surface/kordan6/EditorWindows.h"
+#include "surface/kordan6/FirmwarePrompt.h"
 #include "surface/kordan6/InputChannelPanel.h"
 #include "surface/kordan6/Kordan6ControlIds.h"
 #include "surface/kordan6/Kordan6Layout.h"
 #include "surface/kordan6/MainHeader.h"
 #include "surface/kordan6/MixerPanel.h"
+#include "surface/kordan6/OnboardingTour.h"
 #include "surface/kordan6/OutputChannelPanel.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
@@ -40,8 +44,9 @@ namespace sorvik::component::kordan6
     copies and ticks the editors' graphs.
 
     An interface in update mode, or one whose firmware is not newer than the minimum,
-    gets a dimmed page with a firmware notice instead: no tree, or a tree nobody can
-    operate, and only the notice to read.
+    gets a dimmed page under the firmware prompt instead: no tree, or a tree nobody can
+    operate, and only the prompt's buttons to click. A page that can be operated shows
+    the first-use tour over itself until the user has finished or skipped it once.
 
     Teardown runs in a fixed order: the device thread ends, then the timer stops, then
     every editor and wizard window closes, and only then do the strips and the tree go.
@@ -51,7 +56,8 @@ class Kordan6Component : public Component,
                          public ref::ComponentIdentity<ref::Identity>,
                          public DeviceRoot,
                          public tooltips::TooltipDisplayComponent,
-                         public DevicePage
+                         public DevicePage,
+                         public UpdatePage
 {
 public:
     /** The page's device thread: the levels, then a full exchange, every 20 ms. */
@@ -67,9 +73,6 @@ public:
     private:
         SRK::Kordan6::Kordan6Device* const device;
     };
-
-    /** Firmware must be newer than this for the page to be operated. */
-    static const juce::String strMinimumFwVersion;
 
     /** The device stays the caller's; it may be null. deviceUsable is false for an interface in update mode. */
     Kordan6Component (SRK::Kordan6::Kordan6Device* device, bool deviceUsable);
@@ -90,7 +93,15 @@ public:
     void timerCallback() override;
 
     /** Whether the device thread runs. */
-    bool isPolling() const { return deviceThread.isThreadRunning(); }
+    bool isPolling() const override { return deviceThread.isThreadRunning(); }
+
+    SRK::SorvikDevice* getUpdateDevice() const noexcept override;
+    UpdateBusyFlag& getUpdateBusy() noexcept override { return *updateBusy; }
+    juce::String getApplicationVersion() const override { return appVersion; }
+    juce::String getFirmwareVersion() const override { return firmwareVersion; }
+    void stopPolling() override { StopProcessing(); }
+    /** Runs the device thread, then the interface timer, again; only on a page that polls at all. */
+    void resumePolling() override;
 
     /** Whether the page can be operated: the interface is usable and its firmware is new enough. */
     bool isOperable() const noexcept { return deviceUsable && firmwareAccepted; }
@@ -98,20 +109,24 @@ public:
     /** Closes every editor window of the strips and the setup wizard. */
     void closeAllWindows();
 
-    /** Starts the onboarding tour over the page. */
+    /** Starts the onboarding tour over the page, at its welcome stage. */
     void startOnboarding();
 
-    /**
-        Starts the automatic update check; called once, when the countdown ends, while no
-        other update action holds updateInProgress. It must return at once: the answer
-        comes later and whoever gets it clears updateInProgress. Until the update service
-        is built in, there is no check and the flag is cleared again at once.
-    */
-    std::function<void()> startUpdateCheck;
+    /** The settings window the header opened, or null. */
+    SettingsWindow* getSettingsWindow() const noexcept { return mainHeader.getSettingsWindow(); }
+    /** The prompt of a page that cannot be operated, or null. */
+    FirmwarePrompt* getFirmwarePrompt() const noexcept { return firmwarePrompt.get(); }
+    /** The tour over the page. */
+    OnboardingTour& getOnboarding() const noexcept { return *onboarding; }
+    MainHeader& getMainHeader() noexcept { return mainHeader; }
 
     SRK::Kordan6::Kordan6Device* const device;
     const bool deviceUsable;
-    std::atomic<bool> updateInProgress{false};
+    /**
+        Set while an update check, offer or installation started from this page runs; it
+        lives in a shared pointer, so that an update window may hold it beyond the page.
+    */
+    const std::shared_ptr<UpdateBusyFlag> updateBusy = std::make_shared<UpdateBusyFlag>();
     juce::String appVersion;
     juce::String firmwareVersion;
 
@@ -120,7 +135,7 @@ private:
     void addSections();
     void declareConnectedStates();
     void startPolling();
-    void showFirmwareNotice();
+    void showFirmwarePrompt();
     void countDownToUpdateCheck();
 
     mutable tree::TreeData treeData;
@@ -152,14 +167,16 @@ private:
     /** One per section of the page, hidden until something dims the page. */
     std::array<DarkOverlay, 26> sectionOverlays;
 
-    // The firmware notice of a page that cannot be operated.
-    juce::Label firmwareTitleLabel, firmwareLine1Label, firmwareLine2Label, firmwareLine3Label;
+    // Above the sections: the tour's members, then on a page that cannot be operated the prompt.
+    std::unique_ptr<OnboardingTour> onboarding;
+    std::unique_ptr<FirmwarePrompt> firmwarePrompt;
 
     /** The strips whose repaints are gathered during a refresh, each owned by its strip. */
     RepaintGatherings repaintGatherings;
     FrameAlignment frameAlignment{*this, *this}; // the 20 ms tick in step with the window's frames
 
-    settings::UserKey onboardingSettingsKey{settings::k_general};
+    /** The automatic update check's way to the update service. */
+    UpdateActions automaticUpdateCheck;
     settings::UserKey updateSettingsKey{settings::k_general};
     int updateCheckCountdown = 0;
 

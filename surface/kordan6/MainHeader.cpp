@@ -66,6 +66,8 @@ void MainHeader::resized()
     settingsButton.setBounds (l.settingsButton);
 }
 
-// The settings window comes with the settings page; until then the button opens nothing.
-void MainHeader::onSettingsButtonClicked() {}
+void MainHeader::onSettingsButtonClicked()
+{
+    openSettingsWindow (settingsWindow, *this, deviceRoot, onStartOnboarding);
+}
 } // namespace sorvik::component::kordan6

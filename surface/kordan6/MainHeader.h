@@ -2,6 +2,8 @@
 
 #include "app/presets/PresetsModel.h"
 #include "surface/DeviceRoot.h"
+#include "surface/OwnerSafePointer.h"
+#include "surface/kordan6/SettingsPage.h"
 #include "ui/Panels.h"
 #include "ui/editors/PresetComboBox.h"
 #include "ui/widgets/Button.h"
@@ -14,7 +16,8 @@ namespace sorvik::component::kordan6
 {
 /**
     The top of the Kordan 6 page: the logo, the whole-device preset box, the interface's
-    sample rate and the settings button.
+    sample rate and the settings button. The settings window it opens goes when the
+    header goes (with its page), if the user has not closed it before.
 */
 class MainHeader : public Panel, public DeviceRootReferrer
 {
@@ -25,10 +28,13 @@ public:
 
     void resized() override;
 
-    /** Opens the settings window. */
+    /** Opens the settings window, or brings the open one to the front. */
     void onSettingsButtonClicked();
 
     PresetComboBox& getPresetComboBox() noexcept { return presetComboBox; }
+    Button& getSettingsButton() noexcept { return settingsButton; }
+    SettingsWindow* getSettingsWindow() const noexcept { return settingsWindow.get(); }
+    void closeSettingsWindow() { settingsWindow.reset(); }
 
 private:
     std::unique_ptr<juce::Drawable> logo;
@@ -39,5 +45,6 @@ private:
     ComboBox sampleRateComboBox;
     Button settingsButton;
     std::function<void()> onStartOnboarding;
+    OwnerSafePointer<SettingsWindow> settingsWindow;
 };
 } // namespace sorvik::component::kordan6

@@ -2,6 +2,7 @@
 // follows the interfaces as they come and go.
 #include "ShellSupport.h"
 
+#include "device/kordan6/Kordan6Device.h"
 #include "surface/PageHost.h"
 #include "surface/kordan6/Kordan6Component.h"
 
@@ -142,6 +143,45 @@ TEST_F (MainComponentTest, aFirmwareInstallStopsWatchingUntilItEndsThenCatchesUp
     ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }))
         << "the departure missed during the download was not caught up";
     EXPECT_TRUE (main->isDetecting());
+}
+
+TEST_F (MainComponentTest, anInterfaceRewrittenDuringAnInstallIsShownAfreshWithItsNewFirmware)
+{
+    auto kordan6 = plugInKordan6();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+    auto* before = dynamic_cast<component::kordan6::Kordan6Component*> (main->getPage());
+    ASSERT_NE (before, nullptr);
+    ASSERT_EQ (before->getFirmwareVersion(), "2.3.0");
+
+    {
+        component::ScopedFirmwareInstall install (*main->getPage());
+        dynamic_cast<component::DevicePage*> (main->getPage())->StopProcessing();
+        // The download, on a device object of its own: the interface leaves, takes the
+        // firmware and comes back under the same identity.
+        auto backend = testing_support::quickBackend (bus);
+        backend->enumerate (SRK::Kordan6::defaultConf);
+        const auto id = kordan6->identity();
+        SRK::Kordan6::Kordan6Device device ({id.vendorId, id.productId, id.serial}, SRK::Kordan6::defaultConf,
+                                            std::move (backend));
+        device.updateModeSettleTime = std::chrono::milliseconds (300);
+        ASSERT_TRUE (device.open (false));
+        const auto bytes = SRK::Emulated::firmwareImage ({2, 4, 0}, 4000);
+        SRK::SorvikDeviceFWHolder firmware{SRK::sorvikVendorId, 5, 2, 4, 0, bytes};
+        std::atomic<int> progress{0};
+        ASSERT_EQ (device.doFWDownload (firmware, progress), 1);
+        install.interfaceRewritten();
+    }
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* page = dynamic_cast<component::kordan6::Kordan6Component*> (main->getPage());
+            return page != nullptr && page->getFirmwareVersion() == "2.4.0";
+        },
+        10000))
+        << "the page still shows the device object the download closed";
+    EXPECT_TRUE (main->isDetecting());
+    EXPECT_EQ (main->getKordan6Count(), 1);
 }
 
 TEST_F (MainComponentTest, scalesThePageByTheDimensionThatChanged)

@@ -1,4 +1,5 @@
 #include "AllocationCount.h"
+#include "Kordan6SettingsRig.h"
 #include "PageRig.h"
 
 #include "app/userdata/UserSettings.h"
@@ -248,37 +249,40 @@ namespace
         EXPECT_EQ (std::memcmp (&mixer, &mixerAfter, sizeof (mixer)), 0) << "the interface's mixer";
     }
 
-    class AutomaticUpdateCheck : public ::testing::Test
+    class AutomaticUpdateCheck : public SettingsTest
     {
     protected:
-        void TearDown() override { settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, {}); }
-
-        /** Timer calls until the check starts, or 0 when it did not start within 2000 calls. */
-        static int ticksUntilCheck (Kordan6Component& page, int& checks)
+        /** Timer calls until the page asks the update service, or 0 when it did not within 2000 calls. */
+        int ticksUntilCheck (Kordan6Component& page)
         {
-            page.startUpdateCheck = [&checks] { ++checks; };
             for (int tick = 1; tick <= 2000; ++tick)
             {
                 page.timerCallback();
-                if (checks > 0)
+                if (updates.record->checks > 0)
                     return tick;
             }
             return 0;
         }
+
+        FakeUpdateServices updates;
     };
 
-    TEST_F (AutomaticUpdateCheck, StartsOnce30SecondsAfterThePageWasBuilt)
+    TEST_F (AutomaticUpdateCheck, StartsOnce30SecondsAfterThePageWasBuiltAndHoldsTheFlagUntilAnswered)
     {
         EmulatedKordan6 k6;
         Kordan6Component page (k6.device.get(), k6.usable());
         page.StopProcessing();
 
-        int checks = 0;
-        EXPECT_EQ (ticksUntilCheck (page, checks), 1500);
-        EXPECT_TRUE (page.updateInProgress) << "held until the check's answer comes";
+        EXPECT_EQ (ticksUntilCheck (page), 1500);
+        EXPECT_EQ (updates.record->madeFor.back(), page.firmwareVersion) << "asked for the interface's own firmware";
+        EXPECT_TRUE (page.updateBusy->isBusy()) << "held until the check's answer comes";
         for (int i = 0; i < 3000; ++i)
             page.timerCallback();
-        EXPECT_EQ (checks, 1);
+        EXPECT_EQ (updates.record->checks, 1);
+
+        updates.answerCheck (update::eUpdateTarget::none);
+        EXPECT_TRUE (updates.record->offers.empty()) << "nothing newer: no window";
+        EXPECT_FALSE (page.updateBusy->isBusy());
     }
 
     TEST_F (AutomaticUpdateCheck, NeverStartsWhenTheUserTurnedItOffOrAnotherUpdateRuns)
@@ -288,27 +292,38 @@ namespace
         {
             Kordan6Component page (k6.device.get(), k6.usable());
             page.StopProcessing();
-            int checks = 0;
-            EXPECT_EQ (ticksUntilCheck (page, checks), 0);
+            EXPECT_EQ (ticksUntilCheck (page), 0);
         }
 
         settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, true);
         Kordan6Component page (k6.device.get(), k6.usable());
         page.StopProcessing();
-        page.updateInProgress = true;
-        int checks = 0;
-        EXPECT_EQ (ticksUntilCheck (page, checks), 0);
-        EXPECT_TRUE (page.updateInProgress) << "the other update action still holds it";
+        auto other = page.updateBusy->tryClaim();
+        EXPECT_EQ (ticksUntilCheck (page), 0);
+        EXPECT_TRUE (page.updateBusy->isBusy()) << "the other update action still holds it";
     }
 
-    TEST_F (AutomaticUpdateCheck, WithoutAnUpdateServiceReleasesTheFlagAtOnce)
+    // The setting is read when the check fires, not when the page is built.
+    TEST_F (AutomaticUpdateCheck, TurnedOffAfterThePageWasBuiltTheArmedCheckDoesNotRun)
     {
+        EmulatedKordan6 k6;
+        Kordan6Component page (k6.device.get(), k6.usable());
+        page.StopProcessing();
+        settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, false);
+        EXPECT_EQ (ticksUntilCheck (page), 0);
+    }
+
+    TEST_F (AutomaticUpdateCheck, WithoutAnUpdateServiceSaysNothingAndReleasesTheFlagAtOnce)
+    {
+        updates.record->present = false;
         EmulatedKordan6 k6;
         Kordan6Component page (k6.device.get(), k6.usable());
         page.StopProcessing();
         for (int i = 0; i < 1500; ++i)
             page.timerCallback();
-        EXPECT_FALSE (page.updateInProgress);
+        EXPECT_EQ (updates.record->madeFor.size(), 1u) << "the check went as far as the update service";
+        EXPECT_FALSE (page.updateBusy->isBusy());
+        EXPECT_TRUE (updates.told.empty()) << "a check the user did not ask for stays quiet";
     }
 } // namespace
 } // namespace sorvik::test

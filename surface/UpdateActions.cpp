@@ -1,0 +1,199 @@
+#include "surface/UpdateActions.h"
+
+#include "device/SorvikDevice.h"
+#include "surface/FirmwareFileCheck.h"
+#include "surface/Guarded.h"
+#include "surface/PageHost.h"
+
+namespace sorvik::component
+{
+void UpdatePage::stopForInstall()
+{
+    stopPolling();
+    // Only a new start of the program watches the bus again after this.
+    if (auto* component = dynamic_cast<juce::Component*> (this))
+        if (auto* host = PageHost::of (*component))
+            host->firmwareInstallStarted();
+}
+
+void UpdatePage::resumeAfterInstall()
+{
+    resumePolling();
+    if (auto* component = dynamic_cast<juce::Component*> (this))
+        if (auto* host = PageHost::of (*component))
+            host->firmwareInstallEnded();
+}
+
+namespace
+{
+    /** Whether the device object is open; a device that cannot even say counts as closed. */
+    bool isOpen (SRK::SorvikDevice& device)
+    {
+        try
+        {
+            return device.deviceInfo().has_value();
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
+
+    /**
+        The end of an installation, on the message thread. Installed or not, the host
+        watches the bus again once install goes. A download that failed closed the device:
+        while the interface still runs its application firmware it opens again and the page
+        goes on where it stopped; otherwise the host shows the interface afresh.
+    */
+    void installEnded (bool installed, juce::Component* pageComponent, UpdatePage& page, SRK::SorvikDevice& device,
+                       ScopedFirmwareInstall* install)
+    {
+        if (installed)
+        {
+            if (install != nullptr)
+                install->interfaceRewritten();
+            return;
+        }
+        if (pageComponent == nullptr)
+            return; // the page went meanwhile
+        if (! isOpen (device))
+            runGuarded ("Reopening the Kordan 6 after a failed update", [&] { device.open (false); });
+        if (isOpen (device))
+            page.resumePolling();
+        else if (install != nullptr)
+            install->interfaceRewritten();
+    }
+} // namespace
+
+UpdateActions::Services UpdateActions::systemServices()
+{
+    return {FirmwareFileChooser::makeSystemChooser(), [] (const juce::String& title, const juce::String& text)
+            {
+                juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                                  .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                                  .withTitle (title)
+                                                  .withMessage (text)
+                                                  .withButton (juce::translate ("OK")),
+                                              nullptr);
+            }};
+}
+
+std::function<UpdateActions::Services()> UpdateActions::makeServices = &UpdateActions::systemServices;
+
+UpdateActions::UpdateActions (DeviceRoot& r, bool noFirmware, Services s)
+    : root (r)
+    , page (dynamic_cast<UpdatePage*> (&r))
+    , asIfNoFirmware (noFirmware)
+    , services (std::move (s))
+{
+}
+
+UpdateActions::~UpdateActions()
+{
+    *alive = false;
+}
+
+void UpdateActions::replaceUpdateService()
+{
+    service = update::makeUpdateService (page->getApplicationVersion(),
+                                         asIfNoFirmware ? juce::String ("0.0.0") : page->getFirmwareVersion());
+}
+
+void UpdateActions::checkForUpdates (bool offerWhenNothingNewer, Asker asker)
+{
+    if (page == nullptr || page->getUpdateDevice() == nullptr)
+        return;
+    auto claim = page->getUpdateBusy().tryClaim();
+    if (! claim)
+        return; // a check, an offer or an installation is under way
+
+    // Only now, with the flag held, is no check or offer of the old service still running.
+    replaceUpdateService();
+    if (! service->isPresent())
+    {
+        if (services.tell && asker == Asker::user)
+            services.tell (juce::translate ("Software update"),
+                           juce::translate ("This version of the program has no update service.") + "\n" +
+                               juce::translate ("Choose \"Manual update\" to install a firmware file."));
+        return;
+    }
+
+    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
+    service->checkForUpdates (
+        update::HardwareType::kordan6,
+        [this, stillHere = std::weak_ptr<bool> (alive), held, offerWhenNothingNewer] (update::eUpdateTarget target)
+        {
+            const auto a = stillHere.lock();
+            if (! a || ! *a)
+                return;
+            auto* device = page->getUpdateDevice();
+            if (device == nullptr || (target == update::eUpdateTarget::none && ! offerWhenNothingNewer))
+                return; // the claim goes with this callback
+            service->offerUpdate (device, target, root, update::HardwareType::kordan6, std::move (*held));
+        });
+}
+
+void UpdateActions::chooseFirmwareFile()
+{
+    if (page == nullptr)
+        return;
+    services.chooser->choose (
+        [this, stillHere = std::weak_ptr<bool> (alive)] (const juce::File& file)
+        {
+            if (const auto a = stillHere.lock(); a && *a)
+                firmwareFileChosen (file);
+        });
+}
+
+void UpdateActions::firmwareFileChosen (const juce::File& file)
+{
+    auto* device = page != nullptr ? page->getUpdateDevice() : nullptr;
+    if (device == nullptr)
+        return;
+
+    // Everything about the file is checked before anything stops.
+    auto check = checkFirmwareFile (file, *device);
+    if (check.problem == FirmwareFileProblem::nothingChosen)
+        return;
+    const auto tell = [this] (const juce::String& text)
+    {
+        if (services.tell)
+            services.tell (juce::translate ("Manual update"), text);
+    };
+    if (! check.ok())
+    {
+        tell (describe (check.problem));
+        return;
+    }
+
+    auto claim = page->getUpdateBusy().tryClaim();
+    if (! claim)
+    {
+        tell (juce::translate ("An update is already under way."));
+        return;
+    }
+
+    page->stopPolling();
+    if (page->isPolling())
+    {
+        // The device thread did not end: nothing may be written beside it.
+        page->resumePolling();
+        return;
+    }
+
+    auto* pageComponent = dynamic_cast<juce::Component*> (page);
+    auto install = pageComponent != nullptr ? std::make_shared<ScopedFirmwareInstall> (*pageComponent) : nullptr;
+    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
+    replaceUpdateService();
+    service->installFirmware (*device, std::move (check.file.holder),
+                              [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
+                               updatePage = page, device,
+                               pageIsComponent = pageComponent != nullptr] (bool installed) mutable
+                              {
+                                  held->release();
+                                  installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr,
+                                                *updatePage, *device, install.get());
+                                  install.reset(); // the host watches the bus again
+                              });
+}
+} // namespace sorvik::component

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "surface/DeviceRoot.h"
+#include "surface/FirmwareFileChooser.h"
+#include "surface/UpdatePage.h"
+#include "surface/UpdateService.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace sorvik::component
+{
+/**
+    The update entry points of one firmware prompt or settings page, over the page they
+    belong to: a version check that offers what the update server has, and the
+    installation of a firmware file the user picks.
+
+    Every path takes the page's update-busy flag first and holds it until it ends,
+    whichever way it ends; the update service it asks is replaced only while it holds
+    the flag, so no check or offer in flight is ever cut off. A chosen file is checked
+    before anything stops. Firmware goes in only after the page's device thread has
+    ended; the host stops watching the bus meanwhile. When the installation leaves the
+    interface as it was, the page polls again; when the interface took the download, the
+    host shows it afresh once it is back.
+*/
+class UpdateActions
+{
+public:
+    /** The dialogs the actions open besides the update service's windows. */
+    struct Services
+    {
+        std::shared_ptr<FirmwareFileChooser> chooser;
+        /** Tells the user why an update did not start (title, text). */
+        std::function<void (const juce::String&, const juce::String&)> tell;
+    };
+
+    /** The system's file dialog and a message box. */
+    static Services systemServices();
+
+    /** The services every new prompt and settings page gets; tests put fakes here and set it back after. */
+    static std::function<Services()> makeServices;
+
+    /**
+        root: the page; on a page that is no UpdatePage every action does nothing.
+        asIfNoFirmware: ask the update server as if the interface ran no firmware at all,
+        so that any firmware it has counts as newer (the firmware prompt).
+    */
+    UpdateActions (DeviceRoot& root, bool asIfNoFirmware, Services services = makeServices());
+    ~UpdateActions();
+
+    UpdateActions (const UpdateActions&) = delete;
+    UpdateActions& operator= (const UpdateActions&) = delete;
+
+    /** Who asks for a version check. */
+    enum class Asker
+    {
+        user,      // a click: without an update service, the user is told so
+        automatic, // the page's own check after start-up: quiet unless something is newer
+    };
+
+    /**
+        Asks which releases are newer and offers them in the update window. With
+        offerWhenNothingNewer the window opens also when nothing is (its no-update form).
+    */
+    void checkForUpdates (bool offerWhenNothingNewer, Asker asker = Asker::user);
+
+    /** "Manual update": the user picks a file, which is checked, and then installed. */
+    void chooseFirmwareFile();
+
+    /** The file the chooser gave (File() when cancelled). */
+    void firmwareFileChosen (const juce::File& file);
+
+    /** The update service of the last action, or null. */
+    const update::UpdateService* getUpdateService() const noexcept { return service.get(); }
+
+private:
+    /** A fresh update service for the page's versions; call only while holding the flag. */
+    void replaceUpdateService();
+
+    DeviceRoot& root;
+    UpdatePage* const page;
+    const bool asIfNoFirmware;
+    const Services services;
+    std::unique_ptr<update::UpdateService> service;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
+} // namespace sorvik::component

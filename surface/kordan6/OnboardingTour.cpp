@@ -1,0 +1,335 @@
+#include "surface/kordan6/OnboardingTour.h"
+
+#include "ui/ColourIds.h"
+#include "ui/Fonts.h"
+#include "ui/widgets/Label.h"
+
+namespace sorvik::component::kordan6
+{
+using namespace colorid;
+
+/** One corner of a section overlay, moved inwards by the insets. */
+struct OnboardingTour::PathCorner
+{
+    enum Corner : std::int32_t
+    {
+        TL = 0,
+        TR = 1,
+        BL = 2,
+        BR = 3,
+    };
+
+    std::int32_t section;
+    std::int32_t corner; // any other value counts as the top-left corner
+    float insetX, insetY;
+
+    juce::Point<float> pointOn (juce::Rectangle<float> r) const
+    {
+        switch (corner)
+        {
+            case TR: return {r.getRight() - insetX, r.getY() + insetY};
+            case BL: return {r.getX() + insetX, r.getBottom() - insetY};
+            case BR: return {r.getRight() - insetX, r.getBottom() - insetY};
+            default: return {r.getX() + insetX, r.getY() + insetY};
+        }
+    }
+};
+
+struct OnboardingTour::OnboardingStage
+{
+    std::array<bool, numberOfSections> dimmedSections{};
+    juce::String title, heading, body;
+    juce::String backCaption, nextCaption, skipCaption;
+    juce::Point<int> textOrigin;
+    std::vector<PathCorner> outline;
+};
+
+namespace
+{
+    /** The translated lines, joined by line feeds. */
+    juce::String lines (std::initializer_list<const char*> source)
+    {
+        juce::StringArray translated;
+        for (const auto* line : source)
+            translated.add (juce::translate (line));
+        return translated.joinIntoString ("\n");
+    }
+
+    /** Every section dimmed but the given ones (none at all for an empty list with all false). */
+    std::array<bool, OnboardingTour::numberOfSections> dimmedExcept (std::initializer_list<int> lit)
+    {
+        std::array<bool, OnboardingTour::numberOfSections> dimmed{};
+        dimmed.fill (true);
+        for (const auto section : lit)
+            dimmed[static_cast<std::size_t> (section)] = false;
+        return dimmed;
+    }
+
+    /** The outline of a rectangular stage: the caption's top corners, then the bottom corners of its last and first
+     * strip. */
+    template <typename Corner>
+    std::vector<Corner> boxAround (int caption, int lastStrip, int firstStrip)
+    {
+        return {{caption, Corner::TL, 1.5f, 1.0f},
+                {caption, Corner::TR, 1.5f, 1.0f},
+                {lastStrip, Corner::BR, 1.5f, 1.0f},
+                {firstStrip, Corner::BL, 1.5f, 1.0f}};
+    }
+} // namespace
+
+const std::array<OnboardingTour::OnboardingStage, 7>& OnboardingTour::stages()
+{
+    // Built, and translated, once: on the first display by any page.
+    static const std::array<OnboardingStage, 7> table = []
+    {
+        using C = PathCorner;
+        const auto back = juce::translate ("Back");
+        const auto next = juce::translate ("Next");
+        const auto skip = juce::translate ("Skip");
+
+        std::array<OnboardingStage, 7> t;
+        t[tourOff].dimmedSections.fill (false);
+
+        t[welcome].dimmedSections = dimmedExcept ({});
+        t[welcome].title = juce::translate ("Welcome to KORDAN 6");
+        t[welcome].heading = juce::translate ("Your sound, in your hands.");
+        t[welcome].body =
+            lines ({"Take control of your SORVIK KORDAN 6", "with the TONVANE app. Quickly",
+                    "set and monitor your levels, mute", "microphones or control your mixes from", "your computer."});
+        t[welcome].nextCaption = next;
+        t[welcome].skipCaption = skip;
+        t[welcome].textOrigin = {100, 250};
+
+        t[hardwareInputs].dimmedSections = dimmedExcept ({1, 6, 7, 8, 9});
+        t[hardwareInputs].heading = juce::translate ("Hardware inputs");
+        t[hardwareInputs].body = lines ({"Connect a mic, instrument, line or", "mobile device to your KORDAN 6"});
+        t[hardwareInputs].textOrigin = {670, 140};
+        // Along the caption, down Mobile in, back along the first strip row, down Input 2, along the inputs.
+        // The Aux-in corner's negative inset puts it on the same vertical as the Input-2 corner below it.
+        t[hardwareInputs].outline = {{1, C::TL, 1.5f, 1.0f},  {1, C::TR, 1.5f, 1.0f}, {9, C::BR, 1.5f, 0.0f},
+                                     {8, C::BL, -1.5f, 0.0f}, {7, C::BR, 1.5f, 1.0f}, {6, C::BL, 1.5f, 1.0f}};
+
+        t[softwareChannels].dimmedSections = dimmedExcept ({2, 10, 11, 12, 13});
+        t[softwareChannels].heading = juce::translate ("Software channels");
+        t[softwareChannels].body = lines ({"Route audio from your computer software", "to the master mixes"});
+        t[softwareChannels].textOrigin = {80, 140};
+        t[softwareChannels].outline = boxAround<C> (2, 13, 10);
+
+        t[masterMixes].dimmedSections = dimmedExcept ({3, 14, 15});
+        t[masterMixes].heading = juce::translate ("Master mixes");
+        t[masterMixes].body = lines ({"Create a mix and send it to your outputs"});
+        t[masterMixes].textOrigin = {610, 450};
+        t[masterMixes].outline = boxAround<C> (3, 15, 14);
+
+        t[loopback].dimmedSections = dimmedExcept ({4, 16, 17, 18});
+        t[loopback].heading = juce::translate ("Loopback");
+        t[loopback].body = lines ({"Record any input including your", "computer audio back into the computer"});
+        t[loopback].textOrigin = {60, 450};
+        t[loopback].outline = boxAround<C> (4, 18, 16);
+
+        t[hardwareOutputs].dimmedSections = dimmedExcept ({5, 19, 20, 21, 22});
+        t[hardwareOutputs].heading = juce::translate ("Hardware outputs");
+        t[hardwareOutputs].body = lines ({"Send any channel or mix to a hardware", "output"});
+        t[hardwareOutputs].textOrigin = {150, 450};
+        t[hardwareOutputs].outline = boxAround<C> (5, 22, 19);
+
+        for (int s = hardwareInputs; s <= hardwareOutputs; ++s)
+        {
+            t[(std::size_t)s].backCaption = back;
+            t[(std::size_t)s].nextCaption = s == hardwareOutputs ? juce::translate ("Finish") : next;
+            t[(std::size_t)s].skipCaption = s == hardwareOutputs ? juce::String() : skip;
+        }
+        return t;
+    }();
+    return table;
+}
+
+OnboardingTour::OnboardingTour (juce::Component& p, SectionOverlays o, juce::Component& bar)
+    : onboardingBackButton (SorvikTextButton::OutlineAccent, {},
+                            juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold))
+    , onboardingNextButton (SorvikTextButton::Accent, {}, juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold))
+    , onboardingSkipButton (SorvikTextButton::OutlineWhite, {},
+                            juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold))
+    , page (p)
+    , overlays (o)
+    , statusBar (bar)
+{
+    // From bottom to top: the overlays, the dots, the outline, the texts, the buttons, the preferences.
+    for (auto* overlay : overlays)
+        if (overlay->getParentComponent() != &page)
+            page.addChildComponent (overlay);
+    for (auto* c : std::initializer_list<juce::Component*>{
+             &onboardingDots, &onboardingHighlight, &onboardingTitleLabel, &onboardingHeadingLabel,
+             &onboardingBodyLabel, &onboardingBackButton, &onboardingNextButton, &onboardingSkipButton,
+             &automaticUpdatesToggle, &dataAnalyticsToggle})
+        page.addChildComponent (c);
+
+    const auto colour = [this] (int id) { return page.findColour (id); };
+    onboardingTitleLabel.setFont (juce::Font (fonts::getFontName(), 22.0f, juce::Font::bold));
+    onboardingTitleLabel.setColour (juce::Label::textColourId, colour (kColorAccent));
+    onboardingHeadingLabel.setFont (juce::Font (fonts::getFontName(), 55.0f, juce::Font::bold));
+    onboardingHeadingLabel.setColour (juce::Label::textColourId, colour (kColorText));
+    onboardingBodyLabel.setFont (fonts::Default (24.0f));
+    onboardingBodyLabel.setColour (juce::Label::textColourId, colour (kColorText));
+
+    for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
+    {
+        toggle->setColour (juce::ToggleButton::textColourId, colour (kColorText));
+        toggle->setColour (juce::ToggleButton::tickColourId, colour (kColorAccent));
+        toggle->setColour (juce::ToggleButton::tickDisabledColourId, colour (kColorAccent));
+    }
+
+    onboardingHighlight.setFill (juce::Colours::transparentBlack);
+    onboardingHighlight.setStrokeFill (colour (kColorAccent));
+    onboardingHighlight.setStrokeType (juce::PathStrokeType (2.0f));
+    onboardingHighlight.setInterceptsMouseClicks (false, false);
+
+    onboardingDots.colour = colour (kColorAccent);
+    onboardingDots.setInterceptsMouseClicks (false, false);
+}
+
+OnboardingTour::~OnboardingTour()
+{
+    *alive = false;
+}
+
+bool OnboardingTour::isDueOnThisRun()
+{
+    return settings::UserKey{settings::k_general}.getBoolValue (settings::k_onboardingDidNotRunYet, true);
+}
+
+void OnboardingTour::startOnboarding()
+{
+    switchToOnboardingDisplay (welcome);
+}
+
+void OnboardingTour::switchToOnboardingDisplay (int requested)
+{
+    const int stage = requested >= tourOff && requested <= hardwareOutputs ? requested : tourOff;
+    updateOnboardingDisplayComponents (stage);
+
+    onboardingBackButton.onClick = nullptr;
+    onboardingNextButton.onClick = nullptr;
+    onboardingSkipButton.onClick = nullptr;
+    if (stage == tourOff)
+        return;
+
+    // Each click only posts its change: the change replaces these very handlers.
+    onboardingBackButton.onClick = [this, stage]
+    { later ([stage] (OnboardingTour& tour) { tour.switchToOnboardingDisplay (stage - 1); }); };
+    onboardingNextButton.onClick = [this, stage] { later ([stage] (OnboardingTour& tour) { tour.next (stage); }); };
+    onboardingSkipButton.onClick = [this] { later ([] (OnboardingTour& tour) { tour.skip(); }); };
+}
+
+void OnboardingTour::later (std::function<void (OnboardingTour&)> change)
+{
+    juce::MessageManager::callAsync (
+        [this, stillHere = std::weak_ptr<bool> (alive), change = std::move (change)]
+        {
+            if (const auto a = stillHere.lock(); a && *a)
+                change (*this);
+        });
+}
+
+void OnboardingTour::next (int stage)
+{
+    if (stage == welcome)
+    {
+        onboardingSettingsKey.setValue (settings::k_automaticUpdates, automaticUpdatesToggle.getToggleState());
+        onboardingSettingsKey.setValue (settings::k_dataAnalytics, dataAnalyticsToggle.getToggleState());
+        switchToOnboardingDisplay (hardwareInputs);
+        return;
+    }
+    switchToOnboardingDisplay (stage + 1);
+    if (stage + 1 > hardwareOutputs)
+        onboardingSettingsKey.setValue (settings::k_onboardingDidNotRunYet, false);
+}
+
+void OnboardingTour::skip()
+{
+    switchToOnboardingDisplay (tourOff);
+    onboardingSettingsKey.setValue (settings::k_onboardingDidNotRunYet, false);
+}
+
+void OnboardingTour::updateOnboardingDisplayComponents (int stage)
+{
+    const auto& record = stages()[static_cast<std::size_t> (stage)];
+
+    for (std::size_t k = 0; k < overlays.size(); ++k)
+        overlays[k]->setVisible (record.dimmedSections[k]);
+
+    // The texts, one under the other from the stage's origin.
+    auto x = record.textOrigin.x;
+    auto y = record.textOrigin.y;
+    const std::pair<juce::Label*, const juce::String*> texts[] = {{&onboardingTitleLabel, &record.title},
+                                                                  {&onboardingHeadingLabel, &record.heading},
+                                                                  {&onboardingBodyLabel, &record.body}};
+    for (auto [label, text] : texts)
+    {
+        label->setVisible (text->isNotEmpty());
+        if (text->isEmpty())
+            continue;
+        label->setText (*text, juce::dontSendNotification);
+        Label::setBoundsToLeftTop (*label, {x, y});
+        y += label->getHeight() + 20;
+    }
+
+    // The buttons in a row under the texts, 30 apart.
+    auto buttonX = x + 6;
+    const std::pair<SorvikTextButton*, const juce::String*> buttons[] = {{&onboardingBackButton, &record.backCaption},
+                                                                         {&onboardingNextButton, &record.nextCaption},
+                                                                         {&onboardingSkipButton, &record.skipCaption}};
+    for (auto [button, caption] : buttons)
+    {
+        button->setVisible (caption->isNotEmpty());
+        if (caption->isEmpty())
+            continue;
+        button->setButtonText (*caption);
+        const auto width = button->getLookAndFeel().getTextButtonWidthToFitText (*button, 38);
+        button->setBounds (buttonX, y, width, 38);
+        buttonX += width + 30;
+    }
+
+    // The welcome stage's preferences, under the buttons; their captions follow the translation in force.
+    automaticUpdatesToggle.setButtonText (juce::translate ("Enable automatic updates"));
+    dataAnalyticsToggle.setButtonText (juce::translate ("Send data analytics"));
+    automaticUpdatesToggle.setBounds (x + 2, y + 65, 100, 26);
+    dataAnalyticsToggle.setBounds (x + 2, y + 101, 100, 26);
+    for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
+    {
+        toggle->changeWidthToFitText();
+        toggle->setVisible (stage == welcome);
+    }
+    if (stage == welcome)
+    {
+        automaticUpdatesToggle.setToggleState (onboardingSettingsKey.getBoolValue (settings::k_automaticUpdates, true),
+                                               juce::dontSendNotification);
+        dataAnalyticsToggle.setToggleState (onboardingSettingsKey.getBoolValue (settings::k_dataAnalytics, true),
+                                            juce::dontSendNotification);
+    }
+
+    // The outline, from where the overlays are now.
+    onboardingHighlight.setVisible (! record.outline.empty());
+    if (! record.outline.empty())
+    {
+        juce::Path path;
+        for (std::size_t i = 0; i < record.outline.size(); ++i)
+        {
+            const auto& corner = record.outline[i];
+            const auto point = corner.pointOn (overlays[(std::size_t)corner.section]->getBounds().toFloat());
+            if (i == 0)
+                path.startNewSubPath (point);
+            else
+                path.lineTo (point);
+        }
+        path.closeSubPath();
+        onboardingHighlight.setPath (path);
+    }
+
+    onboardingDots.setBounds (statusBar.getBounds());
+    onboardingDots.count = 5;
+    onboardingDots.filled = stage - 1;
+    onboardingDots.setVisible (stage > welcome);
+    onboardingDots.repaint();
+}
+} // namespace sorvik::component::kordan6

@@ -1,0 +1,130 @@
+#include "Kordan6SettingsRig.h"
+
+#include "surface/kordan6/ChannelMapping.h"
+#include "tree/Binding.h"
+
+namespace sorvik::test
+{
+namespace
+{
+    using component::kordan6::ChannelMappingTable;
+    using component::kordan6::computeChannelMapping;
+    using component::kordan6::MappingInfoComponent;
+    using component::kordan6::MappingRow;
+
+    /** A component at the path HardwareBox below the page, as the settings page stands. */
+    struct HardwareBoxHolder : juce::Component, ref::ComponentIdentity<ref::Identity>
+    {
+        HardwareBoxHolder()
+            : ComponentIdentity (id::HardwareBox, true)
+        {
+        }
+    };
+
+    class ChannelMappingTest : public SettingsTest
+    {
+    protected:
+        tree_testing::Kordan6Rig rig;
+        FakeKordan6Page page{&rig.device, rig.root.get()};
+        HardwareBoxHolder box;
+
+        ChannelMappingTest() { page.addAndMakeVisible (box); }
+
+        /** A mapping section in the settings' place, bound to the tree. */
+        MappingInfoComponent& boundSection()
+        {
+            section = std::make_unique<MappingInfoComponent> (page);
+            box.addAndMakeVisible (*section);
+            tree::bindPropertiesToComponents (&page, rig.root.get());
+            return *section;
+        }
+
+        std::unique_ptr<MappingInfoComponent> section;
+    };
+
+    TEST_F (ChannelMappingTest, withoutUserNamesTheRowsNameTheDefaultSources)
+    {
+        const std::vector<MappingRow> expected{
+            {"Input 1/2", "Mic/Line/Instr. 1/2"}, {"Input 3/4", "Aux in"},      {"Input 5/6", "Mobile in"},
+            {"Input 7/8", "Loopback1"},           {"Input 9/10", "Mix A"},      {"Input 11/12", "Mix B"},
+            {"Input 13/14", "Loopback2"},         {"Input 15/16", "Loopback3"}, {"Input 17/18", "Mic/Line/Instr. 1/2"},
+        };
+        EXPECT_EQ (computeChannelMapping (0), expected);
+    }
+
+    TEST_F (ChannelMappingTest, theFirstRowFollowsTheOverrideAndEveryRowTheUserNames)
+    {
+        const struct
+        {
+            int source;
+            std::vector<std::pair<const char*, const char*>> names; // name path, stored name
+            const char *row1, *row5, *row9;
+        } cases[] = {
+            {0, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
+            {4, {}, "Mix A", "Mix A", "Mic/Line/Instr. 1/2"},
+            {4, {{"Main.MixerA.Name", "Stream"}}, "Stream", "Stream", "Mic/Line/Instr. 1/2"},
+            {1, {{"Main.AuxIn.Name", "Guitar"}}, "Guitar", "Mix A", "Mic/Line/Instr. 1/2"},
+            {1, {{"Main.AuxIn.Name", ""}}, "Aux in", "Mix A", "Mic/Line/Instr. 1/2"}, // an empty name is no name
+            {6, {}, "Loopback2", "Mix A", "Mic/Line/Instr. 1/2"},
+            // Values that name no source leave the inputs on channels 1/2.
+            {99, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
+            {8, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
+            {-3, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
+            // A name stored under the bare prefix belongs to no source: it renames none of the
+            // pairs without a name path (inputs, loopbacks, Input 17/18).
+            {0, {{"", "Oops"}}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
+        };
+        for (const auto& c : cases)
+        {
+            settings::UserSettings::getInstance()->getUserSettings()->clear();
+            for (const auto& [path, name] : c.names)
+                settings::UserSettings::getInstance()->getUserSettings()->setValue (channelNames().getFullName (path),
+                                                                                    name);
+            const auto rows = computeChannelMapping ((std::int8_t)c.source);
+            ASSERT_EQ (rows.size(), 9u);
+            EXPECT_EQ (rows[0], MappingRow ("Input 1/2", c.row1)) << "source " << c.source;
+            EXPECT_EQ (rows[4], MappingRow ("Input 9/10", c.row5)) << "source " << c.source;
+            EXPECT_EQ (rows[8], MappingRow ("Input 17/18", c.row9)) << "source " << c.source;
+            for (auto i : {3, 6, 7})
+                EXPECT_NE (rows[(std::size_t)i].second, "Oops");
+        }
+    }
+
+    TEST_F (ChannelMappingTest, theSectionFollowsInput12SourceAndRereadsTheNamesOnEachChange)
+    {
+        rig.set ("HardwareBox/Input12Source", 4);
+        auto& mapping = boundSection();
+        EXPECT_EQ (mapping.getTable().getRows()[0].second, "Mix A") << "the value at opening shows at once";
+
+        channelNames().setValue ("Main.AuxIn.Name", "Guitar");
+        EXPECT_EQ (mapping.getTable().getRows()[1].second, "Aux in") << "a name stored later waits for a change";
+
+        rig.set ("HardwareBox/Input12Source", 1); // another route: the general section, or the interface
+        EXPECT_EQ (mapping.getTable().getRows()[0].second, "Guitar");
+        EXPECT_EQ (mapping.getTable().getRows()[1].second, "Guitar");
+    }
+
+    TEST_F (ChannelMappingTest, theTableCountsTheRowsItHoldsAndTakesNoInput)
+    {
+        ChannelMappingTable table ({{"Input 1/2", "A"}, {"Input 3/4", "B"}});
+        EXPECT_EQ (table.getNumRows(), 2);
+        table.setBounds (0, 0, 359, 316);
+        EXPECT_EQ (table.getTable().getBounds(), juce::Rectangle<int> (8, 8, 343, 300));
+        EXPECT_NO_THROW (render (table)); // paints no row beyond what it holds
+
+        table.setRows (computeChannelMapping (0));
+        EXPECT_EQ (table.getNumRows(), 9);
+
+        auto& header = table.getTable().getHeader();
+        EXPECT_FALSE (header.isPopupMenuActive());
+        ASSERT_EQ (header.getNumColumns (true), 2);
+        EXPECT_EQ (header.getColumnWidth (1), 171);
+        EXPECT_EQ (header.getColumnWidth (2), 170);
+        EXPECT_EQ (header.getColumnName (1), "USB input channel");
+        EXPECT_EQ (header.getColumnName (2), "Name");
+        // 28 of header and nine rows of 30 fill the list inside its outline exactly.
+        EXPECT_EQ (table.getTable().getRowHeight(), 30);
+        EXPECT_EQ (header.getHeight() + 9 * 30 + 2, 300);
+    }
+} // namespace
+} // namespace sorvik::test

@@ -1,0 +1,281 @@
+#include "Kordan6SettingsRig.h"
+
+#include "surface/PageHost.h"
+#include "surface/kordan6/FirmwarePrompt.h"
+#include "update/FirmwareFile.h"
+
+namespace sorvik::test
+{
+namespace
+{
+    using component::kordan6::FirmwarePrompt;
+    using update::eUpdateTarget;
+
+    /** The main component as the page sees it: it counts what an installation tells it. */
+    struct FakeHost : juce::Component, component::PageHost
+    {
+        void firmwareInstallStarted() override { ++started; }
+        void firmwareInstallEnded() override { ++ended; }
+        void shownInterfaceRewritten() override { ++rewritten; }
+        void bringWindowToFront() override {}
+        int started = 0, ended = 0, rewritten = 0;
+    };
+
+    std::vector<std::uint8_t> firmwareFor (std::uint16_t product, SRK::usb::FirmwareVersion v)
+    {
+        return update::firmware_file::make (SRK::Emulated::firmwareImage (v, 4000), SRK::sorvikVendorId, product, v);
+    }
+
+    TEST (FirmwareGateTest, onlyAUsableInterfaceWithFirmwareNewerThan224IsOperated)
+    {
+        const struct
+        {
+            bool usable;
+            const char* firmware;
+            bool prompt;
+        } cases[] = {
+            {true, "2.2.4", true},   {true, "2.2.5", false}, {true, "2.10.0", false}, {true, "2.2.10", false},
+            {true, "10.0.0", false}, {true, "2.1.99", true}, {true, "0.0.0", true},   {true, "2.3", true},
+            {true, "2.2.5.1", true}, {false, "2.3.0", true}, {false, "0.0.0", true},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ (component::kordan6::needsFirmwarePrompt (c.usable, c.firmware), c.prompt)
+                << c.firmware << (c.usable ? "" : " in update mode");
+    }
+
+    TEST (FirmwareGateTest, theVersionComesFromTheInterfaceAndUpdateModeIsNeverUsable)
+    {
+        using component::kordan6::firmwareVersionOf;
+        EmulatedKordan6Device old ({2, 2, 4}), recent ({2, 2, 5}), waiting ({2, 3, 0}, true);
+        EXPECT_EQ (firmwareVersionOf (old.device.get()), "2.2.4");
+        EXPECT_TRUE (component::kordan6::needsFirmwarePrompt (old.usable(), firmwareVersionOf (old.device.get())));
+        EXPECT_FALSE (component::kordan6::needsFirmwarePrompt (recent.usable(), "2.2.5"));
+        EXPECT_FALSE (waiting.usable());
+        EXPECT_EQ (firmwareVersionOf (nullptr), "0.0.0");
+    }
+
+    class FirmwarePromptTest : public SettingsTest
+    {
+    protected:
+        FirmwarePromptTest()
+        {
+            host.addAndMakeVisible (page);
+            page.addAndMakeVisible (prompt);
+            prompt.setBounds (page.getLocalBounds());
+            prompt.quit = [this] { ++quits; };
+            folder.createDirectory();
+        }
+        ~FirmwarePromptTest() override { folder.deleteRecursively(); }
+
+        juce::File fileOf (const std::vector<std::uint8_t>& bytes, const juce::String& name = "firmware.dfu")
+        {
+            auto file = folder.getChildFile (name);
+            if (bytes.empty())
+                file.create(); // writing no data would remove the file
+            else
+                file.replaceWithData (bytes.data(), bytes.size());
+            return file;
+        }
+
+        /** "Manual update" and the user's answer in the chooser. */
+        void chooseByHand (const juce::File& file)
+        {
+            prompt.onDfuManualButtonClicked();
+            fakes.chooser->answer (file);
+        }
+
+        using Trace = std::vector<std::string>;
+
+        EmulatedKordan6Device k6{{2, 2, 4}};
+        FakeHost host;
+        FakeKordan6Page page{k6.device.get(), nullptr, "2.2.4"};
+        FakeUpdateServices fakes;
+        FirmwarePrompt prompt{page, fakes.services()};
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("tonvane-prompt-" + juce::Uuid().toString());
+        int quits = 0;
+    };
+
+    TEST_F (FirmwarePromptTest, standsInTheMiddleOfThePageAndTakesOnlyTheClicksOnItsButtons)
+    {
+        EXPECT_EQ (prompt.updateFirmwareButton.getBounds(), juce::Rectangle<int> (350, 410, 180, 40));
+        EXPECT_EQ (prompt.manualUpdateButton.getBounds(), juce::Rectangle<int> (550, 410, 180, 40));
+        EXPECT_EQ (prompt.cancelButton.getBounds(), juce::Rectangle<int> (750, 410, 180, 40));
+        EXPECT_EQ (prompt.firmwareTitleLabel.getBounds(), juce::Rectangle<int> (450, 225, 450, 40));
+        EXPECT_EQ (prompt.firmwareLine3Label.getBounds(), juce::Rectangle<int> (450, 345, 450, 25));
+        EXPECT_EQ (prompt.firmwareTitleLabel.getText(), "Firmware update required");
+        EXPECT_EQ (prompt.firmwareLine1Label.getText() + " " + prompt.firmwareLine2Label.getText() + " " +
+                       prompt.firmwareLine3Label.getText(),
+                   "Please disconnect or turn off any speakers and headphones before updating to the latest firmware");
+        EXPECT_TRUE (prompt.updateFirmwareButton.font->isBold());
+        EXPECT_EQ (prompt.updateFirmwareButton.font->getHeight(), 20.0f);
+
+        EXPECT_EQ (page.getComponentAt (560, 420), &prompt.manualUpdateButton);
+        EXPECT_EQ (page.getComponentAt (100, 100), &page) << "the page beneath takes the rest";
+    }
+
+    TEST_F (FirmwarePromptTest, cancelAsksTheProgramToQuitAndTouchesNothing)
+    {
+        prompt.onDfuCancelButtonClicked();
+        EXPECT_EQ (quits, 1);
+        EXPECT_TRUE (page.trace.empty());
+        EXPECT_FALSE (page.busy());
+    }
+
+    TEST_F (FirmwarePromptTest, updateFirmwareAsksAsIfNoFirmwareRanAndHoldsTheFlagUntilTheOfferEnds)
+    {
+        prompt.onDfuOkButtonClicked();
+        EXPECT_TRUE (page.busy()) << "taken before the check starts";
+        EXPECT_EQ (fakes.record->madeFor, std::vector<juce::String>{"0.0.0"});
+
+        prompt.onDfuOkButtonClicked(); // while the check runs
+        EXPECT_EQ (fakes.record->checks, 1);
+        EXPECT_EQ (fakes.record->madeFor.size(), 1u) << "the service in use was not replaced";
+
+        fakes.answerCheck (eUpdateTarget::firmware);
+        EXPECT_EQ (fakes.record->offers, std::vector<eUpdateTarget>{eUpdateTarget::firmware});
+        EXPECT_TRUE (page.busy()) << "the update window holds the flag";
+        prompt.onDfuOkButtonClicked(); // while the window is open
+        EXPECT_EQ (fakes.record->checks, 1);
+
+        fakes.closeOffer();
+        EXPECT_FALSE (page.busy());
+        EXPECT_TRUE (page.trace.empty());
+
+        // Nothing newer: nothing is shown, and the flag comes back.
+        prompt.onDfuOkButtonClicked();
+        fakes.answerCheck (eUpdateTarget::none);
+        EXPECT_EQ (fakes.record->offers.size(), 1u);
+        EXPECT_FALSE (page.busy());
+    }
+
+    TEST_F (FirmwarePromptTest, withoutAnUpdateServiceUpdateFirmwareSaysSoAndGivesTheFlagBack)
+    {
+        fakes.record->present = false;
+        prompt.onDfuOkButtonClicked();
+        ASSERT_EQ (fakes.told.size(), 1u);
+        EXPECT_TRUE (fakes.told[0].startsWith ("This version of the program has no update service."));
+        EXPECT_EQ (fakes.record->checks, 0);
+        EXPECT_FALSE (page.busy());
+    }
+
+    TEST_F (FirmwarePromptTest, aFileThatCannotBeInstalledIsRefusedBeforeAnythingStops)
+    {
+        auto damaged = firmwareFor (5, {2, 4, 0});
+        damaged[100] ^= 0xFF;
+        const juce::String notFirmware = "The chosen file is not a firmware file (.dfu) or it is damaged.";
+        const struct
+        {
+            const char* what;
+            juce::File file;
+            juce::String message;
+        } cases[] = {
+            {"empty", fileOf ({}, "empty.dfu"), "The chosen file is empty."},
+            {"missing", folder.getChildFile ("gone.dfu"), "The chosen file cannot be read."},
+            {"too large", fileOf (std::vector<std::uint8_t> (update::firmware_file::maximumSize + 1, 1), "big.dfu"),
+             notFirmware},
+            {"not a DFU file", fileOf (std::vector<std::uint8_t> (5000, 'x'), "notes.dfu"), notFirmware},
+            {"damaged", fileOf (damaged, "damaged.dfu"), notFirmware},
+            {"for a Kordan 2", fileOf (firmwareFor (4, {1, 13, 0}), "k2.dfu"),
+             "The firmware in the chosen file is made for another device."},
+        };
+        for (const auto& c : cases)
+        {
+            fakes.told.clear();
+            chooseByHand (c.file);
+            EXPECT_EQ (fakes.told, std::vector<juce::String>{c.message}) << c.what;
+            EXPECT_TRUE (page.trace.empty()) << c.what << ": the page stopped";
+            EXPECT_FALSE (page.busy()) << c.what;
+            EXPECT_EQ (host.started, 0) << c.what;
+            EXPECT_EQ (fakes.record->pendingInstall, nullptr) << c.what;
+        }
+
+        chooseByHand (juce::File()); // cancelled
+        EXPECT_EQ (fakes.told.size(), 1u) << "a cancelled chooser says nothing";
+        EXPECT_TRUE (page.trace.empty());
+    }
+
+    TEST_F (FirmwarePromptTest, aGoodFileStopsThePageAndAnInstallThatWroteNothingLetsItRunAgain)
+    {
+        chooseByHand (fileOf (firmwareFor (5, {2, 4, 0})));
+        EXPECT_EQ (page.trace, Trace{"stop"});
+        EXPECT_TRUE (page.busy());
+        EXPECT_EQ (host.started, 1) << "the host stops watching the bus";
+        EXPECT_EQ (fakes.record->installDevice, k6.device.get());
+        EXPECT_EQ (fakes.record->installed.major, 2);
+        EXPECT_EQ (fakes.record->installed.minor, 4);
+        EXPECT_EQ (fakes.record->madeFor.back(), "0.0.0");
+
+        fakes.endInstall (false); // cancelled in the window: the interface is as it was
+        EXPECT_EQ (page.trace, (Trace{"stop", "resume"}));
+        EXPECT_FALSE (page.busy());
+        EXPECT_EQ (host.ended, 1) << "the host watches the bus again";
+        EXPECT_EQ (host.rewritten, 0);
+    }
+
+    TEST_F (FirmwarePromptTest, afterADownloadTheInterfaceIsShownAfreshOrReopenedWhenItFailedEarly)
+    {
+        const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
+        chooseByHand (file);
+        fakes.endInstall (true);
+        EXPECT_EQ (page.trace, Trace{"stop"}) << "a rewritten interface is not polled through the closed device";
+        EXPECT_FALSE (page.busy());
+        EXPECT_EQ (host.rewritten, 1);
+        EXPECT_EQ (host.ended, 1);
+
+        // A download that failed closed the device, but the interface still runs its firmware.
+        chooseByHand (file);
+        k6.device->close();
+        fakes.endInstall (false);
+        EXPECT_TRUE (k6.device->deviceInfo().has_value()) << "opened again";
+        EXPECT_EQ (page.trace, (Trace{"stop", "stop", "resume"}));
+        EXPECT_EQ (host.rewritten, 1);
+        EXPECT_FALSE (page.busy());
+
+        // One that left it in its update mode: the host shows it afresh instead.
+        chooseByHand (file);
+        k6.device->close();
+        k6.iface->unplug();
+        fakes.endInstall (false);
+        EXPECT_EQ (page.trace.back(), "stop");
+        EXPECT_EQ (host.rewritten, 2);
+    }
+
+    TEST_F (FirmwarePromptTest, nothingIsWrittenWhileAnotherUpdateRunsOrTheDeviceThreadLives)
+    {
+        const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
+        auto other = page.busyFlag->tryClaim();
+        chooseByHand (file);
+        EXPECT_EQ (fakes.told, std::vector<juce::String>{"An update is already under way."});
+        EXPECT_TRUE (page.trace.empty());
+        EXPECT_EQ (fakes.record->pendingInstall, nullptr);
+        EXPECT_TRUE (page.busy()) << "the other update's flag stays";
+        other.release();
+
+        page.stuckThread = true;
+        chooseByHand (file);
+        EXPECT_EQ (page.trace, (Trace{"stop", "resume"}));
+        EXPECT_EQ (fakes.record->pendingInstall, nullptr);
+        EXPECT_FALSE (page.busy());
+    }
+
+    TEST_F (FirmwarePromptTest, aFileChosenByHandFlashesTheInterface)
+    {
+        // The program's installation window over the firmware download, into the emulated interface.
+        update::updateServiceFactory() = fakes.previousFactory;
+        chooseByHand (fileOf (firmwareFor (5, {2, 4, 0})));
+        ASSERT_EQ (page.trace, Trace{"stop"});
+
+        update::LocalUpdateWindow* window = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
+            << "the installation window is open";
+        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
+        auto& content = window->getContent();
+        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, std::chrono::seconds (30)));
+        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+        ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
+                                               std::chrono::seconds (5)));
+        EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));
+    }
+} // namespace
+} // namespace sorvik::test

@@ -1,0 +1,253 @@
+// The firmware prompt, the tour and the settings window on the real Kordan 6 page over an emulated interface.
+
+#include "Kordan6SettingsRig.h"
+#include "PageRig.h"
+
+#include "surface/kordan6/GeneralSettings.h"
+#include "surface/kordan6/Kordan6Component.h"
+#include "surface/kordan6/SettingsPage.h"
+#include "ui/widgets/Overlay.h"
+#include "update/FirmwareFile.h"
+
+namespace sorvik::test
+{
+namespace
+{
+    using component::kordan6::Kordan6Component;
+    using component::kordan6::OnboardingTour;
+    using component::kordan6::SettingsComponent_Kordan6;
+    using update::eUpdateTarget;
+
+    class PageUpdatesAndTourTest : public SettingsTest
+    {
+    protected:
+        PageUpdatesAndTourTest() { folder.createDirectory(); }
+        ~PageUpdatesAndTourTest() override { folder.deleteRecursively(); }
+
+        static std::unique_ptr<Kordan6Component> pageOver (EmulatedKordan6Device& k6)
+        {
+            auto page = std::make_unique<Kordan6Component> (k6.device.get(), k6.usable());
+            page->setVisible (true);
+            return page;
+        }
+
+        static int visibleOverlays (Kordan6Component& page)
+        {
+            int n = 0;
+            for (auto* child : page.getChildren())
+                n += dynamic_cast<component::DarkOverlay*> (child) != nullptr && child->isVisible() ? 1 : 0;
+            return n;
+        }
+
+        /** Opens the settings window with the header's button. */
+        static SettingsComponent_Kordan6& openSettings (Kordan6Component& page)
+        {
+            page.getMainHeader().getSettingsButton().onClick();
+            auto* window = page.getSettingsWindow();
+            EXPECT_NE (window, nullptr);
+            return *dynamic_cast<SettingsComponent_Kordan6*> (window->getContentComponent());
+        }
+
+        juce::File firmwareFile (SRK::usb::FirmwareVersion v)
+        {
+            const auto bytes =
+                update::firmware_file::make (SRK::Emulated::firmwareImage (v, 4000), SRK::sorvikVendorId, 5, v);
+            auto file = folder.getChildFile ("kordan6.dfu");
+            file.replaceWithData (bytes.data(), bytes.size());
+            return file;
+        }
+
+        FakeUpdateServices fakes;
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("tonvane-k6page-" + juce::Uuid().toString());
+    };
+
+    TEST_F (PageUpdatesAndTourTest, thePromptCoversAPageThatCannotBeOperatedAndTheTourOnlyAPageThatCan)
+    {
+        const struct
+        {
+            SRK::usb::FirmwareVersion firmware;
+            bool updateMode;
+            bool prompt;
+        } cases[] = {
+            {{2, 2, 4}, false, true},
+            {{2, 2, 5}, false, false},
+            {{2, 3, 0}, true, true},
+        };
+        for (const auto& c : cases)
+        {
+            EmulatedKordan6Device k6 (c.firmware, c.updateMode);
+            auto page = pageOver (k6);
+            const auto what = page->firmwareVersion + (c.updateMode ? " in update mode" : "");
+            auto& tour = page->getOnboarding();
+            if (c.prompt)
+            {
+                auto* prompt = page->getFirmwarePrompt();
+                ASSERT_NE (prompt, nullptr) << what;
+                EXPECT_EQ (page->getChildren().getLast(), prompt) << "above everything";
+                EXPECT_EQ (prompt->getBounds(), page->getLocalBounds());
+                EXPECT_EQ (visibleOverlays (*page), 26) << "the whole page is dimmed";
+                EXPECT_FALSE (tour.onboardingTitleLabel.isVisible()) << what;
+                EXPECT_FALSE (tour.onboardingNextButton.isVisible()) << what;
+            }
+            else
+            {
+                EXPECT_EQ (page->getFirmwarePrompt(), nullptr) << what;
+                EXPECT_TRUE (tour.onboardingTitleLabel.isVisible()) << "the first run starts the tour";
+                EXPECT_EQ (tour.onboardingTitleLabel.getText(), "Welcome to KORDAN 6");
+            }
+        }
+
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        EXPECT_FALSE (page->getOnboarding().onboardingTitleLabel.isVisible()) << "the tour has run once";
+        EXPECT_EQ (visibleOverlays (*page), 0);
+    }
+
+    TEST_F (PageUpdatesAndTourTest, thePromptOfAnInterfaceInUpdateModeAsksTheServerAsIfNoFirmwareRan)
+    {
+        EmulatedKordan6Device k6 ({2, 3, 0}, true);
+        auto page = pageOver (k6);
+        ASSERT_NE (page->getFirmwarePrompt(), nullptr);
+        EXPECT_FALSE (page->isPolling()) << "an interface in update mode is never polled";
+
+        page->getFirmwarePrompt()->updateFirmwareButton.onClick();
+        EXPECT_EQ (fakes.record->madeFor.back(), "0.0.0");
+        EXPECT_TRUE (page->updateBusy->isBusy());
+        fakes.answerCheck (eUpdateTarget::firmware);
+        EXPECT_EQ (fakes.record->offers, std::vector<eUpdateTarget>{eUpdateTarget::firmware});
+        fakes.closeOffer();
+        EXPECT_FALSE (page->updateBusy->isBusy());
+    }
+
+    TEST_F (PageUpdatesAndTourTest, theTourOutlinesTheSectionsOfThePageAndOnlyTheLitOneTakesClicks)
+    {
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        page->StopProcessing();
+        auto& tour = page->getOnboarding();
+
+        const std::vector<juce::Point<float>> outlines[] = {
+            {{1.5f, 69}, {588.5f, 69}, {588.5f, 387}, {274.5f, 387}, {274.5f, 705}, {1.5f, 705}},
+            {{591.5f, 69}, {1268.5f, 69}, {1268.5f, 386}, {591.5f, 386}},
+            {{277.5f, 388}, {588.5f, 388}, {588.5f, 705}, {277.5f, 705}},
+            {{591.5f, 388}, {894.5f, 388}, {894.5f, 705}, {591.5f, 705}},
+            {{897.5f, 388}, {1302.5f, 388}, {1302.5f, 705}, {897.5f, 705}},
+        };
+        for (int stage = OnboardingTour::hardwareInputs; stage <= OnboardingTour::hardwareOutputs; ++stage)
+        {
+            tour.switchToOnboardingDisplay (stage);
+            std::vector<juce::Point<float>> points;
+            for (juce::Path::Iterator i (tour.onboardingHighlight.getPath()); i.next();)
+                if (i.elementType != juce::Path::Iterator::closePath)
+                    points.emplace_back (i.x1, i.y1);
+            EXPECT_EQ (points, outlines[stage - OnboardingTour::hardwareInputs]) << "stage " << stage;
+            EXPECT_EQ (tour.onboardingDots.getBounds(), juce::Rectangle<int> (0, 706, 1304, 24))
+                << "over the status bar";
+        }
+
+        // Input 1 lies under the hardware inputs' stage and under a dark overlay at the next.
+        const juce::Point<int> inInput1 (60, 300);
+        tour.switchToOnboardingDisplay (OnboardingTour::hardwareInputs);
+        EXPECT_EQ (dynamic_cast<component::DarkOverlay*> (page->getComponentAt (inInput1)), nullptr);
+        tour.switchToOnboardingDisplay (OnboardingTour::softwareChannels);
+        EXPECT_NE (dynamic_cast<component::DarkOverlay*> (page->getComponentAt (inInput1)), nullptr);
+    }
+
+    TEST_F (PageUpdatesAndTourTest, theSettingsButtonOpensOneWindowBoundToThePageThatGoesWithThePage)
+    {
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        page->StopProcessing(); // nothing but this test changes the tree
+        propertyAt (*page, "HardwareBox/Input12Source")->getValueObject() = 6;
+
+        auto& settings = openSettings (*page);
+        auto* window = page->getSettingsWindow();
+        EXPECT_EQ (window->getName(), "Settings");
+        EXPECT_TRUE (settings.firmwareVersionLabel.getText().endsWith ("2.3.0"));
+        auto* general = dynamic_cast<component::kordan6::GeneralSettingsComponent*> (settings.getSection (0));
+        ASSERT_NE (general, nullptr);
+        EXPECT_EQ (general->input12SourceComboBox->getText(), "Loopback2") << "bound to the page's tree";
+
+        openSettings (*page);
+        EXPECT_EQ (page->getSettingsWindow(), window) << "a second click brings the same window to the front";
+
+        // The interface leaves: its page goes, and the window with it.
+        juce::Component::SafePointer<component::kordan6::SettingsWindow> watch (window);
+        page.reset();
+        EXPECT_EQ (watch, nullptr);
+    }
+
+    TEST_F (PageUpdatesAndTourTest, retriggerOnboardingRestartsThePagesTourAndClosesTheWindowAfterTheClick)
+    {
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        auto& settings = openSettings (*page);
+        ASSERT_FALSE (settings.onboardingCheckBox.getToggleState());
+
+        settings.onboardingCheckBox.triggerClick();
+        pumpUntil ([&] { return page->getSettingsWindow() == nullptr; }, std::chrono::seconds (2));
+        EXPECT_EQ (page->getSettingsWindow(), nullptr);
+        EXPECT_TRUE (general().getBoolValue (settings::k_onboardingDidNotRunYet, false));
+        EXPECT_TRUE (page->getOnboarding().onboardingTitleLabel.isVisible()) << "the welcome stage";
+        EXPECT_EQ (visibleOverlays (*page), 26);
+    }
+
+    TEST_F (PageUpdatesAndTourTest, aManualUpdateFromTheSettingsStopsThePageAndOneThatInstallsNothingLetsItRun)
+    {
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        auto& settings = openSettings (*page);
+
+        // A file refused stops nothing.
+        auto empty = folder.getChildFile ("empty.dfu");
+        empty.create();
+        settings.manualUpdateButton.onClick();
+        fakes.chooser->answer (empty);
+        EXPECT_EQ (fakes.told.size(), 1u);
+        EXPECT_TRUE (page->isPolling());
+        EXPECT_FALSE (page->updateBusy->isBusy());
+
+        settings.manualUpdateButton.onClick();
+        fakes.chooser->answer (firmwareFile ({2, 4, 0}));
+        EXPECT_FALSE (page->isPolling()) << "the device thread ended before anything is written";
+        EXPECT_EQ (fakes.record->installDevice, k6.device.get());
+        EXPECT_TRUE (page->updateBusy->isBusy());
+
+        fakes.endInstall (false); // cancelled in the installation window
+        EXPECT_TRUE (page->isPolling());
+        EXPECT_FALSE (page->updateBusy->isBusy());
+        const auto before = k6.iface->requestCount();
+        EXPECT_TRUE (pumpUntil ([&] { return k6.iface->requestCount() > before; })) << "the interface is polled again";
+    }
+
+    TEST_F (PageUpdatesAndTourTest, aFirmwareFileChosenInThePromptFlashesTheInterface)
+    {
+        update::updateServiceFactory() = fakes.previousFactory; // the program's own installation window
+        EmulatedKordan6Device k6 ({2, 2, 4});
+        auto page = pageOver (k6);
+        auto* prompt = page->getFirmwarePrompt();
+        ASSERT_NE (prompt, nullptr);
+
+        prompt->manualUpdateButton.onClick();
+        fakes.chooser->answer (firmwareFile ({2, 4, 0}));
+        ASSERT_FALSE (page->isPolling());
+
+        update::LocalUpdateWindow* window = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
+            << "the installation window is open";
+        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
+        auto& content = window->getContent();
+        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, std::chrono::seconds (30)));
+        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+        EXPECT_FALSE (page->isPolling()) << "the page stays stopped until the program starts again";
+        ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
+                                               std::chrono::seconds (5)));
+        EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));
+    }
+} // namespace
+} // namespace sorvik::test

@@ -1,0 +1,54 @@
+// The Kordan 6 settings page over the page of an emulated interface, with each of its sections open.
+
+#include "Scene.h"
+
+#include "Kordan6PageScene.h"
+
+#include "surface/kordan6/SettingsPage.h"
+#include "tree/Binding.h"
+#include "tree/Identifiers.h"
+#include "tree/TreeItems.h"
+
+namespace tonvane::snapshot
+{
+namespace
+{
+    using namespace sorvik;
+
+    /** The settings page of a page whose input 1/2 override is on, bound to its tree, with one section open (-1: none).
+     */
+    class SettingsScene : public juce::Component
+    {
+    public:
+        explicit SettingsScene (int openSection)
+        {
+            auto& page = pageScene.getPage();
+            const ref::Path overridePath ({id::Main, id::HardwareBox, id::Input12Source}, false);
+            if (auto* source = tree::findProperty (page.getTreeData().root.get(), overridePath))
+                source->getValueObject() = 4; // Mix A on USB channels 1/2
+
+            settings = std::make_unique<component::kordan6::SettingsComponent_Kordan6> (&page, page, [] {});
+            tree::bindPropertiesToComponents (settings.get(), page.getTreeData().root.get());
+            addAndMakeVisible (*settings);
+            auto& sections = settings->getSections();
+            if (openSection >= 0)
+                sections.setPanelSize (settings->getSection (openSection), sections.getHeight(), false);
+            setSize (settings->getWidth(), settings->getHeight());
+        }
+
+        ~SettingsScene() override { settings.reset(); }
+
+    private:
+        Kordan6PageScene pageScene{{0, 0, 1304, 730}, {}};
+        std::unique_ptr<component::kordan6::SettingsComponent_Kordan6> settings;
+    };
+
+    const SceneRegistration closed{"k6_settings", "the Kordan 6 settings page with both sections closed",
+                                   [] { return std::make_unique<SettingsScene> (-1); }};
+    const SceneRegistration general{"k6_settings_general", "the Kordan 6 settings page with General open",
+                                    [] { return std::make_unique<SettingsScene> (0); }};
+    const SceneRegistration mapping{"k6_settings_mapping",
+                                    "the Kordan 6 settings page with the channel mapping open (Mix A on Input 1/2)",
+                                    [] { return std::make_unique<SettingsScene> (1); }};
+} // namespace
+} // namespace tonvane::snapshot
