@@ -233,7 +233,8 @@ TEST_F (EmulatedKordan6, aGainCalibrationGivesUpWhenTheHostSetsTheGainItself)
     device->settings.setDesired (gainField, std::int16_t (-3 * 256));
     for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration; t += std::chrono::milliseconds (20))
         tick();
-    EXPECT_EQ (iface->settings().gen.in_volumes[0], -3 * 256) << "the host's gain stays";
+    const std::int16_t gain = iface->settings().gen.in_volumes[0]; // a copy: the record is packed
+    EXPECT_EQ (gain, -3 * 256) << "the host's gain stays";
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationFailed);
 }
 
