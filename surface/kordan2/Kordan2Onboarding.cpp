@@ -237,26 +237,18 @@ void OnboardingTour::switchToOnboardingDisplay (int index)
     highlight.setVisible (! stage.corners.empty());
     if (! stage.corners.empty())
     {
-        juce::Path path;
-        for (std::size_t i = 0; i < stage.corners.size(); ++i)
-        {
-            const auto& corner = stage.corners[i];
-            auto* overlay = overlays[(std::size_t)juce::jlimit (0, 11, (int)corner.overlay)];
-            const auto point = corner.pointIn (overlay != nullptr ? overlay->getBounds() : juce::Rectangle<int>());
-            if (i == 0)
-                path.startNewSubPath (point);
-            else
-                path.lineTo (point);
-        }
-        path.closeSubPath();
-        highlight.setPath (path);
+        highlight.setPath (closedPathThrough (
+            stage.corners.size(),
+            [&] (std::size_t i)
+            {
+                const auto& corner = stage.corners[i];
+                auto* overlay = overlays[(std::size_t)juce::jlimit (0, 11, (int)corner.overlay)];
+                return corner.pointIn (overlay != nullptr ? overlay->getBounds() : juce::Rectangle<int>());
+            }));
     }
 
     dots.setBounds (statusBar.getBounds());
-    dots.count = 4;
-    dots.filled = index - 1;
-    dots.setVisible (index > onboardingWelcome);
-    dots.repaint();
+    dots.show (4, index - 1, index > onboardingWelcome);
 }
 
 void OnboardingTour::goBack()

@@ -312,24 +312,16 @@ void OnboardingTour::updateOnboardingDisplayComponents (int stage)
     onboardingHighlight.setVisible (! record.outline.empty());
     if (! record.outline.empty())
     {
-        juce::Path path;
-        for (std::size_t i = 0; i < record.outline.size(); ++i)
-        {
-            const auto& corner = record.outline[i];
-            const auto point = corner.pointOn (overlays[(std::size_t)corner.section]->getBounds().toFloat());
-            if (i == 0)
-                path.startNewSubPath (point);
-            else
-                path.lineTo (point);
-        }
-        path.closeSubPath();
-        onboardingHighlight.setPath (path);
+        onboardingHighlight.setPath (
+            closedPathThrough (record.outline.size(),
+                               [&] (std::size_t i)
+                               {
+                                   const auto& corner = record.outline[i];
+                                   return corner.pointOn (overlays[(std::size_t)corner.section]->getBounds().toFloat());
+                               }));
     }
 
     onboardingDots.setBounds (statusBar.getBounds());
-    onboardingDots.count = 5;
-    onboardingDots.filled = stage - 1;
-    onboardingDots.setVisible (stage > welcome);
-    onboardingDots.repaint();
+    onboardingDots.show (5, stage - 1, stage > welcome);
 }
 } // namespace sorvik::component::kordan6

@@ -20,4 +20,12 @@ void Dots::paint (juce::Graphics& g)
             g.drawEllipse (box, 1.0f);
     }
 }
+
+void Dots::show (int dotCount, int filledDots, bool visible)
+{
+    count = dotCount;
+    filled = filledDots;
+    setVisible (visible);
+    repaint();
+}
 } // namespace sorvik::component

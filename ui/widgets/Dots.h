@@ -9,6 +9,8 @@ class Dots : public Component
 {
 public:
     void paint (juce::Graphics& g) override;
+    /** Shows `filled` of `count` dots, or hides the row, and repaints. */
+    void show (int dotCount, int filledDots, bool visible);
 
     int count = 3;
     int filled = 0;
@@ -16,4 +18,19 @@ public:
     float gap = 10.0f;
     juce::Colour colour = juce::Colours::white;
 };
+/** A closed path through `count` points, the i-th given by `pointAt (i)`: a tour's outline of a section. */
+template <typename PointAt>
+juce::Path closedPathThrough (std::size_t count, PointAt pointAt)
+{
+    juce::Path path;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i == 0)
+            path.startNewSubPath (pointAt (i));
+        else
+            path.lineTo (pointAt (i));
+    }
+    path.closeSubPath();
+    return path;
+}
 } // namespace sorvik::component
