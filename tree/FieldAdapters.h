@@ -59,7 +59,8 @@ Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, O
     return {id, BoolValue ([images, f, test]
                            { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
                            [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                           [images, f] { return images->changed (f.offset, f.size); })};
+                           [images, f] { return images->changed (f.offset, f.size); }),
+            images->changes()};
 }
 
 /** A one-byte enumeration, passed through unchanged both ways. */
@@ -69,7 +70,8 @@ Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldIn
     return {id, EnumValue<E> ([images, f]
                               { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
                               [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
-                              [images, f] { return images->changed (f.offset, f.size); })};
+                              [images, f] { return images->changed (f.offset, f.size); }),
+            images->changes()};
 }
 
 /** A read-only meter of 1/256 dB, limited to −60 … 0 dB. */
@@ -80,7 +82,8 @@ Definition meter (const juce::Identifier& id, const SRK::ReadImages<Msg>* images
                     [images, offset] {
                         return std::clamp (images->template get<std::int16_t> (SRK::Image::current, offset) / 256.0,
                                            -60.0, 0.0);
-                    })};
+                    }),
+            images->changes()};
 }
 
 /** True when the counter at offset moved between the last two reads, by any amount and either way. */
@@ -106,7 +109,8 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
                               sizes->setDesired (static_cast<std::uint32_t> (x));
                               settings->setDesired (kept, static_cast<std::uint16_t> (x));
                           },
-                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); })};
+                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); }),
+            sizes->changes()};
 }
 
 /** The sample rate: any positive rate the sample-rate requests can carry (the 3-byte form is the narrower). */
@@ -119,6 +123,7 @@ inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::
                               if (x > 0 && x <= highestRate)
                                   rates->setDesired (static_cast<std::uint32_t> (x));
                           },
-                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); })};
+                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); }),
+            rates->changes()};
 }
 } // namespace sorvik::tree::adapters

@@ -3,6 +3,8 @@
 #include "PropertyBinder.h"
 #include "ValueAdapter.h"
 
+#include "device/ChangeCount.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <concepts>
@@ -41,7 +43,9 @@ public:
 class Property final : public Item, private juce::Value::Listener, public ValuePuller, public ref::PropertyInterface
 {
 public:
-    Property (const juce::Identifier& name, juce::Value treeValue, std::unique_ptr<dev::ValueInterface> valueAdapter);
+    /** written: raised whenever the value changes other than by a pull (see Group::pullValues). */
+    Property (const juce::Identifier& name, juce::Value treeValue, std::unique_ptr<dev::ValueInterface> valueAdapter,
+              bool& written);
     ~Property() override;
 
     bool mightContainSubItems() const override { return false; }
@@ -67,6 +71,8 @@ private:
     juce::Value value;
     std::unique_ptr<dev::ValueInterface> adapter;
     juce::var exchanged; // last written to the adapter or pulled from it
+    bool& written;
+    bool pulling = false;
 };
 
 /**
@@ -83,19 +89,34 @@ private:
 class Group final : public Item, public ValuePuller, private juce::ValueTree::Listener
 {
 public:
-    /** One property to create: its name and its adapter, moved into an object of the adapter's own type. */
+    /**
+        One property to create: its name and its adapter, moved into an object of the
+        adapter's own type. An adapter whose getter reads nothing but one current image
+        names that image's change count, and is pulled only when the count moved; one
+        without a count is pulled on every pull.
+    */
     struct PropertyItemDefinition
     {
         template <typename Adapter>
         requires std::derived_from<std::decay_t<Adapter>, dev::ValueInterface>
-        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter)
+        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter,
+                                const SRK::ChangeCount* source = nullptr)
             : name (propertyName)
             , value (std::make_unique<std::decay_t<Adapter>> (std::forward<Adapter> (adapter)))
+            , changes (source)
+        {
+        }
+
+        template <typename Adapter>
+        requires std::derived_from<std::decay_t<Adapter>, dev::ValueInterface>
+        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter, const SRK::ChangeCount& source)
+            : PropertyItemDefinition (propertyName, std::forward<Adapter> (adapter), &source)
         {
         }
 
         juce::Identifier name;
         mutable std::unique_ptr<dev::ValueInterface> value; // given up to the property
+        const SRK::ChangeCount* changes = nullptr;
     };
 
     /** A child group handed to its parent's constructor. */
@@ -120,7 +141,12 @@ public:
     bool mightContainSubItems() const override { return true; }
     juce::Identifier Id() const override { return tree.getType(); }
     Item* findItem (ref::PathRef at) override;
-    /** Pulls every property, then every child group, in order. */
+    /**
+        Pulls the properties, then every child group, in order. A property whose image
+        counted no change since the group's last pull is skipped, unless a value of the
+        group changed other than by a pull since then (a write, say, which the pull must
+        be able to take back when the interface keeps its own value).
+    */
     void pullValues() override;
 
     juce::String getUniqueName() const { return getDisplayText(); }
@@ -138,10 +164,29 @@ private:
     /** A write that came through the value tree: the property's value tells its listeners. */
     void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& name) override;
 
+    /** A change count the group's properties read, with the count at the last pull. */
+    struct Source
+    {
+        const SRK::ChangeCount* changes;
+        std::uint32_t seen, now = 0;
+        bool moved = true;
+    };
+
+    /** A sub-item as the pull visits it: source is an index into sources, or -1 for "always". */
+    struct Puller
+    {
+        ValuePuller* item;
+        int source;
+    };
+
+    int sourceIndex (const SRK::ChangeCount* changes);
+
     juce::ValueTree tree;
     std::vector<Slot*> slots; // the properties' places in the tree, kept alive by their values
     std::vector<std::unique_ptr<Item>> subItems;
-    std::vector<ValuePuller*> pullers; // the sub-items, in order, as pulled every tick
+    std::vector<Source> sources;
+    std::vector<Puller> pullers; // the sub-items, in order
+    bool written = false;        // a value changed other than by a pull since the last pull
 };
 
 /** Lookup from the root group: the item, group or property at the absolute path, or nullptr. */

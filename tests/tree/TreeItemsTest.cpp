@@ -162,3 +162,103 @@ TEST_F (TreeItems, anActionFiresOncePerWrite)
     value = juce::var();
     EXPECT_EQ (memory.actions, 2);
 }
+
+namespace
+{
+/**
+    A group over an "image" the test controls: Volume reads it through a change count,
+    Gain reads it without one. count.bump() is what the device thread does after the
+    current image changed.
+*/
+struct CountedImage : ::testing::Test
+{
+    int current = 3, desired = 3, clip = 0, reads = 0;
+    SRK::ChangeCount count;
+    std::unique_ptr<tree::Group> group = tree::Group::make (
+        id::Input1,
+        {{id::Volume, dev::Value<int, false> ([this] { return ++reads, current; }, [this] (int x) { desired = x; }),
+          count},
+         {id::Gain, dev::Value<int, false> ([this] { return clip; })}},
+        {tree::Group::make (id::Input2, {{id::Level, dev::Value<int, false> ([this] { return clip; })}})});
+
+    juce::Value& value (const juce::Identifier& g, const juce::Identifier& p)
+    {
+        return tree::findProperty (group.get(), Path ({id::Input1, g, p}))->getValueObject();
+    }
+    juce::Value& volume() { return tree::findProperty (group.get(), Path ({id::Input1, id::Volume}))->getValueObject(); }
+    int shown() { return static_cast<int> (volume().getValue()); }
+};
+} // namespace
+
+TEST_F (CountedImage, aPropertyIsReadAgainOnlyAfterItsImageCountedAChange)
+{
+    const int built = reads;
+    group->pullValues();
+    EXPECT_EQ (reads, built);
+
+    current = 4; // not counted yet: the device thread has not finished storing it
+    group->pullValues();
+    EXPECT_EQ (shown(), 3);
+    count.bump();
+    group->pullValues();
+    EXPECT_EQ (shown(), 4);
+    EXPECT_EQ (reads, built + 1);
+
+    // Without a count, a property and every child group are read on every pull.
+    clip = 1;
+    group->pullValues();
+    EXPECT_EQ (static_cast<int> (tree::findProperty (group.get(), Path ({id::Input1, id::Gain}))->getStoredValue()), 1);
+    EXPECT_EQ (static_cast<int> (value (id::Input2, id::Level).getValue()), 1);
+    EXPECT_EQ (reads, built + 1);
+}
+
+TEST_F (CountedImage, theNextPullComparesAWrittenValueEvenWhenNothingWasCounted)
+{
+    // The interface kept its own value: the write is taken back, as without the counts.
+    volume() = 9;
+    EXPECT_EQ (desired, 9);
+    group->pullValues();
+    EXPECT_EQ (shown(), 3);
+    EXPECT_EQ (desired, 9) << "the pulled value was written back";
+
+    // A write a control makes while the pull tells it of another change counts too.
+    struct WriteOnClip : juce::Value::Listener
+    {
+        juce::Value& target;
+        explicit WriteOnClip (juce::Value& t)
+            : target (t)
+        {
+        }
+        void valueChanged (juce::Value&) override { target = 7; }
+    } writer (volume());
+    auto& clipValue = tree::findProperty (group.get(), Path ({id::Input1, id::Gain}))->getValueObject();
+    clipValue.addListener (&writer);
+    clip = 2;
+    group->pullValues();
+    clipValue.removeListener (&writer);
+    EXPECT_EQ (shown(), 7);
+    group->pullValues();
+    EXPECT_EQ (shown(), 3);
+}
+
+TEST_F (CountedImage, aPullCutShortByAnExceptionIsRepeatedWhole)
+{
+    bool fail = false;
+    auto throwing = tree::Group::make (
+        id::Main, {{id::Volume, dev::Value<int, false> ([this] { return current; }), count},
+                   {id::Gain, dev::Value<int, false> (
+                                  [&fail]
+                                  {
+                                      if (std::exchange (fail, false))
+                                          throw std::runtime_error ("transfer failed");
+                                      return 0;
+                                  })},
+                   {id::Level, dev::Value<int, false> ([this] { return current; }), count}});
+    fail = true;
+    current = 5;
+    count.bump();
+    EXPECT_THROW (throwing->pullValues(), std::runtime_error);
+    throwing->pullValues();
+    const auto level = tree::findProperty (throwing.get(), Path ({id::Main, id::Level}))->getStoredValue();
+    EXPECT_EQ (static_cast<int> (level), 5) << "the property after the failed read was skipped for good";
+}
