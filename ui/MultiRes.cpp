@@ -68,7 +68,31 @@ void MultiRes::drawImage (juce::Graphics& g, float scale, juce::Rectangle<float>
         transform = placement.getTransformToFit (image.getBounds().toFloat(), area);
     }
 
-    if (image.isValid() && ! g.getClipBounds().isEmpty())
+    if (! image.isValid())
+        return;
+    const auto clip = g.getClipBounds();
+    if (clip.isEmpty())
+        return;
+
+    // The renderer clips the whole picture, line by line, against the clip region, however
+    // little of it is to be drawn (a meter's few rows over a strip's background). So only
+    // the part of the picture under the clip goes to it, with a margin of source pixels
+    // wide enough for the filter: the pixels drawn are the same as from the whole picture.
+    constexpr int filterMargin = 4;
+    const auto visible = clip.toFloat()
+                             .transformedBy (transform.inverted())
+                             .getSmallestIntegerContainer()
+                             .expanded (filterMargin)
+                             .getIntersection (image.getBounds());
+    if (visible.isEmpty())
+        return;
+    if (visible == image.getBounds())
+    {
         g.drawImageTransformed (image, transform);
+        return;
+    }
+    g.drawImageTransformed (image.getClippedImage (visible),
+                            juce::AffineTransform::translation ((float)visible.getX(), (float)visible.getY())
+                                .followedBy (transform));
 }
 } // namespace sorvik::component

@@ -139,5 +139,68 @@ namespace
         EXPECT_EQ (argbAt (stretched, 1, 1), argb (canvas));
         EXPECT_EQ (argbAt (stretched, 32, 22), argb (canvas));
     }
+
+    /** A picture whose every pixel differs from its neighbours, so that any shift or blur shows. */
+    juce::Image noiseImage (int width, int height)
+    {
+        juce::Image image (juce::Image::RGB, width, height, false);
+        juce::Random random (42);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixelAt (x, y, juce::Colour (random.nextInt()).withAlpha (1.0f));
+        return image;
+    }
+
+    /** A canvas for the area at a display scale, its graphics clipped to a logical area. */
+    struct ClippedCanvas
+    {
+        ClippedCanvas (float scale, juce::Rectangle<float> area, juce::Rectangle<int> clip)
+            : image (solidImage (juce::roundToInt ((area.getRight() + 2) * scale),
+                                 juce::roundToInt ((area.getBottom() + 2) * scale), canvas, juce::Image::RGB))
+            , g (image)
+        {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (clip);
+        }
+        juce::Image image;
+        juce::Graphics g;
+    };
+
+    // A repaint of a few rows hands the renderer just the part of the picture under them;
+    // what it draws must be what the whole picture draws under the same clip, or a meter
+    // moving over a background would leave seams.
+    TEST (MultiResImages, DrawUnderASmallClipWhatTheWholePictureDrawsThere)
+    {
+        const auto picture = noiseImage (60, 90);
+        const auto texture = noiseImage (37, 53); // stretched by odd factors
+        const struct
+        {
+            const char* what;
+            juce::Image image;
+            float scale;
+            juce::Rectangle<float> area;
+        } cases[] = {
+            {"at its size", picture, 1.0f, {0, 0, 60, 90}},
+            {"at its size on a 2x display", picture, 2.0f, {3, 5, 60, 90}},
+            {"stretched", texture, 1.0f, {1, 2, 60, 130}},
+            {"stretched on a 1.5 display", texture, 1.5f, {1, 2, 60, 130}},
+            {"squeezed on a 1.25 display", picture, 1.25f, {0.5f, 0, 50, 70}},
+        };
+        const juce::Rectangle<int> clips[] = {{10, 40, 8, 3}, {0, 0, 5, 5}, {20, 60, 60, 90}, {-5, 30, 200, 1}};
+
+        for (const auto& c : cases)
+            for (const auto& clip : clips)
+            {
+                ClippedCanvas part (c.scale, c.area, clip), whole (c.scale, c.area, clip);
+                MultiRes{c.image}.drawImage (part.g, c.scale, c.area, juce::RectanglePlacement::stretchToFit);
+                whole.g.drawImageTransformed (c.image, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                                           .getTransformToFit (c.image.getBounds().toFloat(), c.area));
+                int differing = 0;
+                for (int y = 0; y < part.image.getHeight(); ++y)
+                    for (int x = 0; x < part.image.getWidth(); ++x)
+                        differing += part.image.getPixelAt (x, y) != whole.image.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (differing, 0) << c.what << ", clip " << clip.toString();
+            }
+    }
 } // namespace
 } // namespace sorvik::test
