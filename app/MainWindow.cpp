@@ -3,6 +3,7 @@
 #include "app/EmulationWindow.h"
 #include "app/FrameRate.h"
 #include "app/SorvikTray.h"
+#include "app/TimerThread.h"
 #include "app/userdata/Platform.h"
 #include "app/userdata/SharedConstants.h"
 
@@ -124,6 +125,10 @@ void MainWindow::timerCallback()
     // The framework reads its displays afresh when the desktop's scale or settings change;
     // the windows take the rate again when their bounds next change.
     frameRate::fillUnknownRefreshRates();
+
+    // The framework starts its timer thread after the first timer, from the message loop.
+    if (timerThreadLooks > 0 && (timerThread::runAsBatchThread() || --timerThreadLooks == 0))
+        timerThreadLooks = 0;
 
     if (tray == nullptr && --ticksUntilTrayCheck <= 0)
     {

@@ -70,6 +70,7 @@ private:
     MonitorWatch monitorWatch;
     component::FrameAlignment frameAlignment{*this, *this}; // the watch falls due with a frame
     int ticksUntilTrayCheck = 0;
+    int timerThreadLooks = 4; // until the framework's timer thread is found and made a batch thread
     bool quitAfterInstall = false;
     bool askingToQuit = false;
 };

@@ -234,6 +234,7 @@ void Kordan6Component::resumePolling()
         return;
     deviceThread.startThread();
     startTimer (20);
+    frameAlignment.alignAtNextFrame();
 }
 
 void Kordan6Component::setTooltipText (const juce::String& text)

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace
 {
 using tree_testing::Kordan6Rig;
@@ -44,4 +46,41 @@ void fullPullEverythingChanged (benchmark::State& state)
     }
 }
 BENCHMARK (fullPullEverythingChanged);
+
+/** Reads more memory than the caches hold, as the 20 ms between two ticks of a running program do. */
+void evictCaches()
+{
+    static std::vector<std::uint8_t> sweep (64u << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<std::uint8_t> (sweep[i] + 1);
+    benchmark::DoNotOptimize (sweep.data());
+}
+
+/**
+    The tick of a running program: the levels move every period, everything else stays.
+    With cold caches (arg 1) as between two ticks, or warm (arg 0).
+*/
+void pullWhileLevelsMove (benchmark::State& state)
+{
+    Kordan6Rig k6;
+    interfaceHolds (k6, 0x01);
+    k6.root->pullValues();
+    std::uint8_t level = 0x10;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            std::lock_guard lock (k6.endpoint.mutex);
+            k6.endpoint.memoryFor (Kordan6Rig::request (Msg::levels)).assign (256, level);
+        }
+        level = level == 0x10 ? 0x20 : 0x10;
+        k6.device.readLevels();
+        k6.device.tick (true);
+        if (state.range (0) != 0)
+            evictCaches();
+        state.ResumeTiming();
+        k6.root->pullValues();
+    }
+}
+BENCHMARK (pullWhileLevelsMove)->Arg (0)->Arg (1);
 } // namespace
