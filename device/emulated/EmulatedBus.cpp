@@ -154,12 +154,25 @@ UsbDeviceEntry EmulatedBus::entryOf (const Slot& slot) const
             id.serial.empty() ? std::nullopt : std::optional<std::string> (id.serial)};
 }
 
+bool EmulatedBus::present (Slot& slot)
+{
+    const auto current = slot.iface->currentAttachment();
+    if (! current)
+        return false;
+    if (*current != slot.attachment)
+    {
+        slot.attachment = *current;
+        slot.location = "emulated:1-" + std::to_string (nextAddress++);
+    }
+    return true;
+}
+
 std::vector<UsbDeviceEntry> EmulatedBus::list()
 {
     std::lock_guard lock (mutex);
     std::vector<UsbDeviceEntry> out;
-    for (const auto& s : slots)
-        if (s.attached)
+    for (auto& s : slots)
+        if (present (s))
             out.push_back (entryOf (s));
     return out;
 }
@@ -167,8 +180,8 @@ std::vector<UsbDeviceEntry> EmulatedBus::list()
 std::unique_ptr<UsbDeviceHandle> EmulatedBus::open (const UsbDeviceEntry& device)
 {
     std::lock_guard lock (mutex);
-    for (const auto& s : slots)
-        if (s.attached && s.location == device.location)
+    for (auto& s : slots)
+        if (present (s) && s.location == device.location)
             return std::make_unique<Handle> (s.iface, s.attachment, instantTimeouts);
     return nullptr;
 }
@@ -178,7 +191,7 @@ std::unique_ptr<HotplugWatch> EmulatedBus::watch()
     std::lock_guard lock (mutex);
     std::vector<HotplugEvent> initial;
     for (const auto& s : slots)
-        if (s.attached)
+        if (s.announced)
             initial.push_back ({entryOf (s), true});
     auto w = std::make_unique<Watch> (*this, std::move (initial));
     watches.push_back (w.get());
@@ -195,9 +208,9 @@ void EmulatedBus::interfaceLeft (EmulatedInterface& iface)
 {
     std::lock_guard lock (mutex);
     for (auto& s : slots)
-        if (s.iface.get() == &iface && s.attached)
+        if (s.iface.get() == &iface && s.announced)
         {
-            s.attached = false;
+            s.announced = false;
             publish (entryOf (s), false);
         }
 }
@@ -206,11 +219,9 @@ void EmulatedBus::interfaceArrived (EmulatedInterface& iface)
 {
     std::lock_guard lock (mutex);
     for (auto& s : slots)
-        if (s.iface.get() == &iface)
+        if (s.iface.get() == &iface && present (s)) // not when it has left again already
         {
-            s.attached = true;
-            s.attachment = iface.attachment();
-            s.location = "emulated:1-" + std::to_string (nextAddress++);
+            s.announced = true;
             publish (entryOf (s), true);
         }
 }

@@ -55,13 +55,20 @@ private:
     struct Slot
     {
         std::shared_ptr<EmulatedInterface> iface;
-        std::string location; // while attached
+        std::string location; // of the attachment below
         std::uint64_t attachment = 0;
-        bool attached = false;
+        bool announced = false; // its arrival was published to the watches, its departure not yet
     };
 
     void interfaceLeft (EmulatedInterface& iface) override;
     void interfaceArrived (EmulatedInterface& iface) override;
+    /**
+        Whether the slot's interface is on the bus at this moment. The list and open() read
+        the interfaces themselves, so an interface that says it is attached is listed (and one
+        that has left is not) before its hot-plug event is published; each attachment gets
+        an address of its own.
+    */
+    bool present (Slot& slot);
     UsbDeviceEntry entryOf (const Slot& slot) const;
     void publish (const UsbDeviceEntry& entry, bool arrived);
 

@@ -425,6 +425,12 @@ std::uint64_t EmulatedInterface::attachment() const
     return attachmentCount;
 }
 
+std::optional<std::uint64_t> EmulatedInterface::currentAttachment() const
+{
+    std::lock_guard lock (mutex);
+    return isAttached ? std::optional (attachmentCount) : std::nullopt;
+}
+
 void EmulatedInterface::setKernelAudioDriverBound (bool bound)
 {
     std::lock_guard lock (mutex);

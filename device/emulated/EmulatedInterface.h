@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     bool attached() const;
     /** Counts arrivals on the bus: every re-enumeration makes a new attachment. */
     std::uint64_t attachment() const;
+    /** The attachment the interface is on the bus under right now; nothing while it is off the bus. */
+    std::optional<std::uint64_t> currentAttachment() const;
     std::uint64_t requestCount() const noexcept { return requests.load(); }
 
     /** Plugs the interface into a socket; it arrives at once. */
