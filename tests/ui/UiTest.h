@@ -27,6 +27,24 @@ inline juce::Image render (juce::Component& component, float scale = 1.0f)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
+/**
+    The component painted as a window repaints part of it: into an image of the given
+    colour, at the pixel scale, under a clip of the given areas (the component's own
+    coordinates). Pixels outside the areas keep the colour.
+*/
+inline juce::Image renderUnder (juce::Component& component, const juce::RectangleList<int>& areas, float scale,
+                                juce::Colour outside)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)component.getWidth() * scale),
+                       juce::roundToInt ((float)component.getHeight() * scale), false);
+    image.clear (image.getBounds(), outside);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (areas);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
 /** The colour of one pixel as eight hex digits AARRGGBB, which reads well in a failed expectation. */
 inline std::string argbAt (const juce::Image& image, int x, int y)
 {

@@ -66,15 +66,37 @@ void Meter::paint (juce::Graphics& g)
             picture.drawImage (layer, scale, size.toFloat(), juce::RectanglePlacement::stretchToFit);
         };
     };
-
-    LayerCache::draw (g, backgroundLayer.get (size, scale, true, stretched (images.background)), scale);
+    const auto& background = backgroundLayer.get (size, scale, true, stretched (images.background));
 
     const auto lit = getLitArea();
-    if (lit.getHeight() >= 1)
+    const auto clip = g.getClipBounds();
+    if (! lit.intersects (clip))
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (lit);
-        LayerCache::draw (g, foregroundLayer.get (size, scale, false, stretched (images.foreground)), scale);
+        LayerCache::draw (g, background, scale);
+        return;
     }
+
+    // The lit picture over the background, composed once: a level change repaints rows on
+    // one side of the line only, and each of them is then a single copy.
+    const auto& litLayer = backgroundWithForeground.get (
+        size, scale, true,
+        [&] (juce::Graphics& layer)
+        {
+            LayerCache foreground;
+            const auto pixelForPixel = juce::AffineTransform::scale (1.0f / scale);
+            layer.drawImageTransformed (background, pixelForPixel);
+            layer.drawImageTransformed (foreground.get (size, scale, false, stretched (images.foreground)),
+                                        pixelForPixel);
+        });
+    if (lit.contains (clip))
+    {
+        LayerCache::draw (g, litLayer, scale);
+        return;
+    }
+
+    LayerCache::draw (g, background, scale);
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (lit);
+    LayerCache::draw (g, litLayer, scale);
 }
 } // namespace sorvik::component

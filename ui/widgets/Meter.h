@@ -17,7 +17,8 @@ namespace sorvik::component
 
     Its value is the changed property's, or what its value provider computes from the
     bound properties. A level change repaints only the rows between the old and the new
-    level line, and the stretched pictures are cached for the meter's size.
+    level line, and the stretched pictures are cached for the meter's size: the background,
+    and the background with the lit picture over it.
 */
 class Meter : public Component, public BoundControl
 {
@@ -62,6 +63,6 @@ private:
     ImageSet images;
     ValueProvider provider;
     bool inverted;
-    LayerCache backgroundLayer, foregroundLayer;
+    LayerCache backgroundLayer, backgroundWithForeground;
 };
 } // namespace sorvik::component

@@ -2,37 +2,80 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace sorvik::component
 {
 namespace
 {
+    constexpr float stepDegrees = 2.0f;
+
     /**
         The part of a ring between two angles (degrees clockwise from twelve o'clock), its
         edges broken into 2-degree steps counted from the first angle. The steps do not
         depend on the second angle, so moving it changes the shape only near its end, and
         a repaint of that part alone leaves the rest of the ring exactly as it was.
+
+        Only the steps firstStep to lastStep (each the wedge from one step's angle to the
+        next) are built: the others cannot reach the clip, and the edges the steps built
+        share with the whole ring are the very same, so every pixel inside the clip comes
+        out as the whole ring draws it.
     */
-    juce::Path ringSegment (juce::Point<float> centre, float outer, float inner, float from, float to)
+    juce::Path ringSegment (juce::Point<float> centre, float outer, float inner, float from, float to, int firstStep,
+                            int lastStep)
     {
-        constexpr float step = 2.0f;
         const float direction = to >= from ? 1.0f : -1.0f;
-        const int steps = (int)std::ceil (std::abs (to - from) / step);
+        const int steps = (int)std::ceil (std::abs (to - from) / stepDegrees);
         const auto at = [&] (float degrees, float distance)
         {
             const auto radians = degrees * 0.017453292f;
             return centre + juce::Point<float> (std::sin (radians), -std::cos (radians)) * distance;
         };
-        const auto angle = [&] (int k) { return k < steps ? from + direction * step * (float)k : to; };
+        const auto angle = [&] (int k) { return k < steps ? from + direction * stepDegrees * (float)k : to; };
 
+        const int first = std::max (0, firstStep);
+        const int last = std::min (steps, lastStep + 1); // the far edge of the last wedge
         juce::Path ring;
-        ring.startNewSubPath (at (from, outer));
-        for (int k = 1; k <= steps; ++k)
+        if (first >= last)
+            return ring;
+        ring.startNewSubPath (at (angle (first), outer));
+        for (int k = first + 1; k <= last; ++k)
             ring.lineTo (at (angle (k), outer));
-        for (int k = steps; k >= 0; --k)
+        for (int k = last; k >= first; --k)
             ring.lineTo (at (angle (k), inner));
         ring.closeSubPath();
         return ring;
+    }
+
+    /**
+        The steps of a segment starting at `from` whose wedges can reach the area: those
+        between the angles under which the area is seen from the centre, one more on each
+        side. All steps when the area holds the centre, or lies across the segment's first
+        angle, where the angles wrap around.
+    */
+    std::pair<int, int> stepsReaching (juce::Rectangle<float> area, juce::Point<float> centre, float from, float to)
+    {
+        constexpr std::pair<int, int> all{0, std::numeric_limits<int>::max() / 2};
+        if (area.getX() <= centre.x && centre.x <= area.getRight() && area.getY() <= centre.y
+            && centre.y <= area.getBottom())
+            return all;
+        const float direction = to >= from ? 1.0f : -1.0f;
+        float lowest = 360.0f, highest = 0.0f;
+        for (const auto corner : {area.getTopLeft(), area.getTopRight(), area.getBottomLeft(), area.getBottomRight()})
+        {
+            const auto degrees = std::atan2 (corner.x - centre.x, centre.y - corner.y) * 57.29578f;
+            auto along = std::fmod (direction * (degrees - from), 360.0f); // how far along the segment
+            if (along < 0.0f)
+                along += 360.0f;
+            lowest = std::min (lowest, along);
+            highest = std::max (highest, along);
+        }
+        // An area beside the centre is seen under less than half a turn.
+        if (highest - lowest > 180.0f)
+            return all;
+        // Wedge k spans k to k + 1 steps along the segment.
+        return {(int)std::floor (lowest / stepDegrees) - 2, (int)std::floor (highest / stepDegrees) + 1};
     }
 } // namespace
 
@@ -119,8 +162,12 @@ void RotaryMeter::paint (juce::Graphics& g)
     if (! arc)
         return;
 
+    // A level change repaints a small box where the ring's end moved; the ring is built only
+    // as far as it can reach that box (a pixel around it for the edge smoothing).
     const juce::Point<float> centre ((float)getWidth() * 0.5f, (float)getHeight() * 0.5f);
+    const auto [first, last] = stepsReaching (g.getClipBounds().expanded (1).toFloat(), centre, arc->fromDegrees,
+                                              arc->toDegrees);
     g.setColour (colour);
-    g.fillPath (ringSegment (centre, radius, radius - thickness, arc->fromDegrees, arc->toDegrees));
+    g.fillPath (ringSegment (centre, radius, radius - thickness, arc->fromDegrees, arc->toDegrees, first, last));
 }
 } // namespace sorvik::component

@@ -125,6 +125,45 @@ namespace
         }
     }
 
+    TEST_F (MeterTest, aRepaintOfSomeRowsDrawsThemAsTheWholeMeterDoesAlsoUnderATranslucentLitPicture)
+    {
+        // Lit rows show the lit picture blended over the background, whichever rows repaint.
+        auto meter = std::make_unique<Meter> (
+            ref::Paths{},
+            Meter::ImageSet{MultiRes{solidImage (5, 10, juce::Colours::darkgrey, juce::Image::RGB)},
+                            MultiRes{solidImage (5, 10, juce::Colours::lime.withAlpha ((juce::uint8)0x80))}},
+            nullptr, false);
+        meter->setSize (10, 100);
+        meter->setLevel (-30.0f); // rows 50..99 lit
+
+        juce::Image blended (juce::Image::RGB, 1, 1, false);
+        blended.clear (blended.getBounds(), juce::Colours::darkgrey);
+        juce::Graphics (blended).drawImageAt (solidImage (1, 1, juce::Colours::lime.withAlpha ((juce::uint8)0x80)), 0, 0);
+
+        for (const float scale : {1.0f, 2.0f})
+        {
+            const auto whole = render (*meter, scale);
+            EXPECT_EQ (argbAt (whole, 1, (int)(75 * scale)), argbAt (blended, 0, 0)) << scale;
+            EXPECT_EQ (argbAt (whole, 1, (int)(25 * scale)), argb (juce::Colours::darkgrey)) << scale;
+
+            // Rows on the lit side, on the unlit side, across the line, and two areas at once.
+            const std::vector<std::vector<juce::Rectangle<int>>> repaints = {
+                {{0, 60, 10, 10}}, {{0, 10, 10, 10}}, {{0, 45, 10, 10}}, {{0, 20, 10, 5}, {0, 70, 10, 5}}};
+            for (const auto& areas : repaints)
+            {
+                juce::RectangleList<int> clip;
+                for (const auto& area : areas)
+                    clip.add (area);
+                const auto partial = renderUnder (*meter, clip, scale, juce::Colours::magenta);
+                for (int y = 0; y < whole.getHeight(); ++y)
+                    EXPECT_EQ (argbAt (partial, 3, y),
+                               clip.containsPoint ({1, (int)((float)y / scale)}) ? argbAt (whole, 3, y)
+                                                                                   : argb (juce::Colours::magenta))
+                        << "scale " << scale << " first area " << areas.front().toString() << " row " << y;
+            }
+        }
+    }
+
     TEST_F (MeterTest, itIsOpaqueTakesNoClicksAndDrawsTheSameAt2x)
     {
         TestProperty level (-30.0);

@@ -102,6 +102,51 @@ namespace
         }
     }
 
+    /** The largest difference of two colours in one channel. */
+    int channelDifference (juce::Colour a, juce::Colour b)
+    {
+        return std::max ({std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                          std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())});
+    }
+
+    TEST_F (RotaryMeterTest, aRepaintOfAnyPartOfTheRingDrawsItsPixelsAsTheWholeRingDoes)
+    {
+        const struct
+        {
+            float min, max, start, end, value;
+            bool fromEnd;
+        } rings[] = {
+            {-60, 0, -141, 141, -7, false},  // most of an input ring
+            {-60, 0, -141, 141, -45, true},  // a gain ring hanging from its end
+            {0, 20, 141, -141, 13, false},   // the two-channel gain ring, anticlockwise
+            {0, 10, 0, 360, 9.3f, false},    // a countdown, nearly round
+        };
+        for (const auto& r : rings)
+            for (const float scale : {1.0f, 1.5f, 2.0f})
+            {
+                RotaryMeter ring (ref::Path(), r.min, r.max, kColorAccent, 40.0f, 4.0f, r.start, r.end, r.fromEnd);
+                ring.setSize (100, 100);
+                ring.value = r.value;
+                const auto whole = renderUnder (ring, juce::Rectangle<int> (100, 100), scale, juce::Colours::black);
+
+                // Boxes over the whole component, as small as a level change repaints.
+                for (int y = -3; y < 100; y += 7)
+                    for (int x = -3; x < 100; x += 7)
+                    {
+                        const juce::Rectangle<int> box (x, y, 9, 9);
+                        const auto part = renderUnder (ring, box, scale, juce::Colours::black);
+                        const auto inside = (box.toFloat() * scale).getSmallestIntegerContainer().getIntersection (
+                            whole.getBounds());
+                        for (int py = inside.getY(); py < inside.getBottom(); ++py)
+                            for (int px = inside.getX(); px < inside.getRight(); ++px)
+                                ASSERT_LE (channelDifference (part.getPixelAt (px, py), whole.getPixelAt (px, py)), 3)
+                                    << r.start << ".." << r.end << " at " << r.value << ", scale " << scale
+                                    << ", box " << box.toString() << ", pixel " << px << " " << py << ": "
+                                    << argbAt (part, px, py) << " against " << argbAt (whole, px, py);
+                    }
+            }
+    }
+
     TEST_F (RotaryMeterTest, itIsTransparentAndTakesNoClicksAndItsOwnerMaySetTheValue)
     {
         RotaryMeter countdown (ref::Path(), 0.0f, 10.0f, kColorAccent, 40.0f, 5.0f, 0.0f, 360.0f, false);
