@@ -17,10 +17,10 @@ namespace
         depend on the second angle, so moving it changes the shape only near its end, and
         a repaint of that part alone leaves the rest of the ring exactly as it was.
 
-        Only the steps firstStep to lastStep (each the wedge from one step's angle to the
-        next) are built: the others cannot reach the clip, and the edges the steps built
-        share with the whole ring are the very same, so every pixel inside the clip comes
-        out as the whole ring draws it.
+        Only the steps firstStep to lastStep are built, each the wedge from one step's angle
+        to the next: the caller passes the steps that can reach its clip. Their edges are the
+        whole ring's very edges, so every pixel inside the clip comes out as the whole ring
+        would draw it there.
     */
     juce::Path ringSegment (juce::Point<float> centre, float outer, float inner, float from, float to, int firstStep,
                             int lastStep)
