@@ -69,7 +69,6 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     // An interface that re-enumerates leaves and comes back by itself. Twelve frames of
     // 20 ms: the look falls due with a frame and shares its wake-up.
     startTimer (240);
-    frameAlignment.alignAtNextFrame();
 }
 
 EmulationWindow::~EmulationWindow()

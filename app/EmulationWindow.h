@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/emulated/EmulatedBus.h"
-#include "surface/FrameAlignment.h"
+#include "ui/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +15,7 @@ namespace sorvik
     (TONVANE_EMULATE): one switch per interface that pulls its cable or puts it back, so
     that arrivals and departures can be tried without hardware.
 */
-class EmulationWindow : public juce::DocumentWindow, private juce::Timer
+class EmulationWindow : public juce::DocumentWindow, private FrameTimer
 {
 public:
     explicit EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> bus);
@@ -33,6 +33,5 @@ private:
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus;
     std::vector<std::unique_ptr<Row>> rows;
     std::unique_ptr<juce::Label> captionLabel;
-    component::FrameAlignment frameAlignment{*this, *this};
 };
 } // namespace sorvik

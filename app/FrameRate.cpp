@@ -1,5 +1,7 @@
 #include "app/FrameRate.h"
 
+#include "ui/FrameTimer.h"
+
 namespace sorvik::frameRate
 {
 int fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& displays, double hz)
@@ -15,11 +17,25 @@ int fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& displays, dou
     return changed;
 }
 
-int fillUnknownRefreshRates()
+int setRefreshRates (juce::Array<juce::Displays::Display>& displays, double hz)
+{
+    int changed = 0;
+    for (auto& display : displays)
+    {
+        if (display.verticalFrequencyHz == hz)
+            continue;
+        display.verticalFrequencyHz = hz;
+        ++changed;
+    }
+    return changed;
+}
+
+int applyWindowFrameRates()
 {
     // The desktop hands its displays out read-only; the object itself is not const, and
-    // the refresh rate is the one field the framework reads only for the frame clock.
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
-    return fillUnknownRefreshRates (displays.displays);
+    // the refresh rate is the one field the framework reads only for the frame timers.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+    return FrameTimer::framesDrawWindows() ? setRefreshRates (displays, backstopHz)
+                                           : fillUnknownRefreshRates (displays);
 }
 } // namespace sorvik::frameRate

@@ -32,7 +32,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     // Before anything translates a text: every text built from here on follows the user's language.
     loadTranslations (platform::systemLanguageCode());
     // Before the first window opens: each window takes its frame rate when it is created.
-    frameRate::fillUnknownRefreshRates();
+    frameRate::applyWindowFrameRates();
 
     if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
         emulation = std::make_unique<EmulationWindow> (std::move (emulated));
@@ -53,8 +53,9 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     constrainer->applyLimits (limits);
     setConstrainer (constrainer.get());
 
+    // The watch runs for as long as the window is open, and with it the program's frames:
+    // where they draw the windows, the windows' own frame timers are only a backstop.
     startTimer (500);
-    frameAlignment.alignAtNextFrame();
     setVisible (true);
     juce::Process::makeForegroundProcess();
 
@@ -124,7 +125,7 @@ void MainWindow::timerCallback()
 {
     // The framework reads its displays afresh when the desktop's scale or settings change;
     // the windows take the rate again when their bounds next change.
-    frameRate::fillUnknownRefreshRates();
+    frameRate::applyWindowFrameRates();
 
     // The framework starts its timer thread after the first timer, from the message loop.
     if (timerThreadLooks > 0 && (timerThread::runAsBatchThread() || --timerThreadLooks == 0))
@@ -143,7 +144,6 @@ void MainWindow::timerCallback()
         case MonitorWatch::Step::nothing: break;
         case MonitorWatch::Step::applySoon:
             startTimer (1000);
-            frameAlignment.alignAtNextFrame();
             break;
         case MonitorWatch::Step::apply:
             determineUILimits();
@@ -151,7 +151,6 @@ void MainWindow::timerCallback()
                 constrainer->applyLimits (limits);
             setSize (limits.width, limits.height);
             startTimer (500);
-            frameAlignment.alignAtNextFrame();
             break;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "app/WindowLimits.h"
-#include "surface/FrameAlignment.h"
+#include "ui/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +23,7 @@ class SorvikTray;
     back); where the desktop has no tray to hold one, the close button quits, so that
     the program is never left running out of reach.
 */
-class MainWindow : public juce::DocumentWindow, private juce::Timer
+class MainWindow : public juce::DocumentWindow, private FrameTimer
 {
 public:
     MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options = {});
@@ -68,7 +68,6 @@ private:
     std::unique_ptr<SorvikCustomConstrainer> constrainer;
     WindowLimits limits;
     MonitorWatch monitorWatch;
-    component::FrameAlignment frameAlignment{*this, *this}; // the watch falls due with a frame
     int ticksUntilTrayCheck = 0;
     int timerThreadLooks = 4; // until the framework's timer thread is found and made a batch thread
     bool quitAfterInstall = false;

@@ -162,7 +162,6 @@ void Kordan2Component::buildWithDevice()
 
     deviceThread.startThread();
     startTimer (20);
-    frameAlignment.alignAtNextFrame();
 }
 
 void Kordan2Component::showPrompt()

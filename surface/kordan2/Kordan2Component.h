@@ -5,7 +5,6 @@
 #include "surface/DevicePage.h"
 #include "surface/DeviceRoot.h"
 #include "surface/DeviceThread.h"
-#include "surface/FrameAlignment.h"
 #include "surface/OwnerSafePointer.h"
 #include "surface/PageHost.h"
 #include "surface/RepaintGathering.h"
@@ -21,6 +20,7 @@
 #include "surface/kordan2/TimerDecisions.h"
 #include "surface/kordan2/wizard/MeasurementHost.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/FrameTimer.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Overlay.h"
 #include "ui/widgets/PopupWindow.h"
@@ -55,7 +55,7 @@ namespace sorvik::component::kordan2
     synchronous commands, which run while that thread is paused.
 */
 class Kordan2Component : public Component,
-                         public juce::Timer,
+                         public FrameTimer,
                          public ref::ComponentIdentity<ref::Identity>,
                          public DeviceRoot,
                          public tooltips::TooltipDisplayComponent,
@@ -182,7 +182,6 @@ public:
     StatusBar statusBar;
 
     Kordan2DeviceThread deviceThread;
-    FrameAlignment frameAlignment{*this, *this}; // the 20 ms tick in step with the window's frames
     RepaintGatherings repaintGatherings;         // one area per strip for each tick's repaints
 
     /** The setup wizard and the strips' measurement popups; closed first when the page goes. */

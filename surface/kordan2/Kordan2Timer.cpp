@@ -160,7 +160,6 @@ void Kordan2Component::resumeProcessing()
         return;
     deviceThread.startThread();
     startTimer (20);
-    frameAlignment.alignAtNextFrame();
 }
 
 void Kordan2Component::postCommand (std::uint16_t command)

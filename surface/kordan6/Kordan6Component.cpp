@@ -193,7 +193,6 @@ void Kordan6Component::startPolling()
     // Started last, so that a failure above leaves nothing running.
     deviceThread.startThread();
     startTimer (20);
-    frameAlignment.alignAtNextFrame();
 
     firmwareVersion = firmwareVersionOf (device);
     firmwareAccepted = isFirmwareAccepted (firmwareVersion);
@@ -234,7 +233,6 @@ void Kordan6Component::resumePolling()
         return;
     deviceThread.startThread();
     startTimer (20);
-    frameAlignment.alignAtNextFrame();
 }
 
 void Kordan6Component::setTooltipText (const juce::String& text)

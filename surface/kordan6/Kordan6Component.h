@@ -5,7 +5,6 @@
 #include "surface/DevicePage.h"
 #include "surface/DeviceRoot.h"
 #include "surface/DeviceThread.h"
-#include "surface/FrameAlignment.h"
 #include "surface/OwnerSafePointer.h"
 #include "surface/RepaintGathering.h"
 #include "surface/UpdateActions.h"
@@ -21,6 +20,7 @@
 #include "surface/kordan6/OnboardingTour.h"
 #include "surface/kordan6/OutputChannelPanel.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/FrameTimer.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Overlay.h"
@@ -52,7 +52,7 @@ namespace sorvik::component::kordan6
     every editor and wizard window closes, and only then do the strips and the tree go.
 */
 class Kordan6Component : public Component,
-                         private juce::Timer,
+                         private FrameTimer,
                          public ref::ComponentIdentity<ref::Identity>,
                          public DeviceRoot,
                          public tooltips::TooltipDisplayComponent,
@@ -173,7 +173,6 @@ private:
 
     /** The strips whose repaints are gathered during a refresh, each owned by its strip. */
     RepaintGatherings repaintGatherings;
-    FrameAlignment frameAlignment{*this, *this}; // the 20 ms tick in step with the window's frames
 
     /** The automatic update check's way to the update service. */
     UpdateActions automaticUpdateCheck;

@@ -2,6 +2,7 @@
 #include "ShellSupport.h"
 
 #include "app/FrameRate.h"
+#include "ui/FrameTimer.h"
 
 namespace sorvik::test
 {
@@ -27,26 +28,76 @@ TEST (FrameRateTest, displaysWithoutARateTakeTheFallbackAndDisplaysWithOneKeepIt
     EXPECT_EQ (frameRate::fillUnknownRefreshRates (displays, 50.0), 0) << "a second fill changes nothing";
 }
 
-TEST (FrameRateTest, aWindowOpenedAfterTheFillDrawsItsFramesAtTheFallbackRate)
+TEST (FrameRateTest, everyDisplayTakesTheBackstopWhateverItReports)
 {
+    juce::Array<juce::Displays::Display> displays;
+    for (auto reported : {std::optional<double>(), std::optional<double> (60.0), std::optional<double> (1.0)})
+    {
+        juce::Displays::Display display;
+        display.verticalFrequencyHz = reported;
+        displays.add (display);
+    }
+    EXPECT_EQ (frameRate::setRefreshRates (displays, 1.0), 2);
+    for (const auto& display : displays)
+        EXPECT_EQ (display.verticalFrequencyHz.value_or (-1.0), 1.0);
+}
+
+/** A window on the desktop that counts its paints and its own frames. */
+struct CountingWindow : juce::Component
+{
+    CountingWindow()
+    {
+        setOpaque (true);
+        setBounds (100, 100, 200, 100);
+        addToDesktop (0);
+        setVisible (true);
+    }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::black);
+        ++paints;
+    }
+    int paints = 0, frames = 0;
+    juce::VBlankAttachment counter{this, [this] { ++frames; }};
+};
+
+TEST (FrameRateTest, whereTheProgramsFramesDrawTheWindowsARepaintIsDrawnWithinAFewFramesWhileTheWindowsOwnFramesIdle)
+{
+    if (! FrameTimer::framesDrawWindows())
+        GTEST_SKIP() << "the framework's display link draws the windows here";
     ASSERT_FALSE (juce::Desktop::getInstance().getDisplays().displays.isEmpty()) << "run under a display (xvfb-run)";
-    frameRate::fillUnknownRefreshRates();
 
-    juce::Component window;
-    window.setBounds (100, 100, 200, 100);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    int frames = 0;
-    juce::VBlankAttachment counter (&window, [&] { ++frames; });
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+    const auto reported = displays; // put back for the tests that follow
+    frameRate::applyWindowFrameRates();
 
-    pumpFor (200); // the window is up
-    frames = 0;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    pumpFor (1000);
-    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    struct Watch : FrameTimer
+    {
+        void timerCallback() override {}
+    } watch; // as the main window's keeps the frames running
+    watch.startTimer (500);
 
-    // The framework's own fallback would give about 100 a second; a loaded machine only gives fewer.
-    EXPECT_LE (frames / seconds, 65.0);
-    EXPECT_GE (frames / seconds, 10.0) << "the window draws frames at all";
+    {
+        CountingWindow window;
+        ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
+        window.frames = 0;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        double slowest = 0;
+        for (int i = 0; i < 10; ++i)
+        {
+            const int before = window.paints;
+            const auto asked = juce::Time::getMillisecondCounterHiRes();
+            window.repaint();
+            ASSERT_TRUE (pumpUntil ([&] { return window.paints > before; }, 2000)) << "repaint " << i;
+            slowest = std::max (slowest, juce::Time::getMillisecondCounterHiRes() - asked);
+        }
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        // Two frames at most (a paint still on its way to the display waits one), with room for a loaded machine.
+        EXPECT_LT (slowest, 200.0);
+        // The window's own frame timer runs at the backstop, once a second.
+        EXPECT_LE (window.frames, static_cast<int> (seconds) + 2);
+    }
+    displays = reported;
 }
 } // namespace sorvik::test

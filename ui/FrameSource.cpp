@@ -1,0 +1,125 @@
+// On Linux the framework's own X window system, through the switch its other modules use
+// to reach it; first, before anything includes the framework without it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/FrameSource.h"
+
+#if JUCE_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#endif
+
+namespace sorvik::frameSource
+{
+#if JUCE_LINUX
+struct Clock::Impl
+{
+    Impl (int periodMs, void (*onFrame)())
+        : fd (timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+    {
+        if (fd < 0)
+            throw std::runtime_error ("The frame clock has no timer: " + std::string (strerror (errno)));
+        itimerspec period{};
+        period.it_interval.tv_sec = periodMs / 1000;
+        period.it_interval.tv_nsec = static_cast<long> (periodMs % 1000) * 1'000'000L;
+        period.it_value = period.it_interval;
+        timerfd_settime (fd, 0, &period, nullptr);
+        // The loop keeps its own copy of the callback, which holds nothing of this clock:
+        // a frame may destroy it.
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [onFrame] (int timer)
+                                                  {
+                                                      // Frames missed while the message thread was busy count as one.
+                                                      std::uint64_t expirations = 0;
+                                                      if (::read (timer, &expirations, sizeof (expirations)) > 0)
+                                                          onFrame();
+                                                  });
+    }
+
+    ~Impl()
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (fd);
+        ::close (fd);
+    }
+
+    const int fd;
+};
+
+bool drawsWindows() noexcept
+{
+    return true;
+}
+
+namespace
+{
+    /** Calls f with the window handle of each window on the desktop; nothing without one (or without a display). */
+    template <typename F>
+    void forEachWindow (F&& f)
+    {
+        const int windows = juce::ComponentPeer::getNumPeers();
+        if (windows == 0)
+            return;
+        auto* x = juce::XWindowSystem::getInstance();
+        for (int i = windows; --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i))
+                f (*x, *peer, (::Window) peer->getNativeHandle());
+    }
+} // namespace
+
+void takeInFinishedPaints()
+{
+    forEachWindow ([] (juce::XWindowSystem& x, juce::ComponentPeer&, ::Window window)
+                   { x.processPendingPaintsForWindow (window); });
+}
+
+void drawWindows()
+{
+    forEachWindow (
+        [] (juce::XWindowSystem& x, juce::ComponentPeer& peer, ::Window window)
+        {
+            if (x.getNumPaintsPendingForWindow (window) == 0)
+                peer.performAnyPendingRepaintsNow();
+        });
+}
+#else
+struct Clock::Impl : private juce::Timer
+{
+    Impl (int periodMs, void (*f)())
+        : onFrame (f)
+    {
+        startTimer (periodMs);
+    }
+    ~Impl() override { stopTimer(); }
+    void timerCallback() override { onFrame(); } // the framework lets a timer's tick delete it
+
+    void (*const onFrame)();
+};
+
+bool drawsWindows() noexcept
+{
+    return false;
+}
+
+void takeInFinishedPaints()
+{
+}
+
+void drawWindows()
+{
+}
+#endif
+
+Clock::Clock (int periodMs, void (*onFrame)())
+    : impl (std::make_unique<Impl> (periodMs, onFrame))
+{
+}
+
+Clock::~Clock() = default;
+} // namespace sorvik::frameSource
