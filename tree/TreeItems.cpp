@@ -105,7 +105,7 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
     for (const auto& definition : properties)
     {
         // The count is taken before the first read: a change in between is pulled again.
-        const int source = sourceIndex (definition.changes);
+        const int source = definition.value->isAction() ? Puller::afterWrite : sourceIndex (definition.changes);
         tree.setProperty (definition.name, definition.value->getValue(), nullptr);
         auto* slot = new Slot (tree, definition.name, this);
         slots.push_back (slot);
@@ -118,7 +118,7 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
     for (const auto& child : children)
     {
         tree.appendChild (child.group->tree, nullptr);
-        pullers.push_back ({child.group.get(), -1});
+        pullers.push_back ({child.group.get(), Puller::always});
         subItems.push_back (std::move (child.group));
     }
 
@@ -161,7 +161,7 @@ Item* Group::findItem (ref::PathRef at)
 int Group::sourceIndex (const SRK::ChangeCount* changes)
 {
     if (changes == nullptr)
-        return -1;
+        return Puller::always;
     for (std::size_t i = 0; i < sources.size(); ++i)
         if (sources[i].changes == changes)
             return static_cast<int> (i);
@@ -182,7 +182,8 @@ void Group::pullValues()
     try
     {
         for (const auto& puller : pullers)
-            if (puller.source < 0 || sources[static_cast<std::size_t> (puller.source)].moved)
+            if (puller.source >= 0 ? sources[static_cast<std::size_t> (puller.source)].moved
+                                   : puller.source == Puller::always || all)
                 puller.item->pullValues();
     }
     catch (...)

@@ -145,7 +145,8 @@ public:
         Pulls the properties, then every child group, in order. A property whose image
         counted no change since the group's last pull is skipped, unless a value of the
         group changed other than by a pull since then (a write, say, which the pull must
-        be able to take back when the interface keeps its own value).
+        be able to take back when the interface keeps its own value). An action is pulled
+        only then: a written action goes back to void, so that the same write runs it again.
     */
     void pullValues() override;
 
@@ -172,9 +173,14 @@ private:
         bool moved = true;
     };
 
-    /** A sub-item as the pull visits it: source is an index into sources, or -1 for "always". */
+    /**
+        A sub-item as the pull visits it: source is an index into sources, always for one
+        pulled on every pull, or afterWrite for an action, which reads nothing and is
+        pulled only to put a written value back to void.
+    */
     struct Puller
     {
+        static constexpr int always = -1, afterWrite = -2;
         ValuePuller* item;
         int source;
     };
