@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/MessageLoop.h"
 #include "ui/LookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -9,25 +10,6 @@
 
 namespace sorvik::test
 {
-/** Runs the message loop until the condition holds or the time is up; the condition's last answer. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
-/** Runs the message loop for a while, whatever happens. */
-inline void pumpFor (int ms)
-{
-    pumpUntil ([] { return false; }, ms);
-}
-
 /** The topmost visible window of class T on the desktop (a dialog, an alert), or null. */
 template <typename T>
 T* findWindow()

@@ -1,6 +1,8 @@
 // Timers that tick with the program's frames: in lockstep, safe to change from a tick, never re-entered.
 #include "ui/FrameTimer.h"
 
+#include "helpers/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,18 +13,6 @@ namespace sorvik::test
 {
 namespace
 {
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
-
     /** A frame timer whose tick is a function. */
     struct Ticking : FrameTimer
     {
