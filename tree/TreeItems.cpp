@@ -109,8 +109,8 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
         tree.setProperty (definition.name, definition.value->getValue(), nullptr);
         auto* slot = new Slot (tree, definition.name, this);
         slots.push_back (slot);
-        auto property = std::make_unique<Property> (definition.name, juce::Value (slot), std::move (definition.value),
-                                                    written);
+        auto property =
+            std::make_unique<Property> (definition.name, juce::Value (slot), std::move (definition.value), written);
         pullers.push_back ({property.get(), source});
         subItems.push_back (std::move (property));
     }

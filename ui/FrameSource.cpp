@@ -69,7 +69,7 @@ namespace
         auto* x = juce::XWindowSystem::getInstance();
         for (int i = windows; --i >= 0;)
             if (auto* peer = juce::ComponentPeer::getPeer (i))
-                f (*x, *peer, (::Window) peer->getNativeHandle());
+                f (*x, *peer, (::Window)peer->getNativeHandle());
     }
 } // namespace
 
@@ -107,13 +107,9 @@ bool drawsWindows() noexcept
     return false;
 }
 
-void takeInFinishedPaints()
-{
-}
+void takeInFinishedPaints() {}
 
-void drawWindows()
-{
-}
+void drawWindows() {}
 #endif
 
 Clock::Clock (int periodMs, void (*onFrame)())

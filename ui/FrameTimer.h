@@ -41,7 +41,7 @@ public:
     /** The interval as started, in milliseconds (0 when never started). */
     int getTimerInterval() const noexcept { return intervalMs; }
 
-    /** Whether the frames draw the windows on this platform (Linux: yes; elsewhere the framework's display link does). */
+    /** Whether the frames draw the windows here (on Linux; elsewhere the framework's display link does). */
     static bool framesDrawWindows() noexcept;
     /** Whether the clock is running, that is, whether any frame timer is. */
     static bool clockIsRunning() noexcept;
