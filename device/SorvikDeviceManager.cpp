@@ -34,38 +34,45 @@ std::shared_ptr<SorvikDevice> SorvikDeviceManager::makeDevice (const SorvikDevic
     }
 }
 
-void SorvikDeviceManager::refresh (std::list<std::shared_ptr<SorvikDevice>>& devices,
-                                   std::vector<SorvikDeviceID>& added, std::vector<SorvikDeviceID>& removed)
+std::vector<bool> SorvikDeviceManager::reportChanges (const std::vector<SorvikDeviceID>& before,
+                                                      const std::vector<SorvikDeviceID>& now,
+                                                      std::vector<SorvikDeviceID>& added,
+                                                      std::vector<SorvikDeviceID>& removed)
 {
     added.clear();
     removed.clear();
+    const auto pairs = pairIds (before, now);
+    std::vector<bool> stays (before.size(), false), claimed (now.size(), false);
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        if (pairs[i])
+            stays[i] = claimed[*pairs[i]] = true;
+        else
+            removed.push_back (before[i]);
+    }
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (! claimed[i])
+            added.push_back (now[i]);
+    return stays;
+}
 
-    const auto detected = SorvikDeviceUSBBackend (bus).detect (conf);
-
-    // Each device keeps the attached interface it pairs with; the others are removed, and
-    // the interfaces that no device claims are added.
+void SorvikDeviceManager::refresh (std::list<std::shared_ptr<SorvikDevice>>& devices,
+                                   std::vector<SorvikDeviceID>& added, std::vector<SorvikDeviceID>& removed)
+{
     std::vector<SorvikDeviceID> ids;
     for (const auto& d : devices)
         ids.push_back (d->id());
-    const auto pairs = pairIds (ids, detected);
-    std::vector<bool> claimed (detected.size(), false);
+
+    // The cheap look first: when every device still pairs with an attached interface and
+    // no interface is new, the devices stay as they are. A device whose interface is gone
+    // leaves the list now, also when the enumeration below fails.
+    const auto stays = reportChanges (ids, SorvikDeviceUSBBackend (bus).detect (conf), added, removed);
     std::list<std::shared_ptr<SorvikDevice>> kept;
-    auto pair = pairs.begin();
+    auto stay = stays.begin();
     for (auto& d : devices)
-    {
-        if (*pair)
-        {
-            claimed[**pair] = true;
+        if (*stay++)
             kept.push_back (d);
-        }
-        else
-            removed.push_back (d->id());
-        ++pair;
-    }
     devices = std::move (kept);
-    for (std::size_t i = 0; i < detected.size(); ++i)
-        if (! claimed[i])
-            added.push_back (detected[i]);
 
     // Devices left closed by a refresh whose enumeration failed are built and opened anew.
     const bool allOpen = std::all_of (devices.begin(), devices.end(), [] (const auto& d) { return d->isOpen(); });
@@ -75,7 +82,10 @@ void SorvikDeviceManager::refresh (std::list<std::shared_ptr<SorvikDevice>>& dev
     for (auto& d : devices)
         d->close();
 
+    // The changes are told as the new devices are built: from the one listing below, so
+    // that an interface that comes or goes between the two listings is still reported.
     const auto enumerated = SorvikDeviceUSBBackend (bus).enumerate (conf);
+    reportChanges (ids, enumerated, added, removed);
     std::list<std::shared_ptr<SorvikDevice>> fresh;
     for (const auto& id : enumerated)
         fresh.push_back (makeDevice (id));

@@ -33,6 +33,13 @@ public:
 
 private:
     std::shared_ptr<SorvikDevice> makeDevice (const SorvikDeviceID& id) const;
+    /**
+        added: the ids in now that pair with none in before; removed: those in before that
+        pair with none in now. Returns, for each id in before, whether it paired.
+    */
+    static std::vector<bool> reportChanges (const std::vector<SorvikDeviceID>& before,
+                                            const std::vector<SorvikDeviceID>& now, std::vector<SorvikDeviceID>& added,
+                                            std::vector<SorvikDeviceID>& removed);
 
     std::shared_ptr<UsbBus> bus;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -60,6 +61,47 @@ TEST_F (Refresh, anAttachedKordan6IsAddedOpenedAndThenKeptAsTheSameObject)
     EXPECT_TRUE (removed.empty());
     EXPECT_EQ (devices.front(), before);
     EXPECT_NO_THROW (before->deviceInfo()) << "still open";
+}
+
+/** A bus that runs a step right after its first listing, as an interface that arrives just then. */
+struct BusWithArrival : UsbBus
+{
+    BusWithArrival (std::shared_ptr<Emulated::EmulatedBus> b, std::function<void()> arrival)
+        : inner (std::move (b))
+        , arrive (std::move (arrival))
+    {
+    }
+    std::vector<UsbDeviceEntry> list() override
+    {
+        auto entries = inner->list();
+        if (auto step = std::exchange (arrive, {}))
+            step();
+        return entries;
+    }
+    std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override { return inner->open (device); }
+    std::unique_ptr<HotplugWatch> watch() override { return inner->watch(); }
+
+    std::shared_ptr<Emulated::EmulatedBus> inner;
+    std::function<void()> arrive;
+};
+
+TEST_F (Refresh, anInterfaceThatArrivesBetweenTheCheapLookAndTheEnumerationIsReportedWithTheDeviceItGives)
+{
+    bus->plugIn (testing_support::makeKordan2 ("K2SN0001"));
+    auto arriving = testing_support::makeKordan2 ("K2SN0002");
+    SorvikDeviceManager manager{Kordan2::defaultConf, true,
+                                std::make_shared<BusWithArrival> (bus, [&] { bus->plugIn (arriving); })};
+    refresh (manager);
+    ASSERT_EQ (devices.size(), 2u);
+    std::set<std::string> serials;
+    for (const auto& id : added)
+        serials.insert (id.serial);
+    EXPECT_EQ (serials, (std::set<std::string>{"K2SN0001", "K2SN0002"})) << "every device the list holds was added";
+    EXPECT_TRUE (removed.empty());
+
+    refresh (manager);
+    EXPECT_TRUE (added.empty()) << "and nothing is reported twice";
+    EXPECT_EQ (devices.size(), 2u);
 }
 
 TEST_F (Refresh, aKordan2ThatSwitchesItsModeIsRemovedUnderTheOldIdAndAddedUnderTheNew)
