@@ -7,7 +7,7 @@
 namespace sorvik::test
 {
 /** Runs the message loop until the condition holds or the time is up; the condition's last answer. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     while (! condition())

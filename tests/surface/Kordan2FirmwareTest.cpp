@@ -1,6 +1,8 @@
 #include "Kordan2PageFixture.h"
 
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/MessageLoop.h"
+#include "helpers/UpdateWindows.h"
 #include "surface/FirmwareFileCheck.h"
 #include "update/Relaunch.h"
 #include "update/UpdateWindows.h"
@@ -10,28 +12,8 @@ namespace
 using namespace kordan2_testing;
 using namespace std::chrono_literals;
 
-/** Runs the message loop until the condition holds or the time is up. */
-bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (limitMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
-sorvik::update::LocalUpdateWindow* openInstallWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<sorvik::update::LocalUpdateWindow*> (desktop.getComponent (i));
-            window != nullptr && ! window->isDismissed())
-            return window;
-    return nullptr;
-}
+using sorvik::test::openInstallWindow;
+using sorvik::test::pumpUntil;
 
 struct ManualUpdate : Kordan2Page
 {

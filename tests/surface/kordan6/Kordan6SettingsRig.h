@@ -3,13 +3,13 @@
 #include "app/AppTestSupport.h"
 #include "app/userdata/UserSettings.h"
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/UpdateWindows.h"
 #include "surface/DeviceRoot.h"
 #include "surface/UpdateActions.h"
 #include "tree/Kordan6Rig.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/LookAndFeel.h"
 #include "ui/UiTest.h"
-#include "update/UpdateWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,6 @@
 namespace sorvik::test
 {
 /** Runs the message loop (the test runs on the message thread) until done() holds or the limit passes. */
-/** The open installation window of a firmware transfer, or null. */
-inline update::LocalUpdateWindow* openInstallWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<update::LocalUpdateWindow*> (desktop.getComponent (i));
-            window != nullptr && ! window->isDismissed())
-            return window;
-    return nullptr;
-}
-
 inline bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds (5))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
