@@ -60,9 +60,15 @@ private:
 
         frameSource::takeInFinishedPaints();
         {
+            // Counted out also when a tick throws: the clock must still be able to end.
+            struct Counted
+            {
+                int& frames;
+                ~Counted() { --frames; }
+            } counted{++clock->framesRunning};
             // A frame inside a frame (a tick that runs a modal loop) lists its own due timers.
             std::vector<FrameTimer*> nested;
-            auto& dueNow = clock->framesRunning++ == 0 ? clock->due : nested;
+            auto& dueNow = clock->framesRunning == 1 ? clock->due : nested;
             dueNow.clear();
             for (auto* timer : clock->timers)
                 if (--timer->framesLeft <= 0)
@@ -74,7 +80,6 @@ private:
             for (auto* timer : dueNow)
                 if (clock->runs (timer))
                     callBack (*timer);
-            --clock->framesRunning;
         }
         frameSource::drawWindows();
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace sorvik::test
@@ -117,6 +118,31 @@ TEST (FrameTimerTest, aTickThatRunsAModalLoopIsNotReenteredWhileTheOtherTimersGo
     looping.stopTimer();
     other.stopTimer();
     EXPECT_FALSE (FrameTimer::clockIsRunning());
+}
+
+TEST (FrameTimerTest, aTickThatThrowsLeavesAClockThatStillTicksAndStillEnds)
+{
+    Ticking throwing;
+    int ticks = 0;
+    throwing.tick = [&]
+    {
+        if (++ticks == 1)
+            throw std::runtime_error ("a failing tick");
+    };
+    throwing.startTimer (20);
+    bool thrown = false;
+    try
+    {
+        pumpUntil ([&] { return ticks >= 1; });
+    }
+    catch (const std::runtime_error&)
+    {
+        thrown = true;
+    }
+    ASSERT_TRUE (thrown) << "the exception leaves the frame";
+    EXPECT_TRUE (pumpUntil ([&] { return ticks >= 3; })) << "later frames tick again";
+    throwing.stopTimer();
+    EXPECT_FALSE (FrameTimer::clockIsRunning()) << "the clock ends with its last timer";
 }
 
 TEST (FrameTimerTest, anIntervalIsRoundedToWholeFramesOfAtLeastOne)
