@@ -59,6 +59,8 @@ bool drawsWindows() noexcept
 
 namespace
 {
+    constexpr int framesPerDrawing = 2;
+
     /** Calls f with the window handle of each window on the desktop; nothing without one (or without a display). */
     template <typename F>
     void forEachWindow (F&& f)
@@ -73,20 +75,32 @@ namespace
     }
 } // namespace
 
-void takeInFinishedPaints()
-{
-    forEachWindow ([] (juce::XWindowSystem& x, juce::ComponentPeer&, ::Window window)
-                   { x.processPendingPaintsForWindow (window); });
-}
-
 void drawWindows()
 {
+    // Every second frame, as the framework's own frame timer ends up drawing, and every
+    // frame while a mouse button is held, so that a control dragged follows the hand.
+    static int framesSinceDrawn = 0;
+    if (++framesSinceDrawn < framesPerDrawing && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+    framesSinceDrawn = 0;
+
+    ::Display* display = nullptr;
     forEachWindow (
-        [] (juce::XWindowSystem& x, juce::ComponentPeer& peer, ::Window window)
+        [&display] (juce::XWindowSystem& x, juce::ComponentPeer& peer, ::Window window)
         {
+            display = x.getDisplay();
+            // Never pending where paints go without shared memory (see juce/CMakeLists.txt);
+            // with it, a window whose last paint the display has not answered waits.
             if (x.getNumPaintsPendingForWindow (window) == 0)
                 peer.performAnyPendingRepaintsNow();
         });
+
+    // The paints leave Xlib's buffer now, not with whatever next empties it.
+    if (display != nullptr)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xFlush (display);
+    }
 }
 #else
 struct Clock::Impl : private juce::Timer
@@ -106,8 +120,6 @@ bool drawsWindows() noexcept
 {
     return false;
 }
-
-void takeInFinishedPaints() {}
 
 void drawWindows() {}
 #endif

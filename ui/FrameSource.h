@@ -9,10 +9,10 @@ namespace sorvik::frameSource
     one place that knows the platform's windowing.
 
     On Linux a kernel timer wakes the message loop itself every frame, with no thread of
-    its own, and the frames draw the windows as the framework's per-window frame timer
-    would: the paints the display has finished are taken in first, and a window whose
-    last paint is still being shown is drawn at a later frame. Elsewhere a framework timer
-    gives the frames, and the framework's display link draws the windows.
+    its own, and the frames draw the windows in place of the framework's per-window frame
+    timers. Paints go to the display whole, without shared memory, so none waits for the
+    display's answer and no answer wakes the loop. Elsewhere a framework timer gives the
+    frames, and the framework's display link draws the windows.
 */
 class Clock
 {
@@ -32,9 +32,9 @@ private:
 /** Whether frames draw the windows here (and the framework's own frame timers may run slowly). */
 bool drawsWindows() noexcept;
 
-/** Takes in the paints the display has finished, for every window (before a frame's ticks). */
-void takeInFinishedPaints();
-
-/** Draws what every window was asked to repaint, where its last paint is done (after a frame's ticks). */
+/**
+    After a frame's ticks: draws what the windows were asked to repaint, every second
+    frame (every frame while a mouse button is held), and sends it to the display.
+*/
 void drawWindows();
 } // namespace sorvik::frameSource

@@ -58,7 +58,6 @@ private:
         if (clock == nullptr)
             return;
 
-        frameSource::takeInFinishedPaints();
         {
             // Counted out also when a tick throws: the clock must still be able to end.
             struct Counted

@@ -10,9 +10,8 @@ namespace sorvik
     that falls due on a frame runs in that frame's one wake-up of the message thread,
     so timers never wake it apart.
 
-    Where the frames also draw the windows (see framesDrawWindows()), each frame first
-    takes in the paints the display has finished, then runs the timers that fall due,
-    then draws what they and everything else asked to repaint. The framework's own
+    Where the frames also draw the windows (see framesDrawWindows()), a frame first runs
+    the timers that fall due, then draws what they and everything else asked to repaint. The framework's own
     per-window frame timers are then only a backstop, and the framework's timer thread
     sleeps while nothing else runs.
 
