@@ -61,15 +61,23 @@ struct CountingWindow : juce::Component
     juce::VBlankAttachment counter{this, [this] { ++frames; }};
 };
 
+/** The windows' own frame rates as the program sets them, while it lives; then the displays' own again. */
+struct ProgramFrameRates
+{
+    ProgramFrameRates() { frameRate::applyWindowFrameRates(); }
+    ~ProgramFrameRates() { displays = reported; }
+
+    juce::Array<juce::Displays::Display>& displays =
+        const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+    const juce::Array<juce::Displays::Display> reported = displays;
+};
+
 TEST (FrameRateTest, whereTheProgramsFramesDrawTheWindowsARepaintIsDrawnWithinAFewFramesWhileTheWindowsOwnFramesIdle)
 {
     if (! FrameTimer::framesDrawWindows())
         GTEST_SKIP() << "the framework's display link draws the windows here";
     ASSERT_FALSE (juce::Desktop::getInstance().getDisplays().displays.isEmpty()) << "run under a display (xvfb-run)";
-
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
-    const auto reported = displays; // put back for the tests that follow
-    frameRate::applyWindowFrameRates();
+    const ProgramFrameRates rates;
 
     struct Watch : FrameTimer
     {
@@ -93,11 +101,56 @@ TEST (FrameRateTest, whereTheProgramsFramesDrawTheWindowsARepaintIsDrawnWithinAF
         }
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
-        // Two frames at most (a paint still on its way to the display waits one), with room for a loaded machine.
+        // Two frames at most (windows are drawn every second frame), with room for a loaded machine.
         EXPECT_LT (slowest, 200.0);
         // The window's own frame timer runs at the backstop, once a second.
         EXPECT_LE (window.frames, static_cast<int> (seconds) + 2);
     }
-    displays = reported;
+}
+
+TEST (FrameRateTest, aWindowRepaintedEveryFrameIsDrawnEverySecondFrameAndEveryFrameWhileAMouseButtonIsHeld)
+{
+    if (! FrameTimer::framesDrawWindows())
+        GTEST_SKIP() << "the framework's display link draws the windows here";
+    const ProgramFrameRates rates;
+
+    const struct
+    {
+        juce::ModifierKeys held;
+        double drawsPerFrame;
+    } cases[] = {{juce::ModifierKeys(), 0.5}, {juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0}};
+
+    for (const auto& c : cases)
+    {
+        CountingWindow window;
+        struct Animation : FrameTimer
+        {
+            explicit Animation (juce::Component& w)
+                : window (w)
+            {
+            }
+            void timerCallback() override
+            {
+                ++ticks;
+                window.repaint();
+            }
+            juce::Component& window;
+            int ticks = 0;
+        } animation (window);
+
+        animation.startTimer (FrameTimer::frameMs);
+        ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
+
+        const auto before = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = c.held;
+        animation.ticks = 0;
+        const int paintsBefore = window.paints;
+        pumpUntil ([&] { return animation.ticks >= 40; }, 5000);
+        animation.stopTimer();
+        juce::ModifierKeys::currentModifiers = before;
+
+        const double expected = animation.ticks * c.drawsPerFrame;
+        EXPECT_NEAR (window.paints - paintsBefore, expected, 4.0) << "over " << animation.ticks << " frames";
+    }
 }
 } // namespace sorvik::test
