@@ -23,15 +23,15 @@ const juce::Image& LayerCache::get (juce::Rectangle<int> size, float scale, bool
 
 void LayerCache::draw (juce::Graphics& g, const juce::Image& layer, float scale)
 {
-    // Drawing just the clipped part spares the renderer clipping the whole layer against
-    // a clip region of many rectangles (a bank of meters repainting a row each).
+    // Filled as a rectangle with the layer as its fill, pixel for pixel: the renderer then
+    // only intersects two lists of rectangles, where drawing the layer as an image would
+    // build and clip an edge table of the whole area, however few rows are to be drawn.
     const auto logical = juce::Rectangle<float> ((float)layer.getWidth(), (float)layer.getHeight()) / scale;
     const auto area = g.getClipBounds().getIntersection (logical.getSmallestIntegerContainer());
     if (area.isEmpty())
         return;
 
-    const auto source = (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (layer.getBounds());
-    g.drawImage (layer, area.getX(), area.getY(), area.getWidth(), area.getHeight(), source.getX(), source.getY(),
-                 source.getWidth(), source.getHeight());
+    g.setFillType (juce::FillType (layer, juce::AffineTransform::scale (1.0f / scale)));
+    g.fillRect (area);
 }
 } // namespace sorvik::component

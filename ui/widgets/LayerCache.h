@@ -27,6 +27,7 @@ public:
     /**
         Draws the layer at the origin of the context's logical space: only the part
         inside the clip, copied pixel for pixel when the context's scale is the layer's.
+        The layer stays the context's fill.
     */
     static void draw (juce::Graphics& g, const juce::Image& layer, float scale);
 
