@@ -1,5 +1,7 @@
 #include "ui/MultiRes.h"
 
+#include <cmath>
+
 namespace sorvik::component
 {
 namespace
@@ -16,6 +18,20 @@ namespace
                     return image;
         }
         return image.convertedToFormat (juce::Image::RGB);
+    }
+
+    bool isWhole (float v) noexcept
+    {
+        return std::abs (v - std::round (v)) < 0.002f;
+    }
+
+    /** Whether the transform puts the image's pixels on whole pixels of the display, one for one. */
+    bool isPixelForPixel (const juce::AffineTransform& toLogical, float scale) noexcept
+    {
+        return isWhole (scale) && toLogical.mat01 == 0.0f && toLogical.mat10 == 0.0f &&
+               std::abs (toLogical.mat00 * scale - 1.0f) < 0.002f &&
+               std::abs (toLogical.mat11 * scale - 1.0f) < 0.002f && isWhole (toLogical.mat02) &&
+               isWhole (toLogical.mat12);
     }
 } // namespace
 
@@ -74,6 +90,21 @@ void MultiRes::drawImage (juce::Graphics& g, float scale, juce::Rectangle<float>
     if (clip.isEmpty())
         return;
 
+    if (isPixelForPixel (transform, scale))
+    {
+        // Filled as a rectangle with the picture as its fill: the renderer then only
+        // intersects two lists of rectangles, where drawing the picture as an image would
+        // build and clip an edge table of the whole area drawn.
+        const auto drawn =
+            image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().getIntersection (clip);
+        if (drawn.isEmpty())
+            return;
+        const juce::Graphics::ScopedSaveState state (g); // the caller's fill stays
+        g.setFillType (juce::FillType (image, transform));
+        g.fillRect (drawn);
+        return;
+    }
+
     // The renderer clips the whole picture, line by line, against the clip region, however
     // little of it is to be drawn (a meter's few rows over a strip's background). So only
     // the part of the picture under the clip goes to it, with a margin of source pixels
@@ -91,8 +122,8 @@ void MultiRes::drawImage (juce::Graphics& g, float scale, juce::Rectangle<float>
         g.drawImageTransformed (image, transform);
         return;
     }
-    g.drawImageTransformed (image.getClippedImage (visible),
-                            juce::AffineTransform::translation ((float)visible.getX(), (float)visible.getY())
-                                .followedBy (transform));
+    g.drawImageTransformed (
+        image.getClippedImage (visible),
+        juce::AffineTransform::translation ((float)visible.getX(), (float)visible.getY()).followedBy (transform));
 }
 } // namespace sorvik::component

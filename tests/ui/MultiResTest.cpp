@@ -179,9 +179,12 @@ namespace
             juce::Image image;
             float scale;
             juce::Rectangle<float> area;
+            bool doubleResolution = false; // the image is the picture's 2x one
         } cases[] = {
             {"at its size", picture, 1.0f, {0, 0, 60, 90}},
             {"at its size on a 2x display", picture, 2.0f, {3, 5, 60, 90}},
+            {"its 2x image on a 2x display", picture, 2.0f, {3, 5, 30, 45}, true},
+            {"its 2x image half a pixel off on a 2x display", picture, 2.0f, {3.5f, 5, 30, 45}, true},
             {"stretched", texture, 1.0f, {1, 2, 60, 130}},
             {"stretched on a 1.5 display", texture, 1.5f, {1, 2, 60, 130}},
             {"squeezed on a 1.25 display", picture, 1.25f, {0.5f, 0, 50, 70}},
@@ -192,7 +195,8 @@ namespace
             for (const auto& clip : clips)
             {
                 ClippedCanvas part (c.scale, c.area, clip), whole (c.scale, c.area, clip);
-                MultiRes{c.image}.drawImage (part.g, c.scale, c.area, juce::RectanglePlacement::stretchToFit);
+                const auto multiRes = c.doubleResolution ? MultiRes{juce::Image(), c.image} : MultiRes{c.image};
+                multiRes.drawImage (part.g, c.scale, c.area, juce::RectanglePlacement::stretchToFit);
                 whole.g.drawImageTransformed (c.image, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                                                            .getTransformToFit (c.image.getBounds().toFloat(), c.area));
                 int differing = 0;
