@@ -26,6 +26,7 @@ void DeviceThread::run()
 {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds (periodMs);
+    betweenCycles.forgetWakes(); // one given before this run began belonged to an earlier stop
 
     // Cycles start on a grid one period apart, so that late wake-ups do not add up and
     // the thread keeps its rate; an overrun moves the grid to the overrun's end.
@@ -44,11 +45,10 @@ void DeviceThread::run()
             continue;
         }
 
-        // The exit flag is set under wakeMutex (stopAndWait), so it cannot change between
-        // the predicate's test and the wait: a stop request always ends the sleep.
+        // The exit flag is set before the wake (stopAndWait), and a wake given while the
+        // thread is not asleep ends its next sleep: a stop request always ends the sleep.
         cycleStart += period;
-        std::unique_lock lock (wakeMutex);
-        wakeCondition.wait_until (lock, cycleStart, [this] { return threadShouldExit(); });
+        betweenCycles.sleepUntil (cycleStart);
     }
     lastWorkMs.store (0, std::memory_order_relaxed);
 }
@@ -85,11 +85,8 @@ void DeviceThread::stopAndWait()
         return;
     }
 
-    {
-        std::lock_guard lock (wakeMutex);
-        signalThreadShouldExit();
-    }
-    wakeCondition.notify_all();
+    signalThreadShouldExit();
+    betweenCycles.wake();
 
     // No time-out: ending the thread by force inside a USB transfer would take the
     // whole program with it. A transfer gives up after its own time-out.

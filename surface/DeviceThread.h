@@ -1,11 +1,12 @@
 #pragma once
 
+#include "surface/Wakeable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <string>
 
 /**
     The worker on which a device page talks to its interface. Once per period (20 ms)
@@ -58,13 +59,12 @@ public:
     static bool sleepsAfter (std::chrono::nanoseconds workTime, int periodMs) noexcept;
 
 protected:
-    std::condition_variable wakeCondition; // the sleep between cycles; stopAndWait() notifies it
-    std::mutex wakeMutex;                  // held around the sleep and the exit signal, so no wake-up is lost
     const int periodMs;
 
 private:
     void runOneCycle();
 
+    Wakeable betweenCycles; // the sleep between cycles; stopAndWait() wakes it
     std::atomic<int> lastWorkMs{0};
     std::string lastFailure; // this thread only: the failure logged last, so a repeating one is logged once
 };
