@@ -4,10 +4,9 @@
 
 /**
     A sleep until a point in time that another thread can cut short, for a thread that
-    sleeps between short cycles all day. It waits on a pipe with a time-out, which costs
-    one system call per sleep: the condition variable it replaces also woke, on every
-    return from its wait, any thread that might be waiting for its mutex, which took a
-    second call each time.
+    sleeps between short cycles all day. It waits on a pipe with a time-out: one system
+    call per sleep, where a condition variable takes a second one on every return from
+    its wait, to wake whoever might be waiting for its mutex.
 
     A wake that comes while the sleeper is not sleeping ends its next sleep at once.
 */
