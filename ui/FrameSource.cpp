@@ -60,19 +60,6 @@ bool drawsWindows() noexcept
 namespace
 {
     constexpr int framesPerDrawing = 2;
-
-    /** Calls f with the window handle of each window on the desktop; nothing without one (or without a display). */
-    template <typename F>
-    void forEachWindow (F&& f)
-    {
-        const int windows = juce::ComponentPeer::getNumPeers();
-        if (windows == 0)
-            return;
-        auto* x = juce::XWindowSystem::getInstance();
-        for (int i = windows; --i >= 0;)
-            if (auto* peer = juce::ComponentPeer::getPeer (i))
-                f (*x, *peer, (::Window)peer->getNativeHandle());
-    }
 } // namespace
 
 void drawWindows()
@@ -84,19 +71,17 @@ void drawWindows()
         return;
     framesSinceDrawn = 0;
 
-    ::Display* display = nullptr;
-    forEachWindow (
-        [&display] (juce::XWindowSystem& x, juce::ComponentPeer& peer, ::Window window)
-        {
-            display = x.getDisplay();
-            // Never pending where paints go without shared memory (see juce/CMakeLists.txt);
-            // with it, a window whose last paint the display has not answered waits.
-            if (x.getNumPaintsPendingForWindow (window) == 0)
-                peer.performAnyPendingRepaintsNow();
-        });
+    // No window, no display: the framework opens its connection with the first window.
+    const int windows = juce::ComponentPeer::getNumPeers();
+    if (windows == 0)
+        return;
+    // No paint waits for the display's answer: paints go without shared memory (juce/CMakeLists.txt).
+    for (int i = windows; --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            peer->performAnyPendingRepaintsNow();
 
     // The paints leave Xlib's buffer now, not with whatever next empties it.
-    if (display != nullptr)
+    if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
         juce::X11Symbols::getInstance()->xFlush (display);

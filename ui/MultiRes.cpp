@@ -35,6 +35,17 @@ namespace
     }
 } // namespace
 
+void fillPixelForPixel (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& toLogical)
+{
+    const auto drawn =
+        image.getBounds().toFloat().transformedBy (toLogical).getSmallestIntegerContainer().getIntersection (
+            g.getClipBounds());
+    if (drawn.isEmpty())
+        return;
+    g.setFillType (juce::FillType (image, toLogical));
+    g.fillRect (drawn);
+}
+
 MultiRes::MultiRes (std::initializer_list<juce::Image> list)
 {
     size_t position = 0;
@@ -92,16 +103,8 @@ void MultiRes::drawImage (juce::Graphics& g, float scale, juce::Rectangle<float>
 
     if (isPixelForPixel (transform, scale))
     {
-        // Filled as a rectangle with the picture as its fill: the renderer then only
-        // intersects two lists of rectangles, where drawing the picture as an image would
-        // build and clip an edge table of the whole area drawn.
-        const auto drawn =
-            image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer().getIntersection (clip);
-        if (drawn.isEmpty())
-            return;
         const juce::Graphics::ScopedSaveState state (g); // the caller's fill stays
-        g.setFillType (juce::FillType (image, transform));
-        g.fillRect (drawn);
+        fillPixelForPixel (g, image, transform);
         return;
     }
 

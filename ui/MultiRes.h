@@ -14,6 +14,14 @@ namespace sorvik::component
     The logical size (in 1x pixels) comes from the 1x image, or from half the 2x image
     when no usable 1x image came first. An empty MultiRes (no slots) draws nothing.
 */
+/**
+    Draws an image whose pixels the transform puts one for one on the display's pixels,
+    as a rectangle filled with it: only the part inside the clip, and the renderer then
+    only intersects lists of rectangles, where drawing it as an image would build and clip
+    an edge table of the whole area drawn. The image stays the context's fill.
+*/
+void fillPixelForPixel (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& toLogical);
+
 class MultiRes
 {
 public:

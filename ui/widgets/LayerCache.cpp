@@ -1,5 +1,7 @@
 #include "ui/widgets/LayerCache.h"
 
+#include "ui/MultiRes.h"
+
 #include <cmath>
 
 namespace sorvik::component
@@ -23,15 +25,6 @@ const juce::Image& LayerCache::get (juce::Rectangle<int> size, float scale, bool
 
 void LayerCache::draw (juce::Graphics& g, const juce::Image& layer, float scale)
 {
-    // Filled as a rectangle with the layer as its fill, pixel for pixel: the renderer then
-    // only intersects two lists of rectangles, where drawing the layer as an image would
-    // build and clip an edge table of the whole area, however few rows are to be drawn.
-    const auto logical = juce::Rectangle<float> ((float)layer.getWidth(), (float)layer.getHeight()) / scale;
-    const auto area = g.getClipBounds().getIntersection (logical.getSmallestIntegerContainer());
-    if (area.isEmpty())
-        return;
-
-    g.setFillType (juce::FillType (layer, juce::AffineTransform::scale (1.0f / scale)));
-    g.fillRect (area);
+    fillPixelForPixel (g, layer, juce::AffineTransform::scale (1.0f / scale));
 }
 } // namespace sorvik::component
