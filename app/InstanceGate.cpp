@@ -1,6 +1,6 @@
 #include "app/InstanceGate.h"
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 
 #include <unistd.h>
 

@@ -4,8 +4,8 @@
 #include "app/FrameRate.h"
 #include "app/SorvikTray.h"
 #include "app/TimerThread.h"
-#include "app/userdata/Platform.h"
-#include "app/userdata/SharedConstants.h"
+#include "userdata/Platform.h"
+#include "userdata/SharedConstants.h"
 
 #include <spdlog/spdlog.h>
 

@@ -1,6 +1,6 @@
 #include "app/TonvaneApplication.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "device/usb/UsbBus.h"
 #include "update/emulated/EmulatedUpdates.h"
 

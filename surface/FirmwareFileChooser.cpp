@@ -1,6 +1,6 @@
 #include "surface/FirmwareFileChooser.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 namespace sorvik::component
 {

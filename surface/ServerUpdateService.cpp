@@ -1,6 +1,6 @@
 #include "surface/ServerUpdateService.h"
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 
 #include <spdlog/spdlog.h>
 

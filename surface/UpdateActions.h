@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/FirmwareFileChooser.h"
 #include "surface/UpdatePage.h"
 #include "surface/UpdateService.h"

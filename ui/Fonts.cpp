@@ -1,6 +1,6 @@
 #include "ui/Fonts.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 #include <map>
 #include <utility>

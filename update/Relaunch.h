@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 
 #include <juce_core/juce_core.h>
 

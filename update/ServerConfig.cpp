@@ -1,6 +1,6 @@
 #include "ServerConfig.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include <mutex>
 

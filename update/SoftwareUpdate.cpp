@@ -3,7 +3,7 @@
 #include "ServerConfig.h"
 #include "UpdateWindows.h"
 #include "VersionNumber.h"
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 #include <sys/utsname.h>
 

@@ -1,6 +1,6 @@
 #include "UpdatesFolder.h"
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

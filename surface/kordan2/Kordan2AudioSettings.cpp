@@ -3,7 +3,7 @@
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "tree/Identifiers.h"
 
 namespace sorvik::component::kordan2

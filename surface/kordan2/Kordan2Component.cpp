@@ -1,6 +1,6 @@
 #include "surface/kordan2/Kordan2Component.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/Guarded.h"
 #include "surface/kordan2/Kordan2Layout.h"

@@ -1,6 +1,6 @@
 #include "surface/kordan2/Kordan2CustomButtonSettings.h"
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 #include "tree/Identifiers.h"
 
 namespace sorvik::component::kordan2

@@ -2,7 +2,7 @@
 
 #include "surface/kordan2/Kordan2Component.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/FirmwareFileCheck.h"
 #include "surface/Guarded.h"

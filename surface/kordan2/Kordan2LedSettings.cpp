@@ -1,6 +1,6 @@
 #include "surface/kordan2/Kordan2LedSettings.h"
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "tree/Identifiers.h"
 #include "ui/ColourConversion.h"
 

@@ -3,7 +3,7 @@
 #include "ui/widgets/Dots.h"
 #include "ui/widgets/SorvikTextButton.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 #include "surface/kordan2/Kordan2SettingsSection.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"
 
 namespace sorvik::component::kordan2

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/UpdateService.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
@@ -10,7 +10,7 @@
 #include "ui/widgets/SeparatorLine.h"
 #include "ui/widgets/SorvikTextButton.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include <functional>
 #include <memory>

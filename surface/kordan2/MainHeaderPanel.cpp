@@ -1,6 +1,6 @@
 #include "surface/kordan2/MainHeaderPanel.h"
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "surface/kordan2/Kordan2Pictures.h"
 #include "tree/Binding.h"
 #include "tree/Identifiers.h"

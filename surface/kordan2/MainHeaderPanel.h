@@ -1,7 +1,7 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
-#include "surface/OwnerSafePointer.h"
+#include "ui/DeviceRoot.h"
+#include "ui/OwnerSafePointer.h"
 #include "surface/kordan2/Kordan2SettingsComponent.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Button.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/userdata/ChoiceLists.h"
-#include "surface/DeviceRoot.h"
+#include "userdata/ChoiceLists.h"
+#include "ui/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
-#include "surface/OwnerSafePointer.h"
+#include "ui/DeviceRoot.h"
+#include "ui/OwnerSafePointer.h"
 #include "surface/kordan6/ConnectedState.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/editors/ProcessorEditorWindows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
-#include "surface/OwnerSafePointer.h"
+#include "ui/DeviceRoot.h"
+#include "ui/OwnerSafePointer.h"
 #include "tree/Binding.h"
 #include "ui/widgets/PopupWindow.h"
 

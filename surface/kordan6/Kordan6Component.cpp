@@ -1,6 +1,6 @@
 #include "surface/kordan6/Kordan6Component.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 #include "device/Exceptions.h"
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/Guarded.h"

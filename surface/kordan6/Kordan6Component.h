@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/userdata/Tooltips.h"
-#include "app/userdata/UserSettings.h"
+#include "userdata/Tooltips.h"
+#include "userdata/UserSettings.h"
 #include "surface/DevicePage.h"
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/DeviceThread.h"
-#include "surface/OwnerSafePointer.h"
+#include "ui/OwnerSafePointer.h"
 #include "surface/RepaintGathering.h"
 #include "surface/UpdateActions.h"
 #include "surface/UpdatePage.h"

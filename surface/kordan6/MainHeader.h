@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/presets/PresetsModel.h"
-#include "surface/DeviceRoot.h"
-#include "surface/OwnerSafePointer.h"
+#include "userdata/presets/PresetsModel.h"
+#include "ui/DeviceRoot.h"
+#include "ui/OwnerSafePointer.h"
 #include "surface/kordan6/SettingsPage.h"
 #include "ui/Panels.h"
 #include "ui/editors/PresetComboBox.h"

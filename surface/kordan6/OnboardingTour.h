@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "ui/widgets/Dots.h"
 #include "ui/widgets/SorvikTextButton.h"
 

@@ -1,6 +1,6 @@
 #include "surface/kordan6/OutputChannelPanel.h"
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "surface/kordan6/Kordan6ControlIds.h"
 #include "surface/kordan6/Kordan6Layout.h"
 #include "tree/Identifiers.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/userdata/UserSettings.h"
-#include "surface/DeviceRoot.h"
-#include "surface/OwnerSafePointer.h"
+#include "userdata/UserSettings.h"
+#include "ui/DeviceRoot.h"
+#include "ui/OwnerSafePointer.h"
 #include "surface/UpdateActions.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"

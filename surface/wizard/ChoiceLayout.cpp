@@ -1,6 +1,6 @@
 #include "surface/wizard/ChoiceLayout.h"
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 #include "ui/Fonts.h"
 #include "ui/TextButton.h"
 

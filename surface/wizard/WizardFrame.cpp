@@ -1,6 +1,6 @@
 #include "surface/wizard/WizardFrame.h"
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 #include "surface/wizard/Notice.h"
 #include "tree/Binding.h"
 #include "ui/Fonts.h"

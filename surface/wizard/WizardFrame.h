@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/wizard/WizardPage.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/widgets/InformationBar.h"

@@ -1,7 +1,7 @@
 // The single-instance lock between real processes: the other instance is a helper program
 // that holds the same named lock.
 #include "app/InstanceGate.h"
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 #include "update/Relaunch.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // other mode and the shell bring its page back, and its factory reset resets the interface.
 #include "ShellSupport.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "surface/kordan2/Kordan2AudioSettings.h"
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/userdata/Tooltips.h"
+#include "userdata/Tooltips.h"
 
 #include <benchmark/benchmark.h>
 

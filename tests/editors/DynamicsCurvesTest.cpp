@@ -1,6 +1,6 @@
 #include "ui/editors/DynamicsCurves.h"
 
-#include "app/userdata/SharedConstants.h"
+#include "userdata/SharedConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "tree/Kordan6Rig.h"
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "tree/Binding.h"
 #include "tree/TreeData.h"
 #include "ui/ComponentIdentity.h"

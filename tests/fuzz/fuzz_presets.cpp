@@ -1,9 +1,9 @@
 // Preset files as they come from the user's folder: parsed, converted when they are of
 // version 1, held to the processors' ranges, and written out again in the program's own
 // layout, which must read back.
-#include "app/presets/PresetJson.h"
-#include "app/presets/PresetV1toV2.h"
-#include "app/presets/ProcessorRanges.h"
+#include "userdata/presets/PresetJson.h"
+#include "userdata/presets/PresetV1toV2.h"
+#include "userdata/presets/ProcessorRanges.h"
 #include "tree/Identifiers.h"
 
 #include <cstdlib>

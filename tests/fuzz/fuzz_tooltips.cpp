@@ -1,5 +1,5 @@
 // Tooltip files as the user may have edited them.
-#include "app/userdata/Tooltips.h"
+#include "userdata/Tooltips.h"
 
 #include <cstdlib>
 

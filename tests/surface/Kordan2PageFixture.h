@@ -2,8 +2,8 @@
 
 #include "device/FakeInterface.h"
 
-#include "app/userdata/Platform.h"
-#include "app/userdata/UserSettings.h"
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
 #include "device/DeviceConfigurations.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/PageHost.h"

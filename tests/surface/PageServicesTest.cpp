@@ -1,6 +1,6 @@
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/Guarded.h"
-#include "surface/OwnerSafePointer.h"
+#include "ui/OwnerSafePointer.h"
 
 #include "device/LogCapture.h"
 

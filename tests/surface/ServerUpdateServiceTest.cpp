@@ -2,7 +2,7 @@
 // it stops and starts, and whole updates of emulated interfaces from the emulated server.
 #include "surface/ServerUpdateService.h"
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/DeviceThread.h"
 #include "surface/PageHost.h"
 

@@ -1,6 +1,6 @@
 #include "UiTest.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 #include "ui/Fonts.h"
 
 #include <cstdlib>

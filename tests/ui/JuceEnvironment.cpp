@@ -1,5 +1,5 @@
-#include "app/userdata/Platform.h"
-#include "app/userdata/UserSettings.h"
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/userdata/Platform.h"
-#include "app/userdata/Tooltips.h"
+#include "userdata/Platform.h"
+#include "userdata/Tooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

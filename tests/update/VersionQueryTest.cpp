@@ -1,6 +1,6 @@
 #include "UpdateTestSupport.h"
-#include "app/userdata/Platform.h"
-#include "app/userdata/UserSettings.h"
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
 #include "update/SoftwareUpdate.h"
 
 namespace

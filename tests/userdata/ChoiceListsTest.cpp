@@ -1,5 +1,5 @@
-#include "app/userdata/ChoiceLists.h"
-#include "app/userdata/SharedConstants.h"
+#include "userdata/ChoiceLists.h"
+#include "userdata/SharedConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TemporaryDocuments.h"
 
-#include "app/presets/PresetFile.h"
-#include "app/presets/PresetName.h"
+#include "userdata/presets/PresetFile.h"
+#include "userdata/presets/PresetName.h"
 #include "tree/Identifiers.h"
 
 #include <gtest/gtest.h>

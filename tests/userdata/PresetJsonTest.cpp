@@ -1,5 +1,5 @@
-#include "app/presets/PresetJson.h"
-#include "app/presets/PresetName.h"
+#include "userdata/presets/PresetJson.h"
+#include "userdata/presets/PresetName.h"
 
 #include <gtest/gtest.h>
 

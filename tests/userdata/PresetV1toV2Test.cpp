@@ -1,5 +1,5 @@
-#include "app/presets/PresetV1toV2.h"
-#include "app/presets/PresetJson.h"
+#include "userdata/presets/PresetV1toV2.h"
+#include "userdata/presets/PresetJson.h"
 #include "tree/Identifiers.h"
 
 #include <gtest/gtest.h>

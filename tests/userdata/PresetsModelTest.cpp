@@ -1,6 +1,6 @@
 #include "TemporaryDocuments.h"
 
-#include "app/presets/PresetsModel.h"
+#include "userdata/presets/PresetsModel.h"
 #include "tree/Identifiers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

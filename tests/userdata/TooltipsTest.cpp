@@ -1,6 +1,6 @@
 #include "TemporaryDocuments.h"
 
-#include "app/userdata/Tooltips.h"
+#include "userdata/Tooltips.h"
 
 #include <gtest/gtest.h>
 

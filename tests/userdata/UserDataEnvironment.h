@@ -2,7 +2,7 @@
 
 #include "TemporaryDocuments.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "TemporaryDocuments.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "device/LogCapture.h"
 
 #include <gtest/gtest.h>

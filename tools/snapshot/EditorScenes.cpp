@@ -3,8 +3,8 @@
 #include "EmulatedKordan6Page.h"
 #include "Scene.h"
 
-#include "app/presets/PresetFile.h"
-#include "app/userdata/Platform.h"
+#include "userdata/presets/PresetFile.h"
+#include "userdata/Platform.h"
 #include "tree/Binding.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/editors/DuckerComponent.h"

@@ -5,7 +5,7 @@
 #include "device/emulated/EmulatedBus.h"
 #include "device/emulated/Kordan6Interface.h"
 #include "device/kordan6/Kordan6Device.h"
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "tree/Identifiers.h"
 #include "tree/kordan6/Kordan6Tree.h"
 

@@ -2,8 +2,8 @@
 
 // The Kordan 6 page over an emulated interface, for the scenes of the page and of what opens over it.
 
-#include "app/userdata/Platform.h"
-#include "app/userdata/UserSettings.h"
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
 #include "device/DeviceConfigurations.h"
 #include "device/SorvikDeviceUSBBackend.h"
 #include "device/emulated/EmulatedBus.h"

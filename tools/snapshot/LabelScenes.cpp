@@ -2,7 +2,7 @@
 
 #include "BoundScene.h"
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"

@@ -1,6 +1,6 @@
 #include "ui/editors/DuckerComponent.h"
 
-#include "app/presets/ProcessorRanges.h"
+#include "userdata/presets/ProcessorRanges.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"

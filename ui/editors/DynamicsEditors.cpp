@@ -1,6 +1,6 @@
 #include "ui/editors/DynamicsEditors.h"
 
-#include "app/presets/ProcessorRanges.h"
+#include "userdata/presets/ProcessorRanges.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/editors/DynamicsCurves.h"

@@ -1,6 +1,6 @@
 #include "ui/editors/DynamicsPanels.h"
 
-#include "app/presets/ProcessorRanges.h"
+#include "userdata/presets/ProcessorRanges.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
 #include "ui/editors/DynamicsCurves.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "ui/editors/DynamicsPanels.h"
 #include "ui/editors/PluginBaseComponent.h"
 #include "ui/editors/ResponseGraph.h"

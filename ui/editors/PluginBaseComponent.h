@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/presets/PresetsModel.h"
-#include "surface/DeviceRoot.h"
+#include "userdata/presets/PresetsModel.h"
+#include "ui/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
 #include "ui/editors/PresetComboBox.h"

@@ -1,6 +1,6 @@
 #include "ui/editors/PresetActions.h"
 
-#include "app/presets/PresetFile.h"
+#include "userdata/presets/PresetFile.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/presets/PresetsModel.h"
+#include "userdata/presets/PresetsModel.h"
 #include "tree/TreeData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

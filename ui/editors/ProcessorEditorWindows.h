@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/OwnerSafePointer.h"
+#include "ui/OwnerSafePointer.h"
 #include "ui/editors/DuckerComponent.h"
 #include "ui/editors/DynamicsEditors.h"
 #include "ui/editors/EqualizerComponent.h"

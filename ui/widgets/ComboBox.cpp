@@ -1,6 +1,6 @@
 #include "ui/widgets/ComboBox.h"
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "ui/ColourIds.h"
 #include "ui/MultiRes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/LookAndFeelHooks.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/Tooltips.h"
+#include "userdata/Tooltips.h"
 #include "ui/ColourIds.h"
 #include "ui/Panels.h"
 #include "ui/widgets/BoundControl.h"

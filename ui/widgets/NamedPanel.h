@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Label.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/OwnerSafePointer.h"
+#include "ui/OwnerSafePointer.h"
 
 #include <cstdint>
 

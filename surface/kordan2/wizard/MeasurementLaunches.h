@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/kordan2/wizard/AutoSetupWindow.h"
 #include "tree/Identity.h"
 

@@ -1,7 +1,7 @@
 #include "PageRig.h"
 
-#include "app/userdata/Platform.h"
-#include "app/userdata/Tooltips.h"
+#include "userdata/Platform.h"
+#include "userdata/Tooltips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/AppTestSupport.h"
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "device/emulated/EmulatedSupport.h"
 #include "helpers/UpdateWindows.h"
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/UpdateActions.h"
 #include "tree/Kordan6Rig.h"
 #include "ui/ComponentIdentity.h"

@@ -4,7 +4,7 @@
 #include "device/emulated/EmulatedSupport.h"
 #include "device/emulated/Kordan6Interface.h"
 #include "device/kordan6/Kordan6Device.h"
-#include "surface/DeviceRoot.h"
+#include "ui/DeviceRoot.h"
 #include "surface/DeviceThread.h"
 #include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
 #include "surface/kordan6/wizard/AutoSetupCalibrationPanels.h"

@@ -2,7 +2,7 @@
 #include "Kordan6SettingsRig.h"
 #include "PageRig.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "device/emulated/Faults.h"
 #include "ui/editors/PresetComboBox.h"
 

@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 #include "ui/widgets/NamedPanel.h"
 
 namespace sorvik::test

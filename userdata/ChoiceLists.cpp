@@ -1,6 +1,6 @@
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include "device/DeviceTypes.h"
 

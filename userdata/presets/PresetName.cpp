@@ -1,4 +1,4 @@
-#include "app/presets/PresetName.h"
+#include "userdata/presets/PresetName.h"
 
 namespace sorvik::presets
 {

@@ -1,4 +1,4 @@
-#include "app/presets/ProcessorRanges.h"
+#include "userdata/presets/ProcessorRanges.h"
 
 #include "tree/Identifiers.h"
 

@@ -1,4 +1,4 @@
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 #include <cstdlib>
 

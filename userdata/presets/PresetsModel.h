@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/ChoiceLists.h"
+#include "userdata/ChoiceLists.h"
 #include "tree/Path.h"
 
 #include <juce_core/juce_core.h>

@@ -1,9 +1,9 @@
-#include "app/presets/PresetFile.h"
+#include "userdata/presets/PresetFile.h"
 
-#include "app/presets/PresetJson.h"
-#include "app/presets/PresetName.h"
-#include "app/presets/PresetV1toV2.h"
-#include "app/presets/ProcessorRanges.h"
+#include "userdata/presets/PresetJson.h"
+#include "userdata/presets/PresetName.h"
+#include "userdata/presets/PresetV1toV2.h"
+#include "userdata/presets/ProcessorRanges.h"
 #include "tree/Identifiers.h"
 
 #include <filesystem>

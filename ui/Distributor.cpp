@@ -1,4 +1,4 @@
-#include "surface/Distributor.h"
+#include "ui/Distributor.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/Distributor.h"
+#include "ui/Distributor.h"
 #include "tree/TreeData.h"
 
 namespace sorvik::component

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

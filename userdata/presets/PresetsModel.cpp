@@ -1,8 +1,8 @@
-#include "app/presets/PresetsModel.h"
+#include "userdata/presets/PresetsModel.h"
 
-#include "app/userdata/Platform.h"
-#include "app/userdata/SharedConstants.h"
-#include "app/presets/PresetName.h"
+#include "userdata/Platform.h"
+#include "userdata/SharedConstants.h"
+#include "userdata/presets/PresetName.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/presets/PresetJson.h"
+#include "userdata/presets/PresetJson.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/presets/PresetV1toV2.h"
+#include "userdata/presets/PresetV1toV2.h"
 
 #include "tree/Identifiers.h"
 

@@ -1,6 +1,6 @@
-#include "app/userdata/UserSettings.h"
+#include "userdata/UserSettings.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 #include <spdlog/spdlog.h>
 

@@ -1,6 +1,6 @@
-#include "app/userdata/Tooltips.h"
+#include "userdata/Tooltips.h"
 
-#include "app/userdata/Platform.h"
+#include "userdata/Platform.h"
 
 #include <limits>
 #include <optional>
