@@ -1,5 +1,6 @@
 #include "userdata/Tooltips.h"
 
+#include "userdata/OutsideText.h"
 #include "userdata/Platform.h"
 
 #include <limits>
@@ -13,6 +14,9 @@ namespace
     // The reader works on the file's UTF-8 bytes: the characters it looks for are all ASCII, so
     // they never occur inside a multi-byte character, and every step moves forward only.
     using Bytes = std::string_view;
+
+    /** Far beyond a file of every control of both models, in every length of text. */
+    constexpr std::size_t maximumTooltipFileBytes = 16 << 20;
 
     bool isBlank (char c)
     {
@@ -133,7 +137,8 @@ void Tooltips::loadTooltips (const juce::String& language, const juce::String& f
         const auto file = folder.getChildFile ("tooltips_" + code + ".txt");
         if (code.isNotEmpty() && file.existsAsFile())
         {
-            texts = parseTooltipText (file.loadFileAsString());
+            if (const auto text = outside::readTextFile (file, maximumTooltipFileBytes))
+                texts = parseTooltipText (*text);
             return;
         }
     }

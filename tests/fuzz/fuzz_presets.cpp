@@ -1,12 +1,27 @@
 // Preset files as they come from the user's folder: parsed, converted when they are of
 // version 1, held to the processors' ranges, and written out again in the program's own
 // layout, which must read back.
+#include "helpers/SameVar.h"
+#include "tree/Identifiers.h"
+#include "userdata/OutsideText.h"
 #include "userdata/presets/PresetJson.h"
 #include "userdata/presets/PresetV1toV2.h"
 #include "userdata/presets/ProcessorRanges.h"
-#include "tree/Identifiers.h"
 
 #include <cstdlib>
+
+namespace
+{
+/** Whether the text has a \u escape of half a surrogate pair (or something that reads like one inside a string). */
+bool holdsEscapedSurrogate (const juce::String& text)
+{
+    for (auto at = text.indexOf ("\\u"); at >= 0; at = text.indexOf (at + 1, "\\u"))
+        if (text.substring (at + 2, at + 3).equalsIgnoreCase ("d") &&
+            text.substring (at + 3, at + 4).containsAnyOf ("89abAB"))
+            return true;
+    return false;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -16,12 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // The first byte picks the editor the preset is loaded into.
     const juce::Identifier scopes[] = {{}, id::Compressor, id::Equalizer, id::Expander};
     const auto& scope = scopes[data[0] % 4];
-    // Read as the preset store reads a file: from a block of its own, as UTF-8 when it is valid, else
-    // Windows-1252 (or UTF-16 after its byte-order mark).
-    const juce::MemoryBlock file (data + 1, size - 1);
-    const auto text = juce::String::createStringFromData (file.getData(), static_cast<int> (file.getSize()));
+    // Read as the preset store reads a file.
+    const auto text = outside::textFromBytes (data + 1, size - 1);
 
     auto preset = presets::parsePresetText (text);
+    // What the reader takes, the framework's parser reads to the same values (it runs safely on such text). Only
+    // escaped surrogates differ: the reader joins a pair's halves.
+    if (! preset.isVoid() && ! holdsEscapedSurrogate (text))
+    {
+        juce::var theirs;
+        if (juce::JSON::parse (text, theirs).failed() || ! test::sameVar (preset, theirs))
+            std::abort();
+    }
     auto* object = preset.getDynamicObject();
     if (object == nullptr)
         return 0;

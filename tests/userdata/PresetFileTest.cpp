@@ -1,10 +1,12 @@
 #include "TemporaryDocuments.h"
 
+#include "tree/Identifiers.h"
 #include "userdata/presets/PresetFile.h"
 #include "userdata/presets/PresetName.h"
-#include "tree/Identifiers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace sorvik::presets
 {
@@ -286,15 +288,26 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
     deepObjects += "{}" + std::string (5000, '}');
     const auto deepArrays = std::string (100000, '[') + std::string (100000, ']');
     const auto huge = R"({"presetVersion":2,"payload":{"Threshold":-37}})" + std::string (2 << 20, ' ');
+    // The framework's parser reads strings in single quotes too: closing brackets inside one must not count.
+    const auto behindSingleQuotes = R"({"presetVersion":2,"payload":{"Threshold":-38},"x":')" +
+                                    std::string (100000, ']') + "', \"y\":" + deepArrays + "}";
     const Case hostile[] = {
         {"objects nested five thousand deep", deepObjects.c_str(), Outcome::unreadable, -20},
         {"arrays nested a hundred thousand deep", deepArrays.c_str(), Outcome::unreadable, -20},
         {"megabytes of text", huge.c_str(), Outcome::unreadable, -20},
         {"a number of more digits than 64 bits hold",
          R"({"presetVersion":2,"payload":{"Threshold":44444444444444444444444}})", Outcome::unreadable, -20},
+        {"deep nesting behind a string in single quotes", behindSingleQuotes.c_str(), Outcome::unreadable, -20},
+        {"closing brackets inside a string in single quotes",
+         R"({"presetVersion":2,"payload":{"Threshold":-39},"note":'}]]'})", Outcome::loaded, -39},
+        // The framework's text reader looked at the byte after a byte-order mark even when there was none.
+        {"a byte-order mark alone", "\xef\xbb\xbf", Outcome::unreadable, -20},
+        {"a byte-order mark before the text", "\xef\xbb\xbf{\"presetVersion\":2,\"payload\":{\"Threshold\":-40}}",
+         Outcome::loaded, -40},
     };
 
     const auto file = folder().getChildFile ("P.compressor.preset");
+    folder().createDirectory();
     std::vector<Case> all (std::begin (cases), std::end (cases));
     all.insert (all.end(), std::begin (hostile), std::end (hostile));
     for (const auto& c : all)
@@ -303,7 +316,9 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
         data.root->pullValues();
         file.deleteFile();
         if (c.file != nullptr)
-            test::writeText (file, c.file);
+        {
+            ASSERT_TRUE (file.replaceWithData (c.file, std::strlen (c.file))) << c.what;
+        }
 
         const auto result = loadPreset (compressor1, data, "P");
         EXPECT_EQ (result.outcome, c.outcome) << c.what;

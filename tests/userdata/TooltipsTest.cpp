@@ -83,6 +83,10 @@ TEST (Tooltips, LoadsTheLanguageFileOrFallsBackToEnglish)
     EXPECT_EQ (table.getText (12), juce::String::fromUTF8 ("Verstärkung"));
     EXPECT_EQ (table.getText (13), "") << "the fallback file is not merged in";
 
+    test::writeText (folder.getChildFile ("tooltips_de.txt"), juce::String::fromUTF8 ("\xef\xbb\xbf"));
+    table.loadTooltips ("de", "en");
+    EXPECT_EQ (table.size(), 0u) << "a byte-order mark alone holds no entry";
+
     folder.deleteRecursively();
     table.loadTooltips ("de", "en");
     EXPECT_EQ (table.size(), 0u) << "a failed load leaves no old texts behind";

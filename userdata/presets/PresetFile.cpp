@@ -1,10 +1,11 @@
 #include "userdata/presets/PresetFile.h"
 
+#include "tree/Identifiers.h"
+#include "userdata/OutsideText.h"
 #include "userdata/presets/PresetJson.h"
 #include "userdata/presets/PresetName.h"
 #include "userdata/presets/PresetV1toV2.h"
 #include "userdata/presets/ProcessorRanges.h"
-#include "tree/Identifiers.h"
 
 #include <filesystem>
 
@@ -66,20 +67,6 @@ namespace
                 return false;
         }
         return temporary.overwriteTargetFileWithTemporary();
-    }
-
-    bool readWholeFile (const juce::File& file, juce::String& text)
-    {
-        if (! file.existsAsFile())
-            return false;
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return false;
-        // Never more than a preset can hold (and one byte to tell that there is more).
-        juce::MemoryBlock bytes;
-        in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maximumPresetBytes + 1));
-        text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
-        return in.getStatus().wasOk();
     }
 
     LoadResult unreadable (const char* message)
@@ -163,11 +150,11 @@ juce::Result deletePreset (PresetsModel& model, const juce::String& name)
 
 LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, const juce::String& name)
 {
-    juce::String text;
-    if (! readWholeFile (model.buildFilePath (name, false), text))
+    const auto text = outside::readTextFile (model.buildFilePath (name, false), maximumPresetBytes);
+    if (! text)
         return unreadable ("The preset file could not be read.");
     juce::var preset;
-    if ((preset = parsePresetText (text)).getDynamicObject() == nullptr)
+    if ((preset = parsePresetText (*text)).getDynamicObject() == nullptr)
         return unreadable ("The preset file is damaged and was not loaded.");
     if (isNewerThanWeWrite (*preset.getDynamicObject()))
         return unreadable ("The preset was saved by a newer version of Tonvane and cannot be loaded.");

@@ -1,5 +1,7 @@
 #include "userdata/presets/PresetJson.h"
 
+#include "userdata/OutsideJson.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -101,74 +103,12 @@ namespace
     }
 } // namespace
 
-namespace
-{
-    bool isDigit (char c)
-    {
-        return c >= '0' && c <= '9';
-    }
-
-    /**
-        True when the text stays within what the framework's parser takes safely: no object or
-        array nests deeper than the limit (the parser recurses once per level), no number has
-        more than 18 digits before its point (gathered in a 64-bit integer) nor more than 9 in
-        its exponent (gathered in a 32-bit one), which more digits would overflow, and every
-        minus is followed by a digit. Strings and their escapes are skipped.
-    */
-    bool withinParserLimits (const char* text, std::size_t length)
-    {
-        int depth = 0;
-        bool inString = false;
-        for (std::size_t i = 0; i < length; ++i)
-        {
-            const char c = text[i];
-            if (inString)
-            {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    inString = false;
-            }
-            else if (c == '"')
-                inString = true;
-            else if ((c == '{' || c == '[') && ++depth > maximumPresetNesting)
-                return false;
-            else if (c == '}' || c == ']')
-                --depth;
-            else if (c == '-')
-            {
-                // The parser takes the character after a minus as a digit whatever it is, even the
-                // text's end, and would read on past it.
-                std::size_t next = i + 1;
-                while (next < length && (text[next] == ' ' || (text[next] >= '\t' && text[next] <= '\r')))
-                    ++next;
-                if (next >= length || ! isDigit (text[next]))
-                    return false;
-            }
-            else if (isDigit (c) && (i == 0 || ! isDigit (text[i - 1])))
-            {
-                // A run of digits: a number's integer part, its fraction or its exponent.
-                const char before = i > 0 ? text[i - 1] : ' ';
-                const bool signedExponent = (before == '+' || before == '-') && i > 1 && (text[i - 2] | 0x20) == 'e';
-                const bool exponent = signedExponent || (before | 0x20) == 'e';
-                std::size_t end = i;
-                while (end < length && isDigit (text[end]))
-                    ++end;
-                if (before != '.' && end - i > (exponent ? 9u : 18u))
-                    return false;
-            }
-        }
-        return true;
-    }
-} // namespace
-
 juce::var parsePresetText (const juce::String& text)
 {
-    const auto length = text.getNumBytesAsUTF8();
-    if (length > maximumPresetBytes || ! withinParserLimits (text.toRawUTF8(), length))
-        return {};
     juce::var parsed;
-    return juce::JSON::parse (text, parsed).wasOk() ? parsed : juce::var();
+    return outside::readJson (text, {maximumPresetBytes, maximumPresetNesting, maximumPresetMembers}, parsed).wasOk()
+               ? parsed
+               : juce::var();
 }
 
 juce::String formatPresetJson (const juce::var& value)

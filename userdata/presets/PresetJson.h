@@ -14,15 +14,17 @@ namespace sorvik::presets
 */
 juce::String formatPresetJson (const juce::var& value);
 
-/** The most text a preset file may hold, and the deepest its objects and arrays may nest: far beyond any preset. */
+/**
+    The most text a preset file may hold, the deepest its objects and arrays may nest and the most members one of its
+    objects may hold: far beyond any preset.
+*/
 inline constexpr std::size_t maximumPresetBytes = 1 << 20;
 inline constexpr int maximumPresetNesting = 64;
+inline constexpr int maximumPresetMembers = 1024;
 
 /**
-    Parses the text of a preset file; a void var when it is no JSON or lies beyond the limits
-    above, or holds a number with more than 18 digits before its point. The framework's parser
-    recurses once per level of nesting and gathers a number's digits in a 64-bit integer, so
-    such text is refused before it reaches the parser.
+    Parses the text of a preset file as the framework's parser would (see outside::readJson); a void var when it is
+    no JSON, lies beyond the limits above or holds a number longer than the reader takes.
 */
 juce::var parsePresetText (const juce::String& text);
 } // namespace sorvik::presets
