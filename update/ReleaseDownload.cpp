@@ -3,6 +3,7 @@
 #include "DownloadPage.h"
 #include "Md5.h"
 #include "SoftwareUpdate.h"
+#include "userdata/OutsideText.h"
 
 namespace sorvik::update
 {
@@ -42,8 +43,7 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
         return failed (DownloadError::pageUnreachable);
     if (! isSuccess (page.status))
         return failed (DownloadError::pageStatus, page.status);
-    const auto address = fileAddressFromDownloadPage (
-        juce::String::fromUTF8 (page.body.data(), static_cast<int> (page.body.size())), request.base);
+    const auto address = fileAddressFromDownloadPage (outside::textFromBytes (page.body), request.base);
     if (! address)
         return failed (DownloadError::noFileAddress);
 

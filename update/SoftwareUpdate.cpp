@@ -2,36 +2,16 @@
 
 #include "ServerConfig.h"
 #include "UpdateWindows.h"
+#include "VersionAnswer.h"
 #include "VersionNumber.h"
 #include "userdata/Platform.h"
 
 #include <sys/utsname.h>
 
-#include <limits>
-
 namespace sorvik::update
 {
 namespace
 {
-    /** Version answers are a few dozen bytes; anything near this is not one. */
-    constexpr std::size_t answerLimit = 64 * 1024;
-
-    /** A JSON value as the text of a field: strings as they are, whole numbers in 32 bits as decimals. */
-    std::optional<juce::String> fieldText (const juce::var& v)
-    {
-        if (v.isString())
-            return v.toString();
-        if (v.isInt())
-            return juce::String (static_cast<int> (v));
-        if (v.isInt64())
-        {
-            const auto n = static_cast<juce::int64> (v);
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                return juce::String (n);
-        }
-        return std::nullopt;
-    }
-
     juce::String operatingSystem()
     {
         struct utsname u
@@ -168,38 +148,8 @@ std::optional<eUpdateTarget> SoftwareUpdate::runVersionCheck (HttpsClient& clien
 bool SoftwareUpdate::checkVersion (HttpsClient& client, const HttpsAddress& address, const juce::String& userAgentLine,
                                    tSwData& result)
 {
-    const auto answer = client.get (address, userAgentValue (userAgentLine), answerLimit);
-    return answer.failure == HttpsClient::Failure::none && acceptAnswer (answer.status, answer.body, result);
-}
-
-bool SoftwareUpdate::acceptAnswer (int status, const std::string& body, tSwData& result)
-{
-    // An error page is no answer, whatever it holds.
-    if (status < 200 || status > 299 || body.empty())
-        return false;
-    for (const char* word : {"ID", "MD5", "version"})
-        if (body.find (word) == std::string::npos)
-            return false;
-
-    const auto json = juce::JSON::parse (juce::String::fromUTF8 (body.data(), static_cast<int> (body.size())));
-    auto* object = json.getDynamicObject();
-    if (object == nullptr)
-        return false;
-
-    auto accepted = result;
-    for (const auto& property : object->getProperties())
-    {
-        const auto name = property.name.toString();
-        const auto text = fieldText (property.value);
-        if (name == "ID")
-            accepted.ID = text.value_or (juce::String());
-        else if (name == "version" && text)
-            accepted.version = *text;
-        else if (name == "MD5" && text)
-            accepted.MD5 = *text;
-    }
-    result = accepted;
-    return true;
+    const auto answer = client.get (address, userAgentValue (userAgentLine), versionAnswerLimits.maximumBytes);
+    return answer.failure == HttpsClient::Failure::none && readVersionAnswer (answer.status, answer.body, result);
 }
 
 bool SoftwareUpdate::isVersionNumberHigher (const juce::String& current, const juce::String& candidate)

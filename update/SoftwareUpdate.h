@@ -112,9 +112,6 @@ public:
     static bool checkVersion (HttpsClient& client, const HttpsAddress& address, const juce::String& userAgentLine,
                               tSwData& result);
 
-    /** The acceptance rules of an answer; result changes only when it is accepted. */
-    static bool acceptAnswer (int status, const std::string& body, tSwData& result);
-
     static bool isVersionNumberHigher (const juce::String& current, const juce::String& candidate);
 
     /** <base>driver/query/?device=<name> */

@@ -1,7 +1,8 @@
 #include "UpdateTestSupport.h"
+#include "update/SoftwareUpdate.h"
+#include "update/VersionAnswer.h"
 #include "userdata/Platform.h"
 #include "userdata/UserSettings.h"
-#include "update/SoftwareUpdate.h"
 
 namespace
 {
@@ -63,6 +64,8 @@ TEST (VersionAnswers, areAcceptedOnlyAsSuccessfulJsonObjectsHoldingTheThreeWords
         {"an array", 200, R"(["ID","MD5","version"])", false, "old", "0.0.1", "oldsum"},
         {"not JSON", 200, "ID MD5 version", false, "old", "0.0.1", "oldsum"},
         {"an empty body", 200, "", false, "old", "0.0.1", "oldsum"},
+        {"single quotes around a value, as the framework's parser reads them", 200,
+         R"({"ID":'abc',"MD5":"s","version":"1.0.0"})", true, "abc", "1.0.0", "s"},
     };
     for (const auto& c : cases)
     {
@@ -70,7 +73,7 @@ TEST (VersionAnswers, areAcceptedOnlyAsSuccessfulJsonObjectsHoldingTheThreeWords
         r.ID = "old";
         r.version = "0.0.1";
         r.MD5 = "oldsum";
-        EXPECT_EQ (SoftwareUpdate::acceptAnswer (c.status, c.body, r), c.accepted) << c.name;
+        EXPECT_EQ (readVersionAnswer (c.status, c.body, r), c.accepted) << c.name;
         EXPECT_EQ (r.ID, c.id) << c.name;
         EXPECT_EQ (r.version, c.version) << c.name;
         EXPECT_EQ (r.MD5, c.md5) << c.name;
@@ -113,6 +116,53 @@ TEST_F (VersionCheck, asksForTheApplicationThenTheModelsFirmwareAndSaysWhatIsNew
         << requests[0].userAgent;
     EXPECT_TRUE (juce::String (requests[0].userAgent).endsWith (") FW/2.3.0")) << requests[0].userAgent;
     EXPECT_EQ (k6.getUserAgentString(), "User-Agent: " + juce::String (requests[0].userAgent));
+}
+
+namespace
+{
+    /** Answers that hold the three words and are no JSON the reader takes safely. */
+    std::vector<std::pair<const char*, std::string>> hostileAnswers()
+    {
+        const std::string words = R"({"ID":"a","MD5":"s","version":"9.0.0","x":)";
+        return {
+            // The framework's parser recursed once per bracket and ran out of stack.
+            {"brackets 65,400 deep", words + std::string (65400, '[')},
+            {"objects nested deeper than any answer", words +
+                                                          []
+                                                          {
+                                                              std::string deep;
+                                                              for (int i = 0; i < 20; ++i)
+                                                                  deep += R"({"a":)";
+                                                              return deep + "1" + std::string (20, '}') + "}";
+                                                          }()},
+            // The framework's parser gathered the digits in a 64-bit integer, which overflowed.
+            {"a number of thirty digits", words + "123456789012345678901234567890}"},
+            {"a minus at the end", words + "-"},
+        };
+    }
+} // namespace
+
+TEST (VersionAnswers, thatNestTooDeepOrHoldOverlongNumbersAreRefusedAndChangeNothing)
+{
+    for (const auto& [name, body] : hostileAnswers())
+    {
+        tSwData r;
+        r.version = "0.0.1";
+        EXPECT_FALSE (readVersionAnswer (200, body, r)) << name;
+        EXPECT_EQ (r.version, "0.0.1") << name;
+    }
+}
+
+TEST_F (VersionCheck, aHostileAnswerEndsTheCheckAsFailedOnItsWorker)
+{
+    SoftwareUpdate update ("5.0.0", "2.3.0");
+    for (const auto& [name, body] : hostileAnswers())
+    {
+        server.answerQuery ("TN-Tonvane-App", 200, body);
+        EXPECT_EQ (check (update, HardwareType::kordan6), eUpdateTarget::none) << name;
+        EXPECT_TRUE (update.lastCheckFailed()) << name;
+        EXPECT_EQ (update.getApplicationRelease().version, "") << name;
+    }
 }
 
 TEST_F (VersionCheck, anInterfaceInUpdateModeIsOfferedAnyReleasedFirmware)
