@@ -57,7 +57,10 @@ namespace
         if (pageComponent == nullptr)
             return; // the page went meanwhile
         if (! isOpen (device))
-            runGuarded ("Reopening the Kordan 6 after a failed update", [&] { device.open (false); });
+            runGuarded (page.getHardwareType() == update::HardwareType::kordan2
+                            ? "Reopening the Kordan 2 after a failed update"
+                            : "Reopening the Kordan 6 after a failed update",
+                        [&] { device.open (false); });
         if (isOpen (device))
             page.resumePolling();
         else if (install != nullptr)
@@ -80,11 +83,12 @@ UpdateActions::Services UpdateActions::systemServices()
 
 std::function<UpdateActions::Services()> UpdateActions::makeServices = &UpdateActions::systemServices;
 
-UpdateActions::UpdateActions (DeviceRoot& r, bool noFirmware, Services s)
+UpdateActions::UpdateActions (DeviceRoot& r, bool noFirmware, Services s, NoServiceNotice n)
     : root (r)
     , page (dynamic_cast<UpdatePage*> (&r))
     , asIfNoFirmware (noFirmware)
     , services (std::move (s))
+    , noService (n)
 {
 }
 
@@ -112,15 +116,18 @@ void UpdateActions::checkForUpdates (bool offerWhenNothingNewer, Asker asker)
     if (! service->isPresent())
     {
         if (services.tell && asker == Asker::user)
-            services.tell (juce::translate ("Software update"),
-                           juce::translate ("This version of the program has no update service.") + "\n" +
-                               juce::translate ("Choose \"Manual update\" to install a firmware file."));
+        {
+            auto text = juce::translate ("This version of the program has no update service.");
+            if (noService.pointToManualUpdate)
+                text << "\n" << juce::translate ("Choose \"Manual update\" to install a firmware file.");
+            services.tell (juce::translate (noService.title), text);
+        }
         return;
     }
 
     auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
     service->checkForUpdates (
-        update::HardwareType::kordan6,
+        page->getHardwareType(),
         [this, stillHere = std::weak_ptr<bool> (alive), held, offerWhenNothingNewer] (update::eUpdateTarget target)
         {
             const auto a = stillHere.lock();
@@ -129,7 +136,7 @@ void UpdateActions::checkForUpdates (bool offerWhenNothingNewer, Asker asker)
             auto* device = page->getUpdateDevice();
             if (device == nullptr || (target == update::eUpdateTarget::none && ! offerWhenNothingNewer))
                 return; // the claim goes with this callback
-            service->offerUpdate (device, target, root, update::HardwareType::kordan6, std::move (*held));
+            service->offerUpdate (device, target, root, page->getHardwareType(), std::move (*held));
         });
 }
 

@@ -11,6 +11,13 @@
 
 namespace sorvik::component
 {
+/** What a version check the user asked for says when the program has no update service. */
+struct NoServiceNotice
+{
+    const char* title = "Software update"; // translated when told
+    bool pointToManualUpdate = true;       // a second line names "Manual update"
+};
+
 /**
     The update entry points of one firmware prompt or settings page, over the page they
     belong to: a version check that offers what the update server has, and the
@@ -45,8 +52,10 @@ public:
         root: the page; on a page that is no UpdatePage every action does nothing.
         asIfNoFirmware: ask the update server as if the interface ran no firmware at all,
         so that any firmware it has counts as newer (the firmware prompt).
+        noService: what a check the user asked for says without an update service.
     */
-    UpdateActions (DeviceRoot& root, bool asIfNoFirmware, Services services = makeServices());
+    UpdateActions (DeviceRoot& root, bool asIfNoFirmware, Services services = makeServices(),
+                   NoServiceNotice noService = {});
     ~UpdateActions();
 
     UpdateActions (const UpdateActions&) = delete;
@@ -82,6 +91,7 @@ private:
     UpdatePage* const page;
     const bool asIfNoFirmware;
     const Services services;
+    const NoServiceNotice noService;
     std::unique_ptr<update::UpdateService> service;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

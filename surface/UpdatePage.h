@@ -2,6 +2,7 @@
 
 #include "surface/UpdateBusy.h"
 #include "update/UpdateHost.h"
+#include "update/UpdateTypes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +25,9 @@ public:
     virtual SRK::SorvikDevice* getUpdateDevice() const noexcept = 0;
     /** The page's update-busy flag; it lives in a shared pointer, so that claims may outlive the page. */
     virtual UpdateBusyFlag& getUpdateBusy() noexcept = 0;
+
+    /** The model, as the update server is asked about it. */
+    virtual update::HardwareType getHardwareType() const noexcept = 0;
 
     /** The program's version text, and the interface's firmware version text ("0.0.0" when unknown). */
     virtual juce::String getApplicationVersion() const = 0;

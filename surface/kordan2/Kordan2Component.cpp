@@ -114,7 +114,6 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
     else if (gate.showsPrompt())
         showPrompt();
 
-    replaceUpdateService (firmwareVersion);
     setSize (layout::pageWidth, layout::pageHeight);
 
     if (gate.state == PageState::operating &&

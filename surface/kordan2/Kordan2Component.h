@@ -1,15 +1,12 @@
 #pragma once
 
-#include "userdata/Tooltips.h"
-#include "userdata/UserSettings.h"
 #include "surface/DevicePage.h"
-#include "ui/DeviceRoot.h"
 #include "surface/DeviceThread.h"
-#include "ui/OwnerSafePointer.h"
 #include "surface/PageHost.h"
 #include "surface/RepaintGathering.h"
+#include "surface/UpdateActions.h"
 #include "surface/UpdateBusy.h"
-#include "surface/UpdateService.h"
+#include "surface/UpdatePage.h"
 #include "surface/kordan2/CaptionInputChannel.h"
 #include "surface/kordan2/FirmwareGate.h"
 #include "surface/kordan2/InputChannelPanel.h"
@@ -20,12 +17,15 @@
 #include "surface/kordan2/TimerDecisions.h"
 #include "surface/kordan2/wizard/MeasurementHost.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
 #include "ui/FrameTimer.h"
+#include "ui/OwnerSafePointer.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Overlay.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SorvikTextButton.h"
-#include "update/UpdateHost.h"
+#include "userdata/Tooltips.h"
+#include "userdata/UserSettings.h"
 
 #include <array>
 #include <atomic>
@@ -60,7 +60,7 @@ class Kordan2Component : public Component,
                          public DeviceRoot,
                          public tooltips::TooltipDisplayComponent,
                          public DevicePage,
-                         public update::UpdateHost,
+                         public UpdatePage,
                          public MeasurementHost
 {
 public:
@@ -121,12 +121,16 @@ public:
     */
     bool sendCommandNow (std::uint16_t command) override;
 
-    // What the update windows ask of the page.
-    void clearUpdateBusy() override { updateBusy->clear(); }
-    /** Stops the timer and the device thread and holds the host's bus watch until the page goes. */
-    void stopForInstall() override;
-    /** An installation ended without writing to the interface: the page and the bus watch run again. */
-    void resumeAfterInstall() override { firmwareInstallFinished (false); }
+    // What the update actions and windows ask of the page.
+    SRK::SorvikDevice* getUpdateDevice() const noexcept override;
+    UpdateBusyFlag& getUpdateBusy() noexcept override { return *updateBusy; }
+    update::HardwareType getHardwareType() const noexcept override { return update::HardwareType::kordan2; }
+    juce::String getApplicationVersion() const override { return appVersion; }
+    juce::String getFirmwareVersion() const override;
+    void stopPolling() override { pauseProcessing(); }
+    /** Opens the device again when a download that failed closed it, then resumes the processing. */
+    void resumePolling() override;
+    bool isPolling() const override { return deviceThread.isThreadRunning(); }
 
     /** Posts a one-shot command for the device thread's next cycle. */
     void postCommand (std::uint16_t command);
@@ -138,21 +142,17 @@ public:
     MeasurementWindows& getMeasurementWindows() override { return measurementWindows; }
 
     // The firmware-update prompt's buttons.
+    /** "Update firmware": the update window shows what the update server has, also when nothing is newer. */
     void onDfuOkButtonClicked();
+    /** "Cancel": the program quits; the interface stays as it is. */
     void onDfuCancelButtonClicked();
+    /** "Manual update": a firmware file the user picks. */
     void onDfuManualButtonClicked();
-
-    /** The chosen firmware file (the file chooser's answer; an empty file for none). */
-    void firmwareFileChosen (const juce::File& file);
 
     /** Shows the onboarding tour from its first stage (also from the settings window). */
     void startOnboarding() { onboarding.startOnboarding(); }
     /** Shows a stage of the tour; 0, or anything above 5, hides it. */
     void switchToOnboardingDisplay (int stage) { onboarding.switchToOnboardingDisplay (stage); }
-
-    /** Tells the user something in an alert window; a test may listen instead. */
-    void tellUser (const juce::String& title, const juce::String& message);
-    std::function<void (const juce::String& title, const juce::String& message)> showMessage;
 
     const GateDecision& getGate() const noexcept { return gate; }
     bool isDrivingDevice() const noexcept { return gate.drivesDevice() && ! stoppedForGood; }
@@ -165,7 +165,8 @@ public:
     juce::String appVersion;
     juce::String firmwareVersion;
     const std::shared_ptr<UpdateBusyFlag> updateBusy = std::make_shared<UpdateBusyFlag>();
-    std::unique_ptr<update::UpdateService> softwareUpdate;
+    /** The prompt's update paths: they ask as if the interface ran no firmware, so that any counts as newer. */
+    UpdateActions promptActions{*this, true, UpdateActions::makeServices(), {"Firmware update", true}};
 
 private:
     mutable tree::TreeData treeData;
@@ -203,10 +204,6 @@ private:
     void tickTimer();
     void applyHighRateLock (bool entering);
     void showTimerOverlay (bool show);
-    void runAutomaticUpdateCheck();
-    void firmwareInstallFinished (bool installed);
-    void releaseFileChooserLater();
-    void replaceUpdateService (const juce::String& firmware);
 
     GateDecision gate;
     DeviceFacts facts;
@@ -214,8 +211,7 @@ private:
     bool stoppedForGood = false;
     settings::UserKey onboardingSettings{settings::k_general};
     settings::UserKey updateSettings{settings::k_general};
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    std::unique_ptr<ScopedFirmwareInstall> firmwareInstall;
+    UpdateActions automaticUpdateCheck{*this, false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kordan2Component)
 };

@@ -6,7 +6,6 @@
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 #include "surface/kordan2/Kordan2SettingsSection.h"
 
-#include "userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"
 
 namespace sorvik::component::kordan2
@@ -15,69 +14,12 @@ namespace Command = SRK::Kordan2::APIv1::Command;
 
 void SettingsComponent::onCheckForUpdatesButtonClicked()
 {
-    auto* page = services();
-    if (page == nullptr || page->device == nullptr)
-        return;
-
-    if (! softwareUpdate->isPresent())
-    {
-        page->tellUser (juce::translate ("Software update"),
-                        juce::translate ("This version of the program has no update service."));
-        return;
-    }
-
-    auto claim = page->updateBusy->tryClaim();
-    if (! claim)
-        return;
-
-    // The claim goes on with the offer; it is released when the offer ends, or here when
-    // the answer never comes (this page and its update service went first).
-    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
-    softwareUpdate->checkForUpdates (update::HardwareType::kordan2,
-                                     [safe = SafePointer<SettingsComponent> (this), held] (update::eUpdateTarget target)
-                                     {
-                                         auto* pageNow = safe != nullptr ? safe->services() : nullptr;
-                                         if (pageNow == nullptr || pageNow->device == nullptr)
-                                             return;
-                                         safe->softwareUpdate->offerUpdate (pageNow->device, target, *pageNow,
-                                                                            update::HardwareType::kordan2,
-                                                                            std::move (*held));
-                                     });
+    actions.checkForUpdates (true);
 }
 
 void SettingsComponent::onManualUpdateButtonClicked()
 {
-    pickFirmwareFile (
-        [safe = SafePointer<SettingsComponent> (this)] (const juce::File& file)
-        {
-            if (safe != nullptr)
-                safe->onFirmwareFileChosen (file);
-        });
-}
-
-void SettingsComponent::chooseWithDialog (std::function<void (const juce::File&)> done)
-{
-    fileChooser = std::make_unique<juce::FileChooser> ("Select firmware file...", platform::userDocumentsDirectory(),
-                                                       "*.dfu", true, false, this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [this, done = std::move (done)] (const juce::FileChooser& chooser)
-                              {
-                                  const auto file = chooser.getResult();
-                                  // The chooser is released once its own callback has returned.
-                                  juce::MessageManager::callAsync (
-                                      [safe = SafePointer<SettingsComponent> (this)]
-                                      {
-                                          if (safe != nullptr)
-                                              safe->fileChooser.reset();
-                                      });
-                                  done (file);
-                              });
-}
-
-void SettingsComponent::onFirmwareFileChosen (const juce::File& file)
-{
-    if (auto* page = services())
-        page->firmwareFileChosen (file);
+    actions.chooseFirmwareFile();
 }
 
 void SettingsComponent::storeSwitch (const juce::String& key, const juce::Button& toggle) const

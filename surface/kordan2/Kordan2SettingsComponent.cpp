@@ -63,10 +63,9 @@ SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, s
     , tooltipsSwitch (ref::Paths{})
     , onboardingSwitch (ref::Paths{})
     , factoryResetButton (SorvikTextButton::Standard, {}, juce::Font())
+    , actions (root, false, UpdateActions::makeServices(), {"Software update", false})
     , onboardingRestarter (std::move (restartOnboarding))
 {
-    pickFirmwareFile = [this] (std::function<void (const juce::File&)> done) { chooseWithDialog (std::move (done)); };
-
     for (auto* child : std::initializer_list<juce::Component*>{&factoryResetButton,
                                                                &titleLine,
                                                                &columnLine,
@@ -98,7 +97,6 @@ SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, s
     auto* page = services();
     const auto appVersion = page != nullptr ? page->appVersion : juce::String();
     const auto firmwareVersion = page != nullptr ? page->firmwareVersion : juce::String();
-    softwareUpdate = update::makeUpdateService (appVersion, firmwareVersion);
 
     setUpSettingsLabel (applicationVersionLabel, {}, colorid::kColorText, juce::Justification::topLeft);
     applicationVersionLabel.setText (juce::translate ("TONVANE version") + " " + appVersion,

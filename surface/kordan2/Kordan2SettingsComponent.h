@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
-#include "surface/UpdateService.h"
+#include "surface/UpdateActions.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
 #include "ui/Panels.h"
 #include "ui/widgets/CapsuleSwitch.h"
 #include "ui/widgets/ConcertinaHeader.h"
@@ -56,13 +56,11 @@ public:
 
     /** Asks the update server; the update dialog then shows what it found, also when nothing is newer. */
     void onCheckForUpdatesButtonClicked();
-    /** Lets the user pick a firmware file; onFirmwareFileChosen follows. */
-    void onManualUpdateButtonClicked();
     /**
-        Hands the file to the page's manual firmware path, which checks it before anything
-        stops and runs the page again when the install does not happen. Empty: cancelled.
+        Lets the user pick a firmware file, which the page's update path checks before
+        anything stops, and which runs the page again when the install does not happen.
     */
-    void onFirmwareFileChosen (const juce::File& file);
+    void onManualUpdateButtonClicked();
     void onAutoCheckForUpdatesCheckBoxClicked();
     void onSendUsageDataCheckBoxClicked();
     void onShowTooltipsCheckBoxClicked();
@@ -79,9 +77,6 @@ public:
     static juce::URL registrationTarget();
     static juce::URL supportTarget();
     static juce::URL reportTarget();
-
-    /** Asks the user for a firmware file and calls back with it (an empty file when cancelled). */
-    std::function<void (std::function<void (const juce::File&)>)> pickFirmwareFile;
 
     static constexpr int headerHeight = 45;
 
@@ -114,11 +109,9 @@ private:
     Kordan2Component* services() const;
     void storeSwitch (const juce::String& key, const juce::Button& toggle) const;
     void addSections();
-    void chooseWithDialog (std::function<void (const juce::File&)> done);
 
     settings::UserKey settingsGroup{settings::k_general};
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    std::unique_ptr<update::UpdateService> softwareUpdate;
+    UpdateActions actions;
     std::function<void()> onboardingRestarter;
 };
 

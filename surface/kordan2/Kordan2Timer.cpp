@@ -66,7 +66,7 @@ void Kordan2Component::timerCallback()
 void Kordan2Component::tickTimer()
 {
     if (decisions.updateCheckDue())
-        runAutomaticUpdateCheck();
+        automaticUpdateCheck.checkForUpdates (false, UpdateActions::Asker::automatic);
 
     if (! treeData.chunkWriter->empty())
     {
@@ -118,27 +118,6 @@ void Kordan2Component::applyHighRateLock (bool entering)
 {
     microphonePanel.DisableNonHighSrFeatures (entering);
     instrumentPanel.DisableNonHighSrFeatures (entering);
-}
-
-void Kordan2Component::runAutomaticUpdateCheck()
-{
-    auto claim = updateBusy->tryClaim();
-    if (! claim || softwareUpdate == nullptr)
-        return; // another update action runs: this check is dropped
-
-    // The claim travels with the question; it ends, clearing the flag, when nothing is
-    // newer, or is handed on to the offer, which ends it when the user is done.
-    auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
-    softwareUpdate->checkForUpdates (update::HardwareType::kordan2,
-                                     [page = SafePointer<Kordan2Component> (this), held] (update::eUpdateTarget target)
-                                     {
-                                         if (page == nullptr || page->device == nullptr ||
-                                             page->softwareUpdate == nullptr || target == update::eUpdateTarget::none)
-                                             return;
-                                         page->softwareUpdate->offerUpdate (page->device, target, *page,
-                                                                            update::HardwareType::kordan2,
-                                                                            std::move (*held));
-                                     });
 }
 
 void Kordan2Component::StopProcessing()

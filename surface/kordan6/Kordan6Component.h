@@ -97,6 +97,7 @@ public:
 
     SRK::SorvikDevice* getUpdateDevice() const noexcept override;
     UpdateBusyFlag& getUpdateBusy() noexcept override { return *updateBusy; }
+    update::HardwareType getHardwareType() const noexcept override { return update::HardwareType::kordan6; }
     juce::String getApplicationVersion() const override { return appVersion; }
     juce::String getFirmwareVersion() const override { return firmwareVersion; }
     void stopPolling() override { StopProcessing(); }

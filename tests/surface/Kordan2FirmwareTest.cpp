@@ -20,7 +20,7 @@ struct ManualUpdate : Kordan2Page
     ManualUpdate()
     {
         build();
-        page->showMessage = [this] (const juce::String&, const juce::String& text) { messages.add (text); };
+        showMessage = [this] (const juce::String&, const juce::String& text) { messages.add (text); };
     }
 
     juce::File fileWith (const std::vector<std::uint8_t>& bytes)
@@ -53,7 +53,7 @@ TEST_F (ManualUpdate, aFileThatIsNotFirmwareForThisInterfaceIsNamedAndThePageKee
                                                                                SRK::sorvikVendorId, 5, {2, 3, 0})),
                                 folder.getChildFile ("gone.dfu")};
     for (const auto& f : files)
-        page->firmwareFileChosen (f);
+        page->promptActions.firmwareFileChosen (f);
 
     EXPECT_EQ (messages.size(), 4);
     EXPECT_TRUE (running());
@@ -61,14 +61,14 @@ TEST_F (ManualUpdate, aFileThatIsNotFirmwareForThisInterfaceIsNamedAndThePageKee
     EXPECT_EQ (host.installsStarted, 0);
     EXPECT_FALSE (updates->pendingInstall);
 
-    page->firmwareFileChosen (juce::File()); // the chooser was cancelled: nothing to say
+    page->promptActions.firmwareFileChosen (juce::File()); // the chooser was cancelled: nothing to say
     EXPECT_EQ (messages.size(), 4);
 }
 
 TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 {
     folder.createDirectory();
-    page->firmwareFileChosen (goodFile());
+    page->promptActions.firmwareFileChosen (goodFile());
     ASSERT_TRUE (updates->pendingInstall);
     EXPECT_EQ (updates->installed.major, 1);
     EXPECT_EQ (updates->installed.minor, 13);
@@ -78,7 +78,7 @@ TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 
     // A second file while the first installs is refused.
     auto first = std::exchange (updates->pendingInstall, nullptr);
-    page->firmwareFileChosen (goodFile());
+    page->promptActions.firmwareFileChosen (goodFile());
     EXPECT_FALSE (updates->pendingInstall);
     EXPECT_EQ (messages.size(), 1);
 
@@ -91,7 +91,7 @@ TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
 {
     folder.createDirectory();
-    page->firmwareFileChosen (goodFile());
+    page->promptActions.firmwareFileChosen (goodFile());
     ASSERT_TRUE (updates->pendingInstall);
     device->close(); // as a download does before it starts
     const int opensBefore = fakeBackend->opens;
@@ -103,7 +103,7 @@ TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
 TEST_F (ManualUpdate, aSuccessfulInstallLeavesThePageStoppedForTheInterfaceThatComesBack)
 {
     folder.createDirectory();
-    page->firmwareFileChosen (goodFile());
+    page->promptActions.firmwareFileChosen (goodFile());
     updates->pendingInstall (true);
     EXPECT_FALSE (running());
     EXPECT_EQ (host.installsEnded, 1);
@@ -115,6 +115,7 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     // The whole manual path against an emulated interface: the chooser, the check, the
     // update service's installation window and the DFU download through the USB layer.
     sorvik::update::updateServiceFactory() = previousFactory;
+    sorvik::component::UpdateActions::makeServices = &sorvik::component::UpdateActions::systemServices;
     int relaunches = 0;
     const auto previousRelaunch = std::exchange (sorvik::update::relaunchAction(), [&] { ++relaunches; });
     auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();

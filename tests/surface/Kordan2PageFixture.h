@@ -2,14 +2,15 @@
 
 #include "device/FakeInterface.h"
 
-#include "userdata/Platform.h"
-#include "userdata/UserSettings.h"
 #include "device/DeviceConfigurations.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/PageHost.h"
+#include "surface/UpdateActions.h"
 #include "surface/kordan2/Kordan2Component.h"
 #include "tree/Identifiers.h"
 #include "ui/LookAndFeel.h"
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ struct FakeUpdateService : sorvik::update::UpdateService
     std::shared_ptr<Log> log;
 };
 
+/** The file dialog of the page's update actions, answered by the test's pickFirmwareFile. */
+struct TestFirmwareFileChooser : sorvik::component::FirmwareFileChooser
+{
+    explicit TestFirmwareFileChooser (
+        const std::function<void (std::function<void (const juce::File&)>)>& pickFirmwareFile)
+        : pick (pickFirmwareFile)
+    {
+    }
+
+    void choose (std::function<void (const juce::File&)> chosen) override
+    {
+        if (pick)
+            pick (std::move (chosen));
+    }
+
+    const std::function<void (std::function<void (const juce::File&)>)>& pick;
+};
+
 /** The component that shows a page: it counts what the page asks of it. */
 struct TestHost : juce::Component, sorvik::component::PageHost
 {
@@ -105,6 +124,17 @@ struct Kordan2Page : ::testing::Test
         previousFactory = sorvik::update::updateServiceFactory();
         sorvik::update::updateServiceFactory() = [log = updates] (const juce::String&, const juce::String&)
         { return std::unique_ptr<sorvik::update::UpdateService> (std::make_unique<FakeUpdateService> (log)); };
+        previousServices = std::exchange (sorvik::component::UpdateActions::makeServices,
+                                          [this]
+                                          {
+                                              return sorvik::component::UpdateActions::Services{
+                                                  std::make_shared<TestFirmwareFileChooser> (pickFirmwareFile),
+                                                  [this] (const juce::String& title, const juce::String& text)
+                                                  {
+                                                      if (showMessage)
+                                                          showMessage (title, text);
+                                                  }};
+                                          });
         host.setSize (773, 396);
         // The tour would cover the page on first run; the tour's own tests start it.
         sorvik::settings::UserKey{sorvik::settings::k_general}.setValue (sorvik::settings::k_onboardingDidNotRunYet,
@@ -118,6 +148,7 @@ struct Kordan2Page : ::testing::Test
         page.reset();
         device.reset();
         sorvik::update::updateServiceFactory() = previousFactory;
+        sorvik::component::UpdateActions::makeServices = previousServices;
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         // The run's own documents folder comes back, never the user's.
         sorvik::platform::overrideUserDocumentsDirectory (previousDocuments);
@@ -192,6 +223,11 @@ struct Kordan2Page : ::testing::Test
     sorvik::TNLookAndFeel lookAndFeel;
     std::shared_ptr<FakeUpdateService::Log> updates = std::make_shared<FakeUpdateService::Log>();
     sorvik::update::UpdateServiceFactory previousFactory;
+    /** What the page's update paths tell the user (title, text); unset, nothing is kept. */
+    std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+    /** Answers the firmware file dialog in the user's place (File() for Cancel); unset, no answer comes. */
+    std::function<void (std::function<void (const juce::File&)>)> pickFirmwareFile;
+    std::function<sorvik::component::UpdateActions::Services()> previousServices;
     testing_support::FakeEndpoint endpoint;
     testing_support::FakeBackend* fakeBackend = nullptr;
     std::unique_ptr<SRK::Kordan2::Kordan2Device> device;

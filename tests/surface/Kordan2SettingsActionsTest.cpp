@@ -111,7 +111,7 @@ TEST_F (Kordan2Settings, withoutAnUpdateServiceCheckForUpdatesSaysSoAndClaimsNot
     build();
     takeOver();
     juce::StringArray told;
-    page->showMessage = [&] (const juce::String&, const juce::String& message) { told.add (message); };
+    showMessage = [&] (const juce::String&, const juce::String& message) { told.add (message); };
     auto& s = openSettings();
 
     s.onCheckForUpdatesButtonClicked();
@@ -123,7 +123,7 @@ TEST_F (Kordan2Settings, aManualUpdateGoesThroughThePagesCheckedFirmwarePath)
 {
     build();
     juce::StringArray told;
-    page->showMessage = [&] (const juce::String&, const juce::String& message) { told.add (message); };
+    showMessage = [&] (const juce::String&, const juce::String& message) { told.add (message); };
     auto& s = openSettings();
 
     juce::TemporaryFile notFirmware (".dfu"), firmware (".dfu");
@@ -133,7 +133,7 @@ TEST_F (Kordan2Settings, aManualUpdateGoesThroughThePagesCheckedFirmwarePath)
     firmware.getFile().replaceWithData (bytes.data(), bytes.size());
 
     juce::File picked;
-    s.pickFirmwareFile = [&] (std::function<void (const juce::File&)> done) { done (picked); };
+    pickFirmwareFile = [&] (std::function<void (const juce::File&)> done) { done (picked); };
 
     for (const auto& refused : {juce::File(), notFirmware.getFile()})
     {

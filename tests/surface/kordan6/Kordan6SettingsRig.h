@@ -63,6 +63,7 @@ struct FakeKordan6Page : juce::Component,
 
     SRK::SorvikDevice* getUpdateDevice() const noexcept override { return device; }
     component::UpdateBusyFlag& getUpdateBusy() noexcept override { return *busyFlag; }
+    update::HardwareType getHardwareType() const noexcept override { return update::HardwareType::kordan6; }
     juce::String getApplicationVersion() const override { return "5.2.2"; }
     juce::String getFirmwareVersion() const override { return firmwareVersion; }
 
