@@ -1,7 +1,7 @@
 #include "SorvikDeviceUSBBackend.h"
 
 #include "Exceptions.h"
-#include "usb/Dfu.h"
+#include "usb/DfuRequests.h"
 #include "usb/UsbDescriptors.h"
 
 #include <spdlog/spdlog.h>
@@ -241,11 +241,9 @@ bool SorvikDeviceUSBBackend::dfuReset (bool toDfu)
     if (toDfu == inDFU())
         return false;
 
-    const SetupPacket setup{dfu::classInterfaceOut, toDfu ? dfu::enterUpdateMode : dfu::leaveUpdateMode, 0,
-                            dfuInterface, 0};
     try
     {
-        handle->transfer (setup, nullptr, requestTimeout);
+        dfu::host::switchMode (*handle, dfuInterface, toDfu);
     }
     catch (const TransferError&)
     {

@@ -1,7 +1,7 @@
 #include "FirmwareDownload.h"
 
 #include "../Exceptions.h"
-#include "Dfu.h"
+#include "DfuRequests.h"
 #include "UsbDescriptors.h"
 
 #include <spdlog/spdlog.h>
@@ -16,7 +16,6 @@ namespace SRK::usb
 namespace
 {
     using namespace std::chrono_literals;
-    constexpr std::chrono::milliseconds requestTimeout{500};
 
     // Failures found by the host; the device's own DFU status codes are positive.
     constexpr std::int32_t transferFailed = -1;
@@ -133,8 +132,7 @@ namespace
             if (target.dfu.number != 0)
             {
                 // Still running its application: send it into update mode and find it again there.
-                target.handle->transfer ({dfu::classInterfaceOut, dfu::enterUpdateMode, 0, target.dfu.number, 0},
-                                         nullptr, requestTimeout);
+                dfu::host::switchMode (*target.handle, target.dfu.number, true);
                 target.handle.reset();
                 std::this_thread::sleep_for (timing.switchPause);
                 auto again = reappeared();
@@ -186,20 +184,7 @@ namespace
             }
         }
 
-        struct Status
-        {
-            std::uint8_t code, state;
-            std::chrono::milliseconds poll;
-        };
-
-        Status getStatus()
-        {
-            std::uint8_t s[6]{};
-            if (device->transfer ({dfu::classInterfaceIn, dfu::getStatus, 0, dfuFunction.number, 6}, s,
-                                  requestTimeout) < 6)
-                throw TransferError (TransferError::Kind::io, "short DFU status");
-            return {s[0], s[4], std::chrono::milliseconds (s[1] | s[2] << 8 | s[3] << 16)};
-        }
+        dfu::host::StatusAnswer getStatus() { return dfu::host::getStatus (*device, dfuFunction.number); }
 
         /**
             Waits as long as the interface asked (bwPollTimeout: the least time it needs before
@@ -226,19 +211,13 @@ namespace
             return 0;
         }
 
-        void request (std::uint8_t code, std::uint16_t value = 0, std::uint8_t* data = nullptr,
-                      std::uint16_t length = 0)
-        {
-            device->transfer ({dfu::classInterfaceOut, code, value, dfuFunction.number, length}, data, requestTimeout);
-        }
-
         bool becomeIdle()
         {
             auto s = getStatus();
             if (s.state == dfu::error)
-                request (dfu::clearStatus);
+                dfu::host::clearStatus (*device, dfuFunction.number);
             else if (s.state != dfu::dfuIdle)
-                request (dfu::abort);
+                dfu::host::abort (*device, dfuFunction.number);
             if (s.state != dfu::dfuIdle)
                 s = getStatus();
             return s.state == dfu::dfuIdle;
@@ -256,13 +235,13 @@ namespace
             {
                 const auto n = std::min (blockSize, image.size() - at);
                 block.assign (image.begin() + static_cast<long> (at), image.begin() + static_cast<long> (at + n));
-                request (dfu::download, number, block.data(), static_cast<std::uint16_t> (n));
-                Status s{};
+                dfu::host::download (*device, dfuFunction.number, number, block.data(), static_cast<std::uint16_t> (n));
+                dfu::host::StatusAnswer s{};
                 do
                 {
                     s = getStatus();
-                    if (s.code != dfu::ok || s.state == dfu::error)
-                        return s.code != dfu::ok ? s.code : unexpectedState;
+                    if (s.status != dfu::ok || s.state == dfu::error)
+                        return s.status != dfu::ok ? s.status : unexpectedState;
                     if (const auto failed = pauseAsAsked (s.poll, deadline, timing.writeLimit, "writing the image"))
                         return failed;
                 } while (s.state == dfu::downloadBusy || s.state == dfu::downloadSync);
@@ -275,11 +254,11 @@ namespace
 
         std::int32_t manifest()
         {
-            request (dfu::download, 0);
+            dfu::host::download (*device, dfuFunction.number, 0, nullptr, 0);
             const auto deadline = timing.now() + timing.manifestLimit;
             for (;;)
             {
-                Status s{};
+                dfu::host::StatusAnswer s{};
                 try
                 {
                     s = getStatus();
@@ -289,8 +268,8 @@ namespace
                     // A device that detaches by itself may already be gone.
                     return e.kind == TransferError::Kind::noDevice && dfuFunction.willDetach() ? 0 : transferFailed;
                 }
-                if (s.code != dfu::ok || s.state == dfu::error)
-                    return s.code != dfu::ok ? s.code : unexpectedState;
+                if (s.status != dfu::ok || s.state == dfu::error)
+                    return s.status != dfu::ok ? s.status : unexpectedState;
                 if (const auto failed = pauseAsAsked (s.poll, deadline, timing.manifestLimit, "installing the image"))
                     return failed;
                 if (s.state == dfu::dfuIdle)
