@@ -9,11 +9,23 @@ using namespace dfu;
 
 void DfuFunction::powerOn()
 {
+    unresponsive = false;
     state = dfuIdle;
     status = ok;
     image.clear();
     pendingBlock.clear();
     blocks = 0;
+    begun = false;
+    finished = false;
+    justManifested = false;
+}
+
+void DfuFunction::beginDownload()
+{
+    image.clear();
+    pendingBlock.clear();
+    blocks = 0;
+    begun = true;
     finished = false;
     justManifested = false;
 }
@@ -41,6 +53,8 @@ Reply DfuFunction::statusReply (std::uint8_t* data, std::uint16_t length, std::c
 
 Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePoint now)
 {
+    if (unresponsive)
+        return {Reply::Kind::timeout, 0, {}};
     // While busy the device does not listen; a host that ignores bwPollTimeout is refused.
     if ((state == downloadBusy || state == manifest) && busy (now))
         return fail (errStalledPacket);
@@ -81,6 +95,7 @@ Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePo
                 {
                     if (failAtBlock && *failAtBlock == blocks)
                     {
+                        failAtBlock.reset();
                         state = error;
                         status = failStatus;
                         return statusReply (data, setup.length, {});
@@ -145,6 +160,9 @@ Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePo
             }
             if (setup.length > settings.transferSize)
                 return fail (errStalledPacket);
+            // From dfuIDLE a block begins a new download, whatever an earlier one left behind.
+            if (state == dfuIdle)
+                beginDownload();
             if (setup.value != static_cast<std::uint16_t> (blocks))
                 return fail (errAddress);
             pendingBlock.assign (data, data + setup.length);

@@ -40,19 +40,24 @@ public:
     /** The device powers up in update mode: idle, nothing received. */
     void powerOn();
 
+    /** bitWillDetach: the device leaves and comes back by itself where DFU asks for a USB reset. */
+    bool willDetach() const noexcept { return (settings.attributes & 0x08) != 0; }
+
     /** True once the image has been manifested (and until the next power-on). */
     bool manifested() const noexcept { return finished; }
     /** True when manifestation completed in the last request. */
     bool takeJustManifested() noexcept { return std::exchange (justManifested, false); }
     /** True while a download has begun and not been manifested: the firmware is incomplete. */
-    bool downloadIncomplete() const noexcept { return ! image.empty() && ! manifested(); }
+    bool downloadIncomplete() const noexcept { return begun && ! manifested(); }
 
     const std::vector<std::uint8_t>& receivedImage() const noexcept { return image; }
     dfu::State currentState() const noexcept { return state; }
 
     Settings settings;
-    /** The write of this block fails with failStatus. */
+    /** The write of this block fails with failStatus, once. */
     std::optional<int> failAtBlock;
+    /** No request is answered until the next power-on (or USB reset). */
+    bool unresponsive = false;
     /** From this block on the device stays busy for good: it asks to be polled again and again. */
     std::optional<int> hangAtBlock;
     /** The device never finishes installing the image: manifestation asks to be polled again and again. */
@@ -62,6 +67,7 @@ public:
 private:
     Reply statusReply (std::uint8_t* data, std::uint16_t length, std::chrono::milliseconds poll);
     Reply fail (dfu::Status s);
+    void beginDownload();
     bool busy (TimePoint now) const { return now < busyUntil; }
 
     dfu::State state = dfu::dfuIdle;
@@ -69,6 +75,7 @@ private:
     std::vector<std::uint8_t> image;
     std::vector<std::uint8_t> pendingBlock;
     int blocks = 0;
+    bool begun = false;
     bool finished = false;
     bool justManifested = false;
     TimePoint busyUntil{};

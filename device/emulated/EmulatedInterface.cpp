@@ -123,22 +123,13 @@ void EmulatedInterface::resetPort (std::uint64_t via)
         std::lock_guard lock (mutex);
         if (! isAttached || via != attachmentCount)
             return;
-        if (updateMode && dfuFunction.manifested())
-            change = [this]
-            {
-                installFirmware();
-                updateMode = false;
-            };
-        else if (updateMode)
-            change = [this] { dfuFunction.powerOn(); };
-        else if (std::exchange (detachRequested, false))
-            change = [this]
-            {
-                updateMode = true;
-                dfuFunction.powerOn();
-            };
+        if (updateMode)
+            change = [this] { startInUpdateMode(); };
+        else if (detaching())
+            change = [this] { enterUpdateMode(); };
         else
             change = [] {};
+        detachUntil.reset();
     }
     launchReenumeration (std::move (change));
 }
@@ -239,12 +230,7 @@ Reply EmulatedInterface::updateInterfaceRequest (const SetupPacket& setup, std::
         case dfu::enterUpdateMode:
             if (in || updateMode)
                 return Reply::stall();
-            reenumerate (
-                [this]
-                {
-                    updateMode = true;
-                    dfuFunction.powerOn();
-                });
+            reenumerate ([this] { enterUpdateMode(); });
             return Reply::done (0);
         case dfu::leaveUpdateMode:
             if (in || ! updateMode || dfuFunction.downloadIncomplete())
@@ -263,7 +249,7 @@ Reply EmulatedInterface::updateInterfaceRequest (const SetupPacket& setup, std::
     if (! updateMode)
     {
         // The run-time update interface of the application firmware.
-        const std::uint8_t appStatus[6] = {dfu::ok, 0, 0, 0, dfu::appIdle, 0};
+        const std::uint8_t appStatus[6] = {dfu::ok, 0, 0, 0, detaching() ? dfu::appDetach : dfu::appIdle, 0};
         switch (setup.request)
         {
             case dfu::getStatus: return in ? copyAnswer (appStatus, 6, data, setup.length) : Reply::stall();
@@ -271,21 +257,45 @@ Reply EmulatedInterface::updateInterfaceRequest (const SetupPacket& setup, std::
             case dfu::detach:
                 if (in)
                     return Reply::stall();
-                detachRequested = true; // takes effect at the next port reset
+                // A USB reset before the time-out (the request's, at most the interface's own) enters
+                // update mode; an interface that declares bitWillDetach leaves and comes back by itself.
+                detachUntil = now() + std::min (std::chrono::milliseconds (setup.value), detachTimeout);
+                if (dfuFunction.willDetach())
+                    reenumerate ([this] { enterUpdateMode(); });
                 return Reply::done (0);
             default: return Reply::stall();
         }
     }
 
     const auto reply = dfuFunction.request (setup, data, now());
-    if (dfuFunction.takeJustManifested() && (dfuFunction.settings.attributes & 0x08) != 0)
-        reenumerate (
-            [this]
-            {
-                installFirmware();
-                updateMode = false;
-            });
+    if (dfuFunction.takeJustManifested() && dfuFunction.willDetach())
+        reenumerate ([this] { startInUpdateMode(); });
     return reply;
+}
+
+bool EmulatedInterface::detaching() const
+{
+    return detachUntil && now() < *detachUntil;
+}
+
+void EmulatedInterface::enterUpdateMode()
+{
+    updateMode = true;
+    detachUntil.reset();
+    dfuFunction.powerOn();
+}
+
+void EmulatedInterface::startInUpdateMode()
+{
+    // Once an image has been manifested, a reset or a power-on runs it; until then the
+    // interface stays in update mode, with nothing received.
+    if (dfuFunction.manifested())
+    {
+        installFirmware();
+        updateMode = false;
+    }
+    else
+        dfuFunction.powerOn();
 }
 
 void EmulatedInterface::installFirmware()
@@ -318,7 +328,7 @@ std::vector<std::uint8_t> EmulatedInterface::dfuDescriptors (std::uint8_t number
     std::vector<std::uint8_t> d{
         9, usb::interfaceDescriptorType, number, 0, 0, usb::dfuInterfaceClass, usb::dfuInterfaceSubclass, protocol, 0};
     d.insert (d.end(), {9, usb::dfuFunctionalDescriptorType, dfuFunction.settings.attributes});
-    append16 (d, 1000);
+    append16 (d, static_cast<std::uint16_t> (detachTimeout.count()));
     append16 (d, dfuFunction.settings.transferSize);
     append16 (d, 0x0110);
     return d;
@@ -448,6 +458,12 @@ void EmulatedInterface::failDownloadAtBlock (int block, dfu::Status status)
     std::lock_guard lock (mutex);
     dfuFunction.failAtBlock = block;
     dfuFunction.failStatus = status;
+}
+
+void EmulatedInterface::stopAnsweringUntilReset()
+{
+    std::lock_guard lock (mutex);
+    dfuFunction.unresponsive = true;
 }
 
 void EmulatedInterface::hangDownloadAtBlock (int block)
@@ -580,7 +596,8 @@ void EmulatedInterface::plugBackIn()
         if (isAttached)
             return;
         if (updateMode)
-            dfuFunction.powerOn();
+            startInUpdateMode();
+        detachUntil.reset();
     }
     arrive();
 }

@@ -100,8 +100,11 @@ public:
     void setKernelAudioDriverBound (bool bound);
     bool kernelDriverBound (std::uint8_t interfaceNumber) const;
 
-    /** The firmware update fails when this block is written. */
+    /** The next firmware update fails when this block is written; the one after it goes through. */
     void failDownloadAtBlock (int block, dfu::Status status = dfu::errWrite);
+    /** The update interface stops answering, as a device whose firmware has locked up, until it is reset or powered on
+     * again. */
+    void stopAnsweringUntilReset();
     /** The firmware update never gets past this block: the device stays busy writing it. */
     void hangDownloadAtBlock (int block);
     /** The firmware update never ends: the device stays busy installing the image. */
@@ -124,6 +127,8 @@ public:
 
     static constexpr std::uint8_t audioControlInterface = 1;
     static constexpr std::uint8_t runtimeUpdateInterface = 4;
+    /** wDetachTimeOut: how long after DFU_DETACH a USB reset still enters update mode. */
+    static constexpr std::chrono::milliseconds detachTimeout{1000};
 
 protected:
     EmulatedInterface (usb::FirmwareVersion firmware, bool updateMode, DfuFunction::Settings dfuSettings);
@@ -160,6 +165,11 @@ private:
     std::vector<std::uint8_t> dfuDescriptors (std::uint8_t interfaceNumber, std::uint8_t protocol) const;
     std::vector<std::uint8_t> audioDescriptors() const;
     void installFirmware();
+    /** A DFU_DETACH is pending: a USB reset now enters update mode. */
+    bool detaching() const;
+    void enterUpdateMode();
+    /** Starts again in update mode after a USB reset or a power-on. */
+    void startInUpdateMode();
     void leave();
     void arrive();
     void notify (bool arrived);
@@ -168,7 +178,7 @@ private:
     DfuFunction dfuFunction;
     std::vector<std::uint8_t> installed;
     bool audioDriverBound = false;
-    bool detachRequested = false;
+    std::optional<Clock::time_point> detachUntil;
     bool isAttached = false;
     std::uint64_t attachmentCount = 0;
     std::atomic<std::uint64_t> requests{0};

@@ -1,3 +1,4 @@
+#include "DfuByHand.h"
 #include "EmulatedSupport.h"
 
 #include "device/Exceptions.h"
@@ -13,6 +14,7 @@ using namespace SRK;
 using namespace std::chrono_literals;
 using Emulated::Kordan2Interface;
 using Emulated::Kordan6Interface;
+using testing_support::downloadByHand;
 using testing_support::waitFor;
 
 std::vector<std::uint8_t> configurationOf (ControlTransfer& d)
@@ -82,33 +84,6 @@ TEST (EmulatedUsb, descriptorsAndStringsInBothModes)
         const auto cached = c.iface->descriptors();
         EXPECT_EQ (config, std::vector<std::uint8_t> (cached.begin() + 18, cached.end())) << "what the system caches";
     }
-}
-
-/** Runs a DFU 1.1 download by hand, honouring every poll time-out; returns the last status. */
-std::uint8_t downloadByHand (ControlTransfer& d, const std::vector<std::uint8_t>& image, std::size_t blockSize)
-{
-    std::uint8_t status[6]{};
-    const auto getStatus = [&]
-    {
-        d.transfer ({dfu::classInterfaceIn, dfu::getStatus, 0, 0, 6}, status, 500ms);
-        std::this_thread::sleep_for (std::chrono::milliseconds (status[1] | status[2] << 8 | status[3] << 16));
-    };
-    std::uint16_t block = 0;
-    for (std::size_t at = 0; at < image.size(); at += blockSize, ++block)
-    {
-        std::vector<std::uint8_t> chunk (image.begin() + static_cast<long> (at),
-                                         image.begin() + static_cast<long> (std::min (image.size(), at + blockSize)));
-        d.transfer ({dfu::classInterfaceOut, dfu::download, block, 0, static_cast<std::uint16_t> (chunk.size())},
-                    chunk.data(), 500ms);
-        do
-            getStatus();
-        while (status[4] == dfu::downloadBusy || status[4] == dfu::downloadSync);
-        if (status[0] != dfu::ok)
-            return status[0];
-    }
-    d.transfer ({dfu::classInterfaceOut, dfu::download, block, 0, 0}, nullptr, 500ms);
-    getStatus();
-    return status[0];
 }
 
 /**

@@ -221,6 +221,26 @@ TEST_F (Download, aFailureAtABlockIsLoggedAndRaisedAndProgressStaysWhereItWas)
     EXPECT_EQ (k6->firmware(), (usb::FirmwareVersion{2, 3, 0}));
 }
 
+TEST_F (Download, aDownloadThatFailedCanBeRunAgain)
+{
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
+    k6->failDownloadAtBlock (2);
+    bus->plugIn (k6);
+    const auto image = Emulated::firmwareImage ({2, 4, 7}, 8000);
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
+                   }),
+               "THESYCON: FW download failed.");
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
+                   }),
+               "no exception");
+    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
+    EXPECT_EQ (k6->installedImage(), image);
+}
+
 TEST_F (Download, theTargetMustBeExactlyOneInterfaceWithTheWholeSerial)
 {
     bus->plugIn (testing_support::makeKordan6 ("K6SN0001", true));
