@@ -79,10 +79,10 @@ Reply DfuFunction::request (const SetupPacket& setup, std::uint8_t* data, TimePo
     }
     if (state == manifest)
         state = (settings.attributes & 0x04) != 0 ? manifestSync : manifestWaitReset;
-    if (state == manifestWaitReset)
-        return Reply::stall(); // only a reset (or the device's own detach) leaves this state
-
     const bool in = setup.isDeviceToHost();
+    if (state == manifestWaitReset && ! (in && (setup.request == getStatus || setup.request == getState)))
+        return Reply::stall(); // it tells its state; only a reset (or the device's own detach) leaves it
+
     switch (setup.request)
     {
         case getStatus:

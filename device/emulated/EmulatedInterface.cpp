@@ -131,6 +131,8 @@ void EmulatedInterface::resetPort (std::uint64_t via)
             change = [] {};
         detachUntil.reset();
     }
+    // As the system's reset, which returns once a device that comes back changed has left.
+    leave();
     launchReenumeration (std::move (change));
 }
 

@@ -69,7 +69,7 @@ public:
     */
     Reply transfer (const SetupPacket& setup, std::uint8_t* data, std::uint64_t attachment);
 
-    /** A USB reset of the port, as the host sends it. */
+    /** A USB reset of the port, as the host sends it: the interface leaves the bus at once and comes back. */
     void resetPort (std::uint64_t attachment);
 
     Identity identity() const;

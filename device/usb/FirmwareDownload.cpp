@@ -24,6 +24,7 @@ namespace
     constexpr std::int32_t unexpectedState = -4;
     constexpr std::int32_t deviceTooSlow = -5; // still busy when the time for its phase ran out
     constexpr std::int32_t waitTooLong = -6;   // it asked for a longer pause than allowed
+    constexpr std::int32_t notFoundAfterReset = -7;
 
     struct Candidate
     {
@@ -129,51 +130,83 @@ namespace
 
         std::int32_t transfer (Candidate target)
         {
-            if (target.dfu.number != 0)
+            // An interface that can not be brought to dfuIDLE is reset and found again, once: if it
+            // still can not be brought there then, the download fails.
+            for (bool resetOnce = false;; resetOnce = true)
             {
-                // Still running its application: send it into update mode and find it again there.
-                dfu::host::switchMode (*target.handle, target.dfu.number, true);
-                target.handle.reset();
+                if (target.dfu.number != 0)
+                {
+                    // Still running its application: send it into update mode and find it again there.
+                    dfu::host::switchMode (*target.handle, target.dfu.number, true);
+                    target.handle.reset();
+                    std::this_thread::sleep_for (timing.switchPause);
+                    auto again = reappeared (Mode::update);
+                    if (! again)
+                        return notFoundInUpdateMode;
+                    target = std::move (*again);
+                }
+                if (! target.dfu.canDownload())
+                    return cannotDownload;
+                device = std::move (target.handle);
+                dfuFunction = target.dfu;
+
+                const auto readiness = becomeIdle();
+                if (readiness == Readiness::idle)
+                    break;
+                if (resetOnce)
+                    return unexpectedState;
+
+                spdlog::warn ("Firmware download: the interface is reset and looked for again.");
+                resetDevice();
                 std::this_thread::sleep_for (timing.switchPause);
-                auto again = reappeared();
+                auto again = reappeared (Mode::either);
                 if (! again)
-                    return notFoundInUpdateMode;
+                {
+                    spdlog::error ("Firmware download: the interface did not come back after its reset.");
+                    return notFoundAfterReset;
+                }
                 target = std::move (*again);
             }
-            if (! target.dfu.canDownload())
-                return cannotDownload;
-            reboot = ! target.dfu.willDetach();
-            device = std::move (target.handle);
-            dfuFunction = target.dfu;
 
-            if (! becomeIdle())
-                return unexpectedState;
+            reboot = ! dfuFunction.willDetach();
             if (const auto s = sendImage(); s != 0)
                 return s;
             if (const auto s = manifest(); s != 0)
                 return s;
             if (reboot)
-            {
-                try
-                {
-                    device->resetPort();
-                }
-                catch (const TransferError&)
-                {
-                    // The device left during its reset, as it should.
-                }
-            }
+                resetDevice();
             return 0;
         }
 
-        /** Waits for exactly one interface with the serial to show up in update mode. */
-        std::optional<Candidate> reappeared()
+        /** A USB reset of the port: a device that comes back changed has left, and its handle with it. */
+        void resetDevice()
+        {
+            try
+            {
+                device->resetPort();
+            }
+            catch (const TransferError&)
+            {
+                // The device left during its reset.
+            }
+            device.reset();
+        }
+
+        enum class Mode
+        {
+            update,
+            either,
+        };
+
+        /** Waits for exactly one interface with the serial to show up (in update mode, or in either mode). */
+        std::optional<Candidate> reappeared (Mode mode)
         {
             const auto end = std::chrono::steady_clock::now() + timing.reappearLimit;
             for (;;)
             {
                 auto found = candidates (bus, serial, conf);
-                std::erase_if (found, [] (const Candidate& c) { return c.dfu.number != 0; });
+                if (mode == Mode::update)
+                    std::erase_if (found, [] (const Candidate& c) { return c.dfu.number != 0; });
                 preferExactSerial (found, serial);
                 if (found.size() == 1)
                     return std::move (found.front());
@@ -211,16 +244,72 @@ namespace
             return 0;
         }
 
-        bool becomeIdle()
+        enum class Readiness
         {
-            auto s = getStatus();
-            if (s.state == dfu::error)
-                dfu::host::clearStatus (*device, dfuFunction.number);
-            else if (s.state != dfu::dfuIdle)
-                dfu::host::abort (*device, dfuFunction.number);
-            if (s.state != dfu::dfuIdle)
-                s = getStatus();
-            return s.state == dfu::dfuIdle;
+            idle,
+            needsReset, // it does not answer, or only a reset moves it on
+        };
+
+        /**
+            Brings the interface to dfuIDLE from whatever state an earlier run (a crash, a pulled
+            cable, another tool) left it in: dfuERROR is cleared, the idle states of a transfer are
+            aborted, and a transfer under way is polled until it settles, within the time an
+            installation may take. dfuMANIFEST-WAIT-RESET, a state of the application firmware and
+            a status request that fails all need a reset.
+        */
+        Readiness becomeIdle()
+        {
+            const auto deadline = timing.now() + timing.manifestLimit;
+            // Clearing and aborting each take the interface to dfuIDLE: one that keeps
+            // leaving it again after a few of them is not going to settle.
+            for (int requests = 0; requests < 4;)
+            {
+                dfu::host::StatusAnswer s;
+                try
+                {
+                    s = getStatus();
+                }
+                catch (const TransferError& e)
+                {
+                    spdlog::warn ("Firmware download: the interface does not answer its status request ({}).",
+                                  e.what());
+                    return Readiness::needsReset;
+                }
+                try
+                {
+                    switch (s.state)
+                    {
+                        case dfu::dfuIdle: return Readiness::idle;
+                        case dfu::error:
+                            ++requests;
+                            dfu::host::clearStatus (*device, dfuFunction.number);
+                            break;
+                        case dfu::downloadIdle:
+                        case dfu::uploadIdle:
+                            ++requests;
+                            dfu::host::abort (*device, dfuFunction.number);
+                            break;
+                        case dfu::downloadSync:
+                        case dfu::downloadBusy:
+                        case dfu::manifestSync:
+                        case dfu::manifest:
+                            // Each status request moves a transfer under way on.
+                            if (pauseAsAsked (s.poll, deadline, timing.manifestLimit, "finishing an earlier transfer"))
+                                return Readiness::needsReset;
+                            break;
+                        default:
+                            spdlog::warn ("Firmware download: the interface is in state {}, which only a reset leaves.",
+                                          s.state);
+                            return Readiness::needsReset;
+                    }
+                }
+                catch (const TransferError&)
+                {
+                    // Refused: the next status tells where it stands.
+                }
+            }
+            spdlog::warn ("Firmware download: the interface does not stay in dfuIDLE.");
+            return Readiness::needsReset;
         }
 
         std::int32_t sendImage()
@@ -274,7 +363,8 @@ namespace
                     return failed;
                 if (s.state == dfu::dfuIdle)
                     return 0;
-                if (s.state == dfu::manifest && ! dfuFunction.manifestationTolerant())
+                if ((s.state == dfu::manifest && ! dfuFunction.manifestationTolerant()) ||
+                    s.state == dfu::manifestWaitReset)
                     return 0; // now it waits for the reset, or detaches by itself
                 if (s.state != dfu::manifest && s.state != dfu::manifestSync)
                     return unexpectedState;

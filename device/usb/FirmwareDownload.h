@@ -27,7 +27,10 @@ struct DownloadTiming
         interface that asks for more fails the download.
     */
     std::chrono::milliseconds longestPoll{std::chrono::minutes (2)};
-    /** The longest the interface may stay busy writing all of the image, and then installing it. */
+    /**
+        The longest the interface may stay busy writing all of the image, and then installing it.
+        A transfer of an earlier run that it is still finishing gets as long as an installation.
+    */
     std::chrono::milliseconds writeLimit{std::chrono::minutes (10)};
     std::chrono::milliseconds manifestLimit{std::chrono::minutes (5)};
 
@@ -41,8 +44,10 @@ struct DownloadTiming
     Writes a firmware image into the one interface on the bus whose update interface
     carries the id's serial number, with USB DFU 1.1. An interface still running its
     application firmware is switched into update mode first and found again by its
-    serial. Progress (0 to 100) is stored every poll period. Returns 1 after success;
-    every failure raises Exceptions::USBBackendException.
+    serial. The download begins by bringing the interface to dfuIDLE from whatever state
+    an earlier run left it in; one that does not answer, or waits for a reset, is reset
+    and found again once. Progress (0 to 100) is stored every poll period. Returns 1
+    after success; every failure raises Exceptions::USBBackendException.
 
     Every wait is bounded: an interface that asks for too long a pause, or stays busy past
     the timing's limits, fails the download.

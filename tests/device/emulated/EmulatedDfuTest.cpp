@@ -101,6 +101,10 @@ TEST (EmulatedDfu, aPowerCycleRunsTheNewFirmwareOnlyOnceItHasBeenManifested)
         auto h = bus.open (bus.list().front());
         const auto image = Emulated::firmwareImage ({1, 13, 2}, 1500);
         EXPECT_EQ (downloadByHand (*h, image, 512, c.finished), dfu::ok);
+        if (c.finished)
+        {
+            EXPECT_EQ (dfu::host::getStatus (*h, 0).state, dfu::manifestWaitReset) << "it tells what it waits for";
+        }
 
         iface->unplug();
         iface->plugBackIn();

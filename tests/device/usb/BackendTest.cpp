@@ -1,4 +1,5 @@
 #include "../LogCapture.h"
+#include "../emulated/DfuByHand.h"
 #include "../emulated/EmulatedSupport.h"
 
 #include "device/DeviceConfigurations.h"
@@ -239,6 +240,78 @@ TEST_F (Download, aDownloadThatFailedCanBeRunAgain)
                "no exception");
     ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
     EXPECT_EQ (k6->installedImage(), image);
+}
+
+TEST_F (Download, anInterfaceLeftHalfUpdatedIsBroughtBackToIdleAndUpdated)
+{
+    using testing_support::downloadByHand;
+    struct Case
+    {
+        const char* name;
+        bool kordan6;
+        /** What an earlier run (a crash, a pulled cable, another tool) left behind, done by hand. */
+        std::function<void (Emulated::EmulatedInterface&, UsbDeviceHandle&)> leave;
+    };
+    const auto old = Emulated::firmwareImage ({1, 12, 5}, 3000);
+    const Case cases[] = {
+        {"dfuERROR after a failed write", true,
+         [] (auto& i, auto& h)
+         {
+             i.failDownloadAtBlock (1);
+             EXPECT_EQ (downloadByHand (h, Emulated::firmwareImage ({9, 0, 0}, 4096), 1024), dfu::errWrite);
+         }},
+        {"dfuDNLOAD-IDLE between two blocks", true,
+         [] (auto&, auto& h) {
+             EXPECT_EQ (downloadByHand (h, Emulated::firmwareImage ({9, 0, 0}, 2048), 1024, false), dfu::ok);
+         }},
+        {"dfuDNLOAD-SYNC right after a block", true,
+         [] (auto&, auto& h)
+         {
+             std::uint8_t block[64]{};
+             dfu::host::download (h, 0, 0, block, sizeof block);
+         }},
+        {"dfuMANIFEST-WAIT-RESET with an image in", false,
+         [&] (auto&, auto& h) { EXPECT_EQ (downloadByHand (h, old, 512), dfu::ok); }},
+        {"not answering until it is reset", true, [] (auto& i, auto&) { i.stopAnsweringUntilReset(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::shared_ptr<Emulated::EmulatedInterface> iface;
+        if (c.kordan6)
+            iface = testing_support::makeKordan6 ("K6SN0001", true);
+        else
+            iface = testing_support::makeKordan2 ("K2SN0001", true);
+        bus->plugIn (iface);
+        c.leave (*iface, *bus->open (bus->list().front()));
+
+        const auto image = Emulated::firmwareImage ({3, 1, 4}, 6000);
+        const SorvikDeviceID id{sorvikVendorId, 11, c.kordan6 ? "K6SN0001" : "K2SN0001"};
+        EXPECT_EQ (failureText ([&] { download (id, c.kordan6 ? Kordan6::defaultConf : Kordan2::defaultConf, image); }),
+                   "no exception");
+        ASSERT_TRUE (waitFor ([&] { return iface->attached() && ! iface->inUpdateMode(); }));
+        EXPECT_EQ (iface->installedImage(), image);
+        EXPECT_EQ (iface->firmware(), (usb::FirmwareVersion{3, 1, 4}));
+        bus->remove (iface);
+    }
+}
+
+TEST_F (Download, anInterfaceThatNeverAnswersFailsTheDownloadAfterOneReset)
+{
+    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
+    k6->faults.timeout (Emulated::requestCode (dfu::getStatus));
+    bus->plugIn (k6);
+    const auto before = k6->attachment();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ (failureText (
+                   [&] {
+                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                 Emulated::firmwareImage ({3, 0, 0}, 4000));
+                   }),
+               "THESYCON: FW download failed.");
+    EXPECT_LT (std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ (k6->attachment(), before + 1) << "reset once";
+    EXPECT_EQ (k6->firmware(), (usb::FirmwareVersion{2, 3, 0}));
 }
 
 TEST_F (Download, theTargetMustBeExactlyOneInterfaceWithTheWholeSerial)
