@@ -1,6 +1,7 @@
 #include "Kordan6Device.h"
 
 #include "../TickScope.h"
+#include "../usb/FirmwareDownload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,15 +177,37 @@ int Kordan6Device::doSyncFWDownload (const SorvikDeviceFWHolder& holder, std::at
     close();
 
     bool reboot = true;
+    auto target = deviceId;
     if (usb().open (deviceId))
     {
         const auto opened = usb().deviceInfo();
         reboot = ! opened.has_value() || opened->fwMajor < 12;
-        usb().dfuReset (true);
+        const bool switched = usb().dfuReset (true);
         usb().close();
         std::this_thread::sleep_for (updateModeSettleTime);
+        if (switched && opened)
+            target = inUpdateMode (*opened).value_or (deviceId);
     }
 
-    return usb().doFWDownload (deviceId, deviceConf, holder.image, progress, reboot);
+    return usb().doFWDownload (target, deviceConf, holder.image, progress, reboot);
+}
+
+std::optional<SorvikDeviceID> Kordan6Device::inUpdateMode (const SorvikDeviceInfo& running)
+{
+    // In update mode the interface reports a serial of the same length that differs in its last
+    // four characters, under another product id. The download looks for it by that whole serial,
+    // so that a serial which is only those four characters (the device keeps it whole) finds it too.
+    const auto& serial = running.serial;
+    if (serial.size() < serialSuffixLength)
+        return std::nullopt;
+    const auto stem = serial.substr (0, serial.size() - serialSuffixLength);
+    std::vector<SorvikDeviceID> found;
+    for (const auto& id : usb().detect (deviceConf))
+        if (id.vendorId == running.vendorId && id.productId != running.productId && id.serial.size() == serial.size() &&
+            (stem.empty() || usb::serialIdentifies (stem, id.serial)))
+            found.push_back (id);
+    if (found.size() != 1)
+        return std::nullopt;
+    return found.front();
 }
 } // namespace SRK::Kordan6

@@ -56,6 +56,9 @@ public:
 
 private:
     void computeMakeupGains (std::uint8_t* desiredProcessor) const;
+    /** The id the interface reports in update mode, once it has been switched there; none unless exactly one is found.
+     */
+    std::optional<SorvikDeviceID> inUpdateMode (const SorvikDeviceInfo& running);
 
     std::atomic<bool> makeupOn[2]{false, false};
 };

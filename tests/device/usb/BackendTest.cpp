@@ -314,6 +314,26 @@ TEST_F (Download, anInterfaceThatNeverAnswersFailsTheDownloadAfterOneReset)
     EXPECT_EQ (k6->firmware(), (usb::FirmwareVersion{2, 3, 0}));
 }
 
+TEST_F (Download, aKordan6WhoseSerialIsOnlyItsModeSuffixIsFoundAgainByItsSerialInUpdateMode)
+{
+    auto k6 = testing_support::makeKordan6 (""); // "A100" running its application, "D100" in update mode
+    auto other = testing_support::makeKordan6 ("K6SN0002");
+    bus->plugIn (k6);
+    bus->plugIn (other);
+    backend()->enumerate (Kordan6::defaultConf);
+    Kordan6::Kordan6Device device ({sorvikVendorId, 5, "A100"}, Kordan6::defaultConf, backend());
+    device.updateModeSettleTime = 300ms;
+    ASSERT_TRUE (device.open (false));
+
+    const auto image = Emulated::firmwareImage ({2, 4, 7}, 20000);
+    const SorvikDeviceFWHolder holder{sorvikVendorId, 5, 2, 4, 7, image};
+    EXPECT_EQ (failureText ([&] { device.doFWDownload (holder, progress); }), "no exception");
+    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
+    EXPECT_EQ (k6->installedImage(), image);
+    EXPECT_FALSE (other->inUpdateMode());
+    EXPECT_EQ (other->firmware(), (usb::FirmwareVersion{2, 3, 0}));
+}
+
 TEST_F (Download, theTargetMustBeExactlyOneInterfaceWithTheWholeSerial)
 {
     bus->plugIn (testing_support::makeKordan6 ("K6SN0001", true));
