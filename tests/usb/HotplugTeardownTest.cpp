@@ -1,5 +1,5 @@
 // The libusb hot-plug watch and the umockdev test bed, at the edges of their lifetimes.
-#include "UmockdevHost.h"
+#include "tools/usbbed/UmockdevHost.h"
 
 #include "device/emulated/EmulatedSupport.h"
 

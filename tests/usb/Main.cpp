@@ -4,6 +4,8 @@
 // umockdev keeps its test bed, UNIX sockets included, under TMPDIR. A socket's path may
 // not pass 108 bytes, so the test bed goes into a short private folder of its own (not
 // the build folder, whose path depends on where the checkout lies), removed at the end.
+#include "tools/usbbed/UmockdevHost.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,18 +45,7 @@ private:
 
 int main (int argc, char** argv)
 {
-    const char* preload = std::getenv ("LD_PRELOAD");
-    if (preload == nullptr || std::strstr (preload, "libumockdev-preload") == nullptr)
-    {
-        std::string value = "libumockdev-preload.so.0";
-        if (preload != nullptr && *preload != '\0')
-            value += std::string (":") + preload;
-        setenv ("LD_PRELOAD", value.c_str(), 1);
-        execv ("/proc/self/exe", argv);
-        std::perror ("restarting under umockdev");
-        return 1;
-    }
-
+    testing_support::UmockdevHost::joinTestBeds (argv);
     const PrivateTemporaryFolder folder;
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

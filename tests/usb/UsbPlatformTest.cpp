@@ -1,5 +1,5 @@
 // The real libusb and libudev code against emulated interfaces in a umockdev test bed.
-#include "UmockdevHost.h"
+#include "tools/usbbed/UmockdevHost.h"
 
 #include "device/LogCapture.h"
 #include "device/emulated/EmulatedSupport.h"

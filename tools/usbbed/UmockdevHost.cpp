@@ -2,10 +2,12 @@
 
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -244,11 +246,25 @@ struct UmockdevHost::Node
     }
 };
 
+void UmockdevHost::joinTestBeds (char** argv)
+{
+    const char* preload = std::getenv ("LD_PRELOAD");
+    if (preload != nullptr && std::strstr (preload, "libumockdev-preload") != nullptr)
+        return;
+    std::string value = "libumockdev-preload.so.0";
+    if (preload != nullptr && *preload != '\0')
+        value += std::string (":") + preload;
+    setenv ("LD_PRELOAD", value.c_str(), 1);
+    execv ("/proc/self/exe", argv);
+    std::perror ("restarting under umockdev");
+    std::exit (1);
+}
+
 UmockdevHost::UmockdevHost()
     : testbed (umockdev_testbed_new())
 {
     if (! umockdev_in_mock_environment())
-        throw std::runtime_error ("not running under umockdev-wrapper");
+        throw std::runtime_error ("not running with umockdev's preload library");
 }
 
 UmockdevHost::~UmockdevHost()

@@ -26,11 +26,19 @@ struct WireTransfer
     interface, so the unmodified libusb and libudev code finds, watches, opens and
     talks to it. Every re-enumeration gets a new device number, as on a real bus.
 
-    The process must run under umockdev-wrapper.
+    The process runs with umockdev's preload library (see joinTestBeds); so does a child
+    that inherits its environment, which names the test bed's folder, and sees the
+    interfaces as well.
 */
 class UmockdevHost : private SRK::Emulated::Socket
 {
 public:
+    /**
+        Starts the process again with umockdev's preload library unless it already runs
+        with it (added to LD_PRELOAD, which its children inherit); returns only then.
+    */
+    static void joinTestBeds (char** argv);
+
     UmockdevHost();
     ~UmockdevHost() override;
 
