@@ -171,6 +171,19 @@ struct Download : Backend
         return backend()->doFWDownload (id, conf, image, progress, true);
     }
 
+    /** The download's failure text, or "no exception". */
+    std::string outcome (const SorvikDeviceID& id, const SorvikDeviceConf& conf, const std::vector<std::uint8_t>& image)
+    {
+        return failureText ([&] { download (id, conf, image); });
+    }
+
+    /** Waits for the interface to run its application again, from the image. */
+    static void expectRunning (Emulated::EmulatedInterface& iface, const std::vector<std::uint8_t>& image)
+    {
+        ASSERT_TRUE (waitFor ([&] { return iface.attached() && ! iface.inUpdateMode(); }));
+        EXPECT_EQ (iface.installedImage(), image);
+    }
+
     std::atomic<int> progress{-1};
 };
 
@@ -228,18 +241,10 @@ TEST_F (Download, aDownloadThatFailedCanBeRunAgain)
     k6->failDownloadAtBlock (2);
     bus->plugIn (k6);
     const auto image = Emulated::firmwareImage ({2, 4, 7}, 8000);
-    EXPECT_EQ (failureText (
-                   [&] {
-                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
-                   }),
+    EXPECT_EQ (outcome ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image),
                "THESYCON: FW download failed.");
-    EXPECT_EQ (failureText (
-                   [&] {
-                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
-                   }),
-               "no exception");
-    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
-    EXPECT_EQ (k6->installedImage(), image);
+    EXPECT_EQ (outcome ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image), "no exception");
+    expectRunning (*k6, image);
 }
 
 TEST_F (Download, anInterfaceLeftHalfUpdatedIsBroughtBackToIdleAndUpdated)
@@ -287,10 +292,8 @@ TEST_F (Download, anInterfaceLeftHalfUpdatedIsBroughtBackToIdleAndUpdated)
 
         const auto image = Emulated::firmwareImage ({3, 1, 4}, 6000);
         const SorvikDeviceID id{sorvikVendorId, 11, c.kordan6 ? "K6SN0001" : "K2SN0001"};
-        EXPECT_EQ (failureText ([&] { download (id, c.kordan6 ? Kordan6::defaultConf : Kordan2::defaultConf, image); }),
-                   "no exception");
-        ASSERT_TRUE (waitFor ([&] { return iface->attached() && ! iface->inUpdateMode(); }));
-        EXPECT_EQ (iface->installedImage(), image);
+        EXPECT_EQ (outcome (id, c.kordan6 ? Kordan6::defaultConf : Kordan2::defaultConf, image), "no exception");
+        expectRunning (*iface, image);
         EXPECT_EQ (iface->firmware(), (usb::FirmwareVersion{3, 1, 4}));
         bus->remove (iface);
     }
@@ -303,13 +306,10 @@ TEST_F (Download, anInterfaceThatNeverAnswersFailsTheDownloadAfterOneReset)
     bus->plugIn (k6);
     const auto before = k6->attachment();
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ (failureText (
-                   [&] {
-                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
-                                 Emulated::firmwareImage ({3, 0, 0}, 4000));
-                   }),
-               "THESYCON: FW download failed.");
-    EXPECT_LT (std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ (
+        outcome ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, Emulated::firmwareImage ({3, 0, 0}, 4000)),
+        "THESYCON: FW download failed.");
+    EXPECT_LT (std::chrono::steady_clock::now() - started, 10s) << "each wait is bounded";
     EXPECT_EQ (k6->attachment(), before + 1) << "reset once";
     EXPECT_EQ (k6->firmware(), (usb::FirmwareVersion{2, 3, 0}));
 }
@@ -328,8 +328,7 @@ TEST_F (Download, aKordan6WhoseSerialIsOnlyItsModeSuffixIsFoundAgainByItsSerialI
     const auto image = Emulated::firmwareImage ({2, 4, 7}, 20000);
     const SorvikDeviceFWHolder holder{sorvikVendorId, 5, 2, 4, 7, image};
     EXPECT_EQ (failureText ([&] { device.doFWDownload (holder, progress); }), "no exception");
-    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
-    EXPECT_EQ (k6->installedImage(), image);
+    expectRunning (*k6, image);
     EXPECT_FALSE (other->inUpdateMode());
     EXPECT_EQ (other->firmware(), (usb::FirmwareVersion{2, 3, 0}));
 }
@@ -517,12 +516,7 @@ TEST_F (Download, blocksNeverExceedWhatThePlatformCarriesInOneControlTransfer)
     k6->setUpdateFunction ({8192, 0x09, 2ms, 20ms});
     bus->plugIn (k6);
     const auto image = Emulated::firmwareImage ({2, 6, 0}, 20000);
-    EXPECT_EQ (failureText (
-                   [&] {
-                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image);
-                   }),
-               "no exception");
-    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
-    EXPECT_EQ (k6->installedImage(), image);
+    EXPECT_EQ (outcome ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf, image), "no exception");
+    expectRunning (*k6, image);
 }
 } // namespace
