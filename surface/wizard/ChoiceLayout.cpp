@@ -31,6 +31,14 @@ namespace
         if (button != nullptr)
             TextButton::setBoundsCenteredAndAdjustWidthForHeight (*button, cell, buttonMinimumWidth, buttonHeight);
     }
+
+    std::vector<std::vector<Line>> translated (std::vector<std::vector<Line>> columns)
+    {
+        for (auto& column : columns)
+            for (auto& line : column)
+                line.text = juce::translate (line.text);
+        return columns;
+    }
 } // namespace
 
 ChoiceDescriptions::ChoiceDescriptions (juce::Component& page, std::vector<std::vector<Line>> lines)
@@ -114,5 +122,35 @@ void layoutTwoChoices (juce::Rectangle<int> area, std::span<SorvikTextButton* co
     const int y0 = firstRow (area.withHeight (h), rowHeight);
     descriptions.placeColumn (0, left, y0, 45, 62);
     descriptions.placeColumn (1, right, y0, 45, 62);
+}
+
+Choices::Choices (juce::Component& page, Arrangement a, const std::vector<const char*>& captions,
+                  std::vector<std::vector<Line>> lines, std::function<void (int)> chosen)
+    : arrangement (a)
+    , descriptions (page, translated (std::move (lines)))
+{
+    for (const auto* caption : captions)
+    {
+        const int choice = static_cast<int> (buttons.size());
+        auto& button = buttons.emplace_back (makeChoiceButton (juce::translate (caption)));
+        page.addAndMakeVisible (*button);
+        button->onClick = [chosen, choice]
+        {
+            // The choice may delete the page, and this button with it: the call runs on a copy.
+            const auto call = chosen;
+            call (choice);
+        };
+    }
+}
+
+void Choices::layOut (juce::Rectangle<int> area)
+{
+    std::vector<SorvikTextButton*> row;
+    for (auto& b : buttons)
+        row.push_back (b.get());
+    if (arrangement == Arrangement::threeColumns)
+        layoutThreeChoices (area, row, descriptions);
+    else
+        layoutTwoChoices (area, row, descriptions);
 }
 } // namespace sorvik::component::wizard

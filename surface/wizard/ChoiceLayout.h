@@ -3,6 +3,7 @@
 #include "ui/widgets/Label.h"
 #include "ui/widgets/SorvikTextButton.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -12,7 +13,7 @@ namespace sorvik::component::wizard
 /** One description line under a choice; a line without a bullet continues the one above it. */
 struct Line
 {
-    juce::String text; // translated by the page
+    juce::String text; // translated, but where Choices takes it
     bool bullet = true;
 };
 
@@ -56,4 +57,36 @@ void layoutThreeChoices (juce::Rectangle<int> area, std::span<SorvikTextButton* 
 /** Two choices in the middle of the area, less 150 pixels at each side, in two halves. */
 void layoutTwoChoices (juce::Rectangle<int> area, std::span<SorvikTextButton* const> buttons,
                        ChoiceDescriptions& descriptions);
+
+/** How a page sets its options out: three side by side, or two in the halves of the middle. */
+enum class Arrangement
+{
+    threeColumns,
+    twoHalves,
+};
+
+/**
+    The options of a choice page: one accent button an option along the bottom of the
+    content, and the description lines above each, arranged as layoutThreeChoices or
+    layoutTwoChoices place them. The captions and lines come untranslated and are
+    translated here; a click on an option's button calls chosen with its index.
+*/
+class Choices
+{
+public:
+    Choices (juce::Component& page, Arrangement arrangement, const std::vector<const char*>& captions,
+             std::vector<std::vector<Line>> lines, std::function<void (int)> chosen);
+
+    /** Places the buttons and descriptions in the page's content area. */
+    void layOut (juce::Rectangle<int> area);
+
+    SorvikTextButton& getButton (int choice) const { return *buttons.at (static_cast<std::size_t> (choice)); }
+    int getNumButtons() const noexcept { return static_cast<int> (buttons.size()); }
+    const ChoiceDescriptions& getDescriptions() const noexcept { return descriptions; }
+
+private:
+    const Arrangement arrangement;
+    ChoiceDescriptions descriptions;
+    std::vector<std::unique_ptr<SorvikTextButton>> buttons;
+};
 } // namespace sorvik::component::wizard

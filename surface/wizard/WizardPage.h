@@ -33,4 +33,25 @@ private:
     juce::Label titleLabel;
     juce::Label subtitleLabel;
 };
+
+/**
+    A page of one model's wizard: a WizardPage that knows the model's frame, which built
+    it and outlives it. The model's page base derives from it and names the page numbers.
+*/
+template <typename FrameType>
+class PageOf : public WizardPage
+{
+public:
+    using Frame = FrameType;
+
+    /** The texts come translated. */
+    PageOf (Frame* frame, MultiRes background, const juce::String& title, const juce::String& subtitle = {})
+        : WizardPage (std::move (background), title, subtitle)
+        , wizard (frame)
+    {
+    }
+
+protected:
+    Frame* const wizard;
+};
 } // namespace sorvik::component::wizard

@@ -34,13 +34,6 @@ juce::Identifier channelOf (AutoSetupType type)
     return type == AutoSetupType::microphone ? id::Microphone : id::Instrument;
 }
 
-AutoSetupPanel::AutoSetupPanel (AutoSetupBaseComponent* w, MultiRes background, const juce::String& title,
-                                const juce::String& subtitle)
-    : WizardPage (std::move (background), title, subtitle)
-    , wizard (w)
-{
-}
-
 AutoSetupBaseComponent::AutoSetupBaseComponent (DeviceRoot& page, ref::Identity* caption)
     : WizardFrame (page, caption, false)
 {

@@ -2,21 +2,11 @@
 
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
 #include "tree/Identifiers.h"
-#include "ui/Artwork.h"
-
-#include <array>
 
 namespace sorvik::component::kordan2
 {
 namespace
 {
-    std::vector<wizard::Line> translated (std::vector<wizard::Line> lines)
-    {
-        for (auto& line : lines)
-            line.text = juce::translate (line.text);
-        return lines;
-    }
-
     /** The list of a page that builds its own: the empty path, then channel/property. */
     ref::Paths channelPaths (AutoSetupBaseComponent* wizard, const juce::Identifier& property)
     {
@@ -28,18 +18,16 @@ namespace
 } // namespace
 
 OnOffChoicePanel::OnOffChoicePanel (AutoSetupBaseComponent* w, const Design& design, ref::Paths list)
-    : AutoSetupPanel (w, loadPicture (design.picture), juce::translate (design.title))
-    , PageBinder (std::move (list))
+    : ChoicePanel (w,
+                   ChoicePanel::Design{design.picture,
+                                       design.title,
+                                       Arrangement::twoHalves,
+                                       {design.onCaption, design.offCaption},
+                                       {design.onLines, design.offLines}},
+                   std::move (list))
     , property (design.property)
     , microphoneOnly (design.microphoneOnly)
-    , onButton (wizard::makeChoiceButton (juce::translate (design.onCaption)))
-    , offButton (wizard::makeChoiceButton (juce::translate (design.offCaption)))
-    , descriptions (*this, {translated (design.onLines), translated (design.offLines)})
 {
-    addAndMakeVisible (*onButton);
-    addAndMakeVisible (*offButton);
-    onButton->onClick = [this] { onButtonChoiceClicked (On); };
-    offButton->onClick = [this] { onButtonChoiceClicked (Off); };
 }
 
 juce::Identifier OnOffChoicePanel::channel() const
@@ -51,12 +39,6 @@ void OnOffChoicePanel::onButtonChoiceClicked (ButtonChoice choice)
 {
     write (channel() / property, choice == On);
     moveOn (choice);
-}
-
-void OnOffChoicePanel::resized()
-{
-    const std::array<SorvikTextButton*, 2> buttons{onButton.get(), offButton.get()};
-    wizard::layoutTwoChoices (placeTitleAndGetRemainingArea(), buttons, descriptions);
 }
 
 AutoSetupPhantomPowerSelectPanel::AutoSetupPhantomPowerSelectPanel (AutoSetupBaseComponent* w, ref::Paths list)

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "surface/kordan2/wizard/AutoSetupPanel.h"
-#include "surface/wizard/ChoiceLayout.h"
+#include "surface/wizard/ChoicePage.h"
 
 namespace sorvik::component::kordan2
 {
+/** A page of options of the Kordan 2 wizard. */
+using ChoicePanel = wizard::ChoicePage<AutoSetupPanel>;
+
 /**
     A yes-or-no page of the wizard: a question, an ON button on the left and an OFF button
     on the right, each with a short description under its half. A click writes the switch
     of the channel (true for ON, false for OFF) and moves the wizard on; the page shows no
     earlier choice and follows no later change.
 */
-class OnOffChoicePanel : public AutoSetupPanel, public wizard::PageBinder
+class OnOffChoicePanel : public ChoicePanel
 {
 public:
     enum ButtonChoice
@@ -21,9 +24,6 @@ public:
     };
 
     void onButtonChoiceClicked (ButtonChoice choice);
-    void resized() override;
-
-    SorvikTextButton& getButton (ButtonChoice choice) { return choice == On ? *onButton : *offButton; }
 
 protected:
     /** What tells the four pages apart; the texts are translated when the page is built. */
@@ -47,11 +47,11 @@ protected:
     /** The page that follows the choice (the page is deleted by the move). */
     virtual void moveOn (ButtonChoice choice) = 0;
 
+    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+
 private:
     const juce::Identifier property;
     const bool microphoneOnly;
-    std::unique_ptr<SorvikTextButton> onButton, offButton;
-    wizard::ChoiceDescriptions descriptions;
 };
 
 /** Page 1: +48V on the microphone input; either choice goes on to the low-cut page. */

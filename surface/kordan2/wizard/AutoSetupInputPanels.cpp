@@ -3,56 +3,24 @@
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
 #include "surface/wizard/PageLayout.h"
 #include "tree/Identifiers.h"
-#include "ui/Artwork.h"
 #include "ui/Fonts.h"
 
 namespace sorvik::component::kordan2
 {
-namespace
-{
-    using wizard::Line;
-
-    Line line (const char* text, bool bullet = true)
-    {
-        return {juce::translate (text), bullet};
-    }
-
-    template <std::size_t N>
-    std::array<std::unique_ptr<SorvikTextButton>, N> choiceButtons (juce::Component& page,
-                                                                    const std::array<const char*, N>& captions)
-    {
-        std::array<std::unique_ptr<SorvikTextButton>, N> buttons;
-        for (std::size_t i = 0; i < N; ++i)
-        {
-            buttons[i] = wizard::makeChoiceButton (juce::translate (captions[i]));
-            page.addAndMakeVisible (*buttons[i]);
-        }
-        return buttons;
-    }
-
-    template <std::size_t N>
-    std::array<SorvikTextButton*, N> pointers (const std::array<std::unique_ptr<SorvikTextButton>, N>& buttons)
-    {
-        std::array<SorvikTextButton*, N> all;
-        for (std::size_t i = 0; i < N; ++i)
-            all[i] = buttons[i].get();
-        return all;
-    }
-} // namespace
-
 // Input type ------------------------------------------------------------------------
 
 AutoSetupKordanPanel::AutoSetupKordanPanel (AutoSetupBaseComponent* w)
-    : AutoSetupPanel (w, loadPicture ("k2wizard_input_type"), juce::translate ("What would you like to set up?"))
-    , PageBinder (ref::Paths{ref::Path{}, id::Microphone / id::Denoise, id::Microphone / id::Compress,
-                             id::Instrument / id::Denoise, id::Instrument / id::Compress})
-    , descriptions (*this, {{line ("Guided walkthrough of all"), line ("settings", false), line ("45 sec")},
-                            {line ("Guided walkthrough of all"), line ("settings", false), line ("45 sec")},
-                            {line ("Quick setup of mic and"), line ("instrument gain", false), line ("10 sec")}})
-    , buttons (choiceButtons<3> (*this, {"Microphone", "Instrument", "Mic + instrument"}))
+    : ChoicePanel (w,
+                   {"k2wizard_input_type",
+                    "What would you like to set up?",
+                    Arrangement::threeColumns,
+                    {"Microphone", "Instrument", "Mic + instrument"},
+                    {{{"Guided walkthrough of all"}, {"settings", false}, {"45 sec"}},
+                     {{"Guided walkthrough of all"}, {"settings", false}, {"45 sec"}},
+                     {{"Quick setup of mic and"}, {"instrument gain", false}, {"10 sec"}}}},
+                   ref::Paths{ref::Path{}, id::Microphone / id::Denoise, id::Microphone / id::Compress,
+                              id::Instrument / id::Denoise, id::Instrument / id::Compress})
 {
-    for (auto type : {AutoSetupType::microphone, AutoSetupType::instrument, AutoSetupType::microphoneAndInstrument})
-        getButton (type).onClick = [this, type] { onButtonChoiceClicked (type); };
 }
 
 void AutoSetupKordanPanel::onButtonChoiceClicked (AutoSetupType type)
@@ -79,28 +47,23 @@ void AutoSetupKordanPanel::onButtonChoiceClicked (AutoSetupType type)
     }
 }
 
-void AutoSetupKordanPanel::resized()
-{
-    wizard::layoutThreeChoices (placeTitleAndGetRemainingArea(), pointers (buttons), descriptions);
-}
-
 // Low-cut ---------------------------------------------------------------------------
 
 AutoSetupLowCutPanel::AutoSetupLowCutPanel (AutoSetupBaseComponent* w)
-    : AutoSetupPanel (w, loadPicture ("k2wizard_low_cut"), juce::translate ("Would you like to use a low-cut filter?"))
-    , PageBinder (ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::HighPassFilter})
-    , descriptions (*this, {{line ("Perfect for vocal recording"), line ("Remove low frequency rumble"),
-                             line ("Ideal for most applications")},
-                            {line ("Use when recording bass"), line ("heavy instruments", false)}})
-    , buttons (choiceButtons<2> (*this, {"Low-cut ON", "Low-cut OFF"}))
+    : ChoicePanel (
+          w,
+          {"k2wizard_low_cut",
+           "Would you like to use a low-cut filter?",
+           Arrangement::twoHalves,
+           {"Low-cut ON", "Low-cut OFF"},
+           {{{"Perfect for vocal recording"}, {"Remove low frequency rumble"}, {"Ideal for most applications"}},
+            {{"Use when recording bass"}, {"heavy instruments", false}}}},
+          ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::HighPassFilter})
 {
     warningLabel.setFont (fonts::Default (17.0f));
     warningLabel.setJustificationType (juce::Justification::centred);
     warningLabel.setColour (juce::Label::textColourId, findColour (colorid::kColorText));
     addAndMakeVisible (warningLabel);
-
-    getButton (LowCutOn).onClick = [this] { onButtonChoiceClicked (LowCutOn); };
-    getButton (LowCutOff).onClick = [this] { onButtonChoiceClicked (LowCutOff); };
 }
 
 void AutoSetupLowCutPanel::onButtonChoiceClicked (ButtonChoice choice)
@@ -111,7 +74,7 @@ void AutoSetupLowCutPanel::onButtonChoiceClicked (ButtonChoice choice)
 
 void AutoSetupLowCutPanel::resized()
 {
-    wizard::layoutTwoChoices (placeTitleAndGetRemainingArea(), pointers (buttons), descriptions);
+    layOutChoices();
 
     wizard::placeAttentionLine (warningLabel, getLocalBounds());
     warningLabel.setText (wizard->wizardType == AutoSetupType::microphone
@@ -123,18 +86,18 @@ void AutoSetupLowCutPanel::resized()
 // Preamp ----------------------------------------------------------------------------
 
 AutoSetupPreampPanel::AutoSetupPreampPanel (AutoSetupBaseComponent* w)
-    : AutoSetupPanel (w, loadPicture ("k2wizard_preamp"), juce::translate ("Which preamp sound do you prefer?"))
-    , PageBinder (ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::CleanPreampType,
-                             channelOf (w->wizardType) / id::WarmPreampType,
-                             channelOf (w->wizardType) / id::VividPreampType})
-    , descriptions (*this, {{line ("Unparalleled clarity"), line ("Capture the raw signal"),
-                             line ("and process it later", false)},
-                            {line ("Smooth high end"), line ("Rich body")},
-                            {line ("Open and lively sound"), line ("Brighten up any mic")}})
-    , buttons (choiceButtons<3> (*this, {"Clean", "Warm", "Vivid"}))
+    : ChoicePanel (w,
+                   {"k2wizard_preamp",
+                    "Which preamp sound do you prefer?",
+                    Arrangement::threeColumns,
+                    {"Clean", "Warm", "Vivid"},
+                    {{{"Unparalleled clarity"}, {"Capture the raw signal"}, {"and process it later", false}},
+                     {{"Smooth high end"}, {"Rich body"}},
+                     {{"Open and lively sound"}, {"Brighten up any mic"}}}},
+                   ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::CleanPreampType,
+                              channelOf (w->wizardType) / id::WarmPreampType,
+                              channelOf (w->wizardType) / id::VividPreampType})
 {
-    for (auto choice : {Clean, Warm, Vivid})
-        getButton (choice).onClick = [this, choice] { onButtonChoiceClicked (choice); };
 }
 
 void AutoSetupPreampPanel::onButtonChoiceClicked (ButtonChoice choice)
@@ -145,10 +108,5 @@ void AutoSetupPreampPanel::onButtonChoiceClicked (ButtonChoice choice)
                                          : id::CleanPreampType;
     write (channel / style, true);
     wizard->switchToViewByOffset (1);
-}
-
-void AutoSetupPreampPanel::resized()
-{
-    wizard::layoutThreeChoices (placeTitleAndGetRemainingArea(), pointers (buttons), descriptions);
 }
 } // namespace sorvik::component::kordan2

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "surface/kordan2/wizard/AutoSetupPanel.h"
-#include "surface/wizard/ChoiceLayout.h"
-
-#include <array>
+#include "surface/kordan2/wizard/AutoSetupChoicePanels.h"
 
 namespace sorvik::component::kordan2
 {
@@ -12,26 +9,25 @@ namespace sorvik::component::kordan2
     instrument walks start with the channel's denoise and compressor off, the quick setup
     of both gains with all four off.
 */
-class AutoSetupKordanPanel : public AutoSetupPanel, public wizard::PageBinder
+class AutoSetupKordanPanel : public ChoicePanel
 {
 public:
     explicit AutoSetupKordanPanel (AutoSetupBaseComponent* wizard);
 
     void onButtonChoiceClicked (AutoSetupType type);
-    void resized() override;
 
-    SorvikTextButton& getButton (AutoSetupType type) { return *buttons[static_cast<std::size_t> (type)]; }
+    using ChoicePanel::getButton;
+    SorvikTextButton& getButton (AutoSetupType type) const { return getButton (static_cast<int> (type)); }
 
-private:
-    wizard::ChoiceDescriptions descriptions;
-    std::array<std::unique_ptr<SorvikTextButton>, 3> buttons;
+protected:
+    void choose (int choice) override { onButtonChoiceClicked (static_cast<AutoSetupType> (choice)); }
 };
 
 /**
     Pages 2 and 3: the low-cut filter of the channel (the microphone for a microphone
     setup, else the instrument), with a line warning that the channel will be unmuted.
 */
-class AutoSetupLowCutPanel : public AutoSetupPanel, public wizard::PageBinder
+class AutoSetupLowCutPanel : public ChoicePanel
 {
 public:
     enum ButtonChoice
@@ -45,17 +41,17 @@ public:
     void onButtonChoiceClicked (ButtonChoice choice);
     void resized() override;
 
-    SorvikTextButton& getButton (ButtonChoice choice) { return *buttons[static_cast<std::size_t> (choice)]; }
     const juce::Label& getWarningLabel() const noexcept { return warningLabel; }
 
+protected:
+    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+
 private:
-    wizard::ChoiceDescriptions descriptions;
-    std::array<std::unique_ptr<SorvikTextButton>, 2> buttons;
     juce::Label warningLabel;
 };
 
 /** Page 5: the channel's preamp style; any choice goes on to the compressor page. */
-class AutoSetupPreampPanel : public AutoSetupPanel, public wizard::PageBinder
+class AutoSetupPreampPanel : public ChoicePanel
 {
 public:
     enum ButtonChoice
@@ -68,12 +64,8 @@ public:
     explicit AutoSetupPreampPanel (AutoSetupBaseComponent* wizard);
 
     void onButtonChoiceClicked (ButtonChoice choice);
-    void resized() override;
 
-    SorvikTextButton& getButton (ButtonChoice choice) { return *buttons[static_cast<std::size_t> (choice)]; }
-
-private:
-    wizard::ChoiceDescriptions descriptions;
-    std::array<std::unique_ptr<SorvikTextButton>, 3> buttons;
+protected:
+    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
 };
 } // namespace sorvik::component::kordan2

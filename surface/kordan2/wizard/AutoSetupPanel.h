@@ -19,9 +19,11 @@ enum class AutoSetupType
 juce::Identifier channelOf (AutoSetupType type);
 
 /** The base of the Kordan 2 wizard's pages: the wizard page and the frame that built it. */
-class AutoSetupPanel : public wizard::WizardPage
+class AutoSetupPanel : public wizard::PageOf<AutoSetupBaseComponent>
 {
 public:
+    using PageOf::PageOf;
+
     /** The wizard's page numbers. */
     enum Page
     {
@@ -37,12 +39,5 @@ public:
         PeakwardChoice = 9,
         Confirmation = 10,
     };
-
-    /** The texts come translated. */
-    AutoSetupPanel (AutoSetupBaseComponent* wizard, MultiRes background, const juce::String& title,
-                    const juce::String& subtitle = {});
-
-protected:
-    AutoSetupBaseComponent* const wizard; // the frame outlives its pages
 };
 } // namespace sorvik::component::kordan2

@@ -17,13 +17,6 @@ namespace
     }
 } // namespace
 
-AutoSetupPanel::AutoSetupPanel (AutoSetupBaseComponent* w, MultiRes background, const juce::String& title,
-                                const juce::String& subtitle)
-    : WizardPage (std::move (background), title, subtitle)
-    , wizard (w)
-{
-}
-
 AutoSetupBaseComponent::AutoSetupBaseComponent (DeviceRoot& page, ref::Identity* strip)
     : WizardFrame (page, strip, true)
 {

@@ -11,53 +11,12 @@ namespace sorvik::component::kordan6
 {
 namespace
 {
-    std::vector<std::vector<wizard::Line>> translated (std::vector<std::vector<wizard::Line>> columns)
-    {
-        for (auto& column : columns)
-            for (auto& line : column)
-                line.text = juce::translate (line.text);
-        return columns;
-    }
-
     /** The empty path (which binds nothing), then the input's property. */
     ref::Paths inputPaths (const juce::Identifier& property)
     {
         return ref::Paths{ref::Path{}, ref::Path (property, true)};
     }
 } // namespace
-
-ChoicePanel::ChoicePanel (AutoSetupBaseComponent* w, const Design& design, ref::Paths list)
-    : AutoSetupPanel (w, loadPicture (design.picture), juce::translate (design.title))
-    , PageBinder (std::move (list))
-    , arrangement (design.arrangement)
-    , descriptions (*this, translated (design.lines))
-{
-    for (const auto* caption : design.captions)
-    {
-        const int choice = static_cast<int> (buttons.size());
-        auto& button = buttons.emplace_back (wizard::makeChoiceButton (juce::translate (caption)));
-        addAndMakeVisible (*button);
-        button->onClick = [this, choice] { choose (choice); };
-    }
-}
-
-juce::Rectangle<int> ChoicePanel::layOutChoices()
-{
-    const auto area = placeTitleAndGetRemainingArea();
-    std::vector<SorvikTextButton*> row;
-    for (auto& b : buttons)
-        row.push_back (b.get());
-    if (arrangement == Arrangement::threeColumns)
-        wizard::layoutThreeChoices (area, row, descriptions);
-    else
-        wizard::layoutTwoChoices (area, row, descriptions);
-    return area;
-}
-
-void ChoicePanel::resized()
-{
-    layOutChoices();
-}
 
 // Page 0 ---------------------------------------------------------------------------------
 

@@ -1,58 +1,15 @@
 #pragma once
 
 #include "surface/kordan6/wizard/AutoSetupPanel.h"
-#include "surface/wizard/ChoiceLayout.h"
+#include "surface/wizard/ChoicePage.h"
 
 #include <memory>
 #include <vector>
 
 namespace sorvik::component::kordan6
 {
-/**
-    A page of options: one accent button an option along the bottom of the content, and a
-    few description lines above each, in three columns or in two halves. A click runs the
-    page's action for the option at once; the page shows no earlier choice and follows no
-    later change.
-*/
-class ChoicePanel : public AutoSetupPanel, public wizard::PageBinder
-{
-public:
-    void resized() override;
-
-    SorvikTextButton& getButton (int choice) const { return *buttons.at (static_cast<std::size_t> (choice)); }
-    int getNumButtons() const noexcept { return static_cast<int> (buttons.size()); }
-    const wizard::ChoiceDescriptions& getDescriptions() const noexcept { return descriptions; }
-
-protected:
-    enum class Arrangement
-    {
-        threeColumns,
-        twoHalves,
-    };
-
-    /** What tells the pages apart; the texts are translated when the page is built. */
-    struct Design
-    {
-        const char* picture;
-        const char* title;
-        Arrangement arrangement;
-        std::vector<const char*> captions;            // one button an option, left to right
-        std::vector<std::vector<wizard::Line>> lines; // the description lines of each option
-    };
-
-    ChoicePanel (AutoSetupBaseComponent* wizard, const Design& design, ref::Paths paths);
-
-    /** What the option's button does (the page may be deleted by it). */
-    virtual void choose (int choice) = 0;
-
-    /** The content area below the title, as the page's own layout leaves it. */
-    juce::Rectangle<int> layOutChoices();
-
-private:
-    const Arrangement arrangement;
-    wizard::ChoiceDescriptions descriptions;
-    std::vector<std::unique_ptr<SorvikTextButton>> buttons;
-};
+/** A page of options of the Kordan 6 wizard. */
+using ChoicePanel = wizard::ChoicePage<AutoSetupPanel>;
 
 /** Page 0: what is plugged in. A condenser microphone switches +48V on, the others switch it off. */
 class AutoSetupKordanPanel : public ChoicePanel

@@ -8,9 +8,11 @@ namespace sorvik::component::kordan6
 class AutoSetupBaseComponent;
 
 /** The base of the Kordan 6 wizard's pages: the wizard page and the frame that built it. */
-class AutoSetupPanel : public wizard::WizardPage
+class AutoSetupPanel : public wizard::PageOf<AutoSetupBaseComponent>
 {
 public:
+    using PageOf::PageOf;
+
     /** The wizard's page numbers. */
     enum Page
     {
@@ -24,12 +26,5 @@ public:
         AmbientNoiseTest = 7,
         Confirmation = 8,
     };
-
-    /** The texts come translated. */
-    AutoSetupPanel (AutoSetupBaseComponent* wizard, MultiRes background, const juce::String& title,
-                    const juce::String& subtitle = {});
-
-protected:
-    AutoSetupBaseComponent* const wizard; // the frame outlives its pages
 };
 } // namespace sorvik::component::kordan6
