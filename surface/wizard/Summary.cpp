@@ -40,6 +40,36 @@ void placeRowValue (juce::Component& value, juce::Rectangle<int> cell)
                      cell.getY() + (cell.getHeight() - value.getHeight()) / 2, value.getWidth(), value.getHeight());
 }
 
+void placeSummaryRows (juce::Rectangle<int> area, std::span<const SummaryRow> rows)
+{
+    constexpr int captionLeft = 147, captionWidth = 557, valueWidth = 100;
+    constexpr int rowsTop = 26, rowHeight = 47, captionOverNoteHeight = 23;
+
+    auto columns = area;
+    const int captionX = columns.removeFromLeft (captionLeft).getRight();
+    const int labelWidth = columns.removeFromLeft (captionWidth).getWidth();
+    const int valueX = captionX + labelWidth;
+    const int cellWidth = columns.removeFromLeft (valueWidth).getWidth();
+
+    auto band = area;
+    band.removeFromTop (rowsTop);
+    for (const auto& row : rows)
+    {
+        const auto r = band.removeFromTop (rowHeight);
+        if (row.caption == nullptr)
+            continue;
+        auto text = r.withX (captionX).withWidth (labelWidth);
+        if (row.note != nullptr)
+        {
+            row.caption->setBounds (text.removeFromTop (captionOverNoteHeight));
+            row.note->setBounds (text);
+        }
+        else
+            row.caption->setBounds (text);
+        placeRowValue (*row.value, {valueX, r.getY(), cellWidth, r.getHeight()});
+    }
+}
+
 std::unique_ptr<SorvikTextButton> makeFinishButton()
 {
     return std::make_unique<SorvikTextButton> (SorvikTextButton::Accent, juce::translate ("Finish"),

@@ -4,6 +4,7 @@
 #include "ui/widgets/SorvikTextButton.h"
 
 #include <memory>
+#include <span>
 
 namespace sorvik::component::wizard
 {
@@ -27,6 +28,21 @@ juce::String gainText (double decibels);
 
 /** Places a row's value in its cell: a picture keeps its size, centred; a text fills the cell. */
 void placeRowValue (juce::Component& value, juce::Rectangle<int> cell);
+
+/** One row of the summary: its caption and what shows its value (a picture or a text). */
+struct SummaryRow
+{
+    juce::Label* caption;            // null: the row stays empty
+    juce::Component* value;          // null with the caption
+    juce::Component* note = nullptr; // a line under the caption, which then takes the row's top 23 pixels
+};
+
+/**
+    Lays the rows out in the content area, top to bottom from 26 pixels down, 47 pixels
+    each: the caption 557 pixels wide from 147 pixels in, the value in the 100-pixel cell
+    to its right (placeRowValue). On a small page every measure takes only what is left.
+*/
+void placeSummaryRows (juce::Rectangle<int> area, std::span<const SummaryRow> rows);
 
 /** "Finish": accent style, the interface font at 15, bold. */
 std::unique_ptr<SorvikTextButton> makeFinishButton();

@@ -9,10 +9,6 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr int captionWidth = 557;
-    constexpr int valueWidth = 100;
-    constexpr int rowHeight = 47;
-
     ref::Paths summaryPaths (AutoSetupType type)
     {
         const auto c = channelOf (type);
@@ -133,14 +129,14 @@ void AutoSetupConfirmationPanel::onFinishButtonClicked()
     wizard::closeWizardWindow (*this);
 }
 
-std::vector<std::optional<AutoSetupConfirmationPanel::Row>> AutoSetupConfirmationPanel::layoutRows()
+std::vector<AutoSetupConfirmationPanel::Row> AutoSetupConfirmationPanel::layoutRows()
 {
-    const auto row = [] (juce::Label& caption, auto& value) -> std::optional<Row>
+    const auto row = [] (juce::Label& caption, auto& value) -> Row
     {
         if constexpr (std::is_same_v<std::decay_t<decltype (value)>, Picture>)
-            return Row{&caption, value.get()};
+            return {&caption, value.get()};
         else
-            return Row{&caption, &value};
+            return {&caption, &value};
     };
 
     switch (wizard->wizardType)
@@ -159,7 +155,7 @@ std::vector<std::optional<AutoSetupConfirmationPanel::Row>> AutoSetupConfirmatio
                     row (compressorCaption, compressorPicture), row (peakwardCaption, peakwardPicture)};
         case AutoSetupType::microphoneAndInstrument: break;
     }
-    return {std::nullopt, std::nullopt, row (microphoneGainCaption, microphoneGainValue),
+    return {Row{nullptr, nullptr}, Row{nullptr, nullptr}, row (microphoneGainCaption, microphoneGainValue),
             row (instrumentGainCaption, instrumentGainValue)};
 }
 
@@ -167,8 +163,8 @@ std::vector<AutoSetupConfirmationPanel::Row> AutoSetupConfirmationPanel::rows()
 {
     std::vector<Row> shown;
     for (const auto& r : layoutRows())
-        if (r.has_value())
-            shown.push_back (*r);
+        if (r.caption != nullptr)
+            shown.push_back (r);
     return shown;
 }
 
@@ -182,19 +178,7 @@ void AutoSetupConfirmationPanel::resized()
         instrumentGainCaption.setText (juce::translate ("Instrument gain level"), juce::dontSendNotification);
     }
 
-    const int x = area.getX() + std::min (area.getWidth(), 147);
-    int y = area.getY() + std::min (area.getHeight(), 26);
-    for (const auto& r : layoutRows())
-    {
-        const int h = std::min (area.getBottom() - y, rowHeight);
-        if (r.has_value())
-        {
-            r->caption->setBounds (x, y, captionWidth, h);
-            wizard::placeRowValue (*r->value, {x + captionWidth, y, valueWidth, h});
-        }
-        y += h;
-    }
-
+    wizard::placeSummaryRows (area, layoutRows());
     wizard::placeFinishButton (*finishButton, area);
 }
 } // namespace sorvik::component::kordan2

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "surface/kordan2/wizard/AutoSetupPanel.h"
+#include "surface/wizard/Summary.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/SorvikTextButton.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace sorvik::component::kordan2
@@ -34,11 +34,7 @@ public:
     static juce::String gainText (double decibels);
 
     /** One row of the summary as it stands: its caption and what shows its value (a picture or a text). */
-    struct Row
-    {
-        juce::Label* caption;
-        juce::Component* value;
-    };
+    using Row = wizard::SummaryRow;
     /** The rows shown, from the top; the quick setup's two empty rows are left out. */
     std::vector<Row> rows();
 
@@ -47,8 +43,8 @@ public:
 private:
     using Picture = std::unique_ptr<juce::Button>;
 
-    /** The rows of the wizard type, top to bottom; a null row stays empty. */
-    std::vector<std::optional<Row>> layoutRows();
+    /** The rows of the wizard type, top to bottom; a row without a caption stays empty. */
+    std::vector<Row> layoutRows();
     void showGain (juce::Label& value, double decibels);
 
     Label phantomCaption;

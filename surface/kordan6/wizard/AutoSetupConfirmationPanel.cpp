@@ -11,9 +11,6 @@ namespace sorvik::component::kordan6
 {
 namespace
 {
-    constexpr int captionLeft = 147, captionWidth = 557, valueWidth = 100;
-    constexpr int rowsTop = 26, rowHeight = 47, equalizerCaptionHeight = 23;
-
     const ref::Path volume (id::Volume, true);
     const ref::Path phantomPower (id::PhantomPower, true);
     const ref::Path highPassFilter (id::HighPassFilter, true);
@@ -67,7 +64,7 @@ std::vector<AutoSetupConfirmationPanel::Row> AutoSetupConfirmationPanel::rows()
             {&gainCaption, &gainValue},
             {&expanderCaption, expanderPicture.get()},
             {&compressorCaption, compressorPicture.get()},
-            {&equalizerCaption, equalizerPicture.get()}};
+            {&equalizerCaption, equalizerPicture.get(), &equalizerNote}};
 }
 
 void AutoSetupConfirmationPanel::propertiesBound()
@@ -96,28 +93,7 @@ void AutoSetupConfirmationPanel::onFinishButtonClicked()
 void AutoSetupConfirmationPanel::resized()
 {
     const auto area = placeTitleAndGetRemainingArea();
-    auto columns = area;
-    const int captionX = columns.removeFromLeft (captionLeft).getRight();
-    const int labelWidth = columns.removeFromLeft (captionWidth).getWidth();
-    const int valueX = captionX + labelWidth;
-    const int cellWidth = columns.removeFromLeft (valueWidth).getWidth();
-
-    auto band = area;
-    band.removeFromTop (rowsTop);
-    for (const auto& row : rows())
-    {
-        const auto r = band.removeFromTop (rowHeight);
-        if (row.caption == &equalizerCaption)
-        {
-            auto text = r.withX (captionX).withWidth (labelWidth);
-            equalizerCaption.setBounds (text.removeFromTop (equalizerCaptionHeight));
-            equalizerNote.setBounds (text);
-        }
-        else
-            row.caption->setBounds (captionX, r.getY(), labelWidth, r.getHeight());
-        wizard::placeRowValue (*row.value, {valueX, r.getY(), cellWidth, r.getHeight()});
-    }
-
+    wizard::placeSummaryRows (area, rows());
     wizard::placeFinishButton (*finishButton, area);
 }
 } // namespace sorvik::component::kordan6

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/kordan6/wizard/AutoSetupPanel.h"
+#include "surface/wizard/Summary.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/SorvikTextButton.h"
 
@@ -30,11 +31,7 @@ public:
     void onFinishButtonClicked();
 
     /** One row as it stands: its caption and what shows its value (a picture or the gain text). */
-    struct Row
-    {
-        juce::Label* caption;
-        juce::Component* value;
-    };
+    using Row = wizard::SummaryRow;
     /** The six rows, top to bottom, shown or not. */
     std::vector<Row> rows();
     const juce::Label& getEqualizerNote() const noexcept { return equalizerNote; }
