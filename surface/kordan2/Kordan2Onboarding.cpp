@@ -8,13 +8,8 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    juce::String lines (std::initializer_list<const char*> parts)
-    {
-        juce::StringArray translated;
-        for (const auto* part : parts)
-            translated.add (juce::translate (part));
-        return translated.joinIntoString ("\n");
-    }
+    using tour::translatedLines;
+    using C = tour::OutlineCorner;
 
     std::array<std::uint8_t, 12> flags (const char* bits)
     {
@@ -24,9 +19,9 @@ namespace
         return out;
     }
 
-    std::vector<PathCorner> outline (std::initializer_list<std::pair<int, int>> corners)
+    std::vector<C> outline (std::initializer_list<std::pair<int, int>> corners)
     {
-        std::vector<PathCorner> out;
+        std::vector<C> out;
         for (auto [overlay, corner] : corners)
             out.push_back ({overlay, corner});
         return out;
@@ -36,21 +31,7 @@ namespace
     {
         return juce::Font (fonts::getFontName(), height, juce::Font::bold);
     }
-
-    using C = PathCorner::Corner;
 } // namespace
-
-juce::Point<float> PathCorner::pointIn (juce::Rectangle<int> r) const
-{
-    const auto x = (float)r.getX(), y = (float)r.getY(), w = (float)r.getWidth(), h = (float)r.getHeight();
-    switch (corner)
-    {
-        case topRight: return {x + w - insetX, y + insetY};
-        case bottomLeft: return {x + insetX, y + h - insetY};
-        case bottomRight: return {x + w - insetX, y + h - insetY};
-        default: return {x + insetX, y + insetY};
-    }
-}
 
 const std::array<OnboardingStage, 6>& OnboardingTour::stages()
 {
@@ -59,8 +40,8 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
         {flags ("111111111111"),
          juce::translate ("Welcome to KORDAN 2"),
          juce::translate ("Your sound, in your hands."),
-         lines ({"Take control of your SORVIK KORDAN 2 with the", "TONVANE app. Quickly set and monitor your",
-                 "levels, mute microphones or control your sound", "processing from your computer."}),
+         translatedLines ({"Take control of your SORVIK KORDAN 2 with the", "TONVANE app. Quickly set and monitor your",
+                           "levels, mute microphones or control your sound", "processing from your computer."}),
          {},
          juce::translate ("Next"),
          juce::translate ("Skip"),
@@ -69,7 +50,7 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
         {flags ("101110011111"),
          {},
          juce::translate ("Hardware inputs"),
-         lines ({"Connect a mic or instrument to KORDAN 2"}),
+         translatedLines ({"Connect a mic or instrument to KORDAN 2"}),
          juce::translate ("Back"),
          juce::translate ("Next"),
          juce::translate ("Skip"),
@@ -78,7 +59,7 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
         {flags ("111111101111"),
          {},
          juce::translate ("Loopback"),
-         lines ({"Record your computer audio"}),
+         translatedLines ({"Record your computer audio"}),
          juce::translate ("Back"),
          juce::translate ("Next"),
          juce::translate ("Skip"),
@@ -87,7 +68,7 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
         {flags ("111011110010"),
          {},
          juce::translate ("Hardware outputs"),
-         lines ({"Control your hardware output loudness"}),
+         translatedLines ({"Control your hardware output loudness"}),
          juce::translate ("Back"),
          juce::translate ("Next"),
          juce::translate ("Skip"),
@@ -96,9 +77,9 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
         {flags ("111101111101"),
          {},
          juce::translate ("Monitoring settings"),
-         lines ({"Define how you want to monitor your signal. Direct",
-                 "monitoring means you listen to the input signal of the",
-                 "interface rather than your computer playback."}),
+         translatedLines ({"Define how you want to monitor your signal. Direct",
+                           "monitoring means you listen to the input signal of the",
+                           "interface rather than your computer playback."}),
          juce::translate ("Back"),
          juce::translate ("Finish"),
          {},
@@ -131,16 +112,8 @@ OnboardingTour::OnboardingTour (juce::Component& pageComponent, std::array<juce:
     skipButton.onClick = [this] { skip(); };
 
     for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
-    {
-        toggle->setColour (juce::ToggleButton::textColourId, colour (colorid::kColorText));
-        toggle->setColour (juce::ToggleButton::tickColourId, colour (colorid::kColorAccent));
-        toggle->setColour (juce::ToggleButton::tickDisabledColourId, colour (colorid::kColorAccent));
-    }
-
-    highlight.setFill (juce::FillType (juce::Colours::transparentBlack));
-    highlight.setStrokeFill (juce::FillType (colour (colorid::kColorAccent)));
-    highlight.setStrokeThickness (2.0f);
-    highlight.setInterceptsMouseClicks (false, false);
+        tour::stylePreference (*toggle, colour (colorid::kColorText), colour (colorid::kColorAccent));
+    tour::styleOutline (highlight, colour (colorid::kColorAccent));
 
     dots.radius = 7.0f;
     dots.gap = 10.0f;
@@ -168,16 +141,6 @@ void OnboardingTour::addToPage()
     }
 }
 
-void OnboardingTour::placeButton (SorvikTextButton& button, const juce::String& text, int x, int y)
-{
-    button.setVisible (text.isNotEmpty());
-    if (text.isEmpty())
-        return;
-    button.setButtonText (text);
-    const int width = button.getBestWidthForHeight (buttonHeight);
-    button.setBounds (x, y, width, buttonHeight);
-}
-
 void OnboardingTour::switchToOnboardingDisplay (int index)
 {
     if (index < onboardingOff || index > onboardingMonitoring)
@@ -189,63 +152,22 @@ void OnboardingTour::switchToOnboardingDisplay (int index)
         if (overlays[k] != nullptr)
             overlays[k]->setVisible (stage.overlayShown[k] != 0);
 
-    const int x = stage.position.x;
-    int y = stage.position.y;
-    const std::pair<juce::Label*, const juce::String*> texts[] = {
-        {&titleLabel, &stage.title}, {&headingLabel, &stage.heading}, {&bodyLabel, &stage.body}};
-    for (auto [label, text] : texts)
-    {
-        label->setVisible (text->isNotEmpty());
-        if (text->isEmpty())
-            continue;
-        label->setText (*text, juce::dontSendNotification);
-        Label::setBoundsToLeftTop (*label, {x, y});
-        y += label->getHeight() + 20;
-    }
-
+    const auto origin = stage.position;
+    const int y = tour::stackTexts (
+        {{&titleLabel, &stage.title}, {&headingLabel, &stage.heading}, {&bodyLabel, &stage.body}}, origin);
     // The visible buttons stand 10 pixels apart, from x + 6.
-    int nextX = x + 6;
-    placeButton (backButton, stage.back, nextX, y);
-    if (backButton.isVisible())
-        nextX += backButton.getWidth() + 10;
-    placeButton (nextButton, stage.next, nextX, y);
-    if (nextButton.isVisible())
-        nextX += nextButton.getWidth() + 10;
-    placeButton (skipButton, stage.skip, nextX, y);
-
-    const bool welcome = index == onboardingWelcome;
-    const std::pair<juce::ToggleButton*, const char*> toggles[] = {
-        {&automaticUpdatesToggle, "Enable automatic updates"}, {&dataAnalyticsToggle, "Send data analytics"}};
-    int toggleY = y + 65;
-    for (auto [toggle, text] : toggles)
-    {
-        toggle->setVisible (welcome);
-        toggle->setButtonText (juce::translate (text));
-        toggle->setBounds (x + 2, toggleY, 100, 18);
-        toggle->changeWidthToFitText();
-        toggleY += 28;
-    }
-    if (welcome)
-    {
-        automaticUpdatesToggle.setToggleState (onboardingSettings.getBoolValue (settings::k_automaticUpdates, true),
-                                               juce::dontSendNotification);
-        dataAnalyticsToggle.setToggleState (onboardingSettings.getBoolValue (settings::k_dataAnalytics, true),
-                                            juce::dontSendNotification);
-    }
+    tour::placeButtonRow ({{&backButton, &stage.back}, {&nextButton, &stage.next}, {&skipButton, &stage.skip}},
+                          {origin.x + 6, y}, buttonHeight, 10);
+    tour::showPreferences (automaticUpdatesToggle, dataAnalyticsToggle, index == onboardingWelcome,
+                           {origin.x + 2, y + 65}, 18, 28);
 
     highlight.setBounds (page.getLocalBounds());
-    highlight.setVisible (! stage.corners.empty());
-    if (! stage.corners.empty())
-    {
-        highlight.setPath (closedPathThrough (
-            stage.corners.size(),
-            [&] (std::size_t i)
-            {
-                const auto& corner = stage.corners[i];
-                auto* overlay = overlays[(std::size_t)juce::jlimit (0, 11, (int)corner.overlay)];
-                return corner.pointIn (overlay != nullptr ? overlay->getBounds() : juce::Rectangle<int>());
-            }));
-    }
+    tour::showOutline (highlight, stage.corners,
+                       [this] (int overlay)
+                       {
+                           auto* o = overlays[(std::size_t)juce::jlimit (0, 11, overlay)];
+                           return o != nullptr ? o->getBounds() : juce::Rectangle<int>();
+                       });
 
     dots.setBounds (statusBar.getBounds());
     dots.show (4, index - 1, index > onboardingWelcome);
@@ -264,14 +186,13 @@ void OnboardingTour::goOn()
         return;
     if (from == onboardingWelcome)
     {
-        onboardingSettings.setValue (settings::k_automaticUpdates, automaticUpdatesToggle.getToggleState());
-        onboardingSettings.setValue (settings::k_dataAnalytics, dataAnalyticsToggle.getToggleState());
+        tour::storePreferences (automaticUpdatesToggle, dataAnalyticsToggle);
         switchToOnboardingDisplay (onboardingHardwareInputs);
         return;
     }
     switchToOnboardingDisplay (from + 1);
     if (from + 1 > onboardingMonitoring)
-        onboardingSettings.setValue (settings::k_onboardingDidNotRunYet, false);
+        tour::storeTourRun();
 }
 
 void OnboardingTour::skip()
@@ -279,6 +200,6 @@ void OnboardingTour::skip()
     if (shown == onboardingOff)
         return;
     switchToOnboardingDisplay (onboardingOff);
-    onboardingSettings.setValue (settings::k_onboardingDidNotRunYet, false);
+    tour::storeTourRun();
 }
 } // namespace sorvik::component::kordan2

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "surface/TourParts.h"
 #include "ui/widgets/Dots.h"
 #include "ui/widgets/SorvikTextButton.h"
-
-#include "userdata/UserSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -22,26 +21,6 @@ enum OnboardingStageIndex : std::int32_t
     onboardingMonitoring = 5,
 };
 
-/** One corner of the highlight outline: a corner of one of the page's overlays, moved inwards. */
-struct PathCorner
-{
-    enum Corner
-    {
-        topLeft = 0,
-        topRight = 1,
-        bottomLeft = 2,
-        bottomRight = 3
-    };
-
-    std::int32_t overlay = 0; // 0 to 11
-    std::int32_t corner = topLeft;
-    float insetX = 1.5f;
-    float insetY = 1.0f;
-
-    /** The corner's point in the rectangle; any other corner value reads as top-left. */
-    juce::Point<float> pointIn (juce::Rectangle<int> r) const;
-};
-
 /** What one stage shows; an empty text hides its label or button. */
 struct OnboardingStage
 {
@@ -49,7 +28,7 @@ struct OnboardingStage
     juce::String title, heading, body;
     juce::String back, next, skip;
     juce::Point<int> position;
-    std::vector<PathCorner> corners; // the highlight outline, in path order; empty: none
+    std::vector<tour::OutlineCorner> corners; // the highlight outline, in path order; empty: none
 };
 
 /**
@@ -107,12 +86,9 @@ public:
     static constexpr int buttonHeight = 32;
 
 private:
-    void placeButton (SorvikTextButton& button, const juce::String& text, int x, int y);
-
     juce::Component& page;
     const std::array<juce::Component*, 12> overlays;
     juce::Component& statusBar;
-    settings::UserKey onboardingSettings{settings::k_general};
     OnboardingStageIndex shown = onboardingOff;
 };
 } // namespace sorvik::component::kordan2

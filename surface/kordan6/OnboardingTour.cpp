@@ -3,37 +3,11 @@
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 #include "ui/widgets/Label.h"
+#include "userdata/UserSettings.h"
 
 namespace sorvik::component::kordan6
 {
 using namespace colorid;
-
-/** One corner of a section overlay, moved inwards by the insets. */
-struct OnboardingTour::PathCorner
-{
-    enum Corner : std::int32_t
-    {
-        TL = 0,
-        TR = 1,
-        BL = 2,
-        BR = 3,
-    };
-
-    std::int32_t section;
-    std::int32_t corner; // any other value counts as the top-left corner
-    float insetX, insetY;
-
-    juce::Point<float> pointOn (juce::Rectangle<float> r) const
-    {
-        switch (corner)
-        {
-            case TR: return {r.getRight() - insetX, r.getY() + insetY};
-            case BL: return {r.getX() + insetX, r.getBottom() - insetY};
-            case BR: return {r.getRight() - insetX, r.getBottom() - insetY};
-            default: return {r.getX() + insetX, r.getY() + insetY};
-        }
-    }
-};
 
 struct OnboardingTour::OnboardingStage
 {
@@ -41,19 +15,12 @@ struct OnboardingTour::OnboardingStage
     juce::String title, heading, body;
     juce::String backCaption, nextCaption, skipCaption;
     juce::Point<int> textOrigin;
-    std::vector<PathCorner> outline;
+    std::vector<tour::OutlineCorner> outline;
 };
 
 namespace
 {
-    /** The translated lines, joined by line feeds. */
-    juce::String lines (std::initializer_list<const char*> source)
-    {
-        juce::StringArray translated;
-        for (const auto* line : source)
-            translated.add (juce::translate (line));
-        return translated.joinIntoString ("\n");
-    }
+    using tour::translatedLines;
 
     /** Every section dimmed but the given ones (none at all for an empty list with all false). */
     std::array<bool, OnboardingTour::numberOfSections> dimmedExcept (std::initializer_list<int> lit)
@@ -67,13 +34,11 @@ namespace
 
     /** The outline of a rectangular stage: the caption's top corners, then the bottom corners of its last and first
      * strip. */
-    template <typename Corner>
-    std::vector<Corner> boxAround (int caption, int lastStrip, int firstStrip)
+    std::vector<tour::OutlineCorner> boxAround (int caption, int lastStrip, int firstStrip)
     {
-        return {{caption, Corner::TL, 1.5f, 1.0f},
-                {caption, Corner::TR, 1.5f, 1.0f},
-                {lastStrip, Corner::BR, 1.5f, 1.0f},
-                {firstStrip, Corner::BL, 1.5f, 1.0f}};
+        using C = tour::OutlineCorner;
+        return {
+            {caption, C::topLeft}, {caption, C::topRight}, {lastStrip, C::bottomRight}, {firstStrip, C::bottomLeft}};
     }
 } // namespace
 
@@ -82,7 +47,7 @@ const std::array<OnboardingTour::OnboardingStage, 7>& OnboardingTour::stages()
     // Built, and translated, once: on the first display by any page.
     static const std::array<OnboardingStage, 7> table = []
     {
-        using C = PathCorner;
+        using C = tour::OutlineCorner;
         const auto back = juce::translate ("Back");
         const auto next = juce::translate ("Next");
         const auto skip = juce::translate ("Skip");
@@ -93,45 +58,48 @@ const std::array<OnboardingTour::OnboardingStage, 7>& OnboardingTour::stages()
         t[welcome].dimmedSections = dimmedExcept ({});
         t[welcome].title = juce::translate ("Welcome to KORDAN 6");
         t[welcome].heading = juce::translate ("Your sound, in your hands.");
-        t[welcome].body =
-            lines ({"Take control of your SORVIK KORDAN 6", "with the TONVANE app. Quickly",
-                    "set and monitor your levels, mute", "microphones or control your mixes from", "your computer."});
+        t[welcome].body = translatedLines ({"Take control of your SORVIK KORDAN 6", "with the TONVANE app. Quickly",
+                                            "set and monitor your levels, mute",
+                                            "microphones or control your mixes from", "your computer."});
         t[welcome].nextCaption = next;
         t[welcome].skipCaption = skip;
         t[welcome].textOrigin = {100, 250};
 
         t[hardwareInputs].dimmedSections = dimmedExcept ({1, 6, 7, 8, 9});
         t[hardwareInputs].heading = juce::translate ("Hardware inputs");
-        t[hardwareInputs].body = lines ({"Connect a mic, instrument, line or", "mobile device to your KORDAN 6"});
+        t[hardwareInputs].body =
+            translatedLines ({"Connect a mic, instrument, line or", "mobile device to your KORDAN 6"});
         t[hardwareInputs].textOrigin = {670, 140};
         // Along the caption, down Mobile in, back along the first strip row, down Input 2, along the inputs.
         // The Aux-in corner's negative inset puts it on the same vertical as the Input-2 corner below it.
-        t[hardwareInputs].outline = {{1, C::TL, 1.5f, 1.0f},  {1, C::TR, 1.5f, 1.0f}, {9, C::BR, 1.5f, 0.0f},
-                                     {8, C::BL, -1.5f, 0.0f}, {7, C::BR, 1.5f, 1.0f}, {6, C::BL, 1.5f, 1.0f}};
+        t[hardwareInputs].outline = {
+            {1, C::topLeft},     {1, C::topRight},  {9, C::bottomRight, 1.5f, 0.0f}, {8, C::bottomLeft, -1.5f, 0.0f},
+            {7, C::bottomRight}, {6, C::bottomLeft}};
 
         t[softwareChannels].dimmedSections = dimmedExcept ({2, 10, 11, 12, 13});
         t[softwareChannels].heading = juce::translate ("Software channels");
-        t[softwareChannels].body = lines ({"Route audio from your computer software", "to the master mixes"});
+        t[softwareChannels].body = translatedLines ({"Route audio from your computer software", "to the master mixes"});
         t[softwareChannels].textOrigin = {80, 140};
-        t[softwareChannels].outline = boxAround<C> (2, 13, 10);
+        t[softwareChannels].outline = boxAround (2, 13, 10);
 
         t[masterMixes].dimmedSections = dimmedExcept ({3, 14, 15});
         t[masterMixes].heading = juce::translate ("Master mixes");
-        t[masterMixes].body = lines ({"Create a mix and send it to your outputs"});
+        t[masterMixes].body = translatedLines ({"Create a mix and send it to your outputs"});
         t[masterMixes].textOrigin = {610, 450};
-        t[masterMixes].outline = boxAround<C> (3, 15, 14);
+        t[masterMixes].outline = boxAround (3, 15, 14);
 
         t[loopback].dimmedSections = dimmedExcept ({4, 16, 17, 18});
         t[loopback].heading = juce::translate ("Loopback");
-        t[loopback].body = lines ({"Record any input including your", "computer audio back into the computer"});
+        t[loopback].body =
+            translatedLines ({"Record any input including your", "computer audio back into the computer"});
         t[loopback].textOrigin = {60, 450};
-        t[loopback].outline = boxAround<C> (4, 18, 16);
+        t[loopback].outline = boxAround (4, 18, 16);
 
         t[hardwareOutputs].dimmedSections = dimmedExcept ({5, 19, 20, 21, 22});
         t[hardwareOutputs].heading = juce::translate ("Hardware outputs");
-        t[hardwareOutputs].body = lines ({"Send any channel or mix to a hardware", "output"});
+        t[hardwareOutputs].body = translatedLines ({"Send any channel or mix to a hardware", "output"});
         t[hardwareOutputs].textOrigin = {150, 450};
-        t[hardwareOutputs].outline = boxAround<C> (5, 22, 19);
+        t[hardwareOutputs].outline = boxAround (5, 22, 19);
 
         for (int s = hardwareInputs; s <= hardwareOutputs; ++s)
         {
@@ -173,16 +141,8 @@ OnboardingTour::OnboardingTour (juce::Component& p, SectionOverlays o, juce::Com
     onboardingBodyLabel.setColour (juce::Label::textColourId, colour (kColorText));
 
     for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
-    {
-        toggle->setColour (juce::ToggleButton::textColourId, colour (kColorText));
-        toggle->setColour (juce::ToggleButton::tickColourId, colour (kColorAccent));
-        toggle->setColour (juce::ToggleButton::tickDisabledColourId, colour (kColorAccent));
-    }
-
-    onboardingHighlight.setFill (juce::Colours::transparentBlack);
-    onboardingHighlight.setStrokeFill (colour (kColorAccent));
-    onboardingHighlight.setStrokeType (juce::PathStrokeType (2.0f));
-    onboardingHighlight.setInterceptsMouseClicks (false, false);
+        tour::stylePreference (*toggle, colour (kColorText), colour (kColorAccent));
+    tour::styleOutline (onboardingHighlight, colour (kColorAccent));
 
     onboardingDots.colour = colour (kColorAccent);
     onboardingDots.setInterceptsMouseClicks (false, false);
@@ -235,20 +195,19 @@ void OnboardingTour::next (int stage)
 {
     if (stage == welcome)
     {
-        onboardingSettingsKey.setValue (settings::k_automaticUpdates, automaticUpdatesToggle.getToggleState());
-        onboardingSettingsKey.setValue (settings::k_dataAnalytics, dataAnalyticsToggle.getToggleState());
+        tour::storePreferences (automaticUpdatesToggle, dataAnalyticsToggle);
         switchToOnboardingDisplay (hardwareInputs);
         return;
     }
     switchToOnboardingDisplay (stage + 1);
     if (stage + 1 > hardwareOutputs)
-        onboardingSettingsKey.setValue (settings::k_onboardingDidNotRunYet, false);
+        tour::storeTourRun();
 }
 
 void OnboardingTour::skip()
 {
     switchToOnboardingDisplay (tourOff);
-    onboardingSettingsKey.setValue (settings::k_onboardingDidNotRunYet, false);
+    tour::storeTourRun();
 }
 
 void OnboardingTour::updateOnboardingDisplayComponents (int stage)
@@ -258,68 +217,24 @@ void OnboardingTour::updateOnboardingDisplayComponents (int stage)
     for (std::size_t k = 0; k < overlays.size(); ++k)
         overlays[k]->setVisible (record.dimmedSections[k]);
 
-    // The texts, one under the other from the stage's origin.
-    auto x = record.textOrigin.x;
-    auto y = record.textOrigin.y;
-    const std::pair<juce::Label*, const juce::String*> texts[] = {{&onboardingTitleLabel, &record.title},
-                                                                  {&onboardingHeadingLabel, &record.heading},
-                                                                  {&onboardingBodyLabel, &record.body}};
-    for (auto [label, text] : texts)
-    {
-        label->setVisible (text->isNotEmpty());
-        if (text->isEmpty())
-            continue;
-        label->setText (*text, juce::dontSendNotification);
-        Label::setBoundsToLeftTop (*label, {x, y});
-        y += label->getHeight() + 20;
-    }
+    // The texts, one under the other from the stage's origin; the buttons in a row under them, 30 apart.
+    const auto origin = record.textOrigin;
+    const int y = tour::stackTexts ({{&onboardingTitleLabel, &record.title},
+                                     {&onboardingHeadingLabel, &record.heading},
+                                     {&onboardingBodyLabel, &record.body}},
+                                    origin);
+    tour::placeButtonRow ({{&onboardingBackButton, &record.backCaption},
+                           {&onboardingNextButton, &record.nextCaption},
+                           {&onboardingSkipButton, &record.skipCaption}},
+                          {origin.x + 6, y}, 38, 30);
 
-    // The buttons in a row under the texts, 30 apart.
-    auto buttonX = x + 6;
-    const std::pair<SorvikTextButton*, const juce::String*> buttons[] = {{&onboardingBackButton, &record.backCaption},
-                                                                         {&onboardingNextButton, &record.nextCaption},
-                                                                         {&onboardingSkipButton, &record.skipCaption}};
-    for (auto [button, caption] : buttons)
-    {
-        button->setVisible (caption->isNotEmpty());
-        if (caption->isEmpty())
-            continue;
-        button->setButtonText (*caption);
-        const auto width = button->getLookAndFeel().getTextButtonWidthToFitText (*button, 38);
-        button->setBounds (buttonX, y, width, 38);
-        buttonX += width + 30;
-    }
-
-    // The welcome stage's preferences, under the buttons; their captions follow the translation in force.
-    automaticUpdatesToggle.setButtonText (juce::translate ("Enable automatic updates"));
-    dataAnalyticsToggle.setButtonText (juce::translate ("Send data analytics"));
-    automaticUpdatesToggle.setBounds (x + 2, y + 65, 100, 26);
-    dataAnalyticsToggle.setBounds (x + 2, y + 101, 100, 26);
-    for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
-    {
-        toggle->changeWidthToFitText();
-        toggle->setVisible (stage == welcome);
-    }
-    if (stage == welcome)
-    {
-        automaticUpdatesToggle.setToggleState (onboardingSettingsKey.getBoolValue (settings::k_automaticUpdates, true),
-                                               juce::dontSendNotification);
-        dataAnalyticsToggle.setToggleState (onboardingSettingsKey.getBoolValue (settings::k_dataAnalytics, true),
-                                            juce::dontSendNotification);
-    }
+    // The welcome stage's preferences, under the buttons.
+    tour::showPreferences (automaticUpdatesToggle, dataAnalyticsToggle, stage == welcome, {origin.x + 2, y + 65}, 26,
+                           36);
 
     // The outline, from where the overlays are now.
-    onboardingHighlight.setVisible (! record.outline.empty());
-    if (! record.outline.empty())
-    {
-        onboardingHighlight.setPath (
-            closedPathThrough (record.outline.size(),
-                               [&] (std::size_t i)
-                               {
-                                   const auto& corner = record.outline[i];
-                                   return corner.pointOn (overlays[(std::size_t)corner.section]->getBounds().toFloat());
-                               }));
-    }
+    tour::showOutline (onboardingHighlight, record.outline,
+                       [this] (int section) { return overlays[(std::size_t)section]->getBounds(); });
 
     onboardingDots.setBounds (statusBar.getBounds());
     onboardingDots.show (5, stage - 1, stage > welcome);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userdata/UserSettings.h"
+#include "surface/TourParts.h"
 #include "ui/widgets/Dots.h"
 #include "ui/widgets/SorvikTextButton.h"
 
@@ -76,7 +76,6 @@ public:
 
 private:
     struct OnboardingStage;
-    struct PathCorner;
     static const std::array<OnboardingStage, 7>& stages();
 
     /** Runs a stage change from the message loop, once the click that asked for it has returned. */
@@ -87,7 +86,6 @@ private:
     juce::Component& page;
     SectionOverlays overlays;
     juce::Component& statusBar;
-    settings::UserKey onboardingSettingsKey{settings::k_general};
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace sorvik::component::kordan6
