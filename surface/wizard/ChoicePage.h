@@ -6,6 +6,22 @@
 
 namespace sorvik::component::wizard
 {
+/** What tells the pages of options apart; the texts are translated when the page is built. */
+struct ChoiceDesign
+{
+    const char* picture;
+    const char* title;
+    Arrangement arrangement;
+    std::vector<const char*> captions;    // one button an option, left to right
+    std::vector<std::vector<Line>> lines; // the description lines of each option
+};
+
+/** The low-cut filter on or off: the question both wizards ask, over the model's picture. */
+ChoiceDesign lowCutQuestion (const char* picture);
+
+/** The compressor on or off: the question both wizards ask, over the model's picture. */
+ChoiceDesign compressorQuestion (const char* picture);
+
 /**
     A page of options of one model's wizard: its picture and question, the options (see
     Choices) and the binder of the paths its options write. Page is the model's page
@@ -24,16 +40,7 @@ public:
 
 protected:
     using Arrangement = wizard::Arrangement;
-
-    /** What tells the pages apart; the texts are translated when the page is built. */
-    struct Design
-    {
-        const char* picture;
-        const char* title;
-        Arrangement arrangement;
-        std::vector<const char*> captions;    // one button an option, left to right
-        std::vector<std::vector<Line>> lines; // the description lines of each option
-    };
+    using Design = ChoiceDesign;
 
     ChoicePage (typename Page::Frame* frame, const Design& design, ref::Paths paths)
         : Page (frame, loadPicture (design.picture), juce::translate (design.title))

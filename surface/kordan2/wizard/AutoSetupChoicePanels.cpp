@@ -17,16 +17,11 @@ namespace
         {"Good for recording"}, {"Capture the raw signal"}, {"and process it later", false}};
 } // namespace
 
-OnOffChoicePanel::OnOffChoicePanel (AutoSetupBaseComponent* w, const Design& design, ref::Paths list)
-    : ChoicePanel (w,
-                   ChoicePanel::Design{design.picture,
-                                       design.title,
-                                       Arrangement::twoHalves,
-                                       {design.onCaption, design.offCaption},
-                                       {design.onLines, design.offLines}},
-                   std::move (list))
-    , property (design.property)
-    , microphoneOnly (design.microphoneOnly)
+OnOffChoicePanel::OnOffChoicePanel (AutoSetupBaseComponent* w, const Design& design, const juce::Identifier& p,
+                                    bool onlyMicrophone, ref::Paths list)
+    : ChoicePanel (w, design, std::move (list))
+    , property (p)
+    , microphoneOnly (onlyMicrophone)
 {
 }
 
@@ -45,13 +40,11 @@ AutoSetupPhantomPowerSelectPanel::AutoSetupPhantomPowerSelectPanel (AutoSetupBas
     : OnOffChoicePanel (w,
                         {"k2wizard_phantom_power",
                          "Does your microphone need +48V?",
-                         id::PhantomPower,
-                         true,
-                         "+48V ON",
-                         {{"Condenser microphones"}, {"Active dynamic microphones"}},
-                         "+48V OFF",
-                         {{"Passive dynamic microphones"}, {"Passive ribbon microphones"}}},
-                        std::move (list))
+                         Arrangement::twoHalves,
+                         {"+48V ON", "+48V OFF"},
+                         {{{"Condenser microphones"}, {"Active dynamic microphones"}},
+                          {{"Passive dynamic microphones"}, {"Passive ribbon microphones"}}}},
+                        id::PhantomPower, true, std::move (list))
 {
 }
 
@@ -61,15 +54,7 @@ void AutoSetupPhantomPowerSelectPanel::moveOn (ButtonChoice)
 }
 
 AutoSetupCompressorPanel::AutoSetupCompressorPanel (AutoSetupBaseComponent* w)
-    : OnOffChoicePanel (w,
-                        {"k2wizard_compressor",
-                         "Would you like to use a compressor?",
-                         id::Compress,
-                         false,
-                         "Compressor ON",
-                         {{"Provides a consistent level"}, {"Signal sounds louder"}, {"Ideal for finished sound"}},
-                         "Compressor OFF",
-                         {{"Capture the raw signal"}, {"and process it later", false}}},
+    : OnOffChoicePanel (w, wizard::compressorQuestion ("k2wizard_compressor"), id::Compress, false,
                         channelPaths (w, id::Compress))
 {
 }
@@ -83,13 +68,10 @@ AutoSetupExpanderPanel::AutoSetupExpanderPanel (AutoSetupBaseComponent* w)
     : OnOffChoicePanel (w,
                         {"k2wizard_expander",
                          "Would you like to reduce background noise?",
-                         id::Denoise,
-                         false,
-                         "Denoise ON",
-                         {{"Good for live streaming"}},
-                         "Denoise OFF",
-                         forRecording},
-                        channelPaths (w, id::Denoise))
+                         Arrangement::twoHalves,
+                         {"Denoise ON", "Denoise OFF"},
+                         {{{"Good for live streaming"}}, forRecording}},
+                        id::Denoise, false, channelPaths (w, id::Denoise))
 {
 }
 
@@ -105,13 +87,10 @@ AutoSetupPeakwardPanel::AutoSetupPeakwardPanel (AutoSetupBaseComponent* w)
     : OnOffChoicePanel (w,
                         {"k2wizard_peakward",
                          "Would you like to use a peakward?",
-                         id::ClipGain,
-                         false,
-                         "Peakward ON",
-                         {{"Protection from distortion"}, {"Streaming"}, {"Online meetings"}},
-                         "Peakward OFF",
-                         forRecording},
-                        channelPaths (w, id::ClipGain))
+                         Arrangement::twoHalves,
+                         {"Peakward ON", "Peakward OFF"},
+                         {{{"Protection from distortion"}, {"Streaming"}, {"Online meetings"}}, forRecording}},
+                        id::ClipGain, false, channelPaths (w, id::ClipGain))
 {
 }
 

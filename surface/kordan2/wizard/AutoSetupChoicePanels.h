@@ -26,20 +26,12 @@ public:
     void onButtonChoiceClicked (ButtonChoice choice);
 
 protected:
-    /** What tells the four pages apart; the texts are translated when the page is built. */
-    struct Design
-    {
-        const char* picture;
-        const char* title;
-        juce::Identifier property;
-        bool microphoneOnly; // else the channel of the wizard type
-        const char* onCaption;
-        std::vector<wizard::Line> onLines;
-        const char* offCaption;
-        std::vector<wizard::Line> offLines;
-    };
-
-    OnOffChoicePanel (AutoSetupBaseComponent* wizard, const Design& design, ref::Paths paths);
+    /**
+        design: the page in two halves, ON first. property: the switch the choice writes, of
+        the microphone when microphoneOnly, else of the channel of the wizard type.
+    */
+    OnOffChoicePanel (AutoSetupBaseComponent* wizard, const Design& design, const juce::Identifier& property,
+                      bool microphoneOnly, ref::Paths paths);
 
     /** The channel group the switch belongs to, by the wizard type at this moment. */
     juce::Identifier channel() const;

@@ -50,15 +50,8 @@ void AutoSetupKordanPanel::onButtonChoiceClicked (AutoSetupType type)
 // Low-cut ---------------------------------------------------------------------------
 
 AutoSetupLowCutPanel::AutoSetupLowCutPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (
-          w,
-          {"k2wizard_low_cut",
-           "Would you like to use a low-cut filter?",
-           Arrangement::twoHalves,
-           {"Low-cut ON", "Low-cut OFF"},
-           {{{"Perfect for vocal recording"}, {"Remove low frequency rumble"}, {"Ideal for most applications"}},
-            {{"Use when recording bass"}, {"heavy instruments", false}}}},
-          ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::HighPassFilter})
+    : ChoicePanel (w, wizard::lowCutQuestion ("k2wizard_low_cut"),
+                   ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::HighPassFilter})
 {
     warningLabel.setFont (fonts::Default (17.0f));
     warningLabel.setJustificationType (juce::Justification::centred);

@@ -161,15 +161,7 @@ void AutoSetupSingOrTalkPanel::choose (int)
 // Page 3 ---------------------------------------------------------------------------------
 
 AutoSetupLowCutPanel::AutoSetupLowCutPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (
-          w,
-          {"k6wizard_low_cut",
-           "Would you like to use a low-cut filter?",
-           Arrangement::twoHalves,
-           {"Low-cut ON", "Low-cut OFF"},
-           {{{"Perfect for vocal recording"}, {"Remove low frequency rumble"}, {"Ideal for most applications"}},
-            {{"Use when recording bass"}, {"heavy instruments", false}}}},
-          inputPaths (id::HighPassFilter))
+    : ChoicePanel (w, wizard::lowCutQuestion ("k6wizard_low_cut"), inputPaths (id::HighPassFilter))
 {
 }
 

@@ -19,8 +19,6 @@ namespace
             paths.push_back (processor / s.property);
         return paths;
     }
-
-    const std::vector<wizard::Line> forRecording{{"Capture the raw signal"}, {"and process it later", false}};
 } // namespace
 
 ProcessorChoicePanel::ProcessorChoicePanel (AutoSetupBaseComponent* w, const Design& design, const juce::Identifier& p,
@@ -65,15 +63,8 @@ std::span<const FixedSetting> AutoSetupCompressorPanel::onSettings()
 }
 
 AutoSetupCompressorPanel::AutoSetupCompressorPanel (AutoSetupBaseComponent* w)
-    : ProcessorChoicePanel (
-          w,
-          {"k6wizard_compressor",
-           "Would you like to use a compressor?",
-           Arrangement::twoHalves,
-           {"Compressor ON", "Compressor OFF"},
-           {{{"Provides a consistent level"}, {"Signal sounds louder"}, {"Ideal for finished sound"}}, forRecording}},
-          id::Compressor, onSettings(),
-          "Attention! Turning the compressor on will overwrite your previous compressor settings.")
+    : ProcessorChoicePanel (w, wizard::compressorQuestion ("k6wizard_compressor"), id::Compressor, onSettings(),
+                            "Attention! Turning the compressor on will overwrite your previous compressor settings.")
 {
 }
 
