@@ -4,24 +4,19 @@
 
 #include "device/Exceptions.h"
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/MessageLoop.h"
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
 #include "surface/kordan2/wizard/AutoSetupChoicePanels.h"
 #include "surface/kordan2/wizard/AutoSetupInputPanels.h"
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
 #include "surface/kordan2/wizard/AutoSetupWindow.h"
 #include "surface/kordan2/wizard/MeasurementPopups.h"
+#include "surface/wizard/WizardRigParts.h"
 #include "tree/Identifiers.h"
 #include "ui/widgets/Countdown.h"
 
 #include <atomic>
-#include <cstring>
 #include <functional>
-
-namespace juce
-{
-// Defined by the framework's Linux message loop; declared here so tests can run the loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace wizard_testing
 {
@@ -31,14 +26,7 @@ using Interface = SRK::Emulated::Kordan2Interface;
 using Outcome = Interface::MeasurementOutcome;
 namespace id = sorvik::id;
 namespace K2 = SRK::Kordan2::APIv1;
-
-/** Runs whatever the message loop holds (deferred deletions, clicks). */
-inline void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+using sorvik::test::pumpMessages;
 
 /** A Kordan 2 whose ticks notice when two of them overlap (they must never). */
 class CheckedKordan2Device : public SRK::Kordan2::Kordan2Device
@@ -176,11 +164,7 @@ struct Kordan2Rig : kordan2_testing::Kordan2Page
     template <typename T>
     T setting (const char* name) const
     {
-        const auto s = iface->settings();
-        const auto& f = SRK::findField (K2::SettingsMessage::fields(), name);
-        T value{};
-        std::memcpy (&value, reinterpret_cast<const std::uint8_t*> (&s) + f.offset, sizeof (T));
-        return value;
+        return sorvik::test::fieldOf<T, K2::SettingsMessage> (iface->settings(), name);
     }
 
     double gain (const char* field) const { return setting<std::int16_t> (field) / 256.0; }
@@ -237,7 +221,7 @@ struct WizardRig : Kordan2Rig
     template <typename Panel>
     Panel* shown() const
     {
-        return dynamic_cast<Panel*> (frame->getCurrentPanel());
+        return sorvik::test::panelShown<Panel> (frame);
     }
 
     int pageShown() const { return frame->getCurrentPage(); }
@@ -282,10 +266,7 @@ struct WizardRig : Kordan2Rig
         return pages;
     }
 
-    juce::String warning() const
-    {
-        return frame->informationBar.isVisible() ? frame->informationBar.messageLabel.getText() : juce::String();
-    }
+    juce::String warning() const { return sorvik::test::warningOf (*frame); }
 
     AutoSetupBaseComponent* frame = nullptr;
     std::unique_ptr<AutoSetupBaseComponent> ownFrame;

@@ -4,27 +4,21 @@
 #include "device/emulated/EmulatedSupport.h"
 #include "device/emulated/Kordan6Interface.h"
 #include "device/kordan6/Kordan6Device.h"
-#include "ui/DeviceRoot.h"
+#include "helpers/MessageLoop.h"
 #include "surface/DeviceThread.h"
 #include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
 #include "surface/kordan6/wizard/AutoSetupCalibrationPanels.h"
+#include "surface/wizard/WizardRigParts.h"
 #include "tree/Identifiers.h"
 #include "tree/TreeData.h"
 #include "tree/TreeItems.h"
 #include "tree/kordan6/Kordan6Tree.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
 #include "ui/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <cstring>
-
-namespace juce
-{
-// Defined by the framework's Linux message loop; declared here so tests can run the loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace k6wizard_testing
 {
@@ -35,13 +29,21 @@ using Outcome = Interface::CalibrationOutcome;
 namespace id = sorvik::id;
 namespace K6 = SRK::Kordan6::APIv1;
 using sorvik::operator/;
+using sorvik::test::pumpMessages;
 
-/** Runs whatever the message loop holds (deferred deletions, for instance). */
-inline void pumpMessages()
+/**
+    One period of a calibration page's own timers, as they would run: the countdown's tick
+    while it runs (it reads the clock, so a tick every period shows what a 50 ms tick
+    would), then the wait for the outcome. Nothing without a page.
+*/
+inline void runCalibrationTimers (AutoSetupCalibrationPanel* page)
 {
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
+    if (page == nullptr)
+        return;
+    if (page->getCountdown().isRunning())
+        page->getCountdown().timerCallback();
+    else if (page->run.isActive())
+        page->checkOutcome();
 }
 
 /** An input strip's place in the page: its identity (Input1 or Input2) under the page's Main. */
@@ -110,7 +112,7 @@ struct Kordan6WizardRig : ::testing::Test
     template <typename Panel>
     Panel* shown() const
     {
-        return frame == nullptr ? nullptr : dynamic_cast<Panel*> (frame->getCurrentPanel());
+        return sorvik::test::panelShown<Panel> (frame.get());
     }
 
     int pageShown() const { return frame->getCurrentPage(); }
@@ -143,14 +145,7 @@ struct Kordan6WizardRig : ::testing::Test
         for (int t = 0; t < ms; t += 20)
         {
             cycle();
-            auto* p = shown<AutoSetupCalibrationPanel>();
-            if (p == nullptr)
-                continue;
-            // The countdown reads the clock, so a tick every period shows what a 50 ms tick would.
-            if (p->getCountdown().isRunning())
-                p->getCountdown().timerCallback();
-            else if (p->run.isActive())
-                p->checkOutcome();
+            runCalibrationTimers (shown<AutoSetupCalibrationPanel>());
         }
     }
 
@@ -165,10 +160,7 @@ struct Kordan6WizardRig : ::testing::Test
         advance (ms);
     }
 
-    juce::String warning() const
-    {
-        return frame->informationBar.isVisible() ? frame->informationBar.messageLabel.getText() : juce::String();
-    }
+    juce::String warning() const { return sorvik::test::warningOf (*frame); }
 
     /** The tree property's value object, by its path below Main/InputN. */
     juce::Value& value (int input, sorvik::ref::Path below) const
@@ -181,12 +173,8 @@ struct Kordan6WizardRig : ::testing::Test
     template <typename T>
     T setting (const char* name, int input = 0) const
     {
-        const auto s = iface->settings();
         const auto field = juce::String (name).replace ("%d", juce::String (input)).toStdString();
-        const auto& f = SRK::findField (K6::SettingsMessage::fields(), field);
-        T value{};
-        std::memcpy (&value, reinterpret_cast<const std::uint8_t*> (&s) + f.offset, sizeof (T));
-        return value;
+        return sorvik::test::fieldOf<T, K6::SettingsMessage> (iface->settings(), field);
     }
 
     double gain (int input = 0) const { return setting<std::int16_t> ("gen/in_volumes/%d", input) / 256.0; }

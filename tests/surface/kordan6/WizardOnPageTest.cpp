@@ -57,8 +57,8 @@ namespace
         Panel* shown()
         {
             const auto open = windowsOnDesktop<AutoSetupWindow>();
-            auto* w = open.empty() ? nullptr : dynamic_cast<AutoSetupBaseComponent*> (open[0]->getContentComponent());
-            return w == nullptr ? nullptr : dynamic_cast<Panel*> (w->getCurrentPanel());
+            return panelShown<Panel> (
+                open.empty() ? nullptr : dynamic_cast<AutoSetupBaseComponent*> (open[0]->getContentComponent()));
         }
 
         /** Lets the time pass in 20 ms periods: the device, the page's tick, and the calibration page's timers. */
@@ -71,13 +71,7 @@ namespace
                 k6.device->readLevels();
                 k6.device->tick (true);
                 page->timerCallback();
-                auto* p = shown<AutoSetupCalibrationPanel>();
-                if (p == nullptr)
-                    continue;
-                if (p->getCountdown().isRunning())
-                    p->getCountdown().timerCallback();
-                else if (p->run.isActive())
-                    p->checkOutcome();
+                k6wizard_testing::runCalibrationTimers (shown<AutoSetupCalibrationPanel>());
             }
         }
 
