@@ -22,36 +22,24 @@ void SettingsComponent::onManualUpdateButtonClicked()
     actions.chooseFirmwareFile();
 }
 
-void SettingsComponent::storeSwitch (const juce::String& key, const juce::Button& toggle) const
-{
-    settingsGroup.setValue (key, toggle.getToggleState());
-}
-
 void SettingsComponent::onAutoCheckForUpdatesCheckBoxClicked()
 {
-    storeSwitch (settings::k_automaticUpdates, automaticUpdateSwitch);
+    preferences::store (preferences::automaticUpdates, automaticUpdateSwitch.getToggleState());
 }
 
 void SettingsComponent::onSendUsageDataCheckBoxClicked()
 {
-    storeSwitch (settings::k_dataAnalytics, usageDataSwitch);
+    preferences::store (preferences::usageData, usageDataSwitch.getToggleState());
 }
 
 void SettingsComponent::onShowTooltipsCheckBoxClicked()
 {
-    storeSwitch (settings::k_showTooltips, tooltipsSwitch);
+    preferences::store (preferences::tooltips, tooltipsSwitch.getToggleState());
 }
 
 void SettingsComponent::onOnboardingCheckBoxClicked()
 {
-    storeSwitch (settings::k_onboardingDidNotRunYet, onboardingSwitch);
-    if (! onboardingSwitch.getToggleState() || ! onboardingRestarter)
-        return;
-
-    onboardingRestarter();
-    // The window goes with this page, from the message loop, after this click has returned.
-    if (auto* window = findParentComponentOfClass<PopupWindow>())
-        window->dismiss();
+    preferences::onboardingSwitched (*this, onboardingSwitch.getToggleState(), onboardingRestarter);
 }
 
 juce::String SettingsComponent::factoryResetQuestion (bool restarts)

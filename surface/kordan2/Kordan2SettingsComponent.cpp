@@ -113,24 +113,15 @@ SettingsComponent::SettingsComponent (ref::Identity* parent, DeviceRoot& root, s
     manualUpdateButton.setButtonText (juce::translate ("Manual update"));
     manualUpdateButton.onClick = [this] { onManualUpdateButtonClicked(); };
 
-    setUpSettingsLabel (automaticUpdateLabel, "Automatically check for updates and install?");
-    setUpSettingsLabel (usageDataLabel, "Send usage data?");
-    setUpSettingsLabel (tooltipsLabel, "Show tooltips");
-    setUpSettingsLabel (onboardingLabel, "Retrigger onboarding");
     automaticUpdateSwitch.onClick = [this] { onAutoCheckForUpdatesCheckBoxClicked(); };
     usageDataSwitch.onClick = [this] { onSendUsageDataCheckBoxClicked(); };
     tooltipsSwitch.onClick = [this] { onShowTooltipsCheckBoxClicked(); };
     onboardingSwitch.onClick = [this] { onOnboardingCheckBoxClicked(); };
-
-    // Each switch shows its setting as stored now, without running its handler.
-    const std::pair<CapsuleToggleButton*, std::pair<const juce::String*, bool>> stored[] = {
-        {&automaticUpdateSwitch, {&settings::k_automaticUpdates, false}},
-        {&usageDataSwitch, {&settings::k_dataAnalytics, true}},
-        {&tooltipsSwitch, {&settings::k_showTooltips, true}},
-        {&onboardingSwitch, {&settings::k_onboardingDidNotRunYet, true}},
-    };
-    for (const auto& [toggle, key] : stored)
-        toggle->setToggleState (settingsGroup.getBoolValue (*key.first, key.second), juce::dontSendNotification);
+    for (const auto preference : preferences::all)
+    {
+        setUpSettingsLabel (*preferenceLabel (preference), preferences::captionOf (preference));
+        preferenceSwitch (preference)->setToggleState (preferences::stored (preference), juce::dontSendNotification);
+    }
 
     setUpLink (learnMoreLink, "Learn more", learnMoreTarget());
     setUpLink (registrationLink, "Register your product at mySORVIK", registrationTarget());
@@ -190,6 +181,18 @@ SettingsComponent::~SettingsComponent()
 {
     for (auto* header : sectionHeaders)
         header->removeChangeListener (this);
+}
+
+juce::Label* SettingsComponent::preferenceLabel (preferences::Preference preference)
+{
+    juce::Label* labels[] = {&automaticUpdateLabel, &usageDataLabel, &tooltipsLabel, &onboardingLabel};
+    return labels[preference];
+}
+
+CapsuleToggleButton* SettingsComponent::preferenceSwitch (preferences::Preference preference)
+{
+    CapsuleToggleButton* switches[] = {&automaticUpdateSwitch, &usageDataSwitch, &tooltipsSwitch, &onboardingSwitch};
+    return switches[preference];
 }
 
 Kordan2Component* SettingsComponent::services() const

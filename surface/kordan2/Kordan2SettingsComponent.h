@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/SettingsPreferences.h"
 #include "surface/UpdateActions.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/DeviceRoot.h"
@@ -9,8 +10,6 @@
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SeparatorLine.h"
 #include "ui/widgets/SorvikTextButton.h"
-
-#include "userdata/UserSettings.h"
 
 #include <functional>
 #include <memory>
@@ -107,10 +106,10 @@ public:
 
 private:
     Kordan2Component* services() const;
-    void storeSwitch (const juce::String& key, const juce::Button& toggle) const;
+    juce::Label* preferenceLabel (preferences::Preference preference);
+    CapsuleToggleButton* preferenceSwitch (preferences::Preference preference);
     void addSections();
 
-    settings::UserKey settingsGroup{settings::k_general};
     UpdateActions actions;
     std::function<void()> onboardingRestarter;
 };

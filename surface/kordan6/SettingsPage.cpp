@@ -105,29 +105,23 @@ SettingsComponent_Kordan6::SettingsComponent_Kordan6 (ref::Identity* parent, Dev
     manualUpdateButton.setButtonText (juce::translate ("Manual update"));
     manualUpdateButton.onClick = [this] { onManualUpdateButtonClicked(); };
 
-    const std::pair<juce::Label*, const char*> captions[] = {
-        {&autoCheckForUpdatesLabel, "Automatically check for updates and install?"},
-        {&sendUsageDataLabel, "Send usage data?"},
-        {&showTooltipsLabel, "Show tooltips"},
-        {&onboardingLabel, "Retrigger onboarding"},
-    };
-    for (auto [label, caption] : captions)
-        style (*label, juce::translate (caption), text, fonts::Default (14.0f), juce::Justification::centredLeft);
     autoCheckForUpdatesCheckBox.onClick = [this] { onAutoCheckForUpdatesCheckBoxClicked(); };
     sendUsageDataCheckBox.onClick = [this] { onSendUsageDataCheckBoxClicked(); };
     showTooltipsCheckBox.onClick = [this] { onShowTooltipsCheckBoxClicked(); };
     onboardingCheckBox.onClick = [this] { onOnboardingCheckBoxClicked(); };
-
-    // Shown without a handler running. A missing automaticUpdates reads as off here only.
-    const std::pair<CapsuleToggleButton*, std::pair<const juce::String*, bool>> preferences[] = {
-        {&autoCheckForUpdatesCheckBox, {&settings::k_automaticUpdates, false}},
-        {&sendUsageDataCheckBox, {&settings::k_dataAnalytics, true}},
-        {&showTooltipsCheckBox, {&settings::k_showTooltips, true}},
-        {&onboardingCheckBox, {&settings::k_onboardingDidNotRunYet, true}},
+    const std::pair<juce::Label*, CapsuleToggleButton*> preferenceRows[] = {
+        {&autoCheckForUpdatesLabel, &autoCheckForUpdatesCheckBox},
+        {&sendUsageDataLabel, &sendUsageDataCheckBox},
+        {&showTooltipsLabel, &showTooltipsCheckBox},
+        {&onboardingLabel, &onboardingCheckBox},
     };
-    for (auto [toggle, setting] : preferences)
-        toggle->setToggleState (generalSettingsKey.getBoolValue (*setting.first, setting.second),
-                                juce::dontSendNotification);
+    for (const auto preference : preferences::all)
+    {
+        auto [label, toggle] = preferenceRows[preference];
+        style (*label, juce::translate (preferences::captionOf (preference)), text, fonts::Default (14.0f),
+               juce::Justification::centredLeft);
+        toggle->setToggleState (preferences::stored (preference), juce::dontSendNotification);
+    }
 
     const std::pair<juce::HyperlinkButton*, std::pair<const char*, const juce::String*>> links[] = {
         {&learnMoreLink, {"Learn more", &privacyAddress}},
@@ -269,29 +263,22 @@ void SettingsComponent_Kordan6::onManualUpdateButtonClicked()
 
 void SettingsComponent_Kordan6::onAutoCheckForUpdatesCheckBoxClicked()
 {
-    generalSettingsKey.setValue (settings::k_automaticUpdates, autoCheckForUpdatesCheckBox.getToggleState());
+    preferences::store (preferences::automaticUpdates, autoCheckForUpdatesCheckBox.getToggleState());
 }
 
 void SettingsComponent_Kordan6::onSendUsageDataCheckBoxClicked()
 {
-    generalSettingsKey.setValue (settings::k_dataAnalytics, sendUsageDataCheckBox.getToggleState());
+    preferences::store (preferences::usageData, sendUsageDataCheckBox.getToggleState());
 }
 
 void SettingsComponent_Kordan6::onShowTooltipsCheckBoxClicked()
 {
-    generalSettingsKey.setValue (settings::k_showTooltips, showTooltipsCheckBox.getToggleState());
+    preferences::store (preferences::tooltips, showTooltipsCheckBox.getToggleState());
 }
 
 void SettingsComponent_Kordan6::onOnboardingCheckBoxClicked()
 {
-    const bool on = onboardingCheckBox.getToggleState();
-    generalSettingsKey.setValue (settings::k_onboardingDidNotRunYet, on);
-    if (! on || ! onRetriggerOnboarding)
-        return;
-    onRetriggerOnboarding();
-    // The window goes from the message loop, once this click has returned.
-    if (auto* window = findParentComponentOfClass<PopupWindow>())
-        window->dismiss();
+    preferences::onboardingSwitched (*this, onboardingCheckBox.getToggleState(), onRetriggerOnboarding);
 }
 
 //==============================================================================

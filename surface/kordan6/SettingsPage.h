@@ -3,6 +3,7 @@
 #include "userdata/UserSettings.h"
 #include "ui/DeviceRoot.h"
 #include "ui/OwnerSafePointer.h"
+#include "surface/SettingsPreferences.h"
 #include "surface/UpdateActions.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/Panels.h"
@@ -88,7 +89,6 @@ public:
     static constexpr int numberOfSections = 3;
 
 private:
-    settings::UserKey generalSettingsKey{settings::k_general};
     std::function<void()> onRetriggerOnboarding;
     UpdateActions actions;
     juce::OwnedArray<ConcertinaHeader> sectionHeaders;
