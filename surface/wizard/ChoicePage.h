@@ -16,10 +16,24 @@ struct ChoiceDesign
     std::vector<std::vector<Line>> lines; // the description lines of each option
 };
 
+/** The options of a question answered ON or OFF, in the order of their buttons. */
+enum OnOff
+{
+    On = 0,
+    Off = 1,
+};
+
+/** The options of lowCutQuestion, in the order of their buttons. */
+enum LowCut
+{
+    LowCutOn = 0,
+    LowCutOff = 1,
+};
+
 /** The low-cut filter on or off: the question both wizards ask, over the model's picture. */
 ChoiceDesign lowCutQuestion (const char* picture);
 
-/** The compressor on or off: the question both wizards ask, over the model's picture. */
+/** The compressor on or off (OnOff): the question both wizards ask, over the model's picture. */
 ChoiceDesign compressorQuestion (const char* picture);
 
 /**
@@ -62,5 +76,27 @@ protected:
 
 private:
     Choices choices;
+};
+
+/**
+    A ChoicePage whose options are the values of an enumeration, in the order of their
+    buttons: a click runs onButtonChoiceClicked with the option's value.
+*/
+template <typename Page, typename Option>
+class NamedChoicePage : public ChoicePage<Page>
+{
+public:
+    using ButtonChoice = Option;
+
+    /** What the option's button does (the page may be deleted by it). */
+    virtual void onButtonChoiceClicked (Option choice) = 0;
+
+    using ChoicePage<Page>::getButton;
+    SorvikTextButton& getButton (Option choice) const { return getButton (static_cast<int> (choice)); }
+
+protected:
+    using ChoicePage<Page>::ChoicePage;
+
+    void choose (int choice) final { onButtonChoiceClicked (static_cast<Option> (choice)); }
 };
 } // namespace sorvik::component::wizard

@@ -19,7 +19,7 @@ namespace
 
 OnOffChoicePanel::OnOffChoicePanel (AutoSetupBaseComponent* w, const Design& design, const juce::Identifier& p,
                                     bool onlyMicrophone, ref::Paths list)
-    : ChoicePanel (w, design, std::move (list))
+    : NamedChoicePage (w, design, std::move (list))
     , property (p)
     , microphoneOnly (onlyMicrophone)
 {

@@ -8,22 +8,22 @@ namespace sorvik::component::kordan2
 /** A page of options of the Kordan 2 wizard. */
 using ChoicePanel = wizard::ChoicePage<AutoSetupPanel>;
 
+/** A page of options of the Kordan 2 wizard, named by the values of Option. */
+template <typename Option>
+using NamedChoicePanel = wizard::NamedChoicePage<AutoSetupPanel, Option>;
+
 /**
     A yes-or-no page of the wizard: a question, an ON button on the left and an OFF button
     on the right, each with a short description under its half. A click writes the switch
     of the channel (true for ON, false for OFF) and moves the wizard on; the page shows no
     earlier choice and follows no later change.
 */
-class OnOffChoicePanel : public ChoicePanel
+class OnOffChoicePanel : public NamedChoicePanel<wizard::OnOff>
 {
 public:
-    enum ButtonChoice
-    {
-        On = 0,
-        Off = 1,
-    };
+    using enum wizard::OnOff;
 
-    void onButtonChoiceClicked (ButtonChoice choice);
+    void onButtonChoiceClicked (ButtonChoice choice) override;
 
 protected:
     /**
@@ -38,8 +38,6 @@ protected:
 
     /** The page that follows the choice (the page is deleted by the move). */
     virtual void moveOn (ButtonChoice choice) = 0;
-
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
 
 private:
     const juce::Identifier property;

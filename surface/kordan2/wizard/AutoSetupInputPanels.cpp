@@ -10,16 +10,16 @@ namespace sorvik::component::kordan2
 // Input type ------------------------------------------------------------------------
 
 AutoSetupKordanPanel::AutoSetupKordanPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (w,
-                   {"k2wizard_input_type",
-                    "What would you like to set up?",
-                    Arrangement::threeColumns,
-                    {"Microphone", "Instrument", "Mic + instrument"},
-                    {{{"Guided walkthrough of all"}, {"settings", false}, {"45 sec"}},
-                     {{"Guided walkthrough of all"}, {"settings", false}, {"45 sec"}},
-                     {{"Quick setup of mic and"}, {"instrument gain", false}, {"10 sec"}}}},
-                   ref::Paths{ref::Path{}, id::Microphone / id::Denoise, id::Microphone / id::Compress,
-                              id::Instrument / id::Denoise, id::Instrument / id::Compress})
+    : NamedChoicePage (w,
+                       {"k2wizard_input_type",
+                        "What would you like to set up?",
+                        Arrangement::threeColumns,
+                        {"Microphone", "Instrument", "Mic + instrument"},
+                        {{{"Guided walkthrough of all"}, {"settings", false}, {"45 sec"}},
+                         {{"Guided walkthrough of all"}, {"settings", false}, {"45 sec"}},
+                         {{"Quick setup of mic and"}, {"instrument gain", false}, {"10 sec"}}}},
+                       ref::Paths{ref::Path{}, id::Microphone / id::Denoise, id::Microphone / id::Compress,
+                                  id::Instrument / id::Denoise, id::Instrument / id::Compress})
 {
 }
 
@@ -50,8 +50,8 @@ void AutoSetupKordanPanel::onButtonChoiceClicked (AutoSetupType type)
 // Low-cut ---------------------------------------------------------------------------
 
 AutoSetupLowCutPanel::AutoSetupLowCutPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (w, wizard::lowCutQuestion ("k2wizard_low_cut"),
-                   ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::HighPassFilter})
+    : NamedChoicePage (w, wizard::lowCutQuestion ("k2wizard_low_cut"),
+                       ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::HighPassFilter})
 {
     warningLabel.setFont (fonts::Default (17.0f));
     warningLabel.setJustificationType (juce::Justification::centred);
@@ -79,17 +79,17 @@ void AutoSetupLowCutPanel::resized()
 // Preamp ----------------------------------------------------------------------------
 
 AutoSetupPreampPanel::AutoSetupPreampPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (w,
-                   {"k2wizard_preamp",
-                    "Which preamp sound do you prefer?",
-                    Arrangement::threeColumns,
-                    {"Clean", "Warm", "Vivid"},
-                    {{{"Unparalleled clarity"}, {"Capture the raw signal"}, {"and process it later", false}},
-                     {{"Smooth high end"}, {"Rich body"}},
-                     {{"Open and lively sound"}, {"Brighten up any mic"}}}},
-                   ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::CleanPreampType,
-                              channelOf (w->wizardType) / id::WarmPreampType,
-                              channelOf (w->wizardType) / id::VividPreampType})
+    : NamedChoicePage (w,
+                       {"k2wizard_preamp",
+                        "Which preamp sound do you prefer?",
+                        Arrangement::threeColumns,
+                        {"Clean", "Warm", "Vivid"},
+                        {{{"Unparalleled clarity"}, {"Capture the raw signal"}, {"and process it later", false}},
+                         {{"Smooth high end"}, {"Rich body"}},
+                         {{"Open and lively sound"}, {"Brighten up any mic"}}}},
+                       ref::Paths{ref::Path{}, channelOf (w->wizardType) / id::CleanPreampType,
+                                  channelOf (w->wizardType) / id::WarmPreampType,
+                                  channelOf (w->wizardType) / id::VividPreampType})
 {
 }
 

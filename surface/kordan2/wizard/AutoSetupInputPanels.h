@@ -9,63 +9,50 @@ namespace sorvik::component::kordan2
     instrument walks start with the channel's denoise and compressor off, the quick setup
     of both gains with all four off.
 */
-class AutoSetupKordanPanel : public ChoicePanel
+class AutoSetupKordanPanel : public NamedChoicePanel<AutoSetupType>
 {
 public:
     explicit AutoSetupKordanPanel (AutoSetupBaseComponent* wizard);
 
-    void onButtonChoiceClicked (AutoSetupType type);
-
-    using ChoicePanel::getButton;
-    SorvikTextButton& getButton (AutoSetupType type) const { return getButton (static_cast<int> (type)); }
-
-protected:
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<AutoSetupType> (choice)); }
+    void onButtonChoiceClicked (AutoSetupType type) override;
 };
 
 /**
     Pages 2 and 3: the low-cut filter of the channel (the microphone for a microphone
     setup, else the instrument), with a line warning that the channel will be unmuted.
 */
-class AutoSetupLowCutPanel : public ChoicePanel
+class AutoSetupLowCutPanel : public NamedChoicePanel<wizard::LowCut>
 {
 public:
-    enum ButtonChoice
-    {
-        LowCutOn = 0,
-        LowCutOff = 1,
-    };
+    using enum wizard::LowCut;
 
     explicit AutoSetupLowCutPanel (AutoSetupBaseComponent* wizard);
 
-    void onButtonChoiceClicked (ButtonChoice choice);
+    void onButtonChoiceClicked (ButtonChoice choice) override;
     void resized() override;
 
     const juce::Label& getWarningLabel() const noexcept { return warningLabel; }
-
-protected:
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
 
 private:
     juce::Label warningLabel;
 };
 
+/** The preamp styles, in the order of their buttons. */
+enum class PreampStyle
+{
+    Clean = 0,
+    Warm = 1,
+    Vivid = 2,
+};
+
 /** Page 5: the channel's preamp style; any choice goes on to the compressor page. */
-class AutoSetupPreampPanel : public ChoicePanel
+class AutoSetupPreampPanel : public NamedChoicePanel<PreampStyle>
 {
 public:
-    enum ButtonChoice
-    {
-        Clean = 0,
-        Warm = 1,
-        Vivid = 2,
-    };
+    using enum PreampStyle;
 
     explicit AutoSetupPreampPanel (AutoSetupBaseComponent* wizard);
 
-    void onButtonChoiceClicked (ButtonChoice choice);
-
-protected:
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+    void onButtonChoiceClicked (ButtonChoice choice) override;
 };
 } // namespace sorvik::component::kordan2

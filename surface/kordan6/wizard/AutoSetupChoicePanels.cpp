@@ -21,15 +21,15 @@ namespace
 // Page 0 ---------------------------------------------------------------------------------
 
 AutoSetupKordanPanel::AutoSetupKordanPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (w,
-                   {"k6wizard_input_type",
-                    "What did you connect?",
-                    Arrangement::threeColumns,
-                    {"Condenser microphone", "Dynamic microphone", "Line input"},
-                    {{{"XLR input"}, {"+48V active, provides power"}, {"for your microphone", false}},
-                     {{"XLR input"}},
-                     {{"1/4 inch input"}}}},
-                   inputPaths (id::PhantomPower))
+    : NamedChoicePage (w,
+                       {"k6wizard_input_type",
+                        "What did you connect?",
+                        Arrangement::threeColumns,
+                        {"Condenser microphone", "Dynamic microphone", "Line input"},
+                        {{{"XLR input"}, {"+48V active, provides power"}, {"for your microphone", false}},
+                         {{"XLR input"}},
+                         {{"1/4 inch input"}}}},
+                       inputPaths (id::PhantomPower))
 {
 }
 
@@ -161,7 +161,7 @@ void AutoSetupSingOrTalkPanel::choose (int)
 // Page 3 ---------------------------------------------------------------------------------
 
 AutoSetupLowCutPanel::AutoSetupLowCutPanel (AutoSetupBaseComponent* w)
-    : ChoicePanel (w, wizard::lowCutQuestion ("k6wizard_low_cut"), inputPaths (id::HighPassFilter))
+    : NamedChoicePage (w, wizard::lowCutQuestion ("k6wizard_low_cut"), inputPaths (id::HighPassFilter))
 {
 }
 

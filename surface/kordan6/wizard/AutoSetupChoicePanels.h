@@ -11,22 +11,26 @@ namespace sorvik::component::kordan6
 /** A page of options of the Kordan 6 wizard. */
 using ChoicePanel = wizard::ChoicePage<AutoSetupPanel>;
 
+/** A page of options of the Kordan 6 wizard, named by the values of Option. */
+template <typename Option>
+using NamedChoicePanel = wizard::NamedChoicePage<AutoSetupPanel, Option>;
+
+/** What can be plugged into the input, in the order of page 0's buttons. */
+enum ConnectedInput
+{
+    CondenserMicrophone = 0,
+    DynamicMicrophone = 1,
+    LineInput = 2,
+};
+
 /** Page 0: what is plugged in. A condenser microphone switches +48V on, the others switch it off. */
-class AutoSetupKordanPanel : public ChoicePanel
+class AutoSetupKordanPanel : public NamedChoicePanel<ConnectedInput>
 {
 public:
-    enum ButtonChoice
-    {
-        CondenserMicrophone = 0,
-        DynamicMicrophone = 1,
-        LineInput = 2,
-    };
+    using enum ConnectedInput;
 
     explicit AutoSetupKordanPanel (AutoSetupBaseComponent* wizard);
-    void onButtonChoiceClicked (ButtonChoice choice);
-
-protected:
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+    void onButtonChoiceClicked (ButtonChoice choice) override;
 };
 
 /**
@@ -67,19 +71,12 @@ protected:
 };
 
 /** Page 3: the input's low-cut filter on or off; either goes on to the sound test. */
-class AutoSetupLowCutPanel : public ChoicePanel
+class AutoSetupLowCutPanel : public NamedChoicePanel<wizard::LowCut>
 {
 public:
-    enum ButtonChoice
-    {
-        LowCutOn = 0,
-        LowCutOff = 1,
-    };
+    using enum wizard::LowCut;
 
     explicit AutoSetupLowCutPanel (AutoSetupBaseComponent* wizard);
-    void onButtonChoiceClicked (ButtonChoice choice);
-
-protected:
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
+    void onButtonChoiceClicked (ButtonChoice choice) override;
 };
 } // namespace sorvik::component::kordan6

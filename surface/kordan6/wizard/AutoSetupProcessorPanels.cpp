@@ -23,7 +23,7 @@ namespace
 
 ProcessorChoicePanel::ProcessorChoicePanel (AutoSetupBaseComponent* w, const Design& design, const juce::Identifier& p,
                                             std::span<const FixedSetting> s, const char* warning)
-    : ChoicePanel (w, design, processorPaths (p, s))
+    : NamedChoicePage (w, design, processorPaths (p, s))
     , processor (p)
     , settings (s)
     , warningLine (ref::Paths{}, juce::String(), juce::translate (warning), juce::Justification::centred,

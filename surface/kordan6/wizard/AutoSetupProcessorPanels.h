@@ -18,16 +18,12 @@ struct FixedSetting
     fixed set of parameters, the same for every use of the input; OFF only switches it
     off. A line above the bottom strip warns that ON overwrites the processor's settings.
 */
-class ProcessorChoicePanel : public ChoicePanel
+class ProcessorChoicePanel : public NamedChoicePanel<wizard::OnOff>
 {
 public:
-    enum ButtonChoice
-    {
-        On = 0,
-        Off = 1,
-    };
+    using enum wizard::OnOff;
 
-    void onButtonChoiceClicked (ButtonChoice choice);
+    void onButtonChoiceClicked (ButtonChoice choice) override;
     void resized() override;
 
     const juce::Label& getWarningLine() const noexcept { return warningLine; }
@@ -36,7 +32,6 @@ protected:
     ProcessorChoicePanel (AutoSetupBaseComponent* wizard, const Design& design, const juce::Identifier& processor,
                           std::span<const FixedSetting> settings, const char* warning);
 
-    void choose (int choice) override { onButtonChoiceClicked (static_cast<ButtonChoice> (choice)); }
     /** The page that follows the choice (the page is deleted by the move). */
     virtual void moveOn (ButtonChoice choice) = 0;
 
