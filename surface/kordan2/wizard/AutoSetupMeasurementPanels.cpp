@@ -2,10 +2,7 @@
 
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
 #include "surface/wizard/Notice.h"
-#include "surface/wizard/PageLayout.h"
 #include "tree/Identifiers.h"
-#include "ui/Artwork.h"
-#include "ui/Fonts.h"
 
 namespace sorvik::component::kordan2
 {
@@ -27,16 +24,9 @@ juce::String measurementTimedOutText()
 AutoSetupMeasurementPanel::AutoSetupMeasurementPanel (AutoSetupBaseComponent* w, const juce::String& title,
                                                       const juce::String& subtitle, ref::Paths list,
                                                       std::unique_ptr<CountdownBase> ring, double countdownSeconds)
-    : AutoSetupPanel (w, loadPicture ("wizard_measurement"), title, subtitle)
-    , PageBinder (std::move (list))
+    : MeasuringPage (w, title, subtitle, std::move (list), std::move (ring))
     , run (countdownSeconds)
-    , countdown (std::move (ring))
-    , startButton (SorvikTextButton::Accent, juce::translate ("Start measure"),
-                   juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
 {
-    addAndMakeVisible (*countdown);
-    addAndMakeVisible (startButton);
-    startButton.onClick = [this] { onStartMeasureButtonClicked(); };
 }
 
 AutoSetupMeasurementPanel::~AutoSetupMeasurementPanel()
@@ -57,17 +47,12 @@ juce::Identifier AutoSetupMeasurementPanel::measuredChannel() const
     return wizard->wizardType == AutoSetupType::instrument ? id::Instrument : id::Microphone;
 }
 
-void AutoSetupMeasurementPanel::warn (const juce::String& text)
-{
-    wizard::showWarning (wizard->informationBar, text);
-}
-
 void AutoSetupMeasurementPanel::onStartMeasureButtonClicked()
 {
     if (countdown->isRunning())
         return;
 
-    clipping = false;
+    clipped = false;
     wizard::clearNotice (wizard->informationBar);
     countdown->start();
 
@@ -122,13 +107,8 @@ void AutoSetupMeasurementPanel::valueChanged (juce::Value& value)
     const auto path = pathOf (value);
     if (! path.has_value() || ! clipCounts (*path))
         return;
-    clipping = true;
+    clipped = true;
     warn (clippingText());
-}
-
-void AutoSetupMeasurementPanel::resized()
-{
-    wizard::layoutCountdownAndButton (placeTitleAndGetRemainingArea(), *countdown, startButton);
 }
 
 // Sound test ------------------------------------------------------------------------
@@ -201,7 +181,7 @@ void AutoSetupSoundTestPanel::ended (bool succeeded)
     if (succeeded)
         wizard->switchToView (wizard->wizardType == AutoSetupType::microphoneAndInstrument ? Confirmation
                                                                                            : PreampChoice);
-    else if (! clipping)
+    else if (! clipped)
         warn (juce::translate ("No signal detected! Please repeat measurement."));
 }
 
@@ -244,7 +224,7 @@ juce::String AutoSetupAmbientNoiseTestPanel::clippingText() const
 
 void AutoSetupAmbientNoiseTestPanel::ended (bool succeeded)
 {
-    if (clipping)
+    if (clipped)
         return; // the clipping warning stays and the user measures again
     if (! succeeded)
         warn (juce::translate ("Background noise too loud! Please repeat measurement."));

@@ -2,9 +2,8 @@
 
 #include "surface/kordan2/wizard/AutoSetupPanel.h"
 #include "surface/kordan2/wizard/MeasurementRun.h"
+#include "surface/wizard/MeasuringPage.h"
 #include "surface/wizard/SavedValues.h"
-#include "ui/widgets/Countdown.h"
-#include "ui/widgets/SorvikTextButton.h"
 
 #include <memory>
 
@@ -18,20 +17,15 @@ namespace sorvik::component::kordan2
     countdown runs. A measurement that does not succeed (a failure, a time-out, the page left while it
     runs) puts back what it changed.
 */
-class AutoSetupMeasurementPanel : public AutoSetupPanel, public wizard::PageBinder, public juce::Timer
+class AutoSetupMeasurementPanel : public wizard::MeasuringPage<AutoSetupPanel>, public juce::Timer
 {
 public:
     ~AutoSetupMeasurementPanel() override;
 
-    void onStartMeasureButtonClicked();
+    void onStartMeasureButtonClicked() override;
     void timerCallback() override;
-    void resized() override;
     /** The clip watch. */
     void valueChanged (juce::Value& value) override;
-
-    CountdownBase& getCountdown() noexcept { return *countdown; }
-    SorvikTextButton& getStartButton() noexcept { return startButton; }
-    bool hasSeenClipping() const noexcept { return clipping; }
 
     MeasurementRun run;
 
@@ -52,16 +46,10 @@ protected:
     /** The interface reported the end: success (0 or 2) or failure. */
     virtual void ended (bool succeeded) = 0;
 
-    void warn (const juce::String& text);
-
-    bool clipping = false;
-
 private:
     /** Puts back what the measurement changed; those writes are the page's own, no clips. */
     void restoreValues();
 
-    std::unique_ptr<CountdownBase> countdown;
-    SorvikTextButton startButton;
     wizard::SavedValues savedValues;
     bool writingOwnValues = false; // the page's own resets are no clips
 };

@@ -2,10 +2,7 @@
 
 #include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
 #include "surface/wizard/Notice.h"
-#include "surface/wizard/PageLayout.h"
 #include "tree/Identifiers.h"
-#include "ui/Artwork.h"
-#include "ui/Fonts.h"
 
 namespace sorvik::component::kordan6
 {
@@ -33,17 +30,11 @@ juce::String noResponseText()
 AutoSetupCalibrationPanel::AutoSetupCalibrationPanel (AutoSetupBaseComponent* w, const juce::String& title,
                                                       const juce::String& subtitle, ref::Paths list,
                                                       float countdownSeconds)
-    : AutoSetupPanel (w, loadPicture ("wizard_measurement"), title, subtitle)
-    , PageBinder (std::move (list))
+    : MeasuringPage (w, title, subtitle, std::move (list),
+                     std::make_unique<RoundCountdownTimerWidget> (countdownSeconds))
     , run (countdownSeconds)
-    , countdown (countdownSeconds)
-    , startButton (SorvikTextButton::Accent, juce::translate ("Start measure"),
-                   juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
 {
-    countdown.onFinished = [this] { CountdownFinished(); };
-    startButton.onClick = [this] { onStartMeasureButtonClicked(); };
-    addAndMakeVisible (countdown);
-    addAndMakeVisible (startButton);
+    countdown->onFinished = [this] { CountdownFinished(); };
 }
 
 AutoSetupCalibrationPanel::~AutoSetupCalibrationPanel()
@@ -56,15 +47,10 @@ std::optional<int> AutoSetupCalibrationPanel::status() const
     return statusOf (read (calibrationStatus));
 }
 
-void AutoSetupCalibrationPanel::warn (const juce::String& text)
-{
-    wizard::showWarning (wizard->informationBar, text);
-}
-
 void AutoSetupCalibrationPanel::onStartMeasureButtonClicked()
 {
     // One run at a time: from the click until its outcome, also while the page waits after the countdown.
-    if (countdown.isRunning() || run.isActive())
+    if (countdown->isRunning() || run.isActive())
         return;
 
     clipped = false;
@@ -76,7 +62,7 @@ void AutoSetupCalibrationPanel::onStartMeasureButtonClicked()
 void AutoSetupCalibrationPanel::startCountdown (std::optional<int> statusBefore)
 {
     run.start (statusBefore);
-    countdown.start();
+    countdown->start();
 }
 
 void AutoSetupCalibrationPanel::CountdownFinished()
@@ -114,15 +100,10 @@ void AutoSetupCalibrationPanel::valueChanged (juce::Value& value)
     }
 
     // Any change counts, the fall back to false one pull after a clip too.
-    if (*path != clipping || ! countdown.isRunning())
+    if (*path != clipping || ! countdown->isRunning())
         return;
     clipped = true;
     warn (clippingText());
-}
-
-void AutoSetupCalibrationPanel::resized()
-{
-    wizard::layoutCountdownAndButton (placeTitleAndGetRemainingArea(), countdown, startButton);
 }
 
 // Sound test -----------------------------------------------------------------------------

@@ -2,8 +2,7 @@
 
 #include "surface/kordan6/wizard/AutoSetupPanel.h"
 #include "surface/kordan6/wizard/CalibrationRun.h"
-#include "ui/widgets/Countdown.h"
-#include "ui/widgets/SorvikTextButton.h"
+#include "surface/wizard/MeasuringPage.h"
 
 namespace sorvik::component::kordan6
 {
@@ -15,21 +14,16 @@ namespace sorvik::component::kordan6
     went wrong in the wizard's information bar. Start does nothing from its click until
     the outcome.
 */
-class AutoSetupCalibrationPanel : public AutoSetupPanel, public wizard::PageBinder, private juce::Timer
+class AutoSetupCalibrationPanel : public wizard::MeasuringPage<AutoSetupPanel>, private juce::Timer
 {
 public:
     ~AutoSetupCalibrationPanel() override;
 
-    void onStartMeasureButtonClicked();
+    void onStartMeasureButtonClicked() override;
     /** The countdown's end. */
     void CountdownFinished();
     /** The clip watch, and the calibration status as the interface reports it. */
     void valueChanged (juce::Value& value) override;
-    void resized() override;
-
-    CountdownBase& getCountdown() noexcept { return countdown; }
-    SorvikTextButton& getStartButton() noexcept { return startButton; }
-    bool hasSeenClipping() const noexcept { return clipped; }
     /** Looks for the outcome now, as the page's own timer does after the countdown. */
     void checkOutcome();
 
@@ -48,17 +42,11 @@ protected:
 
     /** The input's status now (nothing when it cannot be read). */
     std::optional<int> status() const;
-    void warn (const juce::String& text);
     /** Starts the run from the status read before the calibration was asked for, and the countdown. */
     void startCountdown (std::optional<int> statusBefore);
 
-    bool clipped = false;
-
 private:
     void timerCallback() override;
-
-    RoundCountdownTimerWidget countdown;
-    SorvikTextButton startButton;
 };
 
 /**
