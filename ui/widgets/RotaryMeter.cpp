@@ -158,6 +158,10 @@ juce::Rectangle<int> RotaryMeter::changedArea (float from, float to) const
 
 void RotaryMeter::paint (juce::Graphics& g)
 {
+    // A gain ring is full at its minimum: unbound, it would show the largest reduction.
+    if (! paths.empty() && mainProperty() == nullptr)
+        return;
+
     const auto arc = arcFor (value);
     if (! arc)
         return;

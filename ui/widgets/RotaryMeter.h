@@ -13,7 +13,9 @@ namespace sorvik::component
     o'clock), or the part between the value and the end angle when it fills from the end
     (a gain-reduction ring: dark with no reduction, full at the largest, the minimum).
     Transparent, display only, and it takes no mouse clicks. Built with an empty path it
-    binds nothing and shows what its owner puts into `value` (the countdown's ring).
+    binds nothing and shows what its owner puts into `value` (the countdown's ring). Built
+    with a path, it draws nothing until a property is bound there: a page without a tree
+    (an interface in its update mode) shows no levels it does not have.
 */
 class RotaryMeter : public Component, public BoundControl
 {

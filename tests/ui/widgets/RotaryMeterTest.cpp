@@ -57,6 +57,24 @@ namespace
         }
     }
 
+    TEST_F (RotaryMeterTest, aRingWithAPathDrawsNothingUntilAPropertyIsBoundThere)
+    {
+        // The mixes' rings on a page without a tree: the gain ring would otherwise be full.
+        for (const bool fromEnd : {true, false})
+        {
+            RotaryMeter ring (ref::Path ("Gain", true), -60.0f, 0.0f, kColorGainReduction, 40.0f, 4.0f, -141.0f, 141.0f,
+                              fromEnd);
+            ring.setSize (100, 100);
+            ring.value = -30.0f; // what an owner or an earlier binding left
+            for (const float a : {-130.0f, 0.0f, 130.0f})
+                EXPECT_FALSE (ringAt (render (ring), a)) << "unbound, from the end " << fromEnd << ", at " << a;
+
+            TestProperty gain (-60.0f);
+            bind (ring, {&gain});
+            EXPECT_EQ (ringAt (render (ring), 0.0f), fromEnd) << "bound: the value shows";
+        }
+    }
+
     /** The smallest rectangle holding every pixel that differs between two pictures by more than a level. */
     juce::Rectangle<int> differingPixels (const juce::Image& a, const juce::Image& b)
     {
