@@ -71,7 +71,7 @@ namespace
             e.ratio[1] = 4;
             e.thrdb[0] = -50 * 256;
             e.thrdb[1] = -60 * 256;
-            e.max_attenuation_db = -30 * 256;
+            e.max_attenuation_db = 30 * 256; // kept as a magnitude
             e.attack_ms = 5;
             e.release_ms = 200;
             e.peak_attack_ms = 1;
@@ -81,8 +81,9 @@ namespace
             c = {4 * 256, -20 * 256, 0, 10, 100, 1, 50};
         for (auto* m : {&p.mixA_mtweak, &p.mixB_mtweak})
             *m = {1, -3 * 256, -1 * 256, 1, 100, 500, 50};
-        for (auto& d : p.dtweak)
-            d = {0x01, -30 * 256, -12 * 256, 10, 300};
+        // The gain reductions are magnitudes, the Out 1/2 ducker's (the third) negated, as the firmware keeps it.
+        for (int d = 0; d < 6; ++d)
+            p.dtweak[d] = {0x01, -30 * 256, static_cast<std::int16_t> ((d == 2 ? -12 : 12) * 256), 10, 300};
         for (std::size_t i = 0; i < sizeof (p.reserved100); ++i)
             p.reserved100[i] = static_cast<std::uint8_t> (0xC0 + i);
         return p;
@@ -339,7 +340,8 @@ void Kordan6Interface::updateLevels()
         set (88 + 2 * i, in[i]);
         set (32 + 4 * i, in[i]); // expander in
         const double belowThreshold = dB (p.etweak[i].thrdb[0]) - in[i];
-        set (34 + 4 * i, s.dsp.in_expander[i] && belowThreshold > 0 ? -std::min (belowThreshold, 30.0) : 0.0);
+        const double deepest = std::abs (dB (p.etweak[i].max_attenuation_db));
+        set (34 + 4 * i, s.dsp.in_expander[i] && belowThreshold > 0 ? -std::min (belowThreshold, deepest) : 0.0);
         set (40 + 4 * i, in[i]); // compressor in
         const double ratio = std::max (1.0, p.ctweak[i].ratio / 256.0);
         const double over = in[i] - dB (p.ctweak[i].thrdb);
