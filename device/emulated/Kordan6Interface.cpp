@@ -20,6 +20,14 @@ namespace
 
     constexpr double silence = -128.0;
 
+    /**
+        A microphone on inputs 1 and 2 at unity gain: 12 dB under the line-level programme, so
+        that it peaks at -24 dBFS. The setup wizard's sound test starts at 20 dB, which leaves
+        the peaks 4 dB under full scale until the calibration has taken the gain over, however
+        many periods that takes to begin.
+    */
+    constexpr double microphoneLevel = -12.0;
+
     double dB (std::int16_t raw)
     {
         return raw / 256.0;
@@ -283,7 +291,7 @@ void Kordan6Interface::finishCalibration (int input, std::uint8_t kind)
         status.autosetup_status[input] = calibrationSucceeded;
         if (kind == DspCommand::gainCalibration)
         {
-            // The programme peaks 12 dB under full scale at unity: aim for -6 dB.
+            // The microphone peaks 24 dB under full scale at unity: aim for -6 dB.
             s.gen.in_volumes[input] = static_cast<std::int16_t> (calibratedGain * 256);
         }
         else
@@ -329,7 +337,7 @@ void Kordan6Interface::updateLevels()
     for (int i = 0; i < 2; ++i)
     {
         const bool live = signalPresent[static_cast<std::size_t> (i)] && s.gen.in_mutes[i] == 0;
-        in[i] = live ? programmeLevel (t, i) + dB (s.gen.in_volumes[i]) : silence;
+        in[i] = live ? programmeLevel (t, i) + microphoneLevel + dB (s.gen.in_volumes[i]) : silence;
         const bool clipsWhileCalibrating =
             outcome == CalibrationOutcome::tooLoud && calibrations[static_cast<std::size_t> (i)].has_value();
         if (in[i] >= -0.5 || clipsWhileCalibrating)

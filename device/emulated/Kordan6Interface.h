@@ -81,8 +81,8 @@ public:
 
     /** How long a gain or noise calibration takes. */
     std::chrono::milliseconds calibrationDuration{8000};
-    /** Where a successful gain calibration leaves the gain, in dB. */
-    static constexpr double calibratedGain = 6.0;
+    /** Where a successful gain calibration leaves the gain, in dB: the inputs' peaks at -6 dBFS. */
+    static constexpr double calibratedGain = 18.0;
 
 protected:
     Identity identityIn (bool updateMode) const override;

@@ -110,7 +110,7 @@ TEST_F (EmulatedKordan6, aDuckerLowersItsStripWhileItsTriggerIsAboveItsThreshold
     const auto level = [this] (std::size_t offset)
     { return device->levels.get<std::int16_t> (Image::current, offset); };
     set ("dtweak/2/key_mapping", std::uint8_t (0x01));
-    set ("dtweak/2/thrdb", std::int16_t (-60 * 256));
+    set ("dtweak/2/thrdb", std::int16_t (-80 * 256)); // under the softest the input gets
     set ("dtweak/2/max_attenuation_db", std::int16_t (-12 * 256)); // Out 1/2 keeps it negated
     tick();
     tick();
@@ -134,7 +134,7 @@ TEST_F (EmulatedKordan6, clipCounterRunsWhileTheGainDrivesTheInputOverFullScale)
 {
     tick();
     EXPECT_FALSE (device->levels.changed (132, 4));
-    device->settings.setDesired (findField (SettingsMessage::fields(), "gen/in_volumes/0"), std::int16_t (50 * 256));
+    device->settings.setDesired (findField (SettingsMessage::fields(), "gen/in_volumes/0"), std::int16_t (60 * 256));
     tick();
     tick();
     EXPECT_TRUE (device->levels.changed (132, 4));
@@ -151,7 +151,7 @@ TEST_F (EmulatedKordan6, gainCalibrationReportsRunningThenSuccessAndSetsTheGain)
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationSucceeded);
     EXPECT_EQ (
         device->settings.get<std::int16_t> (Image::current, findField (SettingsMessage::fields(), "gen/in_volumes/0")),
-        6 * 256);
+        Kordan6Interface::calibratedGain * 256);
 }
 
 TEST_F (EmulatedKordan6, calibrationWithoutSignalOrThatNeverEnds)
@@ -219,6 +219,36 @@ TEST_F (EmulatedKordan6, calibrationsEndAsTheirOutcomeSays)
         EXPECT_EQ (clipped, c.clips) << "a gain calibration brings the input down before it could clip";
         EXPECT_EQ (iface->receivedCalibrations().size(), received + 1);
         EXPECT_EQ (iface->receivedCalibrations().back(), (Kordan6Interface::ReceivedCalibration{0, c.kind}));
+    }
+}
+
+TEST_F (EmulatedKordan6, theSoundTestsStartingGainNeverClipsAPlainInputAlsoWhenItsCalibrationStartsLater)
+{
+    // The setup wizard sends 20 dB and the calibration together; a busy host may send them
+    // periods apart, at any moment of the programme.
+    const auto& gainField = findField (SettingsMessage::fields(), "gen/in_volumes/0");
+    const auto& muteField = findField (SettingsMessage::fields(), "gen/in_mutes/0");
+    for (const int periodsApart : {0, 1, 3, 50, 1500})
+    {
+        SCOPED_TRACE (periodsApart);
+        device->settings.setDesired (gainField, std::int16_t (20 * 256));
+        device->settings.setDesired (muteField, std::int8_t (0));
+        bool clipped = false;
+        for (int i = 0; i < periodsApart; ++i)
+        {
+            tick();
+            clipped = clipped || device->levels.changed (132, 4);
+        }
+        device->postDspCommand (0, DspCommand::gainCalibration);
+        for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration + std::chrono::seconds (2);
+             t += std::chrono::milliseconds (20))
+        {
+            tick();
+            clipped = clipped || device->levels.changed (132, 4);
+        }
+        EXPECT_FALSE (clipped);
+        EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationSucceeded);
+        EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, gainField), Kordan6Interface::calibratedGain * 256);
     }
 }
 

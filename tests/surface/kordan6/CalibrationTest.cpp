@@ -66,7 +66,7 @@ TEST_F (Calibrations, theSoundTestGoesOnOnlyOnAFreshSuccessAndPutsTheGainBackOth
          P::Confirmation,
          {},
          Interface::calibratedGain},
-        {"success, advanced path", Outcome::succeed, true, true, true, 15100, P::CompressorChoice, {}, 6.0},
+        {"success, advanced path", Outcome::succeed, true, true, true, 15100, P::CompressorChoice, {}, Interface::calibratedGain},
         {"no signal", Outcome::noSignal, false, false, true, 15100, P::SoundTest, noSignal, 10.0},
         {"an unknown status", Outcome::unknownStatus, false, false, false, 15100, P::SoundTest, noResponse, 10.0},
         {"a 1 left from before, the command ignored", Outcome::ignoresCommand, true, false, false, countdownAndGrace,
