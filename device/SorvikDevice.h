@@ -103,21 +103,28 @@ protected:
     /** Applies a requested sample rate and buffer size. */
     void applyStreamFormat (ValueImages<std::uint32_t>& sampleRate, ValueImages<std::uint32_t>& bufferSize);
 
-    /** Sends a pending one-shot message once; a failed send stays pending. */
-    template <typename OneShot>
-    void sendPending (OneShot& image)
+    /**
+        Runs the tick's writes, then sends the one-shot message pending when they began. It
+        is taken first: a value the message thread edited before it posted a command goes
+        out with the writes before the command or earlier, never in a later tick than the
+        command it belongs to (a gain and the calibration that starts from it). A command
+        that the writes or its own send did not get out stays pending.
+    */
+    template <typename OneShot, typename Writes>
+    void writeThenSend (OneShot& image, Writes&& writes)
     {
-        if (auto message = image.take())
+        auto message = image.take();
+        try
         {
-            try
-            {
+            writes();
+            if (message)
                 write (*message);
-            }
-            catch (...)
-            {
+        }
+        catch (...)
+        {
+            if (message)
                 image.restore (*message);
-                throw;
-            }
+            throw;
         }
     }
 

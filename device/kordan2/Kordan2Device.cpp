@@ -55,9 +55,12 @@ void Kordan2Device::tick (bool readSettingsToo)
     if (readSettingsToo)
         readSettings();
 
-    writeEdits (settings);
-    applyStreamFormat (sampleRate, bufferSize);
-    sendPending (triggers);
+    writeThenSend (triggers,
+                   [this]
+                   {
+                       writeEdits (settings);
+                       applyStreamFormat (sampleRate, bufferSize);
+                   });
 }
 
 int Kordan2Device::getCurrentMode() const

@@ -125,11 +125,14 @@ void Kordan6Device::tick (bool readSettingsToo)
     if (readSettingsToo)
         readSettings();
 
-    writeEdits (settings);
-    writeEdits (mixer);
-    writeEdits (processor, [this] (std::uint8_t* desired) { computeMakeupGains (desired); });
-    applyStreamFormat (sampleRate, bufferSize);
-    sendPending (dspEvent);
+    writeThenSend (dspEvent,
+                   [this]
+                   {
+                       writeEdits (settings);
+                       writeEdits (mixer);
+                       writeEdits (processor, [this] (std::uint8_t* desired) { computeMakeupGains (desired); });
+                       applyStreamFormat (sampleRate, bufferSize);
+                   });
 }
 
 void Kordan6Device::computeMakeupGains (std::uint8_t* desiredProcessor) const

@@ -188,6 +188,42 @@ TEST_F (Kordan6, aFailedEventKeepsEachInputsCommandUntilItHasBeenSent)
     EXPECT_EQ (writes[0].data, expected);
 }
 
+TEST_F (Kordan6, aCommandNeverLeavesBeforeTheEditsMadeBeforeIt)
+{
+    // The setup wizard sets an input's gain, then starts its calibration, while a tick is on the bus.
+    open();
+    const auto& gain = findField (SettingsMessage::fields(), "gen/in_volumes/0");
+    device->mixer.setDesired (findField (MixerMessage::fields(), "MIXA_out78_fader"), std::int16_t (-256));
+    bool posted = false;
+    endpoint.onWrite = [&] (std::uint16_t value, std::vector<std::uint8_t>&)
+    {
+        // Past the settings' write of this tick, before its command is sent.
+        if (value != mixerValue || std::exchange (posted, true))
+            return;
+        device->settings.setDesired (gain, std::int16_t (20 * 256));
+        device->postDspCommand (0, DspCommand::gainCalibration);
+    };
+    device->tick (false);
+    device->tick (false);
+
+    const auto log = endpoint.takeLog();
+    int gainWritten = -1, commandSent = -1, commands = 0;
+    for (int i = 0; i < static_cast<int> (log.size()); ++i)
+    {
+        const auto& t = log[static_cast<std::size_t> (i)];
+        if (t.setup.isDeviceToHost())
+            continue;
+        if (t.setup.value == settingsValue && t.data[gain.offset + 1] == 20 && gainWritten < 0)
+            gainWritten = i;
+        if (t.setup.value == eventValue)
+            commandSent = i, ++commands;
+    }
+    ASSERT_GE (gainWritten, 0) << "the gain went out";
+    ASSERT_GE (commandSent, 0) << "the command went out";
+    EXPECT_LT (gainWritten, commandSent) << "the interface heard the gain before the calibration that starts from it";
+    EXPECT_EQ (commands, 1);
+}
+
 TEST_F (Kordan6, levelsKeepThePreviousCopyForClipCounters)
 {
     open();
