@@ -81,28 +81,30 @@ TEST (FrameRateTest, whereTheProgramsFramesDrawTheWindowsARepaintIsDrawnWithinAF
 
     struct Watch : FrameTimer
     {
-        void timerCallback() override {}
-    } watch; // as the main window's keeps the frames running
-    watch.startTimer (500);
+        void timerCallback() override { ++frames; }
+        int frames = 0;
+    } watch; // as the main window's keeps the frames running; it counts them
+    watch.startTimer (FrameTimer::frameMs);
 
     {
         CountingWindow window;
-        ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
+        ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; })) << "the window is drawn at all";
         window.frames = 0;
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        double slowest = 0;
+        int slowest = 0;
         for (int i = 0; i < 10; ++i)
         {
             const int before = window.paints;
-            const auto asked = juce::Time::getMillisecondCounterHiRes();
+            const int asked = watch.frames;
             window.repaint();
-            ASSERT_TRUE (pumpUntil ([&] { return window.paints > before; }, 2000)) << "repaint " << i;
-            slowest = std::max (slowest, juce::Time::getMillisecondCounterHiRes() - asked);
+            ASSERT_TRUE (pumpUntil ([&] { return window.paints > before; })) << "repaint " << i;
+            slowest = std::max (slowest, watch.frames - asked);
         }
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
-        // Two frames at most (windows are drawn every second frame), with room for a loaded machine.
-        EXPECT_LT (slowest, 200.0);
+        // Two frames at most, however long a loaded machine makes them: windows are drawn
+        // every second frame (the window's own backstop would take fifty).
+        EXPECT_LE (slowest, 2);
         // The window's own frame timer runs at the backstop, once a second.
         EXPECT_LE (window.frames, static_cast<int> (seconds) + 2);
     }
@@ -139,13 +141,13 @@ TEST (FrameRateTest, aWindowRepaintedEveryFrameIsDrawnEverySecondFrameAndEveryFr
         } animation (window);
 
         animation.startTimer (FrameTimer::frameMs);
-        ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
+        ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; })) << "the window is drawn at all";
 
         const auto before = juce::ModifierKeys::currentModifiers;
         juce::ModifierKeys::currentModifiers = c.held;
         animation.ticks = 0;
         const int paintsBefore = window.paints;
-        pumpUntil ([&] { return animation.ticks >= 40; }, 5000);
+        ASSERT_TRUE (pumpUntil ([&] { return animation.ticks >= 40; }));
         animation.stopTimer();
         juce::ModifierKeys::currentModifiers = before;
 

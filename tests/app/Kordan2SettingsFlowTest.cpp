@@ -68,7 +68,7 @@ namespace
 
         // A page reads the mode once when it is built, so mode 1 here means a new page (which
         // may well sit at the old one's address).
-        ASSERT_TRUE (pumpUntil ([&] { return page() != nullptr && page()->deviceMode == 1; }, 5000))
+        ASSERT_TRUE (pumpUntil ([&] { return page() != nullptr && page()->deviceMode == 1; }))
             << "the interface restarted in mode 1 and the shell built a page for it";
         EXPECT_EQ (k2->deviceMode(), 1);
         EXPECT_EQ (findWindow<PowerCycleWindow>(), nullptr);

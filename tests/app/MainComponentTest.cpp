@@ -86,7 +86,8 @@ TEST_F (MainComponentTest, anInterfaceNotShownLeavingKeepsThePage)
 
 TEST_F (MainComponentTest, anArrivalWhileTheLabelIsShownWaitsToSettleThenShowsTheInterface)
 {
-    auto main = makeMainComponent (1500);
+    // The program's own settle time: the checks within it have seconds to spare on a busy machine.
+    auto main = makeMainComponent (MainComponent::Options{}.settleMs);
     ASSERT_EQ (shown (*main), "label");
 
     auto kordan2 = plugInKordan2();

@@ -42,12 +42,12 @@ TEST (TimerThreadTest, theFrameworksTimerThreadAndOnlyItBecomesABatchThread)
 {
     Idle timer;
     timer.startTimer (1000); // the framework starts its timer thread with the first timer
-    pumpFor (20);
+    ASSERT_TRUE (pumpUntil ([] { return policyOf ("JUCE Timer") != -1; })) << "the timer thread started";
     ASSERT_EQ (policyOf ("JUCE Timer"), SCHED_OTHER);
 
     Waiting other;
     ASSERT_TRUE (other.startThread());
-    pumpFor (20);
+    ASSERT_TRUE (pumpUntil ([] { return policyOf ("tonvane other") != -1; })) << "the other thread took its name";
     const auto otherBefore = policyOf ("tonvane other");
 
     EXPECT_TRUE (timerThread::runAsBatchThread());
@@ -67,8 +67,7 @@ TEST (TimerThreadTest, theFrameworksTimerThreadAndOnlyItBecomesABatchThread)
         void timerCallback() override { ++n; }
     } counting (calls);
     counting.startTimer (10);
-    pumpFor (200);
-    EXPECT_GT (calls, 3);
+    EXPECT_TRUE (pumpUntil ([&] { return calls > 3; }));
     other.stopThread (1000);
 }
 } // namespace sorvik::test

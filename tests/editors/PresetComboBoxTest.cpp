@@ -140,7 +140,7 @@ TEST_F (PresetSelector, AnEditorClosedWithoutANameEndsNameEntryAfterAMoment)
         if (auto* label = dynamic_cast<juce::Label*> (child))
             label->hideEditor (true); // Escape
     EXPECT_TRUE (selector.isInNameEntry()) << "the close is waited on for a change that may follow";
-    EXPECT_TRUE (test::pumpUntil ([this] { return ! selector.isInNameEntry(); }, 1000));
+    EXPECT_TRUE (test::pumpUntil ([this] { return ! selector.isInNameEntry(); }));
     EXPECT_EQ (selector.getText(), "Vocal");
 }
 } // namespace sorvik::component

@@ -1,13 +1,12 @@
 // Another instance of the program, as far as the instance lock goes: takes the named lock
-// and keeps it for a while, then ends. Prints "held" once it has the lock, or "busy" (and
-// ends with 1) when somebody else has it.
+// and keeps it until the release file exists (or a minute has passed), then ends. Prints
+// "held" once it has the lock, or "busy" (and ends with 1) when somebody else has it.
 //
-//   tonvane-lock-holder LOCK_NAME HOLD_MS
+//   tonvane-lock-holder LOCK_NAME RELEASE_FILE
 
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 int main (int argc, char* argv[])
 {
@@ -22,7 +21,10 @@ int main (int argc, char* argv[])
     }
     std::printf ("held\n");
     std::fflush (stdout);
-    juce::Thread::sleep (std::atoi (argv[2]));
+    const juce::File release (juce::String::fromUTF8 (argv[2]));
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (! release.exists() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (5);
     lock.exit();
     return 0;
 }

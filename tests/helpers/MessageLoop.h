@@ -1,7 +1,10 @@
 #pragma once
 
+#include "helpers/Patience.h"
+
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 
 namespace juce
@@ -12,30 +15,46 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace sorvik::test
 {
-/** Runs whatever the message loop holds now (deferred deletions, clicks), without waiting for more. */
-inline void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
 /** Runs the message loop until the condition holds or the time is up; the condition's last answer. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds limit = patience)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
+        if (std::chrono::steady_clock::now() > end)
             return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
 }
 
-/** Runs the message loop for a while, whatever happens. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    return pumpUntil (condition, std::chrono::milliseconds (timeoutMs));
+}
+
+/**
+    Runs what the message loop holds now (deferred deletions, clicks), and what that posts
+    in turn, until it holds nothing, without waiting for more: a click just triggered has
+    arrived when this returns, however busy the machine. Gives up after the test's patience, should something post without end.
+*/
+inline void pumpMessages()
+{
+    const auto end = std::chrono::steady_clock::now() + patience;
+    while (juce::dispatchNextMessageOnSystemQueue (true) && std::chrono::steady_clock::now() < end)
+    {
+    }
+}
+
+/** Runs what the message loop holds now (see pumpMessages()), then the loop for a while, whatever happens. */
+inline void pumpFor (std::chrono::milliseconds duration)
+{
+    pumpMessages();
+    pumpUntil ([] { return false; }, duration);
+}
+
 inline void pumpFor (int ms)
 {
-    pumpUntil ([] { return false; }, ms);
+    pumpFor (std::chrono::milliseconds (ms));
 }
 } // namespace sorvik::test

@@ -163,7 +163,7 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
 
     // Newer than the interface's firmware: the transfer starts at once.
     auto& content = window->getContent();
-    ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, 20000));
+    ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
     EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
     EXPECT_EQ (content.percentLabel.getText().getIntValue(), 100);
     EXPECT_TRUE (testing_support::waitFor (

@@ -1,23 +1,14 @@
 #include "Kordan2PageFixture.h"
 
+#include "device/emulated/EmulatedSupport.h"
+
 #include <thread>
 
 namespace
 {
 using namespace kordan2_testing;
 using namespace std::chrono_literals;
-
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit = 2000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (1ms);
-    }
-    return true;
-}
+using testing_support::waitFor;
 
 struct HighRateLock : Kordan2Page
 {

@@ -133,14 +133,14 @@ TEST_F (Kordan2Tour, nextOnTheWelcomeStoresBothTogglesAndBackShowsThemAsStored)
     tour.automaticUpdatesToggle.setToggleState (false, juce::dontSendNotification);
     tour.dataAnalyticsToggle.setToggleState (false, juce::dontSendNotification);
     tour.nextButton.triggerClick();
-    pumpFor (20);
+    pumpUntil ([&] { return tour.getStage() != onboardingWelcome; });
     EXPECT_EQ (tour.getStage(), onboardingHardwareInputs);
     EXPECT_EQ (stored (settings::k_automaticUpdates), "0");
     EXPECT_EQ (stored (settings::k_dataAnalytics), "0");
     EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "absent");
 
     tour.backButton.triggerClick();
-    pumpFor (20);
+    pumpUntil ([&] { return tour.getStage() != onboardingHardwareInputs; });
     EXPECT_EQ (tour.getStage(), onboardingWelcome);
     EXPECT_FALSE (tour.automaticUpdatesToggle.getToggleState());
     EXPECT_FALSE (tour.dataAnalyticsToggle.getToggleState());
@@ -153,7 +153,7 @@ TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodButSkipStoresNoToggle)
     auto& tour = page->onboarding;
     tour.automaticUpdatesToggle.setToggleState (false, juce::dontSendNotification);
     tour.skipButton.triggerClick();
-    pumpFor (20);
+    pumpUntil ([&] { return tour.getStage() != onboardingWelcome; });
     EXPECT_EQ (tour.getStage(), onboardingOff);
     EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "0");
     EXPECT_EQ (stored (settings::k_automaticUpdates), "absent");
@@ -161,7 +161,7 @@ TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodButSkipStoresNoToggle)
     general.removeValue (settings::k_onboardingDidNotRunYet);
     page->switchToOnboardingDisplay (onboardingMonitoring);
     tour.nextButton.triggerClick(); // "Finish"
-    pumpFor (20);
+    pumpUntil ([&] { return tour.getStage() != onboardingMonitoring; });
     EXPECT_EQ (tour.getStage(), onboardingOff);
     EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "0");
     for (auto* c : std::initializer_list<juce::Component*>{&tour.titleLabel, &tour.headingLabel, &tour.bodyLabel,

@@ -1,6 +1,7 @@
 #include "Kordan2PageFixture.h"
 
 #include "device/Exceptions.h"
+#include "helpers/MessageLoop.h"
 
 namespace
 {
@@ -149,7 +150,7 @@ TEST_F (Kordan2Page, thePromptsUpdateButtonShowsTheServersAnswerEvenWhenNothingI
         auto& p = build (kordan2Info (1, 0, 6));
         ASSERT_TRUE (p.updateButton.isVisible());
         p.updateButton.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return updates->offers > 0; })) << static_cast<int> (answer);
         EXPECT_EQ (updates->offers, 1) << static_cast<int> (answer);
         EXPECT_TRUE (p.updateBusy->isBusy()) << "the answer's window holds the claim";
         updates->offeredClaims.clear();

@@ -57,7 +57,7 @@ TEST_F (Kordan2Settings, theAudioControlsWriteTheirPropertiesAndFollowThem)
     EXPECT_TRUE (audio.mixSwitch.getToggleState()) << "any speaker source but 0 shows on";
     audio.volumeKeyBox.setSelectedId (1, juce::sendNotificationSync); // "None"
     audio.mixSwitch.triggerClick();
-    pumpFor (20);
+    ASSERT_TRUE (pumpUntil ([&] { return ! audio.mixSwitch.getToggleState(); }));
     cycle();
     EXPECT_EQ (interfaceSetting ("general/native_vol_mapping"), 0);
     EXPECT_EQ (interfaceSetting ("speaker/source"), 0);
@@ -112,8 +112,7 @@ TEST_F (Kordan2Settings, ledColoursAndBrightnessReachTheInterfaceAndTheResetGoes
     EXPECT_EQ (interfaceSetting ("led/color/icons/2"), 0x56);
 
     leds.resetButton.triggerClick();
-    pumpFor (20);
-    EXPECT_TRUE (leds.resetButton.getToggleState());
+    EXPECT_TRUE (pumpUntil ([&] { return leds.resetButton.getToggleState(); }));
     cycle();
     EXPECT_EQ (commandsSent(), Commands{Command::resetLedColors});
     EXPECT_FALSE (leds.resetButton.getToggleState()) << "the next refresh turns it off";
@@ -164,7 +163,7 @@ TEST_F (Kordan2Settings, theCustomButtonRadiosSelectOneActionAndNoneForAnActionW
     for (const auto& c : clicks)
     {
         custom.rows[(std::size_t)c.row].button.triggerClick();
-        pumpFor (10);
+        pumpUntil ([&] { return selected() == c.shown; });
         EXPECT_EQ (selected(), c.shown);
     }
     cycle();

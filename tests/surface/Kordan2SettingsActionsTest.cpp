@@ -28,7 +28,12 @@ TEST_F (Kordan2Settings, factoryResetInMode0AsksFirstAndSendsTheResetOnceOnlyAft
     s.factoryResetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; }));
     ASSERT_TRUE (answerAlert ("OK"));
-    pumpFor (50);
+    pumpUntil (
+        [&]
+        {
+            cycle();
+            return ! commandsSent().empty();
+        });
     for (int i = 0; i < 3; ++i)
         cycle();
     EXPECT_EQ (commandsSent(), Commands{Command::factoryReset});
@@ -76,8 +81,7 @@ TEST_F (Kordan2Settings, retriggeringTheTourStoresItShowsTheTourAndClosesTheWind
     page->switchToOnboardingDisplay (0);
     auto& again = openSettings();
     again.onboardingSwitch.triggerClick(); // on to off
-    pumpFor (50);
-    EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "0");
+    EXPECT_TRUE (pumpUntil ([&] { return stored (settings::k_onboardingDidNotRunYet) == "0"; }));
     EXPECT_EQ (page->onboarding.getStage(), sorvik::component::kordan2::onboardingOff);
     EXPECT_NE (page->mainHeader.getSettingsWindow(), nullptr);
 }

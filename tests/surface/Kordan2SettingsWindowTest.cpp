@@ -116,7 +116,7 @@ TEST_F (Kordan2Settings, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)
         SCOPED_TRACE (key);
         const bool before = toggle->getToggleState();
         toggle->triggerClick();
-        pumpFor (20);
+        pumpUntil ([&] { return stored (key) != "absent"; });
         EXPECT_EQ (stored (key), before ? "0" : "1");
         for (const auto& other : keys())
         {
@@ -141,24 +141,22 @@ TEST_F (Kordan2Settings, theSectionsOpenOneAtATimeAndTheWindowKeepsItsSize)
             text << (int)s.sectionHeaders[i]->getState();
         return text;
     };
-    auto click = [&] (int header)
+    // A header's click arrives as a message, and the concertina then animates to its new layout.
+    auto click = [&] (int header, const juce::String& expected)
     {
         s.sectionHeaders[header]->sendChangeMessage();
-        pumpFor (400); // the concertina animates
+        pumpUntil ([&] { return states() == expected; });
+        return states();
     };
 
     EXPECT_EQ (states(), "000") << "all three start closed";
     EXPECT_EQ (s.sections.getPanel (0)->getHeight(), 0) << "a closed section shows its header only";
 
-    click (1);
-    EXPECT_EQ (states(), "012") << "LEDs open, Custom button pushed down";
-    EXPECT_GT (s.sections.getPanel (1)->getHeight(), 262);
-    click (0);
-    EXPECT_EQ (states(), "122") << "Audio open, LEDs closed";
-    click (0);
-    EXPECT_EQ (states(), "000");
-    click (2);
-    EXPECT_EQ (states(), "001");
+    EXPECT_EQ (click (1, "012"), "012") << "LEDs open, Custom button pushed down";
+    EXPECT_TRUE (pumpUntil ([&] { return s.sections.getPanel (1)->getHeight() > 262; }));
+    EXPECT_EQ (click (0, "122"), "122") << "Audio open, LEDs closed";
+    EXPECT_EQ (click (0, "000"), "000");
+    EXPECT_EQ (click (2, "001"), "001");
     EXPECT_EQ (s.getBounds().getWidth(), 900);
     EXPECT_EQ (s.getHeight(), 550);
 }

@@ -1,10 +1,12 @@
 #include "Kordan2PageFixture.h"
 
+#include "helpers/MessageLoop.h"
 #include "ui/Artwork.h"
 
 namespace
 {
 using namespace kordan2_testing;
+using sorvik::test::pumpUntil;
 namespace id = sorvik::id;
 
 TEST_F (Kordan2Page, everyControlIsBoundToItsTreeProperty)
@@ -72,7 +74,9 @@ TEST_F (Kordan2Page, userGesturesReachTheInterfaceAndTheInterfacesChangesReachTh
     p.microphonePanel.muteButton.triggerClick();
     p.monitorPanel.dimButton.triggerClick();
     p.speakerPanel.volumeSlider.setValue (-12.0, juce::sendNotificationSync);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // button clicks are delivered asynchronously
+    // Button clicks are delivered asynchronously.
+    ASSERT_TRUE (pumpUntil (
+        [&] { return p.microphonePanel.muteButton.getToggleState() && p.monitorPanel.dimButton.getToggleState(); }));
     cycle();
     EXPECT_EQ (interfaceSetting ("mic/mute"), 1);
     EXPECT_EQ (interfaceSetting ("headphone/dim_enabled"), 1);
@@ -113,8 +117,7 @@ TEST_F (Kordan2Page, switchingTheCompressorOffClearsTheGainReductionRingAtOnce)
     takeOver();
     mic.gainReductionRing.value = 12.0f;
     mic.compressButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (mic.compressButton.getToggleState());
+    EXPECT_TRUE (pumpUntil ([&] { return ! mic.compressButton.getToggleState(); }));
     EXPECT_EQ (mic.gainReductionRing.value, 0.0f);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "device/emulated/EmulatedSupport.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "device/kordan6/Kordan6Device.h"
+#include "helpers/MessageLoop.h"
 #include "tree/TreeData.h"
 #include "update/FirmwareFile.h"
 #include "update/Relaunch.h"
@@ -22,19 +23,8 @@ namespace
 {
 using namespace sorvik::component;
 using namespace sorvik::update;
+using sorvik::test::pumpUntil;
 using testing_support::waitFor;
-
-bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds (10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
 
 /** The main component, as far as a page's installations go. */
 struct Host : juce::Component, PageHost
@@ -313,7 +303,7 @@ TEST_F (ServerUpdateServiceTest, aCheckedFirmwareGoesInWithProgressAndTheRelaunc
     page->installFirmware (kordan2Firmware ({1, 13, 0}));
     ASSERT_NE (local(), nullptr);
     auto& shown = local()->getContent();
-    ASSERT_TRUE (pumpUntil ([&] { return shown.standardButton.isVisible(); }, std::chrono::seconds (30)));
+    ASSERT_TRUE (pumpUntil ([&] { return shown.standardButton.isVisible(); }));
     EXPECT_EQ (shown.standardButton.getButtonText(), "Relaunch app");
     EXPECT_EQ (shown.percentLabel.getText().getIntValue(), 100);
     EXPECT_TRUE (page->installs->empty()) << "nothing is said before the window ends";
@@ -413,9 +403,7 @@ TEST_F (ServerUpdateServiceTest, eachModelTakesTheServersFirmwareThroughItsPageA
         // The new instance: the interface back in its normal mode, opened anew, with its page.
         page.reset();
         device.reset();
-        ASSERT_TRUE (
-            waitFor ([&] { return c.iface->attached() && ! c.iface->inUpdateMode(); }, std::chrono::seconds (5)))
-            << c.name;
+        ASSERT_TRUE (waitFor ([&] { return c.iface->attached() && ! c.iface->inUpdateMode(); })) << c.name;
         auto again = c.model == HardwareType::kordan6
                          ? std::unique_ptr<SRK::SorvikDevice> (open<SRK::Kordan6::Kordan6Device> (c.iface, conf))
                          : std::unique_ptr<SRK::SorvikDevice> (open<SRK::Kordan2::Kordan2Device> (c.iface, conf));

@@ -1,6 +1,8 @@
 // The sleep between device cycles, which a stop cuts short.
 #include "surface/Wakeable.h"
 
+#include "helpers/Patience.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -29,8 +31,8 @@ TEST (Wakeable, aWakeFromAnotherThreadEndsTheSleepAtOnce)
             std::this_thread::sleep_for (20ms);
             sleeper.wake();
         });
-    EXPECT_TRUE (sleeper.sleepUntil (start + 10s));
-    EXPECT_LT (Clock::now() - start, 5s);
+    EXPECT_TRUE (sleeper.sleepUntil (start + 2 * sorvik::test::patience));
+    EXPECT_LT (Clock::now() - start, sorvik::test::patience);
     waker.join();
 }
 

@@ -98,8 +98,10 @@ TEST (FrameTimerTest, aTickThatRunsAModalLoopIsNotReenteredWhileTheOtherTimersGo
         deepest = std::max (deepest, ++depth);
         if (loopingEntries == 1)
         {
+            // A modal loop that lasts until three frames have gone by inside it, however
+            // slowly they come; the looping timer falls due on each of them too.
             inLoop = true;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+            pumpUntil ([&] { return otherTicksInLoop >= 3; });
             inLoop = false;
         }
         --depth;
@@ -162,7 +164,7 @@ TEST (FrameTimerTest, anIntervalIsRoundedToWholeFramesOfAtLeastOne)
         counter.startTimer (20);
         probe.startTimer (c.ms);
         EXPECT_EQ (probe.getTimerInterval(), c.ms);
-        ASSERT_TRUE (pumpUntil ([&] { return ticks.size() >= 2; }, 5000)) << c.ms << " ms";
+        ASSERT_TRUE (pumpUntil ([&] { return ticks.size() >= 2; })) << c.ms << " ms";
         EXPECT_EQ (ticks[1] - ticks[0], c.framesPerTick) << c.ms << " ms";
     }
 }

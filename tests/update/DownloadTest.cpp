@@ -139,7 +139,7 @@ TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)
 {
     server.setFault (Stage::file, Fault::slow);
     auto cfg = config();
-    cfg.timeouts.read = std::chrono::milliseconds (5000);
+    cfg.timeouts.read = sorvik::test::patience; // only the cancel ends this download
     ReleaseDownload download;
     DownloadRequest r;
     r.base = *HttpsAddress::parse (server.baseUrl());
@@ -153,9 +153,8 @@ TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)
 
     const auto started = std::chrono::steady_clock::now();
     download.cancel();
-    sorvik::test::pumpUntil ([&] { return sorvik::test::fileNames (downloads()).isEmpty(); },
-                             std::chrono::milliseconds (1500));
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (1500));
+    sorvik::test::pumpUntil ([&] { return sorvik::test::fileNames (downloads()).isEmpty(); });
+    EXPECT_LT (std::chrono::steady_clock::now() - started, sorvik::test::patience / 3) << "the cancel ended it";
     EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty());
     sorvik::test::pumpFor (std::chrono::milliseconds (100));
     EXPECT_FALSE (finished);

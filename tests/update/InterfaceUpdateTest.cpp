@@ -73,7 +73,7 @@ TEST_F (InterfaceUpdate, aKordan6TakesTheNewFirmwareAndComesBackWithItsVersion)
 
     update (device, HardwareType::kordan6, "2.3.0");
 
-    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
     EXPECT_EQ (k6->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));
     EXPECT_EQ (k6->installedImage().size(), 96u * 1024) << "the whole image, without the file's suffix";
     SRK::Kordan6::Kordan6Device again ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
@@ -92,7 +92,7 @@ TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
 
     update (device, HardwareType::kordan2, "1.12.0");
 
-    ASSERT_TRUE (waitFor ([&] { return k2->attached() && ! k2->inUpdateMode(); }, std::chrono::seconds (5)));
+    ASSERT_TRUE (waitFor ([&] { return k2->attached() && ! k2->inUpdateMode(); }));
     EXPECT_EQ (k2->firmware(), (SRK::usb::FirmwareVersion{1, 13, 0}));
     SRK::Kordan2::Kordan2Device again ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
                                        backendFor (SRK::Kordan2::defaultConf));

@@ -43,7 +43,7 @@ struct LocalUpdate : ::testing::Test
 
     bool exitsWith (Exit e)
     {
-        sorvik::test::pumpUntil ([&] { return ! exits.empty(); }, std::chrono::seconds (2));
+        sorvik::test::pumpUntil ([&] { return ! exits.empty(); });
         return exits == std::vector<Exit>{e};
     }
 

@@ -46,14 +46,14 @@ struct UpdateDialog : sorvik::test::EmulatedServerTest
         return c;
     }
 
-    bool runUntil (UpdateDialogController& c, State s, std::chrono::milliseconds limit = std::chrono::seconds (20))
+    bool runUntil (UpdateDialogController& c, State s, std::chrono::milliseconds limit = sorvik::test::patience)
     {
         return sorvik::test::pumpUntil ([&] { return c.getState() == s; }, limit);
     }
 
     bool exitsWith (Exit e)
     {
-        sorvik::test::pumpUntil ([&] { return ! exits.empty(); }, std::chrono::seconds (2));
+        sorvik::test::pumpUntil ([&] { return ! exits.empty(); });
         return exits == std::vector<Exit>{e};
     }
 

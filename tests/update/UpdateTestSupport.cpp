@@ -50,23 +50,6 @@ namespace
     [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
 } // namespace
 
-bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
-void pumpFor (std::chrono::milliseconds duration)
-{
-    pumpUntil ([] { return false; }, duration);
-}
-
 update::ServerTimeouts quickTimeouts()
 {
     update::ServerTimeouts t;
@@ -79,7 +62,8 @@ update::ServerTimeouts quickTimeouts()
 EmulatedServerTest::EmulatedServerTest()
 {
     update::emulated::publishEmulatedReleases (server);
-    server.setSlowDelay (std::chrono::milliseconds (2000));
+    // A slow answer would come only after the test's patience ended; the server's stop lets it go.
+    server.setSlowDelay (2 * patience);
     folder.getFile().createDirectory();
     update::overrideServerConfig (config());
 }

@@ -4,6 +4,7 @@
 #include "device/Exceptions.h"
 #include "device/SorvikDevice.h"
 #include "device/usb/UsbDescriptors.h"
+#include "helpers/MessageLoop.h"
 #include "update/ServerConfig.h"
 #include "update/UpdateHost.h"
 #include "update/emulated/EmulatedUpdateServer.h"
@@ -17,12 +18,6 @@
 
 namespace sorvik::test
 {
-/** Runs the message loop (the test runs on the message thread) until done() holds or limit passes. */
-bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds (10));
-
-/** Runs the message loop for a while. */
-void pumpFor (std::chrono::milliseconds duration);
-
 /** Time-outs short enough for tests of slow servers. */
 update::ServerTimeouts quickTimeouts();
 

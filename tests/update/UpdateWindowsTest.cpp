@@ -51,7 +51,7 @@ struct UpdateWindows : sorvik::test::EmulatedServerTest
     static bool gone (juce::Component* window)
     {
         juce::Component::SafePointer<juce::Component> w (window);
-        return pumpUntil ([&] { return w == nullptr; }, std::chrono::seconds (5));
+        return pumpUntil ([&] { return w == nullptr; });
     }
 
     sorvik::test::FakeHost host;

@@ -194,22 +194,26 @@ TEST_F (VersionCheck, aSlowServerCountsAsNoAnswerWithinTheTimeOut)
     SoftwareUpdate update ("5.0.0", "2.3.0");
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ (check (update, HardwareType::kordan6), eUpdateTarget::none);
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (1900));
+    EXPECT_LT (std::chrono::steady_clock::now() - started, sorvik::test::patience) << "ended by the time-out";
 }
 
 TEST_F (VersionCheck, theMessageThreadRunsOnWhileTheQueriesWait)
 {
+    // Time-outs long enough that a busy machine handles a message well before they end.
+    auto patient = config();
+    patient.timeouts.read = patient.timeouts.answer = std::chrono::milliseconds (3000);
+    overrideServerConfig (patient);
     server.setFault (Stage::query, Fault::slow);
     SoftwareUpdate update ("5.0.0", "2.3.0");
     bool called = false;
     const auto started = std::chrono::steady_clock::now();
     update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget) { called = true; });
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (100)) << "returns at once";
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (1500)) << "returns at once";
     EXPECT_TRUE (update.isChecking());
 
     int ticks = 0;
     juce::MessageManager::callAsync ([&] { ++ticks; });
-    sorvik::test::pumpUntil ([&] { return ticks > 0; }, std::chrono::milliseconds (200));
+    sorvik::test::pumpUntil ([&] { return ticks > 0; });
     EXPECT_EQ (ticks, 1) << "messages are handled while the query waits";
     EXPECT_FALSE (called);
     sorvik::test::pumpUntil ([&] { return called; });

@@ -45,13 +45,13 @@ struct CallbackGate
         armed = false;
         entered = true;
         changed.notify_all();
-        changed.wait_for (lock, 5s, [this] { return released; });
+        changed.wait_for (lock, sorvik::test::patience, [this] { return released; });
     }
 
     bool waitUntilEntered()
     {
         std::unique_lock lock (mutex);
-        return changed.wait_for (lock, 3s, [this] { return entered; });
+        return changed.wait_for (lock, sorvik::test::patience, [this] { return entered; });
     }
 
     void release()
@@ -105,7 +105,7 @@ TEST (HotplugWatch, teardownWaitsForACallbackThatLibusbIsRunningOnAnotherThread)
             std::uint8_t status[2]{};
             try
             {
-                handle->transfer ({0x80, 0x00, 0, 0, 2}, status, 5000ms);
+                handle->transfer ({0x80, 0x00, 0, 0, 2}, status, 2 * sorvik::test::patience); // the unplug ends it
             }
             catch (const TransferError&)
             {
@@ -133,7 +133,7 @@ TEST (HotplugWatch, teardownWaitsForACallbackThatLibusbIsRunningOnAnotherThread)
     auto teardown = std::async (std::launch::async, [&] { watch.reset(); });
     EXPECT_EQ (teardown.wait_for (300ms), std::future_status::timeout) << "the watch outlives the running callback";
     gate.release();
-    EXPECT_EQ (teardown.wait_for (3s), std::future_status::ready);
+    EXPECT_EQ (teardown.wait_for (sorvik::test::patience), std::future_status::ready);
     teardown.get();
 }
 

@@ -209,12 +209,12 @@ TEST_F (UsbPlatform, hotplugReportsArrivalsAndDeparturesWithTheirIds)
 
     auto k6 = testing_support::makeKordan6();
     host.plugIn (k6);
-    ASSERT_TRUE (waitFor ([&] { return count() == 2; }, 3000ms));
+    ASSERT_TRUE (waitFor ([&] { return count() == 2; }));
     auto app = opened ({sorvikVendorId, 5, "K6SN0001"}, Kordan6::defaultConf);
     app->dfuReset (true);
-    ASSERT_TRUE (waitFor ([&] { return count() == 4; }, 3000ms)) << "left, and came back in update mode";
+    ASSERT_TRUE (waitFor ([&] { return count() == 4; })) << "left, and came back in update mode";
     k6->unplug();
-    ASSERT_TRUE (waitFor ([&] { return count() == 5; }, 3000ms));
+    ASSERT_TRUE (waitFor ([&] { return count() == 5; }));
 
     std::lock_guard lock (mutex);
     const std::vector<std::pair<SorvikDeviceID, bool>> expected{
@@ -315,7 +315,7 @@ TEST_F (UsbPlatform, firmwareDownloadFromApplicationModeAndOneThatFailsAtABlock)
     const auto image = Emulated::firmwareImage ({1, 13, 0}, 4096);
     EXPECT_EQ (backend()->doFWDownload ({sorvikVendorId, 4, "K2SN0001"}, Kordan2::defaultConf, image, progress, false),
                1);
-    ASSERT_TRUE (waitFor ([&] { return k2->attached() && ! k2->inUpdateMode(); }, 3000ms));
+    ASSERT_TRUE (waitFor ([&] { return k2->attached() && ! k2->inUpdateMode(); }));
     EXPECT_EQ (k2->firmware(), (usb::FirmwareVersion{1, 13, 0}));
 
     auto k6 = testing_support::makeKordan6 ("K6SN0009", true);
@@ -353,7 +353,7 @@ TEST_F (UsbPlatform, deviceManagerRefreshFollowsTheBus)
     auto& device = dynamic_cast<Kordan2::Kordan2Device&> (*first);
     device.postCommand (Kordan2::APIv1::Command::switchToDeviceMode1);
     device.tick (false);
-    ASSERT_TRUE (waitFor ([&] { return k2->attached() && k2->deviceMode() == 1; }, 3000ms));
+    ASSERT_TRUE (waitFor ([&] { return k2->attached() && k2->deviceMode() == 1; }));
     ASSERT_TRUE (waitFor ([&] { return backend()->detect (anyConf).size() == 1; }));
     manager.refresh (devices, added, removed);
     ASSERT_EQ (removed.size(), 1u);

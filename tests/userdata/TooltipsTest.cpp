@@ -4,11 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace sorvik::tooltips
 {
 namespace
 {
     using Texts = std::map<std::uint32_t, juce::String>;
+
+    /** The processor time this thread has used, in milliseconds: a busy machine does not stretch it. */
+    double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double> (t.tv_sec) * 1000.0 + static_cast<double> (t.tv_nsec) / 1.0e6;
+    }
 
     struct ParseCase
     {
@@ -48,14 +58,14 @@ TEST (Tooltips, ParsesEntriesAndSkipsMalformedLines)
 TEST (Tooltips, ReadsAFileInTimeThatGrowsWithItsLengthNotItsSquare)
 {
     // A guard against quadratic reading, with a wide margin: a linear reader takes a few hundredths
-    // of a second here, a quadratic one half a minute.
+    // of a second of processor time here, a quadratic one half a minute.
     std::string file;
     for (int n = 1; n <= 16000; ++n)
         file += std::to_string (n) + "=\"Tooltip " + std::to_string (n) + ": Verst\xc3\xa4rkung des Eingangs\"\n";
     const auto text = juce::String::fromUTF8 (file.data(), static_cast<int> (file.size()));
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto started = threadCpuMs();
     const auto texts = parseTooltipText (text);
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    const auto elapsed = threadCpuMs() - started;
     EXPECT_EQ (texts.size(), 16000u);
     EXPECT_EQ (texts.at (16000), juce::String::fromUTF8 ("Tooltip 16000: Verst\xc3\xa4rkung des Eingangs"));
     EXPECT_LT (elapsed, 2000.0);

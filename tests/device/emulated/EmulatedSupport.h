@@ -8,6 +8,7 @@
 #include "device/emulated/Kordan6Interface.h"
 #include "device/kordan6/Kordan6Device.h"
 #include "device/usb/UsbDescriptors.h"
+#include "helpers/Patience.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,9 +19,8 @@
 
 namespace testing_support
 {
-/** Waits up to two seconds for a condition that another thread makes true. */
-inline bool waitFor (const std::function<bool()>& condition,
-                     std::chrono::milliseconds limit = std::chrono::milliseconds (2000))
+/** Waits for a condition that another thread makes true, for as long as the limit allows. */
+inline bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit = sorvik::test::patience)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (! condition())

@@ -26,7 +26,12 @@ struct MeasurementLaunches : Kordan2Rig
         return root != nullptr ? &root->getContent() : nullptr;
     }
 
-    /** The popup content of a slot, its clocks the rig's from the counter's present on (it started earlier). */
+    /**
+        The popup content of a slot, its clocks the rig's. A popup starts its measurement
+        on the real clock when it is bound, however long before this a loaded machine made
+        that; a started run and its countdown start again on the rig's clock, so that the
+        rig's time counts from their start.
+    */
     template <typename Window>
     MeasurementPopupContent* popup (OwnerSafePointer<Window>& slot)
     {
@@ -35,6 +40,11 @@ struct MeasurementLaunches : Kordan2Rig
         {
             syncNow();
             takeTime (content->run, content->getCountdown());
+            if (content->run.isMeasuring())
+            {
+                content->run.start();
+                content->getCountdown().start();
+            }
         }
         return content;
     }
@@ -213,11 +223,16 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
 
     page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
     ASSERT_NE (windows().autoGainWindow.get(), nullptr);
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    // The interface's time runs with the real time, however slowly this loop turns: its
+    // measurement of five seconds outlasts the popup's first polls, which it skips, by far.
+    auto last = juce::Time::getMillisecondCounter();
+    const auto end = last + static_cast<juce::uint32> (sorvik::test::patience.count());
     while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
     {
-        clock.advance (std::chrono::milliseconds (40)); // the interface's time runs about four times as fast
-        juce::dispatchNextMessageOnSystemQueue (true);
+        const auto present = juce::Time::getMillisecondCounter();
+        clock.advance (std::chrono::milliseconds (present - last));
+        last = present;
+        pumpMessages();
         juce::Thread::sleep (10);
     }
     EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "the measurement ended";

@@ -215,20 +215,27 @@ TEST_F (Calibrations, withTheDeviceThreadRunningEachStartReachesTheInterfaceExac
     openWizard (1);
     frame->switchToView (P::SoundTest);
 
-    // The page's timer pulls the tree on the message thread while the device thread ticks.
-    const auto runFor = [this] (int ms)
+    // The page's timer pulls the tree on the message thread while the device thread ticks,
+    // for a while or until a condition holds.
+    using std::chrono::milliseconds;
+    const auto pull = [this] (milliseconds limit, const std::function<bool()>& until)
     {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-        while (juce::Time::getMillisecondCounter() < end)
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (! until() && std::chrono::steady_clock::now() < end)
         {
             page->getTreeData().update();
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            std::this_thread::sleep_for (milliseconds (5));
         }
     };
-    runFor (200);
+    const auto calibrations = [this] { return iface->receivedCalibrations().size(); };
+    // The sound test has muted its input, and the page shows it, before the user clicks Start.
+    pull (sorvik::test::patience,
+          [&] { return muted (1) && static_cast<bool> (value (1, Path (id::Mute, true)).getValue()); });
     const auto input1Before = iface->settings();
     shown<AutoSetupCalibrationPanel>()->onStartMeasureButtonClicked();
-    runFor (300);
+    pull (sorvik::test::patience, [&] { return calibrations() >= 1 && ! muted (1); });
+    const auto never = [] { return false; };
+    pull (milliseconds (300), never); // a second send would arrive meanwhile
     EXPECT_EQ (iface->receivedCalibrations(), (std::vector<Received>{{1, C::gainCalibration}}));
     EXPECT_FALSE (muted (1)) << "Start's writes reach the interface";
     EXPECT_EQ (iface->settings().gen.in_volumes[0], input1Before.gen.in_volumes[0]) << "input 1 untouched";
@@ -236,7 +243,8 @@ TEST_F (Calibrations, withTheDeviceThreadRunningEachStartReachesTheInterfaceExac
 
     frame->switchToView (P::AmbientNoiseTest);
     shown<AutoSetupCalibrationPanel>()->onStartMeasureButtonClicked();
-    runFor (300);
+    pull (sorvik::test::patience, [&] { return calibrations() >= 2; });
+    pull (milliseconds (300), never);
     EXPECT_EQ (iface->receivedCalibrations(),
                (std::vector<Received>{{1, C::gainCalibration}, {1, C::noiseCalibration}}));
 }

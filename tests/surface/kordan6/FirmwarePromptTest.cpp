@@ -271,7 +271,7 @@ namespace
             << "the installation window is open";
         // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
         auto& content = window->getContent();
-        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, std::chrono::seconds (30)));
+        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
         EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));

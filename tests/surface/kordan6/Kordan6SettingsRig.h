@@ -1,15 +1,16 @@
 #pragma once
 
 #include "app/AppTestSupport.h"
-#include "userdata/UserSettings.h"
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/MessageLoop.h"
 #include "helpers/UpdateWindows.h"
-#include "ui/DeviceRoot.h"
 #include "surface/UpdateActions.h"
 #include "tree/Kordan6Rig.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
 #include "ui/LookAndFeel.h"
 #include "ui/UiTest.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,6 @@
 
 namespace sorvik::test
 {
-/** Runs the message loop (the test runs on the message thread) until done() holds or the limit passes. */
-inline bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds (5))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    }
-    return true;
-}
-
-inline void pumpFor (std::chrono::milliseconds duration)
-{
-    pumpUntil ([] { return false; }, duration);
-}
-
 /**
     What the settings window, the prompt and the tour need of the Kordan 6 page, without
     the page: the identity Main, the tree over a device, the update-busy flag and a device

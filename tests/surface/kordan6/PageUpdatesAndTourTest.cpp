@@ -189,7 +189,7 @@ namespace
         ASSERT_FALSE (settings.onboardingCheckBox.getToggleState());
 
         settings.onboardingCheckBox.triggerClick();
-        pumpUntil ([&] { return page->getSettingsWindow() == nullptr; }, std::chrono::seconds (2));
+        pumpUntil ([&] { return page->getSettingsWindow() == nullptr; });
         EXPECT_EQ (page->getSettingsWindow(), nullptr);
         EXPECT_TRUE (general().getBoolValue (settings::k_onboardingDidNotRunYet, false));
         EXPECT_TRUE (page->getOnboarding().onboardingTitleLabel.isVisible()) << "the welcome stage";
@@ -242,7 +242,7 @@ namespace
             << "the installation window is open";
         // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
         auto& content = window->getContent();
-        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }, std::chrono::seconds (30)));
+        ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
         EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
         EXPECT_FALSE (page->isPolling()) << "the page stays stopped until the program starts again";
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../UiTest.h"
+#include "helpers/MessageLoop.h"
 #include "tree/Binding.h"
 #include "tree/PropertyBinder.h"
 #include "tree/TreeSupport.h"
@@ -10,36 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
-namespace juce
-{
-// Defined by the framework's Linux message loop; declared here so tests can run the loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace sorvik::test
 {
-/** Runs the message loop until done() holds or the time is up; true when it holds. */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 2000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-    {
-        if (done())
-            return true;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return done();
-}
-
-/** Runs whatever the message loop holds at the moment. */
-inline void pumpMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 /** A page of controls: a component identity at a group of the tree, as a screen would be. */
 class Page : public juce::Component, public ref::ComponentIdentity<ref::Identity>
 {
