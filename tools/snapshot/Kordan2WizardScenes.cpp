@@ -1,21 +1,17 @@
 // The Kordan 2 setup wizard: every page (the summary for each kind of setup), the
 // measurement pages idle, measuring and failed, and the strips' measurement popups.
 
-#include "Scene.h"
+#include "WizardScene.h"
 
 #include "device/DeviceConfigurations.h"
-#include "device/SorvikDeviceUSBBackend.h"
-#include "device/emulated/EmulatedBus.h"
 #include "device/emulated/Kordan2Interface.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
 #include "surface/kordan2/wizard/MeasurementPopups.h"
 #include "surface/wizard/Notice.h"
-#include "tree/Binding.h"
 #include "tree/Identifiers.h"
 #include "tree/kordan2/Kordan2Tree.h"
-#include "ui/ComponentIdentity.h"
 
 namespace tonvane::snapshot
 {
@@ -28,31 +24,17 @@ namespace
     using Type = AutoSetupType;
     using Outcome = SRK::Emulated::Kordan2Interface::MeasurementOutcome;
 
-    /** An identity placed in the scene: the page at Main, the inputs caption, a strip. */
-    class Place : public juce::Component, public ref::ComponentIdentity<ref::Identity>
-    {
-    public:
-        using ComponentIdentity::ComponentIdentity;
-    };
-
     /**
-        A Kordan 2 page as far as the wizard needs one: an emulated interface with some of
-        its settings made, a device over it and the tree, and the identities the wizard and
-        the popups are built under. The scene shows what is added to it.
+        A Kordan 2 page as far as the wizard needs one, with some of its settings made, and
+        the places the wizard and the popups are built under: the page at Main, the inputs
+        caption, the microphone strip. The scene shows what is added to it.
     */
-    class Kordan2Scene : public juce::Component, public DeviceRoot
+    class Kordan2Scene : public WizardScene<SRK::Emulated::Kordan2Interface, SRK::Kordan2::Kordan2Device>
     {
     public:
         Kordan2Scene()
+            : WizardScene (SRK::Kordan2::defaultConf, tree::buildKordan2Tree)
         {
-            bus->plugIn (iface);
-            auto backend = std::make_unique<SRK::SorvikDeviceUSBBackend> (bus);
-            const auto found = backend->enumerate (SRK::Kordan2::defaultConf);
-            device = std::make_unique<SRK::Kordan2::Kordan2Device> (found.front(), SRK::Kordan2::defaultConf,
-                                                                    std::move (backend));
-            device->open (false);
-            data.root = tree::buildKordan2Tree (device.get());
-
             // A microphone set up as the wizard would: +48V, Warm, denoise and peakward on, 42 dB.
             set (id::Microphone, id::PhantomPower, true);
             set (id::Microphone, id::WarmPreampType, true);
@@ -70,13 +52,7 @@ namespace
             main.addAndMakeVisible (microphone);
         }
 
-        ~Kordan2Scene() override
-        {
-            shown.reset();
-            data.root.reset();
-        }
-
-        tree::TreeData& getTreeData() const override { return data; }
+        ~Kordan2Scene() override { shown.reset(); }
 
         /**
             Lets a measurement started now run on the interface, which ends it the given way:
@@ -87,10 +63,7 @@ namespace
                              CountdownBase& countdown, juce::Timer& poller, const std::function<void()>& start)
         {
             iface->setMeasurementOutcome (outcome);
-            const auto startTime = std::chrono::steady_clock::now();
-            iface->setClock ([this, startTime] { return startTime + std::chrono::milliseconds (now); });
-            run.clock = [this] { return now; };
-            countdown.clock = [this] { return now; };
+            takeTime (run, countdown);
             start();
             for (int period = 1; period < 3000 && run.isMeasuring(); ++period)
             {
@@ -126,12 +99,7 @@ namespace
             tree::findProperty (data.root.get(), ref::Path ({id::Main, group, name}, false))->getValueObject() = value;
         }
 
-        std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-        std::shared_ptr<SRK::Emulated::Kordan2Interface> iface = std::make_shared<SRK::Emulated::Kordan2Interface>();
-        std::unique_ptr<SRK::Kordan2::Kordan2Device> device;
-        mutable tree::TreeData data;
         std::unique_ptr<juce::Component> shown;
-        juce::uint32 now = 0;
     };
 
     /** A countdown frozen at ms after its start (the clock stands still there). */
@@ -259,13 +227,7 @@ namespace
          Page::Confirmation},
     };
 
-    const std::vector<SceneRegistration> pageScenes = []
-    {
-        std::vector<SceneRegistration> all;
-        for (const auto& p : pages)
-            all.emplace_back (p.name, p.description, [p] { return wizardAt (p.type, p.page); });
-        return all;
-    }();
+    const auto pageScenes = pageScenesOf (pages, [] (const PageScene& p) { return wizardAt (p.type, p.page); });
 
     const SceneRegistration soundTestMeasuring{
         "k2wizard_sound_test_measuring", "the sound test 7 s into its countdown, Start dimmed",

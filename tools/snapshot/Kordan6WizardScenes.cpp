@@ -1,18 +1,14 @@
 // The Kordan 6 setup wizard: every page (the summary of both paths), and the calibration
 // pages idle, calibrating and after each way a calibration can fail.
 
-#include "Scene.h"
+#include "WizardScene.h"
 
-#include "device/SorvikDeviceUSBBackend.h"
-#include "device/emulated/EmulatedBus.h"
 #include "device/emulated/Kordan6Interface.h"
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
 #include "surface/kordan6/wizard/AutoSetupCalibrationPanels.h"
-#include "tree/Binding.h"
 #include "tree/Identifiers.h"
 #include "tree/kordan6/Kordan6Tree.h"
-#include "ui/ComponentIdentity.h"
 
 namespace tonvane::snapshot
 {
@@ -25,30 +21,17 @@ namespace
     using Interface = SRK::Emulated::Kordan6Interface;
     using Outcome = Interface::CalibrationOutcome;
 
-    class Place : public juce::Component, public ref::ComponentIdentity<ref::Identity>
-    {
-    public:
-        using ComponentIdentity::ComponentIdentity;
-    };
-
     /**
-        A Kordan 6 page as far as the wizard needs one: an emulated interface with input 1
-        set up as a wizard would leave it, a device over it and the tree, and the input
-        strip the wizard is built under. The scene shows the wizard.
+        A Kordan 6 page as far as the wizard needs one, with input 1 set up as a wizard
+        would leave it, and the input strip the wizard is built under. The scene shows the
+        wizard.
     */
-    class Kordan6Scene : public juce::Component, public DeviceRoot
+    class Kordan6Scene : public WizardScene<Interface, SRK::Kordan6::Kordan6Device>
     {
     public:
         Kordan6Scene()
+            : WizardScene (SRK::SorvikDeviceConf{{{SRK::Emulated::defaultVendorId, 5}}}, tree::buildKordan6Tree)
         {
-            bus->plugIn (iface);
-            const SRK::SorvikDeviceConf conf{{{SRK::Emulated::defaultVendorId, 5}}};
-            auto backend = std::make_unique<SRK::SorvikDeviceUSBBackend> (bus);
-            const auto found = backend->enumerate (conf);
-            device = std::make_unique<SRK::Kordan6::Kordan6Device> (found.front(), conf, std::move (backend));
-            device->open (false);
-            data.root = tree::buildKordan6Tree (device.get());
-
             // A condenser microphone with the low-cut and the compressor on, at 42 dB.
             set (id::PhantomPower, true);
             set (id::HighPassFilter, true);
@@ -61,13 +44,7 @@ namespace
             main.addAndMakeVisible (input1);
         }
 
-        ~Kordan6Scene() override
-        {
-            wizard.reset();
-            data.root.reset();
-        }
-
-        tree::TreeData& getTreeData() const override { return data; }
+        ~Kordan6Scene() override { wizard.reset(); }
 
         /** The wizard of input 1 on the page, as a walk of the path would have come to it. */
         AutoSetupBaseComponent& showWizard (bool advanced, int page)
@@ -95,10 +72,7 @@ namespace
             tick();
             auto* page = dynamic_cast<AutoSetupCalibrationPanel*> (wizard->getCurrentPanel());
             iface->setCalibrationOutcome (outcome);
-            const auto startTime = std::chrono::steady_clock::now();
-            iface->setClock ([this, startTime] { return startTime + std::chrono::milliseconds (now); });
-            page->run.clock = [this] { return now; };
-            page->getCountdown().clock = [this] { return now; };
+            takeTime (page->run, page->getCountdown());
             page->onStartMeasureButtonClicked();
             for (int t = 0; t < ms && wizard->getCurrentPanel() == page; t += 20)
             {
@@ -130,12 +104,7 @@ namespace
             data.root->pullValues();
         }
 
-        std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-        std::shared_ptr<Interface> iface = std::make_shared<Interface>();
-        std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
-        mutable tree::TreeData data;
         std::unique_ptr<AutoSetupBaseComponent> wizard;
-        juce::uint32 now = 0;
     };
 
     std::unique_ptr<juce::Component> wizardAt (bool advanced, int page)
@@ -177,13 +146,7 @@ namespace
          Page::Confirmation},
     };
 
-    const std::vector<SceneRegistration> pageScenes = []
-    {
-        std::vector<SceneRegistration> all;
-        for (const auto& p : pages)
-            all.emplace_back (p.name, p.description, [p] { return wizardAt (p.advanced, p.page); });
-        return all;
-    }();
+    const auto pageScenes = pageScenesOf (pages, [] (const PageScene& p) { return wizardAt (p.advanced, p.page); });
 
     const SceneRegistration soundTestCalibrating{"k6wizard_sound_test_calibrating",
                                                  "the sound test 6 s into its countdown, Start dimmed",
