@@ -2,11 +2,7 @@
 // device's exchange, the page's timer (queued writes, the tree's refresh, the listeners),
 // and the paint of what the page asked to repaint, as the window's peer would paint it.
 
-#include "device/DeviceConfigurations.h"
-#include "device/SorvikDeviceUSBBackend.h"
-#include "device/emulated/EmulatedBus.h"
-#include "device/emulated/Kordan6Interface.h"
-#include "device/kordan6/Kordan6Device.h"
+#include "device/emulated/EmulatedSupport.h"
 #include "surface/kordan6/Kordan6Component.h"
 #include "ui/LookAndFeel.h"
 
@@ -28,18 +24,11 @@ struct RepaintRegion : juce::CachedComponentImage
     juce::RectangleList<int> region;
 };
 
-struct PageRig
+struct PageRig : testing_support::OpenedKordan6
 {
     PageRig()
     {
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        bus->plugIn (iface);
-        SRK::SorvikDeviceUSBBackend (bus).enumerate (SRK::Kordan6::defaultConf);
-        const auto id = iface->identity();
-        device = std::make_unique<SRK::Kordan6::Kordan6Device> (
-            SRK::SorvikDeviceID{id.vendorId, id.productId, id.serial}, SRK::Kordan6::defaultConf,
-            std::make_unique<SRK::SorvikDeviceUSBBackend> (bus));
-        device->open (false);
         page = std::make_unique<Kordan6Component> (device.get(), true);
         page->StopProcessing();  // the benchmark runs the cycles itself
         page->setVisible (true); // a hidden component passes no repaints on
@@ -84,9 +73,6 @@ struct PageRig
     }
 
     sorvik::TNLookAndFeel lookAndFeel;
-    std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-    std::shared_ptr<SRK::Emulated::Kordan6Interface> iface = std::make_shared<SRK::Emulated::Kordan6Interface>();
-    std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
     std::unique_ptr<Kordan6Component> page;
     RepaintRegion* region = nullptr;
     juce::Image frame;

@@ -46,6 +46,14 @@ inline std::shared_ptr<SRK::Emulated::Kordan2Interface> makeKordan2 (const std::
     return i;
 }
 
+/** An emulated Kordan 6 of the options that re-enumerates within a few milliseconds. */
+inline std::shared_ptr<SRK::Emulated::Kordan6Interface> makeKordan6 (const SRK::Emulated::Kordan6Interface::Options& o)
+{
+    auto i = std::make_shared<SRK::Emulated::Kordan6Interface> (o);
+    i->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (50)};
+    return i;
+}
+
 /** An emulated Kordan 6 that re-enumerates within a few milliseconds. */
 inline std::shared_ptr<SRK::Emulated::Kordan6Interface> makeKordan6 (const std::string& serialBase = "K6SN0001",
                                                                      bool updateMode = false)
@@ -53,16 +61,18 @@ inline std::shared_ptr<SRK::Emulated::Kordan6Interface> makeKordan6 (const std::
     SRK::Emulated::Kordan6Interface::Options o;
     o.serialBase = serialBase;
     o.updateMode = updateMode;
-    auto i = std::make_shared<SRK::Emulated::Kordan6Interface> (o);
-    i->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (50)};
-    return i;
+    return makeKordan6 (o);
 }
 
-/** An emulated Kordan 6 alone on a bus of its own, and its device object opened as a page gets it. */
+/**
+    An emulated Kordan 6 alone on a bus of its own, and its device object opened as a page
+    gets it; allowDfu as the main component opens it, so that one in update mode opens too.
+*/
 struct OpenedKordan6
 {
     explicit OpenedKordan6 (
-        std::shared_ptr<SRK::Emulated::Kordan6Interface> i = std::make_shared<SRK::Emulated::Kordan6Interface>())
+        std::shared_ptr<SRK::Emulated::Kordan6Interface> i = std::make_shared<SRK::Emulated::Kordan6Interface>(),
+        bool allowDfu = false)
         : iface (std::move (i))
     {
         bus->plugIn (iface);
@@ -71,7 +81,7 @@ struct OpenedKordan6
         device = std::make_unique<SRK::Kordan6::Kordan6Device> (
             SRK::SorvikDeviceID{id.vendorId, id.productId, id.serial}, SRK::Kordan6::defaultConf,
             std::make_unique<SRK::SorvikDeviceUSBBackend> (bus));
-        device->open (false);
+        device->open (allowDfu);
     }
 
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();

@@ -17,27 +17,15 @@
 namespace sorvik::test
 {
 /** An emulated Kordan 6 on a bus of its own, and its device object opened as the main component opens it. */
-struct EmulatedKordan6
+struct EmulatedKordan6 : testing_support::OpenedKordan6
 {
-    explicit EmulatedKordan6 (SRK::Emulated::Kordan6Interface::Options options = {})
-        : iface (std::make_shared<SRK::Emulated::Kordan6Interface> (options))
+    explicit EmulatedKordan6 (const SRK::Emulated::Kordan6Interface::Options& options = {})
+        : OpenedKordan6 (testing_support::makeKordan6 (options), true)
     {
-        iface->timing = {std::chrono::milliseconds (5), std::chrono::milliseconds (50)};
-        bus->plugIn (iface);
-        SRK::SorvikDeviceUSBBackend (bus).enumerate (SRK::Kordan6::defaultConf);
-        const auto id = iface->identity();
-        device = std::make_unique<SRK::Kordan6::Kordan6Device> (
-            SRK::SorvikDeviceID{id.vendorId, id.productId, id.serial}, SRK::Kordan6::defaultConf,
-            std::make_unique<SRK::SorvikDeviceUSBBackend> (bus));
-        device->open (true);
     }
 
     /** What the main component passes: the interface is not in its update mode. */
     bool usable() const { return device->deviceInfo() && ! device->deviceInfo()->inDFU; }
-
-    std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
-    std::shared_ptr<SRK::Emulated::Kordan6Interface> iface;
-    std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
 };
 
 /** The first component below root (depth first) of class T for which the predicate holds, or null. */
