@@ -75,7 +75,8 @@ private:
                 if (stopRequested)
                     break;
             }
-            report (w->wait (std::chrono::milliseconds (250)));
+            // Sleeps until the bus reports something or stop() interrupts it: nothing polls.
+            report (w->wait (HotplugWatch::untilEvent));
         }
 
         std::lock_guard lock (mutex);

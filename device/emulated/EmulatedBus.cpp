@@ -78,7 +78,11 @@ public:
     std::vector<HotplugEvent> wait (std::chrono::milliseconds timeout) override
     {
         std::unique_lock lock (mutex);
-        wake.wait_for (lock, timeout, [this] { return ! events.empty() || interrupted; });
+        const auto ready = [this] { return ! events.empty() || interrupted; };
+        if (timeout < std::chrono::milliseconds (0))
+            wake.wait (lock, ready);
+        else
+            wake.wait_for (lock, timeout, ready);
         interrupted = false;
         return std::exchange (events, {});
     }

@@ -152,16 +152,21 @@ namespace
 
         std::vector<HotplugEvent> wait (std::chrono::milliseconds timeout) override
         {
-            if (! interrupted.exchange (false) && timeout.count() > 0 && pending() == 0)
+            if (interrupted.exchange (false) || timeout.count() == 0 || pending() > 0)
+            {
+                timeval zero{0, 0};
+                libusb_handle_events_timeout_completed (context, &zero, nullptr);
+            }
+            else if (timeout < std::chrono::milliseconds (0))
+            {
+                // libusb's own limit (a minute) ends a wait that nothing ended before.
+                libusb_handle_events_completed (context, nullptr);
+            }
+            else
             {
                 timeval tv{static_cast<time_t> (timeout.count() / 1000),
                            static_cast<suseconds_t> (timeout.count() % 1000 * 1000)};
                 libusb_handle_events_timeout_completed (context, &tv, nullptr);
-            }
-            else
-            {
-                timeval zero{0, 0};
-                libusb_handle_events_timeout_completed (context, &zero, nullptr);
             }
 
             std::vector<std::pair<libusb_device*, bool>> taken;

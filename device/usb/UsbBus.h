@@ -45,9 +45,13 @@ class HotplugWatch
 public:
     virtual ~HotplugWatch() = default;
 
+    /** For wait(): no time limit, only an event or interrupt() ends the wait. */
+    static constexpr std::chrono::milliseconds untilEvent{-1};
+
     /**
-        Waits up to timeout for events and returns them. The first call also returns an
-        arrival for every device that was attached when the watch was made.
+        Waits up to timeout (untilEvent: as long as it takes) for events and returns them.
+        The first call also returns an arrival for every device that was attached when the
+        watch was made. A wait may also end without events.
     */
     virtual std::vector<HotplugEvent> wait (std::chrono::milliseconds timeout) = 0;
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 
 namespace
@@ -228,6 +229,29 @@ TEST_F (UsbPlatform, hotplugReportsArrivalsAndDeparturesWithTheirIds)
         EXPECT_EQ (events[i].first.serial, expected[i].first.serial) << i;
         EXPECT_EQ (events[i].second, expected[i].second) << i;
     }
+}
+
+TEST_F (UsbPlatform, aWatchWithoutTimeLimitSleepsUntilAnArrivalOrAnInterrupt)
+{
+    auto watch = bus->watch();
+    EXPECT_TRUE (watch->wait (0ms).empty());
+
+    // The detector waits this way: nothing but an event or a stop may end its sleep.
+    auto waiting = std::async (std::launch::async,
+                               [&]
+                               {
+                                   for (;;)
+                                       if (auto events = watch->wait (HotplugWatch::untilEvent); ! events.empty())
+                                           return events;
+                               });
+    host.plugIn (testing_support::makeKordan2());
+    ASSERT_EQ (waiting.wait_for (10s), std::future_status::ready) << "the arrival ended the wait";
+    EXPECT_TRUE (waiting.get().front().arrived);
+
+    auto interrupted = std::async (std::launch::async, [&] { return watch->wait (HotplugWatch::untilEvent); });
+    watch->interrupt();
+    ASSERT_EQ (interrupted.wait_for (10s), std::future_status::ready) << "the interrupt ended the wait";
+    EXPECT_TRUE (interrupted.get().empty());
 }
 
 TEST_F (UsbPlatform, anInterfaceThatVanishesMidRequestFailsTheRequestAndLeavesTheBus)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace
 {
 using namespace SRK;
@@ -240,6 +242,24 @@ TEST (EmulatedUsb, shortAnswersLatencyAndOneShotFaults)
     const auto started = std::chrono::steady_clock::now();
     h->transfer ({0xA1, 0x03, 0x0100, 0x3301, 128}, buffer, 500ms);
     EXPECT_GE (std::chrono::steady_clock::now() - started, 30ms);
+}
+
+TEST (EmulatedUsb, aWatchWithoutTimeLimitSleepsUntilAnEventOrAnInterrupt)
+{
+    Emulated::EmulatedBus bus;
+    auto watch = bus.watch();
+    EXPECT_TRUE (watch->wait (0ms).empty());
+
+    auto waiting = std::async (std::launch::async, [&] { return watch->wait (HotplugWatch::untilEvent); });
+    EXPECT_EQ (waiting.wait_for (50ms), std::future_status::timeout) << "no time limit ran out";
+    bus.plugIn (std::make_shared<Kordan2Interface>());
+    ASSERT_EQ (waiting.wait_for (10s), std::future_status::ready);
+    EXPECT_EQ (waiting.get().size(), 1u);
+
+    auto interrupted = std::async (std::launch::async, [&] { return watch->wait (HotplugWatch::untilEvent); });
+    watch->interrupt();
+    ASSERT_EQ (interrupted.wait_for (10s), std::future_status::ready);
+    EXPECT_TRUE (interrupted.get().empty());
 }
 
 TEST (EmulatedUsb, unplugAndPlugBackInMakeANewAttachment)

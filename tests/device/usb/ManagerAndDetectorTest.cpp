@@ -317,9 +317,9 @@ TEST_F (Detector, aBusThatCanNotReportEventsEndsTheSetUpWithoutHanging)
 
 TEST_F (Detector, stopsAtOnceWhenDestroyedRightAfterStarting)
 {
-    // A detector that missed the interrupt would sit out its poll (a quarter second)
-    // on every stop; twenty stops then take seconds, where a working one takes a few
-    // milliseconds each even on a loaded machine under a sanitizer.
+    // The detector sleeps until an event or its stop: one that missed the interrupt would
+    // never end. Twenty stops take a few milliseconds each even on a loaded machine under
+    // a sanitizer.
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)
         start (anyConf).reset();
