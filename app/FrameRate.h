@@ -13,27 +13,17 @@ namespace sorvik::frameRate
 */
 constexpr double fallbackHz = 50.0;
 
-/**
-    The rate of the windows' own frame timers where the program's frames draw the windows
-    (see FrameTimer::framesDrawWindows): they only stand in for the frames when no frame
-    timer runs, which the main window's watch prevents while it is open. Each such timer
-    wakes the framework's timer thread three times and the message thread once.
-*/
-constexpr double backstopHz = 1.0;
-
 /** Gives each display without a refresh rate the given one; returns how many it changed. */
 int fillUnknownRefreshRates (juce::Array<juce::Displays::Display>& displays, double hz = fallbackHz);
 
-/** Gives every display the given rate, reported or not; returns how many it changed. */
-int setRefreshRates (juce::Array<juce::Displays::Display>& displays, double hz);
-
 /**
-    Sets the desktop's displays as this platform's windows want them: every display at
-    the backstop where the frames draw the windows, else the displays without a rate at
+    Sets up how this platform's windows are drawn: where the program's frames draw them
+    (see FrameTimer::framesDrawWindows), the frames watch every window from now on and
+    the windows' own frame timers never run; elsewhere the displays without a rate get
     the fallback. A window reads the rate when it is created and when its bounds change,
-    so call this before the first window opens, and again when the framework may have
-    read its displays afresh (after a change of the global scale or of the desktop's
-    settings). Returns how many displays it changed.
+    so call this before the windows open, and again when the framework may have read its
+    displays afresh (after a change of the global scale or of the desktop's settings).
+    Returns how many displays got the fallback.
 */
 int applyWindowFrameRates();
 } // namespace sorvik::frameRate

@@ -3,7 +3,6 @@
 #include "app/EmulationWindow.h"
 #include "app/FrameRate.h"
 #include "app/SorvikTray.h"
-#include "app/TimerThread.h"
 #include "userdata/Platform.h"
 #include "userdata/SharedConstants.h"
 
@@ -31,7 +30,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
 {
     // Before anything translates a text: every text built from here on follows the user's language.
     loadTranslations (platform::systemLanguageCode());
-    // Before the first window opens: each window takes its frame rate when it is created.
+    // Before the next windows open: each window takes its frame rate when it is created.
     frameRate::applyWindowFrameRates();
 
     if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
@@ -53,9 +52,6 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     constrainer->applyLimits (limits);
     setConstrainer (constrainer.get());
 
-    // The watch runs for as long as the window is open, and with it the program's frames:
-    // where they draw the windows, the windows' own frame timers are only a backstop.
-    startTimer (500);
     setVisible (true);
     juce::Process::makeForegroundProcess();
 
@@ -64,7 +60,10 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
 
     createTrayIfPossible();
     if (tray == nullptr)
+    {
         spdlog::info ("This desktop has no system tray: closing the window quits Tonvane.");
+        startTimer (5000); // a tray that appears later is taken within five seconds
+    }
 }
 
 MainWindow::~MainWindow()
@@ -123,34 +122,43 @@ void MainWindow::UpdateConstrainer (int width, int height)
 
 void MainWindow::timerCallback()
 {
-    // The framework reads its displays afresh when the desktop's scale or settings change;
-    // the windows take the rate again when their bounds next change.
+    createTrayIfPossible();
+    if (tray != nullptr)
+        stopTimer();
+}
+
+void MainWindow::parentSizeChanged()
+{
+    // The framework read its displays afresh: the windows take their frame rate again.
     frameRate::applyWindowFrameRates();
+    watchMonitor();
+}
 
-    // The framework starts its timer thread after the first timer, from the message loop.
-    if (timerThreadLooks > 0 && (timerThread::runAsBatchThread() || --timerThreadLooks == 0))
-        timerThreadLooks = 0;
+void MainWindow::broughtToFront()
+{
+    watchMonitor(); // a change seen while minimised is applied now
+}
 
-    if (tray == nullptr && --ticksUntilTrayCheck <= 0)
-    {
-        ticksUntilTrayCheck = 10; // a tray that appears later is taken within five seconds
-        createTrayIfPossible();
-    }
-
+void MainWindow::watchMonitor()
+{
     const auto area = monitorArea();
     const bool minimised = isOnDesktop() && isMinimised();
     switch (monitorWatch.tick (minimised, area.getWidth(), area.getHeight()))
     {
         case MonitorWatch::Step::nothing: break;
         case MonitorWatch::Step::applySoon:
-            startTimer (1000);
+            juce::Timer::callAfterDelay (1000,
+                                         [safe = juce::Component::SafePointer<MainWindow> (this)]
+                                         {
+                                             if (auto* window = safe.getComponent())
+                                                 window->watchMonitor();
+                                         });
             break;
         case MonitorWatch::Step::apply:
             determineUILimits();
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
             setSize (limits.width, limits.height);
-            startTimer (500);
             break;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "app/MainComponent.h"
 #include "app/WindowLimits.h"
-#include "ui/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,13 +22,17 @@ class SorvikTray;
     back); where the desktop has no tray to hold one, the close button quits, so that
     the program is never left running out of reach.
 */
-class MainWindow : public juce::DocumentWindow, private FrameTimer
+class MainWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
     MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options = {});
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    /** The displays changed: the monitor's size may have. */
+    void parentSizeChanged() override;
+    /** Shown again (also after being minimised). */
+    void broughtToFront() override;
 
     /** Computes the limits for the main component's current size on the window's monitor. */
     void determineUILimits();
@@ -59,8 +62,11 @@ public:
     std::function<void()> quitProgram = [] { juce::JUCEApplicationBase::quit(); };
 
 private:
+    /** Looks for a tray that appeared, while there is none. */
     void timerCallback() override;
     void createTrayIfPossible();
+    /** Follows a change of the monitor's size, a second after it was first seen. */
+    void watchMonitor();
 
     MainComponent* mainComponent = nullptr; // owned as the window's content
     std::unique_ptr<SorvikTray> tray;
@@ -68,8 +74,6 @@ private:
     std::unique_ptr<SorvikCustomConstrainer> constrainer;
     WindowLimits limits;
     MonitorWatch monitorWatch;
-    int ticksUntilTrayCheck = 0;
-    int timerThreadLooks = 4; // until the framework's timer thread is found and made a batch thread
     bool quitAfterInstall = false;
     bool askingToQuit = false;
 };

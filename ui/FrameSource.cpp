@@ -5,41 +5,66 @@
 
 #include "ui/FrameSource.h"
 
+#include <chrono>
+#include <limits>
+#include <memory>
+
 #if JUCE_LINUX
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #endif
 
 namespace sorvik::frameSource
 {
+namespace
+{
+    std::int64_t monotonicNs() noexcept
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds> (
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+} // namespace
+
+/** What the clock and the message loop's callback share: the callback may outlive the clock. */
+struct ClockState
+{
+    std::int64_t startNs = 0, periodNs = 0;
+    std::int64_t asked = Clock::none;
+    void (*onFrame) (std::int64_t) = nullptr;
+
+    std::int64_t current() const noexcept { return (monotonicNs() - startNs) / periodNs; }
+};
+
 #if JUCE_LINUX
 struct Clock::Impl
 {
-    Impl (int periodMs, void (*onFrame)())
+    Impl (int periodMs, void (*onFrame) (std::int64_t))
         : fd (timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+        , state (std::make_shared<ClockState>())
     {
         if (fd < 0)
             throw std::runtime_error ("The frame clock has no timer: " + std::string (strerror (errno)));
-        itimerspec period{};
-        period.it_interval.tv_sec = periodMs / 1000;
-        period.it_interval.tv_nsec = static_cast<long> (periodMs % 1000) * 1'000'000L;
-        period.it_value = period.it_interval;
-        timerfd_settime (fd, 0, &period, nullptr);
-        // The loop keeps its own copy of the callback, which holds nothing of this clock:
-        // a frame may destroy it.
+        state->periodNs = static_cast<std::int64_t> (periodMs) * 1'000'000;
+        state->startNs = monotonicNs();
+        state->onFrame = onFrame;
+        // The loop keeps its own copy of the callback, which holds the shared state and
+        // nothing of this clock: a frame may destroy it.
         juce::LinuxEventLoop::registerFdCallback (fd,
-                                                  [onFrame] (int timer)
+                                                  [s = state] (int timer)
                                                   {
-                                                      // Frames missed while the message thread was busy count as one.
                                                       std::uint64_t expirations = 0;
-                                                      if (::read (timer, &expirations, sizeof (expirations)) > 0)
-                                                          onFrame();
+                                                      if (::read (timer, &expirations, sizeof (expirations)) <= 0)
+                                                          return;
+                                                      s->asked = Clock::none;
+                                                      s->onFrame (s->current());
                                                   });
     }
 
@@ -49,7 +74,22 @@ struct Clock::Impl
         ::close (fd);
     }
 
+    void arm (std::int64_t frame) noexcept
+    {
+        state->asked = frame;
+        itimerspec at{};
+        if (frame != Clock::none)
+        {
+            // At the frame's time on the clock (the timer's clock too); a time already passed fires at once.
+            const auto ns = state->startNs + frame * state->periodNs;
+            at.it_value.tv_sec = static_cast<time_t> (ns / 1'000'000'000);
+            at.it_value.tv_nsec = static_cast<long> (ns % 1'000'000'000);
+        }
+        timerfd_settime (fd, TFD_TIMER_ABSTIME, &at, nullptr);
+    }
+
     const int fd;
+    std::shared_ptr<ClockState> state;
 };
 
 bool drawsWindows() noexcept
@@ -59,46 +99,186 @@ bool drawsWindows() noexcept
 
 namespace
 {
-    constexpr int framesPerDrawing = 2;
+    // What the watch over the windows knows; message thread only.
+    void (*wantedCallback)() = nullptr;
+    bool drawingPending = false;
+    std::int64_t lastDrawn = std::numeric_limits<std::int64_t>::min() / 2;
+    std::unordered_set<::Window> unmapped; // windows the display reported hidden (a minimised one among them)
+    juce::X11Symbols::XNextEvent displayNextEvent = nullptr;
+    juce::X11Symbols::XCreateWindow displayCreateWindow = nullptr;
+
+    void noteWanted()
+    {
+        drawingPending = true;
+        if (wantedCallback != nullptr)
+            wantedCallback();
+    }
+
+    /**
+        Sees every repaint of the window it is given to (a window's own component is always
+        painted directly, never through this), and passes the repaint on to the window.
+    */
+    struct RepaintWatch final : juce::CachedComponentImage
+    {
+        explicit RepaintWatch (juce::Component& c)
+            : component (c)
+        {
+        }
+        void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+        bool invalidateAll() override
+        {
+            noteWanted();
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            noteWanted();
+            return true;
+        }
+        void releaseResources() override {}
+
+        juce::Component& component;
+    };
+
+    /**
+        The framework's per-window frame timers run at their display's refresh rate, or at
+        100 Hz where it reports none; a rate below zero stops them. The framework reads the
+        displays afresh when the desktop's settings change, and a window takes the rate
+        again when its bounds next change: so this is done again before every event.
+    */
+    void stopWindowFrameTimers()
+    {
+        auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays()).displays;
+        for (auto& display : displays)
+            display.verticalFrequencyHz = -1.0;
+    }
+
+    int nextEvent (::Display* display, XEvent* event)
+    {
+        const int result = displayNextEvent (display, event);
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            switch (event->type)
+            {
+                case UnmapNotify: unmapped.insert (event->xunmap.window); break;
+                case MapNotify: unmapped.erase (event->xmap.window); break;
+                case DestroyNotify: unmapped.erase (event->xdestroywindow.window); break;
+                default: break;
+            }
+            stopWindowFrameTimers();
+            noteWanted();
+        }
+        return result;
+    }
+
+    ::Window createWindow (::Display* display, ::Window parent, int x, int y, unsigned int width, unsigned int height,
+                           unsigned int border, int depth, unsigned int type, Visual* visual, unsigned long mask,
+                           XSetWindowAttributes* attributes)
+    {
+        const auto window =
+            displayCreateWindow (display, parent, x, y, width, height, border, depth, type, visual, mask, attributes);
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            noteWanted(); // the next frame watches it
+        return window;
+    }
+
+    /** Gives every window its repaint watch; returns how many windows have another cached image, whose repaints go
+     * unseen. */
+    int watchEveryWindow()
+    {
+        int unseen = 0;
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i))
+            {
+                auto& component = peer->getComponent();
+                if (auto* cached = component.getCachedComponentImage())
+                    unseen += dynamic_cast<RepaintWatch*> (cached) == nullptr ? 1 : 0;
+                else
+                    component.setCachedComponentImage (new RepaintWatch (component)); // and repaints it whole
+            }
+        return unseen;
+    }
 } // namespace
 
-void drawWindows()
+void watchWindows (void (*wanted)())
 {
+    wantedCallback = wanted;
+    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (windowing == nullptr || windowing->getDisplay() == nullptr)
+        return;
+    // The framework reaches the display through this table of functions; the two that
+    // bring events and new windows pass through here first. Once per table: tests may
+    // shut the framework down and start it again.
+    auto* symbols = juce::X11Symbols::getInstance();
+    if (symbols->xNextEvent != &nextEvent)
+    {
+        displayNextEvent = std::exchange (symbols->xNextEvent, &nextEvent);
+        displayCreateWindow = std::exchange (symbols->xCreateWindow, &createWindow);
+        unmapped.clear();
+    }
+    stopWindowFrameTimers();
+}
+
+bool drawWindows (std::int64_t frame)
+{
+    watchWindows (wantedCallback);
+    const int unseen = watchEveryWindow();
+    if (! drawingPending && unseen == 0)
+        return false;
+
     // Every second frame, as the framework's own frame timer ends up drawing, and every
     // frame while a mouse button is held, so that a control dragged follows the hand.
-    static int framesSinceDrawn = 0;
-    if (++framesSinceDrawn < framesPerDrawing && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-        return;
-    framesSinceDrawn = 0;
+    if (frame - lastDrawn < 2 && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return true;
+    lastDrawn = frame;
+    drawingPending = false;
 
-    // No window, no display: the framework opens its connection with the first window.
-    const int windows = juce::ComponentPeer::getNumPeers();
-    if (windows == 0)
-        return;
     // No paint waits for the display's answer: paints go without shared memory (juce/CMakeLists.txt).
-    for (int i = windows; --i >= 0;)
+    // A window that can not be seen keeps what it was asked to draw until it is shown.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer (i))
-            peer->performAnyPendingRepaintsNow();
+            if (! unmapped.contains (reinterpret_cast<::Window> (peer->getNativeHandle())))
+                peer->performAnyPendingRepaintsNow();
 
     // The paints leave Xlib's buffer now, not with whatever next empties it.
-    if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        juce::X11Symbols::getInstance()->xFlush (display);
-    }
+    if (auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* display = windowing->getDisplay())
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xFlush (display);
+        }
+    return drawingPending || unseen > 0;
 }
 #else
 struct Clock::Impl : private juce::Timer
 {
-    Impl (int periodMs, void (*f)())
-        : onFrame (f)
+    Impl (int periodMs, void (*f) (std::int64_t))
+        : state (std::make_shared<ClockState>())
     {
-        startTimer (periodMs);
+        state->periodNs = static_cast<std::int64_t> (periodMs) * 1'000'000;
+        state->startNs = monotonicNs();
+        state->onFrame = f;
     }
     ~Impl() override { stopTimer(); }
-    void timerCallback() override { onFrame(); } // the framework lets a timer's tick delete it
 
-    void (*const onFrame)();
+    void arm (std::int64_t frame) noexcept
+    {
+        state->asked = frame;
+        if (frame == Clock::none)
+            return stopTimer();
+        const auto ns = state->startNs + frame * state->periodNs - monotonicNs();
+        startTimer (static_cast<int> (std::max<std::int64_t> (1, ns / 1'000'000)));
+    }
+
+    void timerCallback() override // the framework lets a timer's tick delete it
+    {
+        stopTimer();
+        auto s = state;
+        s->asked = Clock::none;
+        s->onFrame (s->current());
+    }
+
+    std::shared_ptr<ClockState> state;
 };
 
 bool drawsWindows() noexcept
@@ -106,13 +286,38 @@ bool drawsWindows() noexcept
     return false;
 }
 
-void drawWindows() {}
+void watchWindows (void (*)()) {}
+
+bool drawWindows (std::int64_t)
+{
+    return false;
+}
 #endif
 
-Clock::Clock (int periodMs, void (*onFrame)())
+Clock::Clock (int periodMs, void (*onFrame) (std::int64_t))
     : impl (std::make_unique<Impl> (periodMs, onFrame))
 {
 }
 
 Clock::~Clock() = default;
+
+std::int64_t Clock::current() const noexcept
+{
+    return impl->state->current();
+}
+
+void Clock::ask (std::int64_t frame) noexcept
+{
+    if (impl->state->asked != none && impl->state->asked <= frame)
+        return;
+    impl->arm (frame);
+}
+
+void Clock::askOnly (std::int64_t frame) noexcept
+{
+    if (frame < 0)
+        frame = none;
+    if (impl->state->asked != frame)
+        impl->arm (frame);
+}
 } // namespace sorvik::frameSource

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -24,31 +27,53 @@ namespace
 
 TEST (FrameTimerTest, timersOfDifferentIntervalsTickOnTheSameFramesWithoutDrift)
 {
-    // The 20 ms timer counts the frames (it ticks first, being started first); the others
-    // note the count at their ticks. Ticks that shared no frame, or drifted as separate
-    // timers do, would show gaps other than their whole number of frames.
-    int frame = 0;
-    Ticking counter, every40, every60;
-    std::vector<int> at40, at60;
-    counter.tick = [&] { ++frame; };
-    every40.tick = [&] { at40.push_back (frame); };
-    every60.tick = [&] { at60.push_back (frame); };
-    counter.startTimer (20);
-    every40.startTimer (40);
-    every60.startTimer (60);
+    // Timers started in one frame note the frame of every tick: never early, and on their
+    // beat whenever the frame came on time (a loaded machine makes some frames late).
+    Ticking starter, every40, every60;
+    std::vector<std::int64_t> at40, at60;
+    std::int64_t started = -1;
+    every40.tick = [&] { at40.push_back (FrameTimer::currentFrame()); };
+    every60.tick = [&] { at60.push_back (FrameTimer::currentFrame()); };
+    starter.tick = [&]
+    {
+        starter.stopTimer();
+        started = FrameTimer::currentFrame();
+        every40.startTimer (40);
+        every60.startTimer (60);
+    };
+    starter.startTimer (20);
     EXPECT_TRUE (FrameTimer::clockIsRunning());
 
     ASSERT_TRUE (pumpUntil ([&] { return at60.size() >= 6; }));
-    for (std::size_t i = 1; i < at40.size(); ++i)
-        EXPECT_EQ (at40[i] - at40[i - 1], 2) << "tick " << i;
-    for (std::size_t i = 1; i < at60.size(); ++i)
-        EXPECT_EQ (at60[i] - at60[i - 1], 3) << "tick " << i;
-    EXPECT_EQ (at40.front() % 2, 0);
-    EXPECT_EQ (at60.front() % 3, 0);
+    for (const auto& [ticks, frames] : {std::pair (&at40, 2), std::pair (&at60, 3)})
+    {
+        EXPECT_GE (ticks->front() - started, frames) << "every " << frames << " ticked early";
+        std::int64_t shortest = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t i = 1; i < ticks->size(); ++i)
+        {
+            EXPECT_GE ((*ticks)[i] - (*ticks)[i - 1], frames) << "tick " << i << " of every " << frames;
+            shortest = std::min (shortest, (*ticks)[i] - (*ticks)[i - 1]);
+        }
+        EXPECT_EQ (shortest, frames) << "every " << frames << " never ticked on its beat";
+    }
 
-    for (auto* t : {&counter, &every40, &every60})
-        t->stopTimer();
+    every40.stopTimer();
+    every60.stopTimer();
     EXPECT_FALSE (FrameTimer::clockIsRunning()) << "the clock stops with its last timer";
+}
+
+TEST (FrameTimerTest, onlyTheFramesATimerFallsDueOnRun)
+{
+    // A timer of ten frames alone: the frames between its ticks are not run at all.
+    Ticking slow;
+    int ticks = 0;
+    slow.tick = [&] { ++ticks; };
+    slow.startTimer (200);
+    const auto before = FrameTimer::framesRun();
+    ASSERT_TRUE (pumpUntil ([&] { return ticks >= 3; }));
+    slow.stopTimer();
+    EXPECT_LE (FrameTimer::framesRun() - before, ticks) << "a frame ran that nothing was due on";
+    EXPECT_FALSE (FrameTimer::clockIsRunning());
 }
 
 TEST (FrameTimerTest, aTickMayStopItselfDeleteAnotherDueTimerAndStartANewOne)
@@ -62,9 +87,9 @@ TEST (FrameTimerTest, aTickMayStopItselfDeleteAnotherDueTimerAndStartANewOne)
     int victimTicks = 0;
     victim->tick = [&] { ++victimTicks; };
     Ticking later;
-    int laterStartedAt = -1;
-    std::vector<int> laterTicks;
-    later.tick = [&] { laterTicks.push_back (frame); };
+    std::int64_t laterStartedAt = -1;
+    std::vector<std::int64_t> laterTicks;
+    later.tick = [&] { laterTicks.push_back (FrameTimer::currentFrame()); };
 
     Ticking killer;
     killer.tick = [&]
@@ -72,7 +97,7 @@ TEST (FrameTimerTest, aTickMayStopItselfDeleteAnotherDueTimerAndStartANewOne)
         killer.stopTimer();
         victim.reset(); // due in this very frame, after the killer
         later.startTimer (60);
-        laterStartedAt = frame;
+        laterStartedAt = FrameTimer::currentFrame();
     };
     killer.startTimer (40);
     victim->startTimer (40); // due on the same frames, after the killer
@@ -81,8 +106,9 @@ TEST (FrameTimerTest, aTickMayStopItselfDeleteAnotherDueTimerAndStartANewOne)
     EXPECT_EQ (victim, nullptr);
     EXPECT_EQ (victimTicks, 0) << "a timer deleted by an earlier tick of its frame is not called";
     EXPECT_FALSE (killer.isTimerRunning());
-    EXPECT_EQ (laterTicks[0] - laterStartedAt, 3) << "a timer started by a tick first falls due a whole interval later";
-    EXPECT_EQ (laterTicks[1] - laterTicks[0], 3);
+    // A whole interval later, or later still when a loaded machine made a frame late.
+    EXPECT_GE (laterTicks[0] - laterStartedAt, 3) << "a timer started by a tick first falls due a whole interval later";
+    EXPECT_GE (laterTicks[1] - laterTicks[0], 3);
     counter.stopTimer();
     later.stopTimer();
 }
@@ -156,16 +182,17 @@ TEST (FrameTimerTest, anIntervalIsRoundedToWholeFramesOfAtLeastOne)
 
     for (const auto& c : cases)
     {
-        int frame = 0;
-        Ticking counter, probe;
-        std::vector<int> ticks;
-        counter.tick = [&] { ++frame; };
-        probe.tick = [&] { ticks.push_back (frame); };
-        counter.startTimer (20);
+        Ticking probe;
+        std::vector<std::int64_t> ticks;
+        probe.tick = [&] { ticks.push_back (FrameTimer::currentFrame()); };
         probe.startTimer (c.ms);
         EXPECT_EQ (probe.getTimerInterval(), c.ms);
-        ASSERT_TRUE (pumpUntil ([&] { return ticks.size() >= 2; })) << c.ms << " ms";
-        EXPECT_EQ (ticks[1] - ticks[0], c.framesPerTick) << c.ms << " ms";
+        ASSERT_TRUE (pumpUntil ([&] { return ticks.size() >= 5; })) << c.ms << " ms";
+        // The shortest gap is the interval; a loaded machine may skip a beat, never move one.
+        std::int64_t shortest = ticks[1] - ticks[0];
+        for (std::size_t i = 1; i < ticks.size(); ++i)
+            shortest = std::min (shortest, ticks[i] - ticks[i - 1]);
+        EXPECT_EQ (shortest, c.framesPerTick) << c.ms << " ms";
     }
 }
 } // namespace sorvik::test
