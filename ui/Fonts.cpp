@@ -2,6 +2,7 @@
 
 #include "userdata/Platform.h"
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -41,6 +42,18 @@ namespace
         juce::Typeface::scanFolderForFonts (links);
     }
 
+    /** Every folder the system keeps fonts in, for a family the first, narrow scan did not find. */
+    void scanEveryFontFolder()
+    {
+        static bool done = false;
+        if (std::exchange (done, true))
+            return;
+        for (const auto& folder : {juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts"),
+                                   juce::File ("~/.local/share/fonts"), juce::File ("~/.fonts")})
+            if (folder.isDirectory())
+                juce::Typeface::scanFolderForFonts (folder);
+    }
+
     /** The first of the candidates that is installed, or an empty text. */
     juce::String firstInstalled (const juce::StringArray& candidates)
     {
@@ -74,6 +87,11 @@ juce::String installedFamily (const juce::String& family)
     auto name = firstInstalled (candidates);
     if (name.isEmpty())
     {
+        scanEveryFontFolder();
+        name = firstInstalled (candidates);
+    }
+    if (name.isEmpty())
+    {
         makeFontCollectionsReadable();
         name = firstInstalled (candidates);
     }
@@ -97,5 +115,18 @@ juce::String getFontName()
 juce::Font Default (float height)
 {
     return juce::Font (getFontName(), height, juce::Font::plain).withTypefaceStyle ("Regular");
+}
+void scanOnlyTheInterfaceFont()
+{
+    // The framework reads the variable once, when it first needs a font; a path given by
+    // the user stands.
+    if (std::getenv ("JUCE_FONT_PATH") != nullptr)
+        return;
+    for (const auto* folder : {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation"})
+        if (juce::File (folder).getChildFile ("LiberationSans-Regular.ttf").existsAsFile())
+        {
+            setenv ("JUCE_FONT_PATH", folder, 0);
+            return;
+        }
 }
 } // namespace sorvik::fonts

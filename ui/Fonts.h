@@ -25,4 +25,13 @@ juce::String chooseFontName (const juce::String& translationLanguage, const juce
     sans-serif, never to a name that would draw nothing.
 */
 juce::String installedFamily (const juce::String& family);
+/**
+    Lets the framework's first look for fonts read only the folder of the interface's own
+    family (Liberation Sans, where it is installed), instead of every font on the system,
+    which costs the start-up a tenth of a second. A family that is not there is still
+    found: installedFamily() reads the other folders when it is first asked for one.
+    Call it before anything asks for a font; it does nothing when the user set
+    JUCE_FONT_PATH.
+*/
+void scanOnlyTheInterfaceFont();
 } // namespace sorvik::fonts

@@ -34,6 +34,7 @@ namespace
 
 TNLookAndFeel::TNLookAndFeel()
 {
+    fonts::scanOnlyTheInterfaceFont(); // before the first font is asked for
     setDefaultSansSerifTypefaceName (fonts::installedFamily ("Helvetica"));
     details::installColourScheme (*this);
 }
