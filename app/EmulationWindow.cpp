@@ -66,14 +66,23 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         setTopLeftPosition (display->userArea.getRight() - getWidth() - 20, display->userArea.getY() + 20);
     setVisible (true);
-    // An interface that re-enumerates leaves and comes back by itself. Twelve frames of
-    // 20 ms: the look falls due with a frame and shares its wake-up.
-    startTimer (240);
+
+    watch = bus->watch();
+    follower = std::thread (
+        [this]
+        {
+            while (! ending)
+                if (! watch->wait (SRK::HotplugWatch::untilEvent).empty())
+                    triggerAsyncUpdate();
+        });
 }
 
 EmulationWindow::~EmulationWindow()
 {
-    stopTimer();
+    ending = true;
+    watch->interrupt();
+    follower.join();
+    cancelPendingUpdate();
     clearContentComponent();
     captionLabel.reset();
 }
@@ -84,7 +93,7 @@ juce::ToggleButton* EmulationWindow::getSwitch (int index) const
                                                                 : nullptr;
 }
 
-void EmulationWindow::timerCallback()
+void EmulationWindow::handleAsyncUpdate()
 {
     for (auto& row : rows)
         row->cable.setToggleState (row->iface->attached(), juce::dontSendNotification);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "device/emulated/EmulatedBus.h"
-#include "ui/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace sorvik
@@ -13,9 +14,11 @@ namespace sorvik
 /**
     Shown beside the main window while the program runs on emulated interfaces
     (TONVANE_EMULATE): one switch per interface that pulls its cable or puts it back, so
-    that arrivals and departures can be tried without hardware.
+    that arrivals and departures can be tried without hardware. The switches follow the
+    interfaces that leave and come back by themselves (re-enumerating): a thread sleeps on
+    the bus's hot-plug events and hands each over to the message thread.
 */
-class EmulationWindow : public juce::DocumentWindow, private FrameTimer
+class EmulationWindow : public juce::DocumentWindow, private juce::AsyncUpdater
 {
 public:
     explicit EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> bus);
@@ -27,11 +30,15 @@ public:
     juce::ToggleButton* getSwitch (int index) const;
 
 private:
-    void timerCallback() override;
+    /** The bus reported an arrival or a departure. */
+    void handleAsyncUpdate() override;
 
     struct Row;
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus;
     std::vector<std::unique_ptr<Row>> rows;
     std::unique_ptr<juce::Label> captionLabel;
+    std::unique_ptr<SRK::HotplugWatch> watch;
+    std::thread follower;
+    std::atomic<bool> ending{false};
 };
 } // namespace sorvik
