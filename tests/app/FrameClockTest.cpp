@@ -102,20 +102,7 @@ TEST (FrameClockTest, aWindowTheDisplayHidesIsNotDrawnUntilItIsShownAgain)
     ASSERT_TRUE (pumpUntil ([&] { return FrameTimer::framesRun() > frames; }, 5000)) << "the display told of it";
     ASSERT_TRUE (framesStopped());
 
-    struct Animation : FrameTimer
-    {
-        explicit Animation (juce::Component& w)
-            : window (w)
-        {
-        }
-        void timerCallback() override
-        {
-            ++ticks;
-            window.repaint();
-        }
-        juce::Component& window;
-        int ticks = 0;
-    } animation (window);
+    RepaintingTimer animation (window);
     const int paints = window.paints;
     animation.startTimer (FrameTimer::frameMs);
     ASSERT_TRUE (pumpUntil ([&] { return animation.ticks >= 10; }, 5000));

@@ -77,20 +77,7 @@ TEST (FrameRateTest, aWindowRepaintedEveryFrameIsDrawnEverySecondFrameAndEveryFr
     for (const auto& c : cases)
     {
         CountingWindow window;
-        struct Animation : FrameTimer
-        {
-            explicit Animation (juce::Component& w)
-                : window (w)
-            {
-            }
-            void timerCallback() override
-            {
-                ++ticks;
-                window.repaint();
-            }
-            juce::Component& window;
-            int ticks = 0;
-        } animation (window);
+        RepaintingTimer animation (window);
 
         animation.startTimer (FrameTimer::frameMs);
         ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; })) << "the window is drawn at all";

@@ -28,6 +28,22 @@ struct CountingWindow : juce::Component
     juce::VBlankAttachment counter{this, [this] { ++frames; }};
 };
 
+/** A frame timer that repaints a window at every tick, as a page's meters do. */
+struct RepaintingTimer : FrameTimer
+{
+    explicit RepaintingTimer (juce::Component& w)
+        : window (w)
+    {
+    }
+    void timerCallback() override
+    {
+        ++ticks;
+        window.repaint();
+    }
+    juce::Component& window;
+    int ticks = 0;
+};
+
 /** The windows' own frame rates as the program sets them, while it lives; then the displays' own again. */
 struct ProgramFrameRates
 {
