@@ -104,10 +104,9 @@ private:
             for (auto* timer : clock->timers)
                 if (timer->dueFrame <= number)
                 {
-                    // On the timer's own beat: frames missed while the thread was busy are
-                    // not caught up, and the ticks keep falling on the frames of its start.
-                    const auto late = number - timer->dueFrame;
-                    timer->dueFrame += (late / timer->periodFrames + 1) * timer->periodFrames;
+                    // A whole interval after this frame: frames missed while the thread was
+                    // busy are not caught up, and no two ticks come closer than the interval.
+                    timer->dueFrame = number + timer->periodFrames;
                     if (! timer->inCallback)
                         dueNow.push_back (timer);
                 }

@@ -20,10 +20,10 @@ namespace sorvik
     repaint; the framework's own per-window frame timers then never run.
 
     The interval is rounded to whole frames, at least one. A started timer first falls
-    due a whole interval after the frame it was started in, then every interval on from
-    there; restarting it counts from there again. Frames do not catch up: when the
-    message thread was busy for several, the next frame runs once, and a timer whose
-    ticks it missed ticks once, on its next beat. A tick is never re-entered, also when it runs a modal loop
+    due a whole interval after the frame it was started in, and each tick a whole
+    interval after the frame of the one before; restarting it counts from there again.
+    Frames do not catch up: when the message thread was busy for several, the next frame
+    runs once, and a timer whose ticks it missed ticks once. A tick is never re-entered, also when it runs a modal loop
     in which frames go on. A timer can be started, stopped or deleted from any tick,
     its own included. Message thread only.
 

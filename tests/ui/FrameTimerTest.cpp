@@ -27,8 +27,9 @@ namespace
 
 TEST (FrameTimerTest, timersOfDifferentIntervalsTickOnTheSameFramesWithoutDrift)
 {
-    // Timers started in one frame note the frame of every tick: never early, and on their
-    // beat whenever the frame came on time (a loaded machine makes some frames late).
+    // Timers started in one frame note the frame of every tick: never closer than their
+    // interval, and exactly that whenever the frame came on time (a loaded machine makes
+    // some frames late).
     Ticking starter, every40, every60;
     std::vector<std::int64_t> at40, at60;
     std::int64_t started = -1;
@@ -188,7 +189,7 @@ TEST (FrameTimerTest, anIntervalIsRoundedToWholeFramesOfAtLeastOne)
         probe.startTimer (c.ms);
         EXPECT_EQ (probe.getTimerInterval(), c.ms);
         ASSERT_TRUE (pumpUntil ([&] { return ticks.size() >= 5; })) << c.ms << " ms";
-        // The shortest gap is the interval; a loaded machine may skip a beat, never move one.
+        // The shortest gap is the interval; a loaded machine may make one longer, never shorter.
         std::int64_t shortest = ticks[1] - ticks[0];
         for (std::size_t i = 1; i < ticks.size(); ++i)
             shortest = std::min (shortest, ticks[i] - ticks[i - 1]);
