@@ -5,6 +5,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include "EventLoop.h"
+
+#include <poll.h>
 #include <unistd.h>
 
 // In the module's own order: later files build on earlier ones.
@@ -23,5 +26,42 @@
 #include <juce_events/interprocess/juce_NetworkServiceDiscovery.cpp>
 #include <juce_events/native/juce_ScopedLowPowerModeDisabler.cpp>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
-#include <juce_events/native/juce_linux_Messaging.cpp>
 // clang-format on
+
+namespace sorvik::eventLoop
+{
+namespace
+{
+    int readAheadFd = -1;
+    bool (*readAheadQueued)() = nullptr;
+
+    /**
+        The message loop's poll: a descriptor whose reader holds events already counts as
+        ready, and the loop does not sleep while it does.
+    */
+    int pollMindingReadAhead (pollfd* fds, nfds_t count, int timeoutMs)
+    {
+        for (nfds_t i = 0; i < count; ++i)
+            if (fds[i].fd == readAheadFd && readAheadQueued != nullptr && readAheadQueued())
+            {
+                const int ready = ::poll (fds, count, 0);
+                if (ready < 0 || fds[i].revents != 0)
+                    return ready;
+                fds[i].revents = POLLIN;
+                return ready + 1;
+            }
+        return ::poll (fds, count, timeoutMs);
+    }
+} // namespace
+
+void setReadAhead (int fd, bool (*queued)())
+{
+    readAheadFd = fd;
+    readAheadQueued = queued;
+}
+} // namespace sorvik::eventLoop
+
+// The loop sleeps in poll, and in the one below it minds the read-ahead.
+#define poll sorvik::eventLoop::pollMindingReadAhead
+#include <juce_events/native/juce_linux_Messaging.cpp>
+#undef poll

@@ -5,6 +5,8 @@
 
 #include "ui/FrameSource.h"
 
+#include "juce/EventLoop.h"
+
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -182,6 +184,17 @@ namespace
         return window;
     }
 
+    /** Whether Xlib holds events it has read from the display that the framework has not taken yet. */
+    bool eventsQueued()
+    {
+        auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
+        if (display == nullptr)
+            return false;
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
+    }
+
     /** Gives every window its repaint watch; returns how many windows have another cached image, whose repaints go
      * unseen. */
     int watchEveryWindow()
@@ -215,6 +228,9 @@ void watchWindows (void (*wanted)())
         displayNextEvent = std::exchange (symbols->xNextEvent, &nextEvent);
         displayCreateWindow = std::exchange (symbols->xCreateWindow, &createWindow);
         unmapped.clear();
+        // Events Xlib took in while a frame or a message waited for the display's answer
+        // must not wait in its queue until the display sends something more.
+        eventLoop::setReadAhead (symbols->xConnectionNumber (windowing->getDisplay()), &eventsQueued);
     }
     stopWindowFrameTimers();
 }
@@ -222,6 +238,11 @@ void watchWindows (void (*wanted)())
 bool drawWindows (std::int64_t frame)
 {
     watchWindows (wantedCallback);
+    if (juce::ComponentPeer::getNumPeers() == 0)
+    {
+        drawingPending = false; // an event of the display with no window on it: nothing to draw
+        return false;
+    }
     const int unseen = watchEveryWindow();
     if (! drawingPending && unseen == 0)
         return false;

@@ -84,6 +84,8 @@ TEST (FrameClockTest, aWindowTheDisplayHidesIsNotDrawnUntilItIsShownAgain)
     ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
 
     // As a window manager minimises a window: the window leaves the screen, the program is not told.
+    // Waiting for the display's answer takes the event that reports it into Xlib's queue, as any
+    // call of the program that waits for an answer may: it must be seen all the same.
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const auto handle = reinterpret_cast<::Window> (window.getPeer()->getNativeHandle());
     const auto setMapped = [&] (bool mapped)
@@ -94,7 +96,7 @@ TEST (FrameClockTest, aWindowTheDisplayHidesIsNotDrawnUntilItIsShownAgain)
             x->xMapWindow (display, handle);
         else
             x->xUnmapWindow (display, handle);
-        x->xFlush (display);
+        x->xSync (display, False);
     };
     ASSERT_TRUE (framesStopped());
     const auto frames = FrameTimer::framesRun();

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sorvik::eventLoop
+{
+/**
+    Tells the message loop of a descriptor whose reader reads ahead into a queue of its
+    own (as Xlib does: any call that waits for the display's answer takes the events that
+    came with it). While queued() says events wait there, the loop calls the descriptor's
+    reader instead of sleeping until the descriptor has more to read, which it may never
+    have. Message thread only; queued() runs on the message thread.
+*/
+void setReadAhead (int fd, bool (*queued)());
+} // namespace sorvik::eventLoop
