@@ -16,7 +16,7 @@ namespace
     /** The frame clock has stopped: no timer runs and every window is drawn. */
     bool framesStopped()
     {
-        return pumpUntil ([] { return ! FrameTimer::clockIsRunning(); }, 5000);
+        return pumpUntil ([] { return ! FrameTimer::clockIsRunning(); });
     }
 
     /** Moves the pointer into the window, as a hand would: the display reports it as input. */
@@ -36,7 +36,7 @@ TEST (FrameClockTest, theFramesStopWhileNothingIsDueAndARepaintATimerOrAnInputBr
         GTEST_SKIP() << "the framework's display link draws the windows here";
     const ProgramFrameRates rates;
     CountingWindow window;
-    ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
+    ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; })) << "the window is drawn at all";
 
     struct Once : FrameTimer
     {
@@ -68,9 +68,9 @@ TEST (FrameClockTest, theFramesStopWhileNothingIsDueAndARepaintATimerOrAnInputBr
         paintsBefore = window.paints;
         once.ticks = 0;
         c.ask();
-        EXPECT_TRUE (pumpUntil ([&] { return FrameTimer::framesRun() > frames; }, 5000))
+        EXPECT_TRUE (pumpUntil ([&] { return FrameTimer::framesRun() > frames; }))
             << c.what << " brought no frame";
-        EXPECT_TRUE (pumpUntil (c.answered, 5000)) << c.what;
+        EXPECT_TRUE (pumpUntil (c.answered)) << c.what;
         EXPECT_TRUE (framesStopped()) << "after " << c.what;
     }
 }
@@ -81,7 +81,7 @@ TEST (FrameClockTest, aWindowTheDisplayHidesIsNotDrawnUntilItIsShownAgain)
         GTEST_SKIP() << "the framework's display link draws the windows here";
     const ProgramFrameRates rates;
     CountingWindow window;
-    ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 2000)) << "the window is drawn at all";
+    ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; })) << "the window is drawn at all";
 
     // As a window manager minimises a window: the window leaves the screen, the program is not told.
     // Waiting for the display's answer takes the event that reports it into Xlib's queue, as any
@@ -101,17 +101,17 @@ TEST (FrameClockTest, aWindowTheDisplayHidesIsNotDrawnUntilItIsShownAgain)
     ASSERT_TRUE (framesStopped());
     const auto frames = FrameTimer::framesRun();
     setMapped (false);
-    ASSERT_TRUE (pumpUntil ([&] { return FrameTimer::framesRun() > frames; }, 5000)) << "the display told of it";
+    ASSERT_TRUE (pumpUntil ([&] { return FrameTimer::framesRun() > frames; })) << "the display told of it";
     ASSERT_TRUE (framesStopped());
 
     RepaintingTimer animation (window);
     const int paints = window.paints;
     animation.startTimer (FrameTimer::frameMs);
-    ASSERT_TRUE (pumpUntil ([&] { return animation.ticks >= 10; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return animation.ticks >= 10; }));
     EXPECT_EQ (window.paints, paints) << "drawn while hidden";
 
     setMapped (true);
-    EXPECT_TRUE (pumpUntil ([&] { return window.paints > paints; }, 5000)) << "drawn again once shown";
+    EXPECT_TRUE (pumpUntil ([&] { return window.paints > paints; })) << "drawn again once shown";
     animation.stopTimer();
 }
 } // namespace sorvik::test
