@@ -37,6 +37,10 @@ public:
         ++cycles;
         if (script)
             script (cycle);
+        {
+            std::lock_guard lock (mutex);
+            ends.push_back (Clock::now());
+        }
         ++finished;
     }
 
@@ -46,13 +50,22 @@ public:
         return starts;
     }
 
+    std::vector<Clock::time_point> endTimes()
+    {
+        std::lock_guard lock (mutex);
+        return ends;
+    }
+
     std::atomic<int> cycles{0}, finished{0};
 
 private:
     std::function<void (int)> script;
     std::mutex mutex;
-    std::vector<Clock::time_point> starts;
+    std::vector<Clock::time_point> starts, ends;
 };
+
+/** A period that outlasts the tests' patience: a wait that ends while it runs was cut short. */
+constexpr int endlessPeriodMs = static_cast<int> (4 * sorvik::test::patience.count());
 
 /** Lets a cycle block until the test releases it. */
 struct Gate
@@ -92,27 +105,29 @@ TEST (DeviceThreadTest, cyclesStartOnAGridOnePeriodApartAndNeverAheadOfIt)
 
 TEST (DeviceThreadTest, aCycleLongerThanThePeriodIsFollowedByTheNextWithoutSleeping)
 {
-    // Period 100 ms, work 120 ms: a sleep would put 200 ms or more between two starts.
-    ScriptedThread thread ([] (int) { std::this_thread::sleep_for (120ms); }, 100);
+    // Period 600 ms, work 700 ms: a sleep after a cycle would put a whole period between its
+    // end and the next start, where the thread that goes straight on takes no time at all;
+    // half a period leaves a busy machine room to switch threads.
+    ScriptedThread thread ([] (int) { std::this_thread::sleep_for (700ms); }, 600);
     thread.startThread();
     ASSERT_TRUE (waitFor ([&] { return thread.cycles >= 3; }));
-    EXPECT_GE (thread.getLastWorkMs(), 120);
+    EXPECT_GE (thread.getLastWorkMs(), 700);
     thread.stopAndWait();
 
     const auto starts = thread.startTimes();
+    const auto ends = thread.endTimes();
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_LT (starts[i] - starts[i - 1], 200ms) << "cycle " << i;
+        EXPECT_LT (starts[i] - ends[i - 1], 300ms) << "the thread slept before cycle " << i;
 }
 
 TEST (DeviceThreadTest, aStopDuringTheSleepEndsTheThreadAtOnce)
 {
-    ScriptedThread thread (nullptr, 10000);
+    ScriptedThread thread (nullptr, endlessPeriodMs);
     thread.startThread();
     ASSERT_TRUE (waitFor ([&] { return thread.finished == 1; }));
 
-    const auto before = Clock::now();
-    thread.stopAndWait();
-    EXPECT_LT (Clock::now() - before, 1s) << "the ten-second sleep was not cut short";
+    auto stopping = std::async (std::launch::async, [&] { thread.stopAndWait(); });
+    ASSERT_EQ (stopping.wait_for (sorvik::test::patience), std::future_status::ready) << "the sleep was not cut short";
     EXPECT_FALSE (thread.isThreadRunning());
     EXPECT_EQ (thread.cycles, 1);
 }
@@ -120,7 +135,7 @@ TEST (DeviceThreadTest, aStopDuringTheSleepEndsTheThreadAtOnce)
 TEST (DeviceThreadTest, aStopDuringACycleLetsItFinishThenEndsWithoutSleeping)
 {
     Gate gate;
-    ScriptedThread thread ([&] (int) { gate.wait.wait(); }, 10000);
+    ScriptedThread thread ([&] (int) { gate.wait.wait(); }, endlessPeriodMs);
     thread.startThread();
     ASSERT_TRUE (waitFor ([&] { return thread.cycles == 1; }));
 
@@ -128,7 +143,8 @@ TEST (DeviceThreadTest, aStopDuringACycleLetsItFinishThenEndsWithoutSleeping)
     EXPECT_EQ (stopping.wait_for (100ms), std::future_status::timeout) << "the stop did not wait for the cycle";
 
     gate.opened.set_value();
-    EXPECT_EQ (stopping.wait_for (2s), std::future_status::ready) << "the thread slept after its last cycle";
+    ASSERT_EQ (stopping.wait_for (sorvik::test::patience), std::future_status::ready)
+        << "the thread slept after its last cycle";
     EXPECT_EQ (thread.finished, 1);
     EXPECT_EQ (thread.cycles, 1) << "no cycle starts after a stop request";
 }
@@ -182,12 +198,17 @@ public:
     void doDeviceWork() override
     {
         ++entered;
+        struct Leaving
+        {
+            std::atomic<int>& count;
+            ~Leaving() { ++count; }
+        } leaving{left}; // a failed transfer leaves by an exception
         device.readLevels();
         device.tick (true);
     }
 
     SRK::Kordan6::Kordan6Device& device;
-    std::atomic<int> entered{0};
+    std::atomic<int> entered{0}, left{0};
 };
 
 TEST (DeviceThreadTest, aStopWaitsForATransferThatBlocksFarLongerThanThePeriod)
@@ -203,9 +224,8 @@ TEST (DeviceThreadTest, aStopWaitsForATransferThatBlocksFarLongerThanThePeriod)
     const int enteredBefore = thread.entered;
     ASSERT_TRUE (waitFor ([&] { return thread.entered > enteredBefore; }));
 
-    const auto before = Clock::now();
     thread.stopAndWait();
-    EXPECT_GE (Clock::now() - before, 100ms) << "the stop returned while the transfer was still blocked";
+    EXPECT_EQ (thread.left, thread.entered) << "the stop returned while a cycle was still blocked in a transfer";
     EXPECT_FALSE (thread.isThreadRunning()) << "the thread must end by itself, never by force";
 }
 } // namespace
