@@ -31,7 +31,7 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     : juce::DocumentWindow (
           TRANS ("Emulated interfaces"),
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-          juce::DocumentWindow::closeButton)
+          juce::DocumentWindow::closeButton, false)
     , bus (std::move (b))
 {
     auto content = std::make_unique<Rows>();
@@ -65,6 +65,7 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     setContentOwned (content.release(), true);
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         setTopLeftPosition (display->userArea.getRight() - getWidth() - 20, display->userArea.getY() + 20);
+    addToDesktop(); // at its size and place
     setVisible (true);
 
     watch = bus->watch();

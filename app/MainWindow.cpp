@@ -3,6 +3,7 @@
 #include "app/EmulationWindow.h"
 #include "app/FrameRate.h"
 #include "app/SorvikTray.h"
+#include "ui/DesktopWindows.h"
 #include "userdata/Platform.h"
 #include "userdata/SharedConstants.h"
 
@@ -26,7 +27,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     : juce::DocumentWindow (
           name,
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-          juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+          juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
     // Before anything translates a text: every text built from here on follows the user's language.
     loadTranslations (platform::systemLanguageCode());
@@ -42,6 +43,8 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     determineUILimits();
     centreWithSize (limits.width, limits.height);
     setResizable (true, true);
+    // On the desktop only now, at its size and place: see openOnDesktop().
+    addToDesktop();
 
     juce::BorderSize<int> frame;
     if (auto* peer = getPeer())
@@ -51,6 +54,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     constrainer->setFixedAspectRatio (static_cast<double> (limits.width) / static_cast<double> (limits.height));
     constrainer->applyLimits (limits);
     setConstrainer (constrainer.get());
+    tellWindowManager();
 
     setVisible (true);
     juce::Process::makeForegroundProcess();
@@ -60,10 +64,10 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
 
     createTrayIfPossible();
     if (tray == nullptr)
-    {
         spdlog::info ("This desktop has no system tray: closing the window quits Tonvane.");
-        startTimer (5000); // a tray that appears later is taken within five seconds
-    }
+    paceStatusWatch();
+    sizeAtRest = {getWidth(), getHeight()};
+    holdingShape = true;
 }
 
 MainWindow::~MainWindow()
@@ -71,6 +75,7 @@ MainWindow::~MainWindow()
     tray.reset();
     emulation.reset();
     stopTimer();
+    shapeCheck.stopTimer();
     setConstrainer (nullptr);
     constrainer.reset();
     clearContentComponent(); // the main component, with its page and detector
@@ -78,16 +83,99 @@ MainWindow::~MainWindow()
 
 void MainWindow::createTrayIfPossible()
 {
-    if (tray == nullptr && trayHostAvailable())
-        tray = std::make_unique<SorvikTray> (*this);
+    const auto host = desktopWindows::trayHostId();
+    if (tray != nullptr || host == 0 || host == hostThatLeftTheIconOut)
+        return;
+    tray = std::make_unique<SorvikTray> (*this);
+    trayHost = host;
+    looksUntilIconShown = 6; // hosts take an icon in at once; three seconds is plenty
+}
+
+bool MainWindow::statusItemShown() const
+{
+    return tray != nullptr && desktopWindows::isShownInTray (*tray);
+}
+
+void MainWindow::paceStatusWatch()
+{
+    if (tray == nullptr)
+        startTimer (5000); // a tray that appears later is taken within five seconds
+    else if (looksUntilIconShown > 0)
+        startTimer (500);
+    else if (! isVisible())
+        startTimer (2000); // hidden behind the icon: it must still be there to bring the window back
+    else
+        stopTimer(); // the close button asks the tray itself
+}
+
+void MainWindow::watchStatusItem()
+{
+    if (tray == nullptr)
+    {
+        createTrayIfPossible();
+        return;
+    }
+    if (statusItemShown())
+    {
+        looksUntilIconShown = 0;
+        return;
+    }
+    if (looksUntilIconShown > 0 && --looksUntilIconShown > 0 && desktopWindows::trayHostId() == trayHost)
+        return;
+
+    // The host never took the icon in, or the tray went: the status item is of no use. A
+    // window hidden behind it comes back; another host, or this one started anew, is tried.
+    spdlog::info ("The system tray does not show Tonvane's icon: closing the window quits Tonvane.");
+    hostThatLeftTheIconOut = looksUntilIconShown == 0 && desktopWindows::trayHostId() != trayHost ? 0 : trayHost;
+    tray.reset();
+    looksUntilIconShown = 0;
+    if (! isVisible())
+        bringToFront();
 }
 
 void MainWindow::closeButtonPressed()
 {
-    if (tray != nullptr)
-        setVisible (false); // the status item brings it back
+    // Hidden only where the status item can be seen to bring it back; otherwise it would be out of reach.
+    if (statusItemShown())
+        setVisible (false);
     else
         requestQuit();
+}
+
+void MainWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    paceStatusWatch();
+}
+
+void MainWindow::tellWindowManager()
+{
+    desktopWindows::tellSizeRules (
+        *this, {limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight, aspectWidth, aspectHeight});
+}
+
+void MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    // A window manager that ignores the rules (or a user's drag on one) may leave the page
+    // cut or squeezed. Once the size has come to rest (a drag is over), the window asks
+    // for the nearest size in shape.
+    if (holdingShape)
+        shapeCheck.startTimer (300);
+}
+
+void MainWindow::holdShape()
+{
+    shapeCheck.stopTimer();
+    const juce::Point<int> size{getWidth(), getHeight()};
+    if (constrainer != nullptr && ! isFullScreen() && ! isMinimised())
+        if (const auto held = shapeHold.sized (size, sizeAtRest, constrainer->getFixedAspectRatio(), limits))
+        {
+            sizeAtRest = *held;
+            setSize (held->x, held->y);
+            return;
+        }
+    sizeAtRest = size;
 }
 
 juce::Rectangle<int> MainWindow::monitorArea() const
@@ -105,6 +193,9 @@ void MainWindow::determineUILimits()
     monitorWatch.noted (area.getWidth(), area.getHeight());
     limits = computeWindowLimits (area.getWidth(), area.getHeight(), mainComponent->getWidth(),
                                   mainComponent->getHeight(), true);
+    aspectWidth = mainComponent->getWidth();
+    aspectHeight = mainComponent->getHeight();
+    tellWindowManager();
 }
 
 void MainWindow::UpdateConstrainer (int width, int height)
@@ -112,19 +203,21 @@ void MainWindow::UpdateConstrainer (int width, int height)
     const auto area = monitorArea();
     monitorWatch.noted (area.getWidth(), area.getHeight());
     limits = computeWindowLimits (area.getWidth(), area.getHeight(), width, height, false);
+    aspectWidth = juce::jmax (0, width);
+    aspectHeight = juce::jmax (0, height);
     if (constrainer != nullptr)
     {
         constrainer->setFixedAspectRatio (
             height > 0 ? juce::jmax (0.0, static_cast<double> (width) / static_cast<double> (height)) : 0.0);
         constrainer->applyLimits (limits);
     }
+    tellWindowManager();
 }
 
 void MainWindow::timerCallback()
 {
-    createTrayIfPossible();
-    if (tray != nullptr)
-        stopTimer();
+    watchStatusItem();
+    paceStatusWatch();
 }
 
 void MainWindow::parentSizeChanged()
@@ -158,6 +251,7 @@ void MainWindow::watchMonitor()
             determineUILimits();
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
+            tellWindowManager();
             setSize (limits.width, limits.height);
             break;
     }

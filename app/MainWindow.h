@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "app/WindowLimits.h"
+#include "ui/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,9 +19,14 @@ class SorvikTray;
     component, keeps the content's aspect ratio and its size between half the page and
     90 % of the monitor, follows changes of the monitor's size, and owns the status item.
 
-    With a status item the close button hides the window (the status item brings it
-    back); where the desktop has no tray to hold one, the close button quits, so that
-    the program is never left running out of reach.
+    The window manager is told the limits and the ratio, and a size it gives the window
+    anyway that breaks them is put right (once for each such size: a window manager that
+    insists has its way).
+
+    Only while the status item can be seen in a tray does the close button hide the
+    window (the status item brings it back); otherwise it quits, so that the program is
+    never left running out of reach. A window hidden behind a status item that goes (the
+    tray quits) comes back.
 */
 class MainWindow : public juce::DocumentWindow, private juce::Timer
 {
@@ -33,6 +39,8 @@ public:
     void parentSizeChanged() override;
     /** Shown again (also after being minimised). */
     void broughtToFront() override;
+    void resized() override;
+    void visibilityChanged() override;
 
     /** Computes the limits for the main component's current size on the window's monitor. */
     void determineUILimits();
@@ -43,6 +51,8 @@ public:
     MainComponent* getMainComponent() const noexcept { return mainComponent; }
     const WindowLimits& getLimits() const noexcept { return limits; }
     SorvikTray* getTray() const noexcept { return tray.get(); }
+    /** Whether the status item is in a tray where it can be seen (and so can bring the window back). */
+    bool statusItemShown() const;
     EmulationWindow* getEmulationWindow() const noexcept { return emulation.get(); }
     SorvikCustomConstrainer* getCustomConstrainer() const noexcept { return constrainer.get(); }
 
@@ -62,18 +72,45 @@ public:
     std::function<void()> quitProgram = [] { juce::JUCEApplicationBase::quit(); };
 
 private:
-    /** Looks for a tray that appeared, while there is none. */
+    /**
+        Looks for a tray that appeared, while there is none; for a few seconds after the
+        status item was made, whether the tray shows it; while the window is hidden behind
+        it, whether it is still shown.
+    */
     void timerCallback() override;
     void createTrayIfPossible();
+    void watchStatusItem();
+    /** Starts the timer at the pace the status item's state needs, or stops it. */
+    void paceStatusWatch();
     /** Follows a change of the monitor's size, a second after it was first seen. */
     void watchMonitor();
+    void tellWindowManager();
+    void holdShape();
+
+    /** Calls back once, a while after it was last started. */
+    struct Once : FrameTimer
+    {
+        explicit Once (std::function<void()> f)
+            : then (std::move (f))
+        {
+        }
+        void timerCallback() override { then(); }
+        std::function<void()> then;
+    };
 
     MainComponent* mainComponent = nullptr; // owned as the window's content
     std::unique_ptr<SorvikTray> tray;
     std::unique_ptr<EmulationWindow> emulation; // only on emulated interfaces
     std::unique_ptr<SorvikCustomConstrainer> constrainer;
     WindowLimits limits;
+    int aspectWidth = 0, aspectHeight = 0; // the shown content's natural size
     MonitorWatch monitorWatch;
+    ShapeHold shapeHold;
+    bool holdingShape = false;   // from the end of construction on
+    juce::Point<int> sizeAtRest; // the size before the window was last resized, or the one asked for
+    Once shapeCheck{[this] { holdShape(); }};
+    unsigned long trayHost = 0, hostThatLeftTheIconOut = 0;
+    int looksUntilIconShown = 0;
     bool quitAfterInstall = false;
     bool askingToQuit = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "ui/Artwork.h"
+#include "ui/LookAndFeel.h"
 
 namespace sorvik
 {
@@ -18,6 +19,12 @@ SorvikTray::SorvikTray (MainWindow& o)
 SorvikTray::~SorvikTray()
 {
     stopTimer();
+}
+
+void SorvikTray::paint (juce::Graphics& g)
+{
+    TNLookAndFeel::drawOpaqueGround (g, *this);
+    juce::SystemTrayIconComponent::paint (g);
 }
 
 void SorvikTray::mouseDown (const juce::MouseEvent& event)

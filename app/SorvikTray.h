@@ -27,6 +27,8 @@ public:
     ~SorvikTray() override;
 
     void mouseDown (const juce::MouseEvent& event) override;
+    /** The icon, on an opaque ground where the tray cannot show through it (see TNLookAndFeel::drawOpaqueGround). */
+    void paint (juce::Graphics& g) override;
 
     /** The menu for a set of families (bit 2: Kordan 6, bit 1: Kordan 2). */
     static juce::PopupMenu makeMenu (int families);
@@ -43,10 +45,4 @@ private:
 
 /** Carries out a menu choice (0: dismissed); window is null when the main window is gone. */
 void menuInvocationCallback (int result, MainWindow* window);
-
-/**
-    Whether the desktop has a tray that can hold the status item. On X11 that is a
-    system-tray manager on the screen; plain X servers (Xvfb) and some desktops have none.
-*/
-bool trayHostAvailable();
 } // namespace sorvik

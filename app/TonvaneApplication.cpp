@@ -10,6 +10,7 @@ namespace sorvik
 {
 TonvaneApplication::~TonvaneApplication()
 {
+    channel.reset();
     mainWindow.reset();
     updateServer.reset();
     juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
@@ -17,10 +18,14 @@ TonvaneApplication::~TonvaneApplication()
 
 void TonvaneApplication::initialise (const juce::String& commandLine)
 {
-    // The lock first: a second instance builds nothing at all.
+    // The lock first: a second instance builds nothing at all. It asks the running one to
+    // show its window, which may be hidden behind the status item, and ends.
     if (gate.enter (commandLine) == InstanceGate::Outcome::refused)
     {
-        spdlog::info ("Tonvane is already running; this start ends.");
+        if (InstanceChannel::askToShow (gate.getFolder()))
+            spdlog::info ("Tonvane is already running; its window is shown, and this start ends.");
+        else
+            spdlog::info ("Tonvane is already running; this start ends.");
         quit();
         return;
     }
@@ -32,10 +37,17 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 
     // The title is taken before the window loads the translations: it stays the program's own name.
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), SRK::systemBus());
+    channel = std::make_unique<InstanceChannel> (gate.getFolder(),
+                                                 [this]
+                                                 {
+                                                     if (mainWindow != nullptr)
+                                                         mainWindow->bringToFront();
+                                                 });
 }
 
 void TonvaneApplication::shutdown()
 {
+    channel.reset();
     mainWindow.reset();
     if (updateServer != nullptr)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "app/MainWindow.h"
 #include "ui/LookAndFeel.h"
@@ -12,7 +13,8 @@
 namespace sorvik
 {
 /**
-    The program: one instance at a time (InstanceGate), the look and feel installed
+    The program: one instance at a time (InstanceGate; a later start asks it to show its
+    window through the InstanceChannel and ends), the look and feel installed
     before any window, the main window, and an orderly end in which the window goes
     first (page, device thread, detector), then the settings are written, and the lock
     is let go last. With emulated interfaces (TONVANE_EMULATE) an emulated update server
@@ -39,5 +41,6 @@ private:
     std::unique_ptr<update::emulated::EmulatedUpdateServer> updateServer; // outlives the pages that ask it
     std::unique_ptr<MainWindow> mainWindow;
     InstanceGate gate;
+    std::unique_ptr<InstanceChannel> channel; // listens while the main window lives
 };
 } // namespace sorvik

@@ -1,6 +1,7 @@
 #include "app/WindowLimits.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace sorvik
 {
@@ -57,6 +58,64 @@ void SorvikCustomConstrainer::applyLimits (const WindowLimits& l)
 {
     const int minW = juce::jmax (0, l.minWidth), minH = juce::jmax (0, l.minHeight);
     setSizeLimits (minW, minH, juce::jmax (minW, l.maxWidth), juce::jmax (minH, l.maxHeight));
+}
+
+juce::Point<int> heldContentSize (juce::Point<int> size, juce::Point<int> previous, double aspect,
+                                  const WindowLimits& limits)
+{
+    const int minW = juce::jmax (1, limits.minWidth), minH = juce::jmax (1, limits.minHeight);
+    const int maxW = juce::jmax (minW, limits.maxWidth), maxH = juce::jmax (minH, limits.maxHeight);
+    if (aspect <= 0.0)
+        return {juce::jlimit (minW, maxW, size.x), juce::jlimit (minH, maxH, size.y)};
+
+    const auto change = [] (int now, int before)
+    { return before > 0 ? std::abs (now - before) / static_cast<double> (before) : 0.0; };
+    const bool widthDecides = change (size.x, previous.x) >= change (size.y, previous.y);
+
+    const auto heightFor = [aspect] (int w) { return juce::roundToInt (w / aspect); };
+    const auto widthFor = [aspect] (int h) { return juce::roundToInt (h * aspect); };
+    int w = 0, h = 0;
+    if (widthDecides)
+    {
+        w = juce::jlimit (minW, maxW, size.x);
+        h = heightFor (w);
+    }
+    else
+    {
+        h = juce::jlimit (minH, maxH, size.y);
+        w = widthFor (h);
+    }
+    if (h > maxH || h < minH)
+    {
+        h = juce::jlimit (minH, maxH, h);
+        w = widthFor (h);
+    }
+    if (w > maxW || w < minW)
+    {
+        w = juce::jlimit (minW, maxW, w);
+        h = heightFor (w);
+    }
+
+    if (std::abs (w - size.x) <= 1 && std::abs (h - size.y) <= 1)
+        return size;
+    return {w, h};
+}
+
+std::optional<juce::Point<int>> ShapeHold::sized (juce::Point<int> size, juce::Point<int> previous, double aspect,
+                                                  const WindowLimits& limits)
+{
+    const auto held = heldContentSize (size, previous, aspect, limits);
+    if (held == size)
+    {
+        correctedFrom.reset();
+        corrections = 0;
+        return std::nullopt;
+    }
+    if (correctedFrom == size || corrections >= maxCorrections)
+        return std::nullopt;
+    correctedFrom = size;
+    ++corrections;
+    return held;
 }
 
 MonitorWatch::Step MonitorWatch::tick (bool minimised, int monitorWidth, int monitorHeight)

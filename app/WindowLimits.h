@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace sorvik
 {
 /** The main window's content size limits, and the size the window is given when they are applied. */
@@ -43,6 +45,35 @@ public:
     void applyLimits (const WindowLimits& limits);
 
     juce::BorderSize<int> frame;
+};
+
+/**
+    The size that window content given width x height is held to: within the limits and
+    at the aspect ratio (width over height; 0 for none), the dimension that moved more
+    from the previous size deciding. A size within a pixel of that already is kept as it
+    is: ratios of whole pixels round either way.
+*/
+juce::Point<int> heldContentSize (juce::Point<int> size, juce::Point<int> previous, double aspect,
+                                  const WindowLimits& limits);
+
+/**
+    Puts the main window back into shape after somebody else (the window manager, a user's
+    drag on a window manager that ignores the rules) gave it a size that breaks them.
+    Each wrong size is put right once, and a few in a row at most: when the same size
+    comes straight back, or the answers never come into shape, the window manager insists,
+    and the window is let be rather than fought over until a size in shape comes again.
+*/
+class ShapeHold
+{
+public:
+    /** The window was given size (after previous): the size to ask for instead, or nothing. */
+    std::optional<juce::Point<int>> sized (juce::Point<int> size, juce::Point<int> previous, double aspect,
+                                           const WindowLimits& limits);
+
+private:
+    static constexpr int maxCorrections = 3;
+    std::optional<juce::Point<int>> correctedFrom;
+    int corrections = 0;
 };
 
 /**

@@ -5,6 +5,7 @@
 #include "ui/Fonts.h"
 #include "ui/LookAndFeelHooks.h"
 #include "ui/TextButton.h"
+#include "ui/TextFit.h"
 
 namespace sorvik
 {
@@ -40,6 +41,21 @@ TNLookAndFeel::TNLookAndFeel()
 }
 
 TNLookAndFeel::~TNLookAndFeel() = default;
+
+bool TNLookAndFeel::drawOpaqueGround (juce::Graphics& g, const juce::Component& window)
+{
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        return false;
+    g.fillAll (window.findColour (colorid::kColorWindowBackground));
+    return true;
+}
+
+void TNLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                              juce::Image& cachedImage)
+{
+    drawOpaqueGround (g, box);
+    LookAndFeel_V4::drawCallOutBoxBackground (box, g, path, cachedImage);
+}
 
 void TNLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
@@ -132,8 +148,9 @@ void TNLookAndFeel::drawCustomButtonText (juce::Graphics& g, juce::TextButton& b
     const int textWidth = button.getWidth() - leftIndent - rightIndent;
 
     if (textWidth > 0)
-        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
-                          juce::Justification::centred, 2);
+        textFit::drawFitted (g, button.getButtonText(), font,
+                             {leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2},
+                             juce::Justification::centred);
 }
 
 void TNLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,

@@ -31,6 +31,17 @@ public:
     juce::Font getAlertWindowFont() override;
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+
+    /** The framework's call-out, on an opaque ground where windows cannot be see-through (see drawOpaqueGround). */
+    void drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                   juce::Image& cachedImage) override;
+
+    /**
+        Where the desktop cannot show see-through windows (no compositing manager), a window's
+        transparent parts would show whatever was left in its drawing memory, changing from
+        frame to frame: such windows fill their whole area first. Whether it filled.
+    */
+    static bool drawOpaqueGround (juce::Graphics& g, const juce::Component& window);
     juce::Font getPopupMenuFont() override;
 
     void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,

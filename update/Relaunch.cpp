@@ -10,6 +10,31 @@
 
 namespace sorvik::update
 {
+namespace
+{
+    /** Closes every descriptor from 3 up; async-signal-safe, for a child between fork and exec. */
+    void closeInheritedDescriptors (int highest)
+    {
+        if (::close_range (3, ~0U, 0) == 0)
+            return;
+        for (int fd = 3; fd <= highest; ++fd)
+            ::close (fd);
+    }
+} // namespace
+
+std::string ownExecutable()
+{
+    // The kernel's link names the file itself; "/proc/self/exe" started as such would show
+    // as "exe" in the process list. A file replaced meanwhile reads " (deleted)": the link
+    // still reaches it.
+    char target[4096];
+    const auto n = ::readlink ("/proc/self/exe", target, sizeof (target) - 1);
+    if (n <= 0)
+        return "/proc/self/exe";
+    const std::string path (target, static_cast<std::size_t> (n));
+    return ::access (path.c_str(), X_OK) == 0 ? path : "/proc/self/exe";
+}
+
 bool startDetached (const std::string& program, const std::vector<std::string>& arguments)
 {
     if (program.empty() || program.front() != '/')
@@ -22,6 +47,8 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
     for (auto& a : args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
+    const long openMax = ::sysconf (_SC_OPEN_MAX);
+    const int highest = static_cast<int> (openMax > 0 && openMax < 65536 ? openMax : 65536) - 1;
 
     const pid_t child = ::fork();
     if (child < 0)
@@ -33,6 +60,8 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
         const pid_t grandchild = ::fork();
         if (grandchild == 0)
         {
+            // It takes nothing of ours along: no lock, socket, pipe or file of this instance.
+            closeInheritedDescriptors (highest);
             ::execv (program.c_str(), argv.data());
             ::_exit (127);
         }
@@ -47,7 +76,7 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
 
 bool relaunchProgram (const juce::String& marker, const std::string& executable)
 {
-    return startDetached (executable, {marker.toStdString()});
+    return startDetached (executable.empty() ? ownExecutable() : executable, {marker.toStdString()});
 }
 
 void relaunchAndQuit()

@@ -12,20 +12,22 @@ namespace sorvik::update
 {
 /**
     Starts a program as a new process of its own (not a child that our exit would take
-    along), with the given arguments passed as they are: no shell reads them. The
-    program is an absolute path. True when the process was started.
+    along), with the given arguments passed as they are: no shell reads them. It inherits
+    no descriptor but the standard three. The program is an absolute path. True when the
+    process was started.
 */
 bool startDetached (const std::string& program, const std::vector<std::string>& arguments);
 
+/** The file this process runs, by its real path (whatever name it was invoked by). */
+std::string ownExecutable();
+
 /**
-    Starts the program's own executable (/proc/self/exe: the file this process runs,
-    whatever name it was invoked by) again, with the relaunch marker as its only
-    argument. The caller then quits; the new instance's single-instance gate sees the
-    marker and waits for this one's lock before it builds anything, so that the two
-    never drive one interface together.
+    Starts the program's own executable (ownExecutable(), unless another is given) again,
+    with the relaunch marker as its only argument. The caller then quits; the new
+    instance's single-instance gate sees the marker and waits for this one's lock before
+    it builds anything, so that the two never drive one interface together.
 */
-bool relaunchProgram (const juce::String& marker = co::k_relaunchMarker,
-                      const std::string& executable = "/proc/self/exe");
+bool relaunchProgram (const juce::String& marker = co::k_relaunchMarker, const std::string& executable = {});
 
 /**
     How the update windows end after firmware went into an interface: relaunchProgram(),

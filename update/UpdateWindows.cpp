@@ -35,7 +35,7 @@ namespace
 } // namespace
 
 UpdateWindow::UpdateWindow (std::unique_ptr<juce::Component> content)
-    : PopupWindow (juce::translate ("Software update"), std::move (content), false)
+    : PopupWindow (juce::translate ("Software update"), std::move (content), false, component::WindowPlacement::screenCentre)
 {
     enterModal();
 }

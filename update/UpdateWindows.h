@@ -14,7 +14,7 @@ namespace sorvik::update
 {
 /**
     The frame of both update windows: "Software update", 420 × 190, with the system's
-    title bar but none of its buttons, not resizable, centred and modal from the start.
+    title bar but none of its buttons, not resizable, centred on the screen and modal from the start.
     Nobody owns it: it deletes itself, from the message loop, when its controller ends.
 
     Nothing but the controller ends it. The window manager's close and the shell taking

@@ -4,6 +4,7 @@
 
 #include "device/kordan2/Kordan2Device.h"
 #include "ui/Artwork.h"
+#include "ui/DesktopWindows.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 
@@ -192,17 +193,22 @@ PowerCycleWindow::PowerCycleWindow (DeviceRoot& root, int wantedMode, const juce
     : juce::DocumentWindow (
           juce::translate ("macOS streaming mode"),
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-          0, true)
+          0, false)
 {
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setContentOwned (new PowerCycleComponent (root, wantedMode, message, commandBefore), true);
-    centreAroundComponent (nullptr, getWidth(), getHeight());
-    setVisible (true);
+    openOnDesktop (*this, WindowPlacement::screenCentre);
     enterModalState (true, nullptr, true);
 }
 
 PowerCycleWindow::~PowerCycleWindow() = default;
+
+void PowerCycleWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    desktopWindows::tellFixedSize (*this);
+}
 
 PowerCycleComponent& PowerCycleWindow::getContent() const
 {

@@ -2,6 +2,7 @@
 
 #include "ui/DeviceRoot.h"
 #include "ui/Panels.h"
+#include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SorvikTextButton.h"
 
 #include <cstdint>
@@ -79,7 +80,7 @@ private:
 /**
     The modal window that confirms a device-mode switch (and the factory reset that
     restarts the interface) and then sends it. Title "macOS streaming mode", no
-    title-bar buttons, not resizable, centred. Built with new, it owns itself: "OK",
+    title-bar buttons, not resizable, centred on the screen. Built with new, it owns itself: "OK",
     "Cancel", "Close" and the main component's dismissal of modal windows close it, and
     it is deleted from the message loop afterwards, never inside its own handlers.
 
@@ -93,6 +94,8 @@ public:
     ~PowerCycleWindow() override;
 
     PowerCycleComponent& getContent() const;
+
+    void resized() override;
 
     /** Hides the window and ends its modal state; the deletion follows from the message loop. */
     void close();

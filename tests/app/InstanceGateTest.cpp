@@ -1,15 +1,27 @@
-// The single-instance lock between real processes: the other instance is a helper program
-// that holds the same named lock.
+// The single-instance lock between real processes (the other instance is a helper program
+// that holds the same lock), where it lives, and the channel through which a later start
+// asks the running instance to show itself.
+#include "AppTestSupport.h"
+
+#include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "userdata/SharedConstants.h"
 #include "update/Relaunch.h"
 
+#include "helpers/MessageLoop.h"
 #include "helpers/Patience.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <optional>
 
 namespace sorvik
 {
@@ -27,10 +39,10 @@ namespace
     class OtherInstance
     {
     public:
-        explicit OtherInstance (const juce::String& lockName)
+        explicit OtherInstance (const juce::File& folder)
         {
-            started =
-                process.start (juce::StringArray{TONVANE_LOCK_HOLDER, lockName, release.getFile().getFullPathName()});
+            started = process.start (
+                juce::StringArray{TONVANE_LOCK_HOLDER, folder.getFullPathName(), release.getFile().getFullPathName()});
             char answer[5] = {};
             if (started)
                 process.readProcessOutput (answer, 4);
@@ -50,16 +62,61 @@ namespace
         juce::ChildProcess process;
     };
 
-    juce::String freshLockName()
+    /** A folder of the test's own below the temporary folder, removed afterwards. */
+    struct ScratchFolder
     {
-        return "tonvane-test-" + juce::Uuid().toString();
+        ScratchFolder()
+            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("tonvane-gate-" + juce::Uuid().toString()))
+        {
+            folder.createDirectory();
+            ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        }
+        ~ScratchFolder() { folder.deleteRecursively(); }
+        juce::File folder;
+    };
+
+    /** Sets an environment variable for the life of the object (unset with nothing). */
+    class ScopedEnvironment
+    {
+    public:
+        ScopedEnvironment (const char* variable, std::optional<juce::String> value)
+            : name (variable)
+        {
+            if (const char* old = std::getenv (variable))
+                previous = juce::String::fromUTF8 (old);
+            set (value);
+        }
+        ~ScopedEnvironment() { set (previous); }
+
+    private:
+        void set (const std::optional<juce::String>& value)
+        {
+            if (value)
+                ::setenv (name, value->toRawUTF8(), 1);
+            else
+                ::unsetenv (name);
+        }
+        const char* name;
+        std::optional<juce::String> previous;
+    };
+
+    int modeOf (const juce::File& f)
+    {
+        struct stat info{};
+        return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
+    }
+
+    juce::File lockIn (const juce::File& folder)
+    {
+        return folder.getChildFile ("instance.lock");
     }
 } // namespace
 
 TEST (InstanceGateTest, anotherInstanceHoldingTheLockEndsAnOrdinaryStartAtOnce)
 {
-    const auto name = freshLockName();
-    OtherInstance running (name);
+    ScratchFolder scratch;
+    OtherInstance running (scratch.folder);
     ASSERT_TRUE (running.started);
     ASSERT_EQ (running.state, "held");
 
@@ -69,7 +126,7 @@ TEST (InstanceGateTest, anotherInstanceHoldingTheLockEndsAnOrdinaryStartAtOnce)
                                          co::k_relaunchMarker.dropLastCharacters (1) + "8", co::k_relaunchMarker + " "};
     for (const auto& commandLine : commandLines)
     {
-        InstanceGate gate (name);
+        InstanceGate gate (scratch.folder);
         const auto before = Clock::now();
         EXPECT_EQ (gate.enter (commandLine, patienceMs), InstanceGate::Outcome::refused) << commandLine;
         EXPECT_LT (Clock::now() - before, patience / 3) << commandLine << " waited";
@@ -79,11 +136,11 @@ TEST (InstanceGateTest, anotherInstanceHoldingTheLockEndsAnOrdinaryStartAtOnce)
 
 TEST (InstanceGateTest, aRelaunchWaitsForTheQuittingInstanceToLetGo)
 {
-    const auto name = freshLockName();
-    OtherInstance quitting (name);
+    ScratchFolder scratch;
+    OtherInstance quitting (scratch.folder);
     ASSERT_EQ (quitting.state, "held");
 
-    InstanceGate gate (name);
+    InstanceGate gate (scratch.folder);
     auto entering = std::async (std::launch::async, [&] { return gate.enter (co::k_relaunchMarker, patienceMs); });
     EXPECT_EQ (entering.wait_for (std::chrono::milliseconds (300)), std::future_status::timeout)
         << "it ran while the old instance held the lock";
@@ -94,48 +151,205 @@ TEST (InstanceGateTest, aRelaunchWaitsForTheQuittingInstanceToLetGo)
 
 TEST (InstanceGateTest, aRelaunchGivesUpWhenTheOldInstanceNeverLetsGo)
 {
-    const auto name = freshLockName();
-    OtherInstance stuck (name);
+    ScratchFolder scratch;
+    OtherInstance stuck (scratch.folder);
     ASSERT_EQ (stuck.state, "held");
 
-    InstanceGate gate (name);
+    InstanceGate gate (scratch.folder);
     EXPECT_EQ (gate.enter (co::k_relaunchMarker, 300), InstanceGate::Outcome::refused);
 }
 
 TEST (InstanceGateTest, theRunningInstancesLockIsSeenByOtherProcessesUntilItLetsGo)
 {
-    const auto name = freshLockName();
-    InstanceGate gate (name);
+    ScratchFolder scratch;
+    InstanceGate gate (scratch.folder);
     ASSERT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs);
     {
-        OtherInstance second (name);
+        OtherInstance second (scratch.folder);
         EXPECT_EQ (second.state, "busy");
     }
     gate.leave();
-    OtherInstance next (name);
+    OtherInstance next (scratch.folder);
     EXPECT_EQ (next.state, "held");
 }
-} // namespace sorvik
 
-namespace sorvik
+TEST (InstanceGateTest, theLockLivesInAFolderOnlyTheUserCanReachNeverInTheSharedTemporaryOne)
 {
+    ScratchFolder scratch;
+    const auto home = scratch.folder.getChildFile ("home");
+    home.createDirectory();
+    const auto inHome = home.getChildFile (".cache/SORVIK/TONVANE/instance");
+    const auto runtime = scratch.folder.getChildFile ("runtime");
+    runtime.createDirectory();
+    const auto sharedRuntime = scratch.folder.getChildFile ("shared");
+    sharedRuntime.createDirectory();
+    ::chmod (sharedRuntime.getFullPathName().toRawUTF8(), 0777);
+
+    const struct
+    {
+        const char* what;
+        std::optional<juce::String> runtimeFolder;
+        juce::File expected;
+    } cases[] = {
+        {"the user's runtime folder", runtime.getFullPathName(), runtime.getChildFile ("SORVIK-TONVANE")},
+        {"no runtime folder", std::nullopt, inHome},
+        {"a relative runtime folder", juce::String ("run/user"), inHome},
+        {"a runtime folder others may write", sharedRuntime.getFullPathName(), inHome},
+        {"a runtime folder that is not there", scratch.folder.getChildFile ("gone").getFullPathName(), inHome},
+    };
+    // What the shared temporary folders hold before: the gate adds nothing there.
+    const auto sharedEntries = []
+    {
+        juce::StringArray names;
+        for (const auto& shared : {juce::File ("/tmp"), juce::File ("/var/tmp")})
+            for (const auto& entry : juce::RangedDirectoryIterator (shared, false, "*" + co::k_relaunchMarker + "*"))
+                names.add (entry.getFile().getFullPathName());
+        names.sort (false);
+        return names;
+    };
+    const auto sharedBefore = sharedEntries();
+
+    ScopedEnvironment homeVariable ("HOME", home.getFullPathName());
+    for (const auto& c : cases)
+    {
+        ScopedEnvironment runtimeVariable ("XDG_RUNTIME_DIR", c.runtimeFolder);
+        const auto folder = InstanceGate::privateFolder();
+        EXPECT_EQ (folder, c.expected) << c.what;
+        EXPECT_EQ (modeOf (folder), 0700) << c.what;
+
+        InstanceGate gate;
+        EXPECT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs) << c.what;
+        EXPECT_EQ (gate.getFolder(), c.expected) << c.what;
+        EXPECT_TRUE (lockIn (c.expected).existsAsFile()) << c.what;
+        EXPECT_EQ (modeOf (lockIn (c.expected)) & 077, 0) << c.what;
+    }
+
+    EXPECT_EQ (sharedEntries(), sharedBefore) << "a lock where every user can write";
+}
+
+TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
+{
+    ScratchFolder scratch;
+    // Somebody's link where the folder belongs: the gate does not follow it.
+    const auto elsewhere = scratch.folder.getChildFile ("elsewhere");
+    elsewhere.createDirectory();
+    const auto planted = scratch.folder.getChildFile ("planted");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (planted, true));
+    EXPECT_FALSE (makePrivateFolder (planted));
+    InstanceGate gate (planted);
+    EXPECT_EQ (gate.getFolder(), juce::File());
+    EXPECT_FALSE (lockIn (elsewhere).exists());
+
+    // A folder of the user's that others could reach is narrowed to the user alone.
+    const auto open = scratch.folder.getChildFile ("open");
+    open.createDirectory();
+    ::chmod (open.getFullPathName().toRawUTF8(), 0777);
+    EXPECT_TRUE (makePrivateFolder (open));
+    EXPECT_EQ (modeOf (open), 0700);
+}
+
+namespace
+{
+    /** Connects to the channel's socket as a later start would, without the protocol. */
+    int connectTo (const juce::File& folder)
+    {
+        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const auto path = folder.getChildFile ("instance.socket").getFullPathName();
+        path.copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+        if (::connect (s, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
+        {
+            ::close (s);
+            return -1;
+        }
+        return s;
+    }
+} // namespace
+
+TEST (InstanceGateTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    int shown = 0;
+    InstanceChannel channel (scratch.folder, [&] { ++shown; });
+    ASSERT_TRUE (channel.isListening());
+    EXPECT_EQ (modeOf (scratch.folder.getChildFile ("instance.socket")) & 077, 0);
+
+    // Callers that say nothing, or something else, are hung up on and show nothing; the
+    // message thread goes on meanwhile.
+    const int silent = connectTo (scratch.folder);
+    const int other = connectTo (scratch.folder);
+    ASSERT_GE (silent, 0);
+    ASSERT_GE (other, 0);
+    ASSERT_EQ (::send (other, "quit\n", 5, MSG_NOSIGNAL), 5);
+    char answer[8];
+    EXPECT_TRUE (test::pumpUntil ([&] { return ::recv (other, answer, sizeof (answer), MSG_DONTWAIT) == 0; },
+                                  patienceMs))
+        << "a caller with something else to say is not hung up on";
+
+    for (int start = 1; start <= 2; ++start)
+    {
+        auto asked = std::async (std::launch::async, [&] { return InstanceChannel::askToShow (scratch.folder, patienceMs); });
+        EXPECT_TRUE (test::pumpUntil ([&] { return asked.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
+                                      2 * patienceMs));
+        EXPECT_TRUE (asked.get()) << "start " << start;
+        EXPECT_EQ (shown, start);
+    }
+    ::close (silent);
+    ::close (other);
+}
+
+TEST (InstanceGateTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
+{
+    ScratchFolder scratch;
+    const auto before = Clock::now();
+    EXPECT_FALSE (InstanceChannel::askToShow (scratch.folder, 300));
+    EXPECT_LT (Clock::now() - before, patience / 3);
+}
+
 TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceToLetGo)
 {
-    const auto name = "tonvane-test-" + juce::Uuid().toString();
+    ScratchFolder scratch;
     juce::TemporaryFile report;
-    setenv ("TONVANE_TEST_LOCK", name.toRawUTF8(), 1);
-    setenv ("TONVANE_TEST_REPORT", report.getFile().getFullPathName().toRawUTF8(), 1);
+    ScopedEnvironment lock ("TONVANE_TEST_LOCK", scratch.folder.getFullPathName());
+    ScopedEnvironment reportVariable ("TONVANE_TEST_REPORT", report.getFile().getFullPathName());
 
-    InstanceGate running (name);
+    InstanceGate running (scratch.folder);
     ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
     ASSERT_TRUE (update::relaunchProgram (co::k_relaunchMarker, TONVANE_RELAUNCH_PROBE));
     juce::Thread::sleep (400);
     EXPECT_FALSE (report.getFile().existsAsFile()) << "the new instance ran while the old one held the lock";
 
     running.leave(); // the old instance has quit
-    const auto end = Clock::now() + test::patience;
+    const auto end = Clock::now() + patience;
     while (report.getFile().loadFileAsString().isEmpty() && Clock::now() < end)
         juce::Thread::sleep (10);
-    EXPECT_EQ (report.getFile().loadFileAsString(), "1 runs") << "started with the marker as its only argument";
+    EXPECT_TRUE (report.getFile().loadFileAsString().startsWith ("1 runs "))
+        << "started with the marker as its only argument: " << report.getFile().loadFileAsString();
+}
+
+TEST (InstanceGateTest, theRelaunchedInstanceRunsUnderItsOwnNameAndTakesNothingOfTheOldOneAlong)
+{
+    ScratchFolder scratch;
+    juce::TemporaryFile report;
+    ScopedEnvironment lock ("TONVANE_TEST_LOCK", scratch.folder.getFullPathName());
+    ScopedEnvironment reportVariable ("TONVANE_TEST_REPORT", report.getFile().getFullPathName());
+
+    // The old instance: holds the lock and a file, starts itself again as after an update, ends.
+    juce::ChildProcess old;
+    ASSERT_TRUE (old.start (juce::StringArray{TONVANE_RELAUNCH_PROBE, "relaunch"}, 0));
+    ASSERT_TRUE (old.waitForProcessToFinish (patienceMs));
+    EXPECT_EQ (old.getExitCode(), 0u);
+
+    const auto end = Clock::now() + patience;
+    while (report.getFile().loadFileAsString().isEmpty() && Clock::now() < end)
+        juce::Thread::sleep (10);
+    const auto words = juce::StringArray::fromTokens (report.getFile().loadFileAsString(), " ", "");
+    ASSERT_EQ (words.size(), 4) << report.getFile().loadFileAsString();
+    EXPECT_EQ (words[1], "runs") << "it got the lock once the old instance had gone";
+    EXPECT_EQ (words[2], juce::File (TONVANE_RELAUNCH_PROBE).getFileName().substring (0, 15))
+        << "the process list names it by its file";
+    EXPECT_EQ (words[3], "0") << "descriptors of the old instance were inherited";
 }
 } // namespace sorvik

@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "ShellSupport.h"
 
+#include "ui/DesktopWindows.h"
 #include "app/EmulationWindow.h"
 #include "app/MainWindow.h"
 #include "app/SorvikTray.h"
@@ -108,7 +109,7 @@ TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)
 {
     // The test run's display has no system tray.
     MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
-    EXPECT_FALSE (trayHostAvailable());
+    EXPECT_FALSE (desktopWindows::trayHostAvailable());
     EXPECT_EQ (window.getTray(), nullptr);
 }
 

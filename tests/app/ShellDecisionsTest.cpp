@@ -186,6 +186,55 @@ TEST (WindowLimitsTest, theConstrainerKeepsTheAspectAndLimitsOfTheContentAndNeve
     }
 }
 
+TEST (WindowLimitsTest, aSizeThatBreaksTheRulesIsHeldToTheNearestSizeInShape)
+{
+    const auto limits = computeWindowLimits (1920, 1080, 773, 396, false); // 386x198 to 1728x885
+    const double aspect = 773.0 / 396.0;
+    const juce::Point<int> page{773, 396};
+    const struct
+    {
+        const char* what;
+        juce::Point<int> given, expected;
+    } cases[] = {
+        {"a corner dragged wider than the page: the width decides", {1073, 446}, {1073, 550}},
+        {"only taller: the height decides", {773, 600}, {1171, 600}},
+        {"below the smallest", {300, 120}, {386, 198}},
+        {"beyond the largest", {4000, 3000}, {1728, 885}},
+        {"in shape", {1546, 792}, {1546, 792}},
+        {"a pixel off: ratios of whole pixels round either way", {1547, 792}, {1547, 792}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto held = heldContentSize (c.given, page, aspect, limits);
+        EXPECT_NEAR (held.x, c.expected.x, 1) << c.what;
+        EXPECT_NEAR (held.y, c.expected.y, 1) << c.what;
+        EXPECT_NEAR (held.x, held.y * aspect, 1.0) << c.what;
+    }
+}
+
+TEST (WindowLimitsTest, theShapeIsPutRightOnceForEachSizeAndNeverFoughtOver)
+{
+    const auto limits = computeWindowLimits (1920, 1080, 773, 396, false);
+    const double aspect = 773.0 / 396.0;
+    ShapeHold hold;
+    const juce::Point<int> page{773, 396};
+    EXPECT_FALSE (hold.sized (page, page, aspect, limits)) << "in shape";
+
+    const auto squeezed = hold.sized ({1073, 446}, page, aspect, limits);
+    ASSERT_TRUE (squeezed);
+    EXPECT_FALSE (hold.sized ({1073, 446}, *squeezed, aspect, limits)) << "the window manager gave it again: let be";
+
+    // A window manager that never gives a size in shape is asked a few times at most.
+    int asked = 0;
+    for (int height = 400; height < 420; ++height)
+        asked += hold.sized ({1100, height}, {1073, 446}, aspect, limits) ? 1 : 0;
+    EXPECT_LE (asked, 3);
+
+    // A size in shape ends that; the next wrong one is put right again.
+    EXPECT_FALSE (hold.sized ({1546, 792}, {1100, 419}, aspect, limits));
+    EXPECT_TRUE (hold.sized ({1700, 500}, {1546, 792}, aspect, limits));
+}
+
 TEST (WindowLimitsTest, theMonitorWatchAppliesAChangeOneTickLaterAndResumesAfterMinimising)
 {
     using Step = MonitorWatch::Step;

@@ -1,10 +1,11 @@
-// Another instance of the program, as far as the instance lock goes: takes the named lock
-// and keeps it until the release file exists (or a minute has passed), then ends. Prints
-// "held" once it has the lock, or "busy" (and ends with 1) when somebody else has it.
+// Another instance of the program, as far as the instance lock goes: takes the lock in the
+// given private folder and keeps it until the release file exists (or a minute has passed),
+// then ends. Prints "held" once it has the lock, or "busy" (and ends with 1) when somebody
+// else has it.
 //
-//   tonvane-lock-holder LOCK_NAME RELEASE_FILE
+//   tonvane-lock-holder FOLDER RELEASE_FILE
 
-#include <juce_core/juce_core.h>
+#include "app/InstanceGate.h"
 
 #include <cstdio>
 
@@ -12,8 +13,8 @@ int main (int argc, char* argv[])
 {
     if (argc != 3)
         return 2;
-    juce::InterProcessLock lock (argv[1]);
-    if (! lock.enter (0))
+    sorvik::InstanceGate gate (juce::File (juce::String::fromUTF8 (argv[1])));
+    if (gate.enter ("", 0) != sorvik::InstanceGate::Outcome::runs)
     {
         std::printf ("busy\n");
         std::fflush (stdout);
@@ -25,6 +26,6 @@ int main (int argc, char* argv[])
     const auto end = juce::Time::getMillisecondCounter() + 60000;
     while (! release.exists() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (5);
-    lock.exit();
+    gate.leave();
     return 0;
 }

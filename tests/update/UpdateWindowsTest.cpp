@@ -108,6 +108,24 @@ TEST_F (UpdateWindows, theDialogIsAFixedModalWindowThatLeadsFromTheOfferToTheRel
     EXPECT_EQ (host.busyCleared, 0);
 }
 
+TEST_F (UpdateWindows, theDialogOpensOnTheScreensCentreWhicheverWindowIsActive)
+{
+    // Another of the program's windows is active, at the screen's edge (as the emulated
+    // interfaces' window is): the dialog does not follow it there.
+    juce::DocumentWindow other ("Emulated interfaces", juce::Colours::black, 0, true);
+    other.setBounds (1200, 20, 320, 110);
+    other.setVisible (true);
+    other.toFront (true);
+    if (! pumpUntil ([&] { return other.isActiveWindow(); }))
+        GTEST_SKIP() << "the display gives no window the focus";
+
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    auto* window = openDialog (&device, HardwareType::kordan6, "2.3.0");
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    EXPECT_NEAR (window->getScreenBounds().getCentreX(), screen.getCentreX(), 1);
+    EXPECT_NEAR (window->getScreenBounds().getCentreY(), screen.getCentreY(), 1);
+}
+
 TEST_F (UpdateWindows, withNothingNewerTheDialogSaysSoAndOkFreesThePage)
 {
     auto* window = openDialog (nullptr, HardwareType::kordan2, "1.13.0");

@@ -1,5 +1,7 @@
 #include "ui/widgets/Button.h"
 
+#include "ui/TextFit.h"
+
 #include <cmath>
 
 namespace sorvik::component
@@ -110,8 +112,7 @@ void Button::paintButton (juce::Graphics& g, bool over, bool down)
 
     const int x = juce::jlimit (0, getWidth(), textLeft);
     g.setColour (findColour (textColourIdForState (over, down)));
-    g.setFont (font);
-    g.drawText (text, x, 0, getWidth() - x, getHeight(),
-                textLeft > 0 ? juce::Justification::centredLeft : juce::Justification::centred, false);
+    textFit::drawFitted (g, text, font, {x, 0, getWidth() - x, getHeight()},
+                         textLeft > 0 ? juce::Justification::centredLeft : juce::Justification::centred);
 }
 } // namespace sorvik::component

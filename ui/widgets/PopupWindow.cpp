@@ -1,5 +1,7 @@
 #include "ui/widgets/PopupWindow.h"
 
+#include "ui/DesktopWindows.h"
+
 namespace sorvik::component
 {
 namespace
@@ -9,21 +11,50 @@ namespace
         return juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
             juce::ResizableWindow::backgroundColourId);
     }
+
+    juce::Rectangle<int> screenOfActiveWindow()
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const juce::Displays::Display* display = nullptr;
+        if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
+            display = displays.getDisplayForRect (active->getScreenBounds());
+        if (display == nullptr)
+            display = displays.getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
 } // namespace
 
-PopupWindow::PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton)
-    : juce::DocumentWindow (title, windowBackground(), closeButton ? juce::DocumentWindow::closeButton : 0, true)
+void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement)
+{
+    const auto size = window.getBounds().withZeroOrigin();
+    if (placement == WindowPlacement::screenCentre)
+        window.setBounds (size.withCentre (screenOfActiveWindow().getCentre()));
+    else
+        window.centreAroundComponent (nullptr, size.getWidth(), size.getHeight());
+    window.addToDesktop();
+    window.setVisible (true);
+}
+
+PopupWindow::PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
+                          WindowPlacement placement)
+    : juce::DocumentWindow (title, windowBackground(), closeButton ? juce::DocumentWindow::closeButton : 0, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (content.release(), true);
     setResizable (false, false);
-    centreAroundComponent (nullptr, getWidth(), getHeight());
-    setVisible (true);
+    openOnDesktop (*this, placement);
 }
 
 void PopupWindow::closeButtonPressed()
 {
     dismiss();
+}
+
+// The window manager is told its one size, also when the content changes it.
+void PopupWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    desktopWindows::tellFixedSize (*this);
 }
 
 void PopupWindow::dismiss()

@@ -6,11 +6,27 @@
 
 namespace sorvik::component
 {
+/** Where a secondary window first opens. */
+enum class WindowPlacement
+{
+    aroundActiveWindow, // centred on the program's active window, or on the screen when none is
+    screenCentre,       // centred on the screen that holds the active window (the primary one when none is)
+};
+
+/**
+    Gives a window made off the desktop (its size set, its content in place) the place it
+    opens at, then puts it on the desktop and shows it. The window manager meets it at
+    its own size and place: a window put on the desktop first and sized afterwards can be
+    caught by the window manager in between and shown squashed at its first size.
+*/
+void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement);
+
 /**
     The secondary window of the program (settings, wizards, editors, update windows): a
     document window with the system's title bar that owns its content, takes the
     content's size (also later), cannot be resized by the user, and opens centred on the
-    active window, or on the screen when there is none.
+    active window, or on the screen when there is none (or always on the screen, when
+    asked).
 
     Nobody owns it: it deletes itself, with its content, when it is closed. The deletion
     runs from the message loop, after the callback that closed it has returned, so a
@@ -19,10 +35,12 @@ namespace sorvik::component
 class PopupWindow : public juce::DocumentWindow
 {
 public:
-    PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton);
+    PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
+                 WindowPlacement placement = WindowPlacement::aroundActiveWindow);
 
     /** Closes the window: see dismiss(). */
     void closeButtonPressed() override;
+    void resized() override;
 
     /**
         Hides the window at once and deletes it from the message loop. Further calls do

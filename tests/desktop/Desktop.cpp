@@ -1,0 +1,707 @@
+#include "Desktop.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace sorvik::desktop
+{
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    std::vector<std::string> withDisplay (const std::string& display)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp (*e, "DISPLAY=", 8) != 0)
+                env.emplace_back (*e);
+        env.push_back ("DISPLAY=" + display);
+        return env;
+    }
+
+    std::string makeFolder()
+    {
+        std::string pattern = "/tmp/tonvane-desktop-XXXXXX";
+        if (::mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("no temporary folder");
+        return pattern;
+    }
+
+    /** Xlib must be thread-safe before the first connection: the recorder has one of its own. */
+    void prepareXlib()
+    {
+        static std::once_flag once;
+        std::call_once (once,
+                        []
+                        {
+                            XInitThreads();
+                            // A window that goes while it is asked about is an answer, not a failure.
+                            XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+                        });
+    }
+
+    Atom atom (Display* d, const char* name)
+    {
+        return XInternAtom (d, name, False);
+    }
+
+    /** The 32-bit items of a property (as Xlib hands them: in longs). */
+    std::vector<unsigned long> longsOf (Display* d, WindowId w, const char* name, Atom type)
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<unsigned long> result;
+        if (XGetWindowProperty (d, w, atom (d, name), 0, 4096, False, type, &actualType, &format, &count, &after,
+                                &data) == Success &&
+            data != nullptr)
+        {
+            if (format == 32)
+            {
+                auto* items = reinterpret_cast<unsigned long*> (data);
+                result.assign (items, items + count);
+            }
+            XFree (data);
+        }
+        return result;
+    }
+
+    std::optional<std::string> textOf (Display* d, WindowId w, const char* name)
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (d, w, atom (d, name), 0, 1024, False, AnyPropertyType, &actualType, &format, &count,
+                                &after, &data) != Success ||
+            data == nullptr)
+            return std::nullopt;
+        std::string text (reinterpret_cast<char*> (data), count);
+        XFree (data);
+        return actualType == None ? std::nullopt : std::optional<std::string> (text);
+    }
+
+    std::vector<WindowId> childrenOf (Display* d, WindowId w)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<WindowId> result;
+        if (XQueryTree (d, w, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            result.assign (children, children + count);
+            XFree (children);
+        }
+        return result;
+    }
+} // namespace
+
+bool waitFor (const std::function<bool()>& done, std::chrono::milliseconds deadline, std::chrono::milliseconds every)
+{
+    const auto end = Clock::now() + deadline;
+    while (Clock::now() < end)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for (every);
+    }
+    return done();
+}
+
+std::string toString (const Rect& r)
+{
+    return std::to_string (r.width) + "x" + std::to_string (r.height) + "+" + std::to_string (r.x) + "+" +
+           std::to_string (r.y);
+}
+
+bool Pixels::savePng (const std::string& path) const
+{
+    juce::Image image (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xff000000u | at (x, y)));
+    juce::File file (path);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+std::string shotsFolder()
+{
+    if (const char* folder = std::getenv ("TONVANE_DESKTOP_SHOTS"))
+        return folder;
+    return TONVANE_DESKTOP_SHOTS;
+}
+
+//==============================================================================
+ChildProcess::ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                            const std::string& logFile)
+{
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> args (arguments), env (environment);
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+    const int log = ::open (logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int nullInput = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+    const long maxFd = ::sysconf (_SC_OPEN_MAX);
+
+    processId = ::fork();
+    if (processId == 0)
+    {
+        ::setpgid (0, 0);
+        ::dup2 (nullInput, 0);
+        if (log >= 0)
+        {
+            ::dup2 (log, 1);
+            ::dup2 (log, 2);
+        }
+        for (long fd = 3; fd < maxFd && fd < 4096; ++fd)
+            ::close (static_cast<int> (fd));
+        ::execve (argv[0], argv.data(), envp.data());
+        ::_exit (127);
+    }
+    if (log >= 0)
+        ::close (log);
+    if (nullInput >= 0)
+        ::close (nullInput);
+    if (processId < 0)
+        throw std::runtime_error ("could not start " + arguments.front());
+}
+
+ChildProcess::~ChildProcess()
+{
+    end();
+}
+
+bool ChildProcess::running()
+{
+    return ! waitForExit (0ms).has_value();
+}
+
+std::optional<int> ChildProcess::waitForExit (std::chrono::milliseconds deadline)
+{
+    if (status || processId <= 0)
+        return status;
+    waitFor (
+        [this]
+        {
+            int s = 0;
+            const auto r = ::waitpid (processId, &s, WNOHANG);
+            if (r == processId)
+                status = WIFEXITED (s) ? WEXITSTATUS (s) : 128 + WTERMSIG (s);
+            else if (r < 0 && errno == ECHILD)
+                status = -1;
+            return status.has_value();
+        },
+        deadline, 10ms);
+    return status;
+}
+
+void ChildProcess::end()
+{
+    if (processId <= 0 || status)
+        return;
+    ::kill (processId, SIGTERM);
+    if (! waitForExit (10s))
+    {
+        ::kill (processId, SIGKILL);
+        waitForExit (10s);
+    }
+}
+
+//==============================================================================
+/** The test's connections: one to ask and act, one that records new windows as they come. */
+struct Desktop::Impl
+{
+    Display* d = nullptr;
+    WindowId root = 0;
+
+    std::thread recorder;
+    std::atomic<bool> recording{true};
+    std::mutex historyLock;
+    std::vector<WindowHistory> histories;
+
+    explicit Impl (const std::string& name)
+    {
+        d = XOpenDisplay (name.c_str());
+        if (d == nullptr)
+            throw std::runtime_error ("cannot open display " + name);
+        root = DefaultRootWindow (d);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (! XTestQueryExtension (d, &event, &error, &major, &minor))
+            throw std::runtime_error ("the X server has no XTest");
+
+        auto* watch = XOpenDisplay (name.c_str());
+        if (watch == nullptr)
+            throw std::runtime_error ("cannot open display " + name);
+        XSelectInput (watch, DefaultRootWindow (watch), SubstructureNotifyMask);
+        XSync (watch, False);
+        recorder = std::thread ([this, watch] { record (watch); });
+    }
+
+    ~Impl()
+    {
+        recording = false;
+        recorder.join();
+        XCloseDisplay (d);
+    }
+
+    void record (Display* watch)
+    {
+        const auto rootWindow = DefaultRootWindow (watch);
+        while (recording)
+        {
+            pollfd p{ConnectionNumber (watch), POLLIN, 0};
+            ::poll (&p, 1, 50);
+            while (XPending (watch) > 0)
+            {
+                XEvent e;
+                XNextEvent (watch, &e);
+                std::lock_guard<std::mutex> lock (historyLock);
+                const auto find = [this] (WindowId w) -> WindowHistory*
+                {
+                    for (auto& h : histories)
+                        if (h.id == w)
+                            return &h;
+                    return nullptr;
+                };
+                if (e.type == CreateNotify && e.xcreatewindow.parent == rootWindow)
+                {
+                    const auto& c = e.xcreatewindow;
+                    histories.push_back ({c.window, {c.x, c.y, c.width, c.height}, {}, false});
+                }
+                else if (e.type == ConfigureNotify && e.xconfigure.event == rootWindow)
+                {
+                    if (auto* h = find (e.xconfigure.window); h != nullptr && ! h->mapped)
+                    {
+                        const auto& c = e.xconfigure;
+                        const Rect now{c.x, c.y, c.width, c.height};
+                        const auto& last = h->changedBeforeMap.empty() ? h->created : h->changedBeforeMap.back();
+                        if (now != last)
+                            h->changedBeforeMap.push_back (now);
+                    }
+                }
+                else if ((e.type == ReparentNotify && e.xreparent.event == rootWindow) ||
+                         (e.type == MapNotify && e.xmap.event == rootWindow))
+                {
+                    if (auto* h = find (e.type == MapNotify ? e.xmap.window : e.xreparent.window))
+                        h->mapped = true;
+                }
+            }
+        }
+        XCloseDisplay (watch);
+    }
+
+    std::optional<long> pidOf (WindowId w)
+    {
+        const auto items = longsOf (d, w, "_NET_WM_PID", XA_CARDINAL);
+        return items.empty() ? std::nullopt : std::optional<long> (static_cast<long> (items.front()));
+    }
+
+    void collect (WindowId w, int pid, std::vector<WindowId>& out, int depth)
+    {
+        for (auto child : childrenOf (d, w))
+        {
+            if (pidOf (child) == pid)
+                out.push_back (child);
+            else if (depth < 4)
+                collect (child, pid, out, depth + 1);
+        }
+    }
+
+    void sync() { XSync (d, False); }
+
+    void sendToRoot (WindowId about, const char* message, std::initializer_list<long> data)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = about;
+        e.xclient.message_type = atom (d, message);
+        e.xclient.format = 32;
+        int i = 0;
+        for (auto v : data)
+            e.xclient.data.l[i++] = v;
+        XSendEvent (d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        sync();
+    }
+};
+
+Desktop::Desktop (Options o)
+    : options (o)
+    , workFolder (makeFolder())
+{
+    prepareXlib();
+
+    // The server names its display itself: no two test runs ever share one.
+    int pipeFds[2];
+    if (::pipe (pipeFds) != 0)
+        throw std::runtime_error ("no pipe");
+    {
+        const auto size = std::to_string (options.width) + "x" + std::to_string (options.height) + "x24";
+        std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        const int log = ::open ((workFolder + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Started by hand: it must keep the pipe's writing end as its descriptor 3.
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::setpgid (0, 0);
+            ::dup2 (log, 1);
+            ::dup2 (log, 2);
+            ::dup2 (pipeFds[1], 3);
+            for (int fd = 4; fd < 4096; ++fd)
+                ::close (fd);
+            ::execve (argv[0], argv.data(), environ);
+            ::_exit (127);
+        }
+        ::close (log);
+        ::close (pipeFds[1]);
+        server = std::make_unique<ChildProcess> (child);
+    }
+    std::string number;
+    for (;;)
+    {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        if (::poll (&p, 1, 30000) <= 0)
+            break;
+        char c = 0;
+        if (::read (pipeFds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    ::close (pipeFds[0]);
+    if (number.empty())
+        throw std::runtime_error ("the virtual X server did not start (see " + workFolder + "/xvfb.log)");
+    displayName = ":" + number;
+    impl = std::make_unique<Impl> (displayName);
+
+    const auto env = withDisplay (displayName);
+    if (options.windowManager)
+    {
+        windowManager = std::make_unique<ChildProcess> (std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                                                        env, workFolder + "/openbox.log");
+        const bool managed = waitFor (
+            [this]
+            {
+                const auto check = longsOf (impl->d, impl->root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+                return ! check.empty() && exists (check.front());
+            },
+            30s);
+        if (! managed)
+            throw std::runtime_error ("openbox did not start (see " + workFolder + "/openbox.log)");
+    }
+
+    if (options.tray != Tray::none)
+    {
+        std::vector<std::string> args;
+        if (options.tray == Tray::selectionOnly)
+            args = {"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                    "--height", "26", "--SetDockType", "true"};
+        else
+        {
+            const auto config = workFolder + "/tint2rc";
+            std::ofstream (config) << "panel_items = S\npanel_size = 200 30\npanel_position = top left horizontal\n"
+                                      "systray_padding = 2 2 4\nsystray_icon_size = 22\n";
+            args = {"/usr/bin/tint2", "-c", config};
+        }
+        trayHost = std::make_unique<ChildProcess> (args, env, workFolder + "/tray.log");
+        const auto selection = atom (impl->d, "_NET_SYSTEM_TRAY_S0");
+        if (! waitFor ([&] { return XGetSelectionOwner (impl->d, selection) != None; }, 30s))
+            throw std::runtime_error ("the tray host did not start (see " + workFolder + "/tray.log)");
+    }
+}
+
+Desktop::~Desktop()
+{
+    trayHost.reset();
+    windowManager.reset();
+    impl.reset();
+    server.reset();
+    juce::File (workFolder).deleteRecursively();
+}
+
+std::vector<WindowId> Desktop::windowsOf (int pid)
+{
+    std::vector<WindowId> result;
+    impl->collect (impl->root, pid, result, 0);
+    return result;
+}
+
+WindowId Desktop::findWindow (const std::string& wanted, int pid)
+{
+    for (auto w : windowsOf (pid))
+        if (title (w) == wanted)
+            return w;
+    return 0;
+}
+
+WindowId Desktop::waitForWindow (const std::string& wanted, int pid, std::chrono::milliseconds deadline)
+{
+    WindowId found = 0;
+    waitFor (
+        [&]
+        {
+            for (auto w : windowsOf (pid))
+                if (title (w) == wanted && viewable (w))
+                    found = w;
+            return found != 0;
+        },
+        deadline);
+    return found;
+}
+
+bool Desktop::exists (WindowId w)
+{
+    XWindowAttributes a;
+    return w != 0 && XGetWindowAttributes (impl->d, w, &a) != 0;
+}
+
+std::string Desktop::title (WindowId w)
+{
+    if (auto name = textOf (impl->d, w, "_NET_WM_NAME"))
+        return *name;
+    return textOf (impl->d, w, "WM_NAME").value_or ("");
+}
+
+Rect Desktop::bounds (WindowId w)
+{
+    XWindowAttributes a;
+    if (XGetWindowAttributes (impl->d, w, &a) == 0)
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (impl->d, w, impl->root, 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+}
+
+std::vector<int> Desktop::frameExtents (WindowId w)
+{
+    const auto items = longsOf (impl->d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (items.size() != 4)
+        return {0, 0, 0, 0};
+    return {static_cast<int> (items[0]), static_cast<int> (items[1]), static_cast<int> (items[2]),
+            static_cast<int> (items[3])};
+}
+
+bool Desktop::viewable (WindowId w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes (impl->d, w, &a) != 0 && a.map_state == IsViewable;
+}
+
+SizeHints Desktop::sizeHints (WindowId w)
+{
+    XSizeHints h{};
+    long supplied = 0;
+    SizeHints result;
+    if (XGetWMNormalHints (impl->d, w, &h, &supplied) == 0)
+        return result;
+    if ((h.flags & PMinSize) != 0)
+    {
+        result.hasMinimum = true;
+        result.minWidth = h.min_width;
+        result.minHeight = h.min_height;
+    }
+    if ((h.flags & PMaxSize) != 0)
+    {
+        result.hasMaximum = true;
+        result.maxWidth = h.max_width;
+        result.maxHeight = h.max_height;
+    }
+    if ((h.flags & PAspect) != 0)
+    {
+        result.hasAspect = true;
+        result.minAspectX = h.min_aspect.x;
+        result.minAspectY = h.min_aspect.y;
+        result.maxAspectX = h.max_aspect.x;
+        result.maxAspectY = h.max_aspect.y;
+    }
+    if ((h.flags & PBaseSize) != 0)
+    {
+        result.hasBase = true;
+        result.baseWidth = h.base_width;
+        result.baseHeight = h.base_height;
+    }
+    return result;
+}
+
+WindowId Desktop::activeWindow()
+{
+    const auto items = longsOf (impl->d, impl->root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return items.empty() ? 0 : items.front();
+}
+
+std::vector<WindowId> Desktop::stackingOrder()
+{
+    const auto items = longsOf (impl->d, impl->root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    return {items.begin(), items.end()};
+}
+
+WindowId Desktop::parentOf (WindowId w)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (impl->d, w, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr)
+        XFree (children);
+    return parent;
+}
+
+WindowId Desktop::dockedWindowOf (int pid)
+{
+    // The status item's window has no title; a host that embeds it makes it its own child.
+    for (auto w : windowsOf (pid))
+    {
+        const auto area = bounds (w);
+        if (title (w).empty() && area.width <= 64 && area.height <= 64 && parentOf (w) != impl->root)
+            return w;
+    }
+    return 0;
+}
+
+std::vector<WindowHistory> Desktop::windowHistories()
+{
+    impl->sync();
+    // The recorder reads its own connection: what this connection has done is there once it has looked.
+    std::this_thread::sleep_for (60ms);
+    std::lock_guard<std::mutex> lock (impl->historyLock);
+    return impl->histories;
+}
+
+void Desktop::moveMouse (int x, int y)
+{
+    XTestFakeMotionEvent (impl->d, -1, x, y, CurrentTime);
+    impl->sync();
+}
+
+void Desktop::click (int x, int y, int button)
+{
+    moveMouse (x, y);
+    XTestFakeButtonEvent (impl->d, static_cast<unsigned int> (button), True, CurrentTime);
+    impl->sync();
+    XTestFakeButtonEvent (impl->d, static_cast<unsigned int> (button), False, CurrentTime);
+    impl->sync();
+}
+
+bool Desktop::clickAndSettle (int x, int y, const Rect& watched)
+{
+    const auto atRest = [&]
+    {
+        auto last = capture (watched);
+        return waitFor (
+            [&]
+            {
+                auto now = capture (watched);
+                return std::exchange (last, now).rgb == now.rgb;
+            },
+            10s, 200ms);
+    };
+    // The mouse arrives first: what it lights up by being there is no answer to the click.
+    moveMouse (x, y);
+    atRest();
+    const auto before = capture (watched);
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        click (x, y);
+        if (waitFor ([&] { return capture (watched).rgb != before.rgb; }, 5s))
+            return atRest();
+    }
+    return false;
+}
+
+void Desktop::drag (int fromX, int fromY, int toX, int toY)
+{
+    moveMouse (fromX, fromY);
+    XTestFakeButtonEvent (impl->d, 1, True, CurrentTime);
+    impl->sync();
+    constexpr int steps = 12;
+    for (int i = 1; i <= steps; ++i)
+        moveMouse (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    XTestFakeButtonEvent (impl->d, 1, False, CurrentTime);
+    impl->sync();
+}
+
+void Desktop::pressKey (const std::string& keySymbolName)
+{
+    const auto code = XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str()));
+    XTestFakeKeyEvent (impl->d, code, True, CurrentTime);
+    XTestFakeKeyEvent (impl->d, code, False, CurrentTime);
+    impl->sync();
+}
+
+void Desktop::requestMoveResize (WindowId w, const Rect& area)
+{
+    XMoveResizeWindow (impl->d, w, area.x, area.y, static_cast<unsigned> (area.width),
+                       static_cast<unsigned> (area.height));
+    impl->sync();
+}
+
+void Desktop::requestClose (WindowId w)
+{
+    impl->sendToRoot (w, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+}
+
+void Desktop::requestMaximised (WindowId w, bool maximised)
+{
+    impl->sendToRoot (w, "_NET_WM_STATE",
+                      {maximised ? 1 : 0, static_cast<long> (atom (impl->d, "_NET_WM_STATE_MAXIMIZED_VERT")),
+                       static_cast<long> (atom (impl->d, "_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
+}
+
+Pixels Desktop::capture (const Rect& area)
+{
+    Pixels p;
+    auto* image = XGetImage (impl->d, impl->root, area.x, area.y, static_cast<unsigned> (area.width),
+                             static_cast<unsigned> (area.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return p;
+    p.width = area.width;
+    p.height = area.height;
+    p.rgb.resize (static_cast<std::size_t> (p.width * p.height));
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.rgb[static_cast<std::size_t> (y * p.width + x)] =
+                static_cast<std::uint32_t> (XGetPixel (image, x, y) & 0xffffff);
+    XDestroyImage (image);
+    return p;
+}
+
+std::string Desktop::saveScreenshot (const std::string& name)
+{
+    const auto path = shotsFolder() + "/" + name + ".png";
+    capture ({0, 0, options.width, options.height}).savePng (path);
+    return path;
+}
+} // namespace sorvik::desktop

@@ -1,0 +1,180 @@
+#pragma once
+
+// A desktop of the test's own: a virtual X server, a window manager (openbox) and, where
+// a case needs one, a system tray host, with the test's own connection to ask the server
+// what a user would see and to move the mouse and type as a user would (XTest). Nothing
+// here includes Xlib: its macros clash with the test framework's names.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvik::desktop
+{
+using namespace std::chrono_literals;
+using WindowId = unsigned long;
+
+/** Checks done() until it holds or the deadline has passed; whether it held. */
+bool waitFor (const std::function<bool()>& done, std::chrono::milliseconds deadline,
+              std::chrono::milliseconds every = 25ms);
+
+struct Rect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool operator== (const Rect&) const = default;
+};
+
+std::string toString (const Rect&);
+
+/** What a window asks of the window manager about its size (WM_NORMAL_HINTS). */
+struct SizeHints
+{
+    bool hasMinimum = false, hasMaximum = false, hasAspect = false, hasBase = false;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    int minAspectX = 0, minAspectY = 0, maxAspectX = 0, maxAspectY = 0;
+    int baseWidth = 0, baseHeight = 0;
+};
+
+/** Pixels read back from the server, 0xRRGGBB each. */
+struct Pixels
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+
+    std::uint32_t at (int x, int y) const { return rgb[static_cast<std::size_t> (y * width + x)]; }
+    bool savePng (const std::string& path) const;
+};
+
+/** A program of the test, with its output in a file; ended (TERM, then KILL) when destroyed. */
+class ChildProcess
+{
+public:
+    ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                  const std::string& logFile);
+    /** Takes over a child that was started by hand. */
+    explicit ChildProcess (int startedPid)
+        : processId (startedPid)
+    {
+    }
+    ~ChildProcess();
+
+    ChildProcess (const ChildProcess&) = delete;
+    ChildProcess& operator= (const ChildProcess&) = delete;
+
+    int pid() const noexcept { return processId; }
+    bool running();
+    /** The exit status once the process has ended within the deadline (a signal counts as 128 + its number). */
+    std::optional<int> waitForExit (std::chrono::milliseconds deadline);
+    /** Asks it to end (TERM) and waits, then ends it (KILL). */
+    void end();
+
+private:
+    int processId = -1;
+    std::optional<int> status;
+};
+
+/** What a new window went through before the window manager showed it. */
+struct WindowHistory
+{
+    WindowId id = 0;
+    Rect created;                      // the size and place the program created it with
+    std::vector<Rect> changedBeforeMap; // every change of size or place before it was first mapped
+    bool mapped = false;
+};
+
+class Desktop
+{
+public:
+    enum class Tray
+    {
+        none,
+        selectionOnly, // trayer: owns the tray selection but never embeds an icon
+        embedding,     // tint2: embeds the icons it is asked to dock
+    };
+
+    struct Options
+    {
+        bool windowManager = true;
+        Tray tray = Tray::none;
+        int width = 1920, height = 1080;
+    };
+
+    explicit Desktop (Options options);
+    ~Desktop();
+
+    /** The display name (":N") for the programs started on this desktop. */
+    const std::string& display() const noexcept { return displayName; }
+    int screenWidth() const noexcept { return options.width; }
+    int screenHeight() const noexcept { return options.height; }
+
+    /** Where the test's programs may leave their logs and files. */
+    const std::string& folder() const noexcept { return workFolder; }
+
+    // What the server says about windows. A program's windows are those whose _NET_WM_PID is its id.
+    std::vector<WindowId> windowsOf (int pid);
+    WindowId findWindow (const std::string& title, int pid);
+    /** Waits for a viewable window of the program with this title; 0 when none came. */
+    WindowId waitForWindow (const std::string& title, int pid, std::chrono::milliseconds deadline = 30s);
+    bool exists (WindowId);
+    std::string title (WindowId);
+    /** The window's own area on the screen (without the window manager's frame). */
+    Rect bounds (WindowId);
+    /** The frame the window manager draws around it: left, right, top, bottom. */
+    std::vector<int> frameExtents (WindowId);
+    bool viewable (WindowId);
+    SizeHints sizeHints (WindowId);
+    WindowId activeWindow();
+    /** The managed windows from the bottom to the top. */
+    std::vector<WindowId> stackingOrder();
+    /** The window of a program docked in the tray host, if one is; 0 otherwise. */
+    WindowId dockedWindowOf (int pid);
+    WindowId parentOf (WindowId);
+
+    /** The histories of the windows created since the desktop started, in order. */
+    std::vector<WindowHistory> windowHistories();
+
+    // A user's hands, through XTest.
+    void moveMouse (int x, int y);
+    void click (int x, int y, int button = 1);
+    /**
+        Clicks at (x, y) and waits until what the area shows has changed and come to rest.
+        A window that has only just opened may not take a click yet: when nothing changes,
+        it clicks again (twice at most). Whether it changed.
+    */
+    bool clickAndSettle (int x, int y, const Rect& watched);
+    /** Presses at from, moves in steps to to, releases there. */
+    void drag (int fromX, int fromY, int toX, int toY);
+    void pressKey (const std::string& keySymbolName);
+
+    // What other programs and the window manager ask of a window.
+    void requestMoveResize (WindowId, const Rect& area);
+    /** As the title bar's close button does: WM_DELETE_WINDOW. */
+    void requestClose (WindowId);
+    /** Asks the window manager to maximise the window (both directions) or to restore it. */
+    void requestMaximised (WindowId, bool maximised);
+
+    Pixels capture (const Rect& area);
+    /** Saves a picture of the whole screen into the shots folder as NAME.png; its path. */
+    std::string saveScreenshot (const std::string& name);
+
+private:
+    struct Impl;
+    Options options;
+    std::string displayName, workFolder;
+    std::unique_ptr<ChildProcess> server, windowManager, trayHost;
+    std::unique_ptr<Impl> impl;
+};
+
+/** The folder the desktop tests leave their screenshots in. */
+std::string shotsFolder();
+} // namespace sorvik::desktop

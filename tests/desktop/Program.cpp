@@ -1,0 +1,141 @@
+#include "Program.h"
+
+#include <juce_core/juce_core.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace sorvik::desktop
+{
+UserFolders::UserFolders (const std::string& under, Settings settings)
+    : home (under + "/home")
+    , runtime (under + "/runtime")
+{
+    const auto data = juce::File (home).getChildFile ("Documents/SORVIK/TONVANE");
+    data.createDirectory();
+    data.getChildFile ("SORVIK TONVANE.settings")
+        .replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n") +
+                          "  <VALUE name=\"general.onboardingDidNotRunYet\" val=\"" + (settings.tourSeen ? "0" : "1") +
+                          "\"/>\n" + "  <VALUE name=\"general.automaticUpdates\" val=\"" +
+                          (settings.automaticUpdates ? "1" : "0") + "\"/>\n</PROPERTIES>\n");
+    ::mkdir (runtime.c_str(), 0700);
+}
+
+std::string Tonvane::programPath()
+{
+    if (const char* program = std::getenv ("TONVANE_DESKTOP_PROGRAM"))
+        return program;
+    return TONVANE_PROGRAM;
+}
+
+Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulate,
+                  const std::vector<std::string>& arguments)
+    : desktop (d)
+{
+    static int started = 0;
+    logFile = desktop.folder() + "/tonvane-" + std::to_string (++started) + ".log";
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry (*e);
+        const auto name = entry.substr (0, entry.find ('='));
+        if (name != "DISPLAY" && name != "HOME" && name != "XDG_RUNTIME_DIR" && name.rfind ("TONVANE_", 0) != 0)
+            env.push_back (entry);
+    }
+    env.push_back ("DISPLAY=" + desktop.display());
+    env.push_back ("HOME=" + user.home);
+    env.push_back ("XDG_RUNTIME_DIR=" + user.runtime);
+    env.push_back ("TONVANE_EMULATE=" + emulate);
+
+    std::vector<std::string> args{programPath()};
+    args.insert (args.end(), arguments.begin(), arguments.end());
+    child = std::make_unique<ChildProcess> (args, env, logFile);
+}
+
+std::string Tonvane::log() const
+{
+    return juce::File (logFile).loadFileAsString().toStdString();
+}
+
+WindowId Tonvane::mainWindow()
+{
+    WindowId found = 0;
+    waitFor (
+        [&]
+        {
+            found = desktop.findWindow ("SORVIK TONVANE", pid());
+            return (found != 0 && desktop.viewable (found)) || ! child->running();
+        },
+        30s);
+    return found != 0 && desktop.viewable (found) ? found : 0;
+}
+
+WindowId Tonvane::emulationWindow()
+{
+    return desktop.waitForWindow ("Emulated interfaces", pid());
+}
+
+namespace
+{
+    // The rows of switches start below a caption row; each is 30 high, with a margin of 10.
+    int rowCentre (int row)
+    {
+        return 10 + 30 * (row + 1) + 15;
+    }
+} // namespace
+
+std::optional<bool> Tonvane::cableIn (int row)
+{
+    // The switch's box spans x 14 to 38 and 24 rows about the row's centre: a grey outline,
+    // with a white tick inside when it is on.
+    const auto area = desktop.bounds (emulationWindow());
+    const auto box = desktop.capture ({area.x + 14, area.y + rowCentre (row) - 12, 24, 24});
+    const auto brightest = [] (std::uint32_t c) { return std::min ({c & 0xff, (c >> 8) & 0xff, c >> 16}); };
+    bool drawn = false, ticked = false;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x)
+        {
+            const auto level = brightest (box.at (x, y));
+            drawn = drawn || level > 0x50;
+            ticked = ticked || (level > 0xd0 && x >= 4 && x < 20 && y >= 6 && y < 18);
+        }
+    return drawn ? std::optional<bool> (ticked) : std::nullopt;
+}
+
+bool Tonvane::setCable (int row, bool attached)
+{
+    if (! waitFor ([&] { return cableIn (row).has_value(); }, 30s))
+        return false;
+    for (int attempt = 0; attempt < 3 && cableIn (row) != attached; ++attempt)
+    {
+        const auto area = desktop.bounds (emulationWindow());
+        desktop.click (area.x + 60, area.y + rowCentre (row));
+        waitFor ([&] { return cableIn (row) == attached; }, 10s);
+    }
+    return cableIn (row) == attached;
+}
+
+void Tonvane::parkMouse()
+{
+    desktop.moveMouse (1, desktop.screenHeight() - 2);
+}
+
+std::pair<int, int> Tonvane::onPage (int x, int y, int pageWidth)
+{
+    const auto area = desktop.bounds (mainWindow());
+    const double scale = static_cast<double> (area.width) / pageWidth;
+    return {area.x + static_cast<int> (x * scale), area.y + static_cast<int> (y * scale)};
+}
+
+void Tonvane::clickOnPage (int x, int y, int pageWidth)
+{
+    const auto [sx, sy] = onPage (x, y, pageWidth);
+    desktop.click (sx, sy);
+}
+} // namespace sorvik::desktop

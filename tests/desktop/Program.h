@@ -1,0 +1,65 @@
+#pragma once
+
+// The real program on a test desktop, as a user starts it, with emulated interfaces.
+
+#include "Desktop.h"
+
+namespace sorvik::desktop
+{
+/** A user's own folders: a home with settings and a private runtime folder (mode 0700). */
+struct UserFolders
+{
+    struct Settings
+    {
+        bool tourSeen = true;          // the first-run tour would lie over the page
+        bool automaticUpdates = false; // the automatic check would open its offer after 30 s
+    };
+
+    explicit UserFolders (const std::string& under, Settings settings);
+    explicit UserFolders (const std::string& under)
+        : UserFolders (under, Settings{})
+    {
+    }
+
+    std::string home, runtime;
+};
+
+class Tonvane
+{
+public:
+    /** Starts the program (TONVANE_DESKTOP_PROGRAM, else the one built beside the tests). */
+    Tonvane (Desktop& desktop, const UserFolders& user, const std::string& emulate,
+             const std::vector<std::string>& arguments = {});
+
+    static std::string programPath();
+
+    ChildProcess& process() noexcept { return *child; }
+    int pid() const noexcept { return child->pid(); }
+    std::string log() const;
+
+    /** The main window, once it is shown; 0 when it never came. */
+    WindowId mainWindow();
+    /** The "Emulated interfaces" window. */
+    WindowId emulationWindow();
+
+    /** Whether the emulation window's switch in that row is ticked (its interface attached); nothing while it is not drawn. */
+    std::optional<bool> cableIn (int row);
+    /**
+        Ticks or unticks the emulation window's switch in that row, as a user does: clicks it
+        and waits for its tick to follow (a click the window manager kept for itself is
+        made again). Whether the switch shows the wanted state.
+    */
+    bool setCable (int row, bool attached);
+    /** Moves the mouse off every window of the program, to the screen's bottom left corner. */
+    void parkMouse();
+
+    /** A point of the shown page (at its natural size) on the screen, as the main window scales it. */
+    std::pair<int, int> onPage (int x, int y, int pageWidth);
+    void clickOnPage (int x, int y, int pageWidth);
+
+private:
+    Desktop& desktop;
+    std::string logFile;
+    std::unique_ptr<ChildProcess> child;
+};
+} // namespace sorvik::desktop

@@ -1,0 +1,90 @@
+// A window is painted whole as soon as it changes size or something that covered it goes,
+// with no mouse moving over it.
+#include "Looks.h"
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    bool hasSize (Desktop& desktop, WindowId w, int width, int height)
+    {
+        const auto area = desktop.bounds (w);
+        return area.width == width && area.height == height;
+    }
+
+    Rect within (const Rect& window, const Rect& part)
+    {
+        return {window.x + part.x, window.y + part.y, part.width, part.height};
+    }
+} // namespace
+
+TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutTheMouse)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2,kordan6");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+
+    // Both cables out: the window shrinks to the label.
+    ASSERT_TRUE (program.setCable (1, false));
+    ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 773, 396); }, 30s))
+        << toString (desktop.bounds (main)) << " " << desktop.saveScreenshot ("debug");
+    ASSERT_TRUE (program.setCable (0, false));
+    ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, 30s));
+
+    const struct
+    {
+        int row;
+        const char* name;
+        int width, height;
+    } arrivals[] = {{0, "kordan2", 773, 396}, {1, "kordan6", 1304, 730}};
+    for (const auto& arrival : arrivals)
+    {
+        ASSERT_TRUE (program.setCable (arrival.row, true));
+        program.parkMouse();
+        ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, 30s))
+            << arrival.name << " never shown";
+        const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; },
+                                      10s, 100ms);
+        desktop.saveScreenshot (std::string ("replug-") + arrival.name);
+        EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
+
+        ASSERT_TRUE (program.setCable (arrival.row, false));
+        ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, 30s));
+    }
+}
+TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+
+    // The page header's gear opens the settings; their "Audio" section holds a choice box.
+    program.clickOnPage (736, 24, 773);
+    const auto settings = desktop.waitForWindow ("Settings", program.pid());
+    ASSERT_NE (settings, 0u);
+    const auto window = desktop.bounds (settings);
+    ASSERT_TRUE (desktop.clickAndSettle (window.x + 220, window.y + 79, window)) << "the section did not open";
+    const Rect box = within (window, {280, 112, 150, 27});
+
+    // The rows below the box: what the box's menu lies over while it is open.
+    const Rect below = within (window, {20, 150, 420, 220});
+    const auto before = desktop.capture (below);
+    desktop.click (box.centreX(), box.centreY());
+    ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (below), before); }, 10s))
+        << "the menu did not open";
+    desktop.pressKey ("Down");
+    desktop.pressKey ("Return");
+    const bool repainted = waitFor ([&] { return samePicture (desktop.capture (below), before); }, 10s, 100ms);
+    desktop.saveScreenshot ("menu-closed");
+    EXPECT_TRUE (repainted) << "the closed menu stays drawn over the window";
+}
+} // namespace sorvik::desktop

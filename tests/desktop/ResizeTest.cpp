@@ -1,0 +1,144 @@
+// The main window keeps the shape of the page it shows, and its limits (half the page, 90 %
+// of the monitor), through the window manager: a drag, a maximise, or a size forced on it.
+#include "Looks.h"
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    struct Shape
+    {
+        const char* page;
+        int width, height;                       // the page's own size: the ratio
+        int minWidth, minHeight, maxWidth, maxHeight; // on a 1920 x 1080 screen
+    };
+    // Half the page at least; at most 90 % of the monitor's width (or height, where that is narrower).
+    constexpr Shape kordan6{"kordan6", 1304, 730, 652, 365, 1728, 967};
+    constexpr Shape kordan2{"kordan2", 773, 396, 386, 198, 1728, 885};
+    constexpr Shape noInterface{"label", 600, 300, 300, 150, 1728, 864};
+
+    void expectToldOf (Desktop& desktop, WindowId main, const Shape& s)
+    {
+        const auto hints = desktop.sizeHints (main);
+        SCOPED_TRACE (s.page);
+        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth && hints.minHeight == s.minHeight)
+            << hints.minWidth << "x" << hints.minHeight;
+        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == s.maxWidth && hints.maxHeight == s.maxHeight)
+            << hints.maxWidth << "x" << hints.maxHeight;
+        EXPECT_TRUE (hints.hasAspect && hints.minAspectX * s.height == hints.minAspectY * s.width &&
+                     hints.maxAspectX * s.height == hints.maxAspectY * s.width)
+            << hints.minAspectX << ":" << hints.minAspectY;
+        EXPECT_TRUE (! hints.hasBase || (hints.baseWidth == 0 && hints.baseHeight == 0))
+            << "the ratio is of the whole window";
+    }
+
+    /** The window's size once it has stopped changing. */
+    Rect settled (Desktop& desktop, WindowId w)
+    {
+        Rect last;
+        waitFor (
+            [&]
+            {
+                const auto now = desktop.bounds (w);
+                return std::exchange (last, now) == now;
+            },
+            10s, 200ms);
+        return last;
+    }
+
+    bool inShape (const Rect& area, const Shape& s)
+    {
+        return std::abs (area.width * s.height - area.height * s.width) <= s.width + s.height &&
+               area.width >= s.minWidth - 1 && area.width <= s.maxWidth + 1 && area.height >= s.minHeight - 1 &&
+               area.height <= s.maxHeight + 1;
+    }
+} // namespace
+
+TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatItShows)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2,kordan6");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan6.width; }, 30s));
+    expectToldOf (desktop, main, kordan6);
+    // A move makes the framework write its own hints: they are told again.
+    desktop.requestMoveResize (main, {100, 100, kordan6.width, kordan6.height});
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 200; }, 10s));
+    settled (desktop, main);
+    expectToldOf (desktop, main, kordan6);
+
+    ASSERT_TRUE (program.setCable (1, false));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan2.width; }, 30s));
+    settled (desktop, main);
+    expectToldOf (desktop, main, kordan2);
+
+    ASSERT_TRUE (program.setCable (0, false));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == noInterface.width; }, 30s));
+    settled (desktop, main);
+    expectToldOf (desktop, main, noInterface);
+}
+
+TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    auto area = settled (desktop, main);
+    ASSERT_EQ (area.width, kordan2.width);
+
+    // The frame's bottom right corner, dragged 300 to the right and 50 down: wider than the page.
+    const auto frame = desktop.frameExtents (main);
+    const int cornerX = area.right() + frame[1] - 2, cornerY = area.bottom() + frame[3] - 2;
+    desktop.drag (cornerX, cornerY, cornerX + 300, cornerY + 50);
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width + 100; }, 10s))
+        << "the drag did not resize the window: " << toString (desktop.bounds (main));
+    // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
+    area = settled (desktop, main);
+    program.parkMouse();
+    const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, 10s);
+    desktop.saveScreenshot ("corner-drag");
+    EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << ": the page is cut or squeezed";
+    EXPECT_TRUE (painted);
+
+    // Far smaller than the smallest: the smallest.
+    const auto nowFrame = desktop.frameExtents (main);
+    desktop.drag (area.right() + nowFrame[1] - 2, area.bottom() + nowFrame[3] - 2, area.x + 100, area.y + 40);
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width < area.width; }, 10s));
+    area = settled (desktop, main);
+    program.parkMouse();
+    EXPECT_TRUE (inShape (area, kordan2)) << toString (area);
+    EXPECT_NEAR (area.width, kordan2.minWidth, 1);
+
+    desktop.requestMaximised (main, true);
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width; }, 10s));
+    area = settled (desktop, main);
+    EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << " maximised";
+}
+
+TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
+{
+    // No window manager to hold the rules: the window holds them itself.
+    Desktop desktop ({.windowManager = false});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    const auto area = settled (desktop, main);
+
+    desktop.requestMoveResize (main, {area.x, area.y, 1073, 446});
+    EXPECT_TRUE (waitFor ([&] { return inShape (desktop.bounds (main), kordan2); }, 10s))
+        << toString (desktop.bounds (main)) << ": the page stays cut";
+    EXPECT_NEAR (desktop.bounds (main).width, 1073, 1) << "the width, which moved most, decides";
+}
+} // namespace sorvik::desktop

@@ -1,0 +1,65 @@
+// The status item and the program's one instance: a window closed to the tray only where
+// the tray shows the icon, and a later start that brings the window back.
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+namespace sorvik::desktop
+{
+TEST (DesktopTray, withATrayThatNeverTakesTheIconInClosingTheWindowQuits)
+{
+    Desktop desktop ({.tray = Desktop::Tray::selectionOnly});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+
+    desktop.requestClose (main);
+    EXPECT_EQ (program.process().waitForExit (30s), 0) << "the window went, the program stays out of reach";
+}
+
+TEST (DesktopTray, withATrayThatShowsTheIconClosingHidesTheWindowAndTheIconBringsItBack)
+{
+    Desktop desktop ({.tray = Desktop::Tray::embedding});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    WindowId icon = 0;
+    ASSERT_TRUE (waitFor ([&] { return (icon = desktop.dockedWindowOf (program.pid())) != 0; }, 30s))
+        << "the tray never took the icon in";
+
+    desktop.requestClose (main);
+    ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, 10s));
+    EXPECT_TRUE (program.process().running());
+
+    const auto area = desktop.bounds (icon);
+    desktop.click (area.centreX(), area.centreY());
+    EXPECT_TRUE (waitFor ([&] { return desktop.viewable (main); }, 10s)) << "a click on the icon shows nothing";
+}
+
+TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
+{
+    Desktop desktop ({.tray = Desktop::Tray::embedding});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    ASSERT_TRUE (waitFor ([&] { return desktop.dockedWindowOf (program.pid()) != 0; }, 30s));
+    desktop.requestClose (main);
+    ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, 10s));
+
+    Tonvane second (desktop, user, "kordan2");
+    EXPECT_EQ (second.process().waitForExit (30s), 0) << second.log();
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto stacking = desktop.stackingOrder();
+            return desktop.viewable (main) && ! stacking.empty() && stacking.back() == main &&
+                   desktop.activeWindow() == main;
+        },
+        10s))
+        << "the running instance's window stays hidden";
+    EXPECT_TRUE (program.process().running()) << "one instance runs on";
+}
+} // namespace sorvik::desktop

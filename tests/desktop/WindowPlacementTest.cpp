@@ -1,0 +1,173 @@
+// Every window the program opens comes up at its own size and where it belongs, every
+// time: the window manager never meets it at another size first.
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    struct Expected
+    {
+        const char* title;
+        int width, height;
+        int centreX, centreY; // where its centre belongs on the screen
+    };
+
+    /** Where a window of width x height centred on (x, y) opens: on the screen, 12 pixels from its edges at least. */
+    std::pair<int, int> centreOnScreen (int x, int y, int width, int height, const Rect& screen)
+    {
+        const int left = std::clamp (x - width / 2, screen.x + 12, screen.right() - 12 - width);
+        const int top = std::clamp (y - height / 2, screen.y + 12, screen.bottom() - 12 - height);
+        return {left + width / 2, top + height / 2};
+    }
+
+    /** Waits until the window has stopped changing its place and size. */
+    Rect settledBounds (Desktop& desktop, WindowId w)
+    {
+        Rect last;
+        waitFor (
+            [&]
+            {
+                const auto now = desktop.bounds (w);
+                return std::exchange (last, now) == now;
+            },
+            10s, 100ms);
+        return last;
+    }
+
+    void expectOpenedWhole (Desktop& desktop, WindowId w, const Expected& e, int opening)
+    {
+        SCOPED_TRACE (std::string (e.title) + ", opening " + std::to_string (opening));
+        const auto area = settledBounds (desktop, w);
+        EXPECT_EQ (area.width, e.width) << toString (area);
+        EXPECT_EQ (area.height, e.height) << toString (area);
+
+        // Where it opened; the window manager's frame may push it by its own thickness.
+        const auto frame = desktop.frameExtents (w);
+        EXPECT_LE (std::abs (area.centreX() - e.centreX), frame[0] + frame[1] + 1) << toString (area);
+        EXPECT_LE (std::abs (area.centreY() - e.centreY), frame[2] + frame[3] + 1) << toString (area);
+
+        // Not resizable: the window manager is told its one size.
+        const auto hints = desktop.sizeHints (w);
+        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == e.width && hints.minHeight == e.height);
+        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == e.width && hints.maxHeight == e.height);
+
+        // Before the window manager showed it, it never had another size.
+        bool recorded = false;
+        for (const auto& history : desktop.windowHistories())
+            if (history.id == w)
+            {
+                recorded = true;
+                for (const auto& before : history.changedBeforeMap)
+                    EXPECT_TRUE (before.width == e.width && before.height == e.height)
+                        << "sized " << toString (before) << " before it was shown";
+            }
+        EXPECT_TRUE (recorded);
+    }
+
+    /** Waits until the part of the screen shows more than one colour: something is drawn there. */
+    bool drawnAt (Desktop& desktop, const Rect& area)
+    {
+        return waitFor (
+            [&]
+            {
+                const auto p = desktop.capture (area);
+                for (auto c : p.rgb)
+                    if (c != p.rgb.front())
+                        return true;
+                return false;
+            },
+            10s);
+    }
+
+    /** Clicks what opens the window and waits for it; a click the program was not ready for is made again. */
+    WindowId openBy (Desktop& desktop, int pid, int x, int y, const char* title)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            desktop.click (x, y);
+            if (const auto w = desktop.waitForWindow (title, pid, 10s))
+                return w;
+        }
+        return 0;
+    }
+
+    bool gone (Desktop& desktop, WindowId w)
+    {
+        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, 10s);
+    }
+} // namespace
+
+TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    ASSERT_TRUE (drawnAt (desktop, desktop.bounds (main)));
+    const Rect screen{0, 0, desktop.screenWidth(), desktop.screenHeight()};
+
+    // The settings window opens over the page it belongs to. The race of a window put on the
+    // desktop before its size showed about 3 times in 40: it opens and closes many times.
+    for (int opening = 1; opening <= 15; ++opening)
+    {
+        const auto page = desktop.bounds (main);
+        const auto [gearX, gearY] = program.onPage (736, 24, 773); // the header's gear
+        const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
+        ASSERT_NE (settings, 0u) << "opening " << opening;
+        expectOpenedWhole (desktop, settings, {"Settings", 900, 550, page.centreX(), page.centreY()}, opening);
+        desktop.requestClose (settings);
+        ASSERT_TRUE (gone (desktop, settings));
+    }
+
+    // With the page off the screen's centre, the settings follow it; the windows that
+    // belong on the screen's centre (the update dialog, the power cycle window) do not.
+    desktop.requestMoveResize (main, {40, 60, 773, 396});
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, 10s));
+    const auto page = settledBounds (desktop, main);
+    const auto [gearX, gearY] = program.onPage (736, 24, 773);
+    const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
+    ASSERT_NE (settings, 0u);
+    const auto [settingsX, settingsY] = centreOnScreen (page.centreX(), page.centreY(), 900, 550, screen);
+    expectOpenedWhole (desktop, settings, {"Settings", 900, 550, settingsX, settingsY}, 1);
+    const auto settingsArea = desktop.bounds (settings);
+
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        const auto dialog = openBy (desktop, program.pid(), settingsArea.x + 550, settingsArea.y + 141, // "Check for updates"
+                                    "Software update");
+        ASSERT_NE (dialog, 0u) << program.log();
+        expectOpenedWhole (desktop, dialog, {"Software update", 420, 190, screen.centreX(), screen.centreY()},
+                           opening);
+        const auto area = desktop.bounds (dialog);
+        ASSERT_TRUE (drawnAt (desktop, {area.x + 110, area.y + 134, 134, 30}));
+        desktop.clickAndSettle (area.x + 177, area.y + 149, area); // "Cancel"
+        ASSERT_TRUE (gone (desktop, dialog));
+    }
+
+    ASSERT_TRUE (desktop.clickAndSettle (settingsArea.x + 220, settingsArea.y + 79, settingsArea)); // "Audio"
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        const auto question = openBy (desktop, program.pid(), settingsArea.x + 412, settingsArea.y + 337, // the switch
+                                      "macOS streaming mode");
+        ASSERT_NE (question, 0u);
+        const auto width = desktop.bounds (question).width; // at least 350: as wide as its text needs
+        EXPECT_GE (width, 350);
+        expectOpenedWhole (desktop, question, {"macOS streaming mode", width, 160, screen.centreX(), screen.centreY()},
+                           opening);
+        // Its buttons come once its bar has run; "Cancel" leaves the mode as it is.
+        const auto area = desktop.bounds (question);
+        const int dx = (width - 350) / 2;
+        ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
+        desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area); // "Cancel"
+        ASSERT_TRUE (gone (desktop, question)) << desktop.saveScreenshot ("power-cycle");
+    }
+}
+} // namespace sorvik::desktop

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace sorvik::desktopWindows
+{
+/** What the window manager is told about a window's size: its limits and the shape it keeps. */
+struct SizeRules
+{
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    int aspectWidth = 0, aspectHeight = 0; // the width to height ratio it keeps; 0 for none
+};
+
+/**
+    Gives a window on the desktop size rules that the window manager is told from now on
+    (on X11 in its WM_NORMAL_HINTS, with the ratio holding for the whole window). The
+    framework writes these hints itself whenever it moves or sizes the window, leaving
+    out the limits and the ratio: every such write carries the window's rules. Call
+    again when the rules change; they go with the window.
+*/
+void tellSizeRules (juce::Component& window, const SizeRules& rules);
+
+/** Tells the window manager that a window that cannot be resized keeps the size it has now: call after every size. */
+void tellFixedSize (juce::Component& window);
+
+/**
+    Whether the desktop has a tray that can hold the status item. On X11 that is a
+    system-tray manager on the screen; plain X servers (Xvfb) and some desktops have none.
+*/
+bool trayHostAvailable();
+
+/** The tray manager now on the screen (an id that changes when another one takes over); 0 for none. */
+unsigned long trayHostId();
+
+/**
+    Whether a status item's window is in the tray and can be seen there: the tray host has
+    taken it into its own window (XEmbed) and shows it at a size a user can click. A host
+    that owns the tray but never takes the icon in leaves it a stray window of its own.
+*/
+bool isShownInTray (juce::Component& trayIcon);
+} // namespace sorvik::desktopWindows
