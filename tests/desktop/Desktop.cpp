@@ -339,6 +339,24 @@ struct Desktop::Impl
 
     void sync() { XSync (d, False); }
 
+    /**
+        Waits until the window manager has handled every event the server had sent it before
+        now: it answers a request for a window's frame (here an unmapped window of the test's
+        own) in turn with its other events. Without a window manager there is nothing to wait for.
+    */
+    bool windowManagerCaughtUp (bool managed)
+    {
+        if (! managed)
+            return true;
+        if (probe == 0)
+            probe = XCreateSimpleWindow (d, root, 0, 0, 1, 1, 0, 0, 0);
+        XDeleteProperty (d, probe, atom (d, "_NET_FRAME_EXTENTS"));
+        sync();
+        sendToRoot (probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+        return waitFor ([this] { return longsOf (d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, 10s);
+    }
+    WindowId probe = 0;
+
     void sendToRoot (WindowId about, const char* message, std::initializer_list<long> data)
     {
         XEvent e{};
@@ -641,16 +659,20 @@ bool Desktop::clickAndSettle (int x, int y, const Rect& watched)
     return false;
 }
 
-void Desktop::drag (int fromX, int fromY, int toX, int toY)
+bool Desktop::drag (int fromX, int fromY, int toX, int toY, const std::function<bool()>& followed)
 {
     moveMouse (fromX, fromY);
     XTestFakeButtonEvent (impl->d, 1, True, CurrentTime);
     impl->sync();
+    // Moves that reach the window manager together with the press start no drag (openbox).
+    impl->windowManagerCaughtUp (windowManager != nullptr);
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i)
         moveMouse (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    const bool done = waitFor (followed, 10s);
     XTestFakeButtonEvent (impl->d, 1, False, CurrentTime);
     impl->sync();
+    return done;
 }
 
 void Desktop::pressKey (const std::string& keySymbolName)

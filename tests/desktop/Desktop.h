@@ -152,8 +152,13 @@ public:
         it clicks again (twice at most). Whether it changed.
     */
     bool clickAndSettle (int x, int y, const Rect& watched);
-    /** Presses at from, moves in steps to to, releases there. */
-    void drag (int fromX, int fromY, int toX, int toY);
+    /**
+        Presses at from, waits for the window manager to have read the press, moves in
+        steps to to and holds the button there until followed() says the drag has been
+        followed (as a hand waits for the window it drags), then releases. Whether it was
+        followed.
+    */
+    bool drag (int fromX, int fromY, int toX, int toY, const std::function<bool()>& followed);
     void pressKey (const std::string& keySymbolName);
 
     // What other programs and the window manager ask of a window.

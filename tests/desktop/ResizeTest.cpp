@@ -100,8 +100,8 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     // The frame's bottom right corner, dragged 300 to the right and 50 down: wider than the page.
     const auto frame = desktop.frameExtents (main);
     const int cornerX = area.right() + frame[1] - 2, cornerY = area.bottom() + frame[3] - 2;
-    desktop.drag (cornerX, cornerY, cornerX + 300, cornerY + 50);
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width + 100; }, 10s))
+    ASSERT_TRUE (desktop.drag (cornerX, cornerY, cornerX + 300, cornerY + 50,
+                               [&] { return desktop.bounds (main).width > kordan2.width + 100; }))
         << "the drag did not resize the window: " << toString (desktop.bounds (main));
     // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
     area = settled (desktop, main);
@@ -113,8 +113,8 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
 
     // Far smaller than the smallest: the smallest.
     const auto nowFrame = desktop.frameExtents (main);
-    desktop.drag (area.right() + nowFrame[1] - 2, area.bottom() + nowFrame[3] - 2, area.x + 100, area.y + 40);
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width < area.width; }, 10s));
+    ASSERT_TRUE (desktop.drag (area.right() + nowFrame[1] - 2, area.bottom() + nowFrame[3] - 2, area.x + 100,
+                               area.y + 40, [&] { return desktop.bounds (main).width < area.width; }));
     area = settled (desktop, main);
     program.parkMouse();
     EXPECT_TRUE (inShape (area, kordan2)) << toString (area);
