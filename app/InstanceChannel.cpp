@@ -117,7 +117,7 @@ struct InstanceChannel::Impl
             return;
         if (asked)
         {
-            (void) ! ::send (caller, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL);
+            (void)! ::send (caller, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL);
             hangUp (caller);
             callers.erase (caller);
             if (onShow)
@@ -158,7 +158,8 @@ bool InstanceChannel::askToShow (const juce::File& folder, int timeoutMs)
     if (! address)
         return false;
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    const auto left = [end] { return juce::jmax (0, static_cast<int> (end - juce::Time::getMillisecondCounterHiRes())); };
+    const auto left = [end]
+    { return juce::jmax (0, static_cast<int> (end - juce::Time::getMillisecondCounterHiRes())); };
 
     int server = -1;
     for (;;)
@@ -176,9 +177,8 @@ bool InstanceChannel::askToShow (const juce::File& folder, int timeoutMs)
     }
 
     bool shown = false;
-    if (peerIsThisUser (server) &&
-        ::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t> (showRequest.size()))
+    if (peerIsThisUser (server) && ::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL) ==
+                                       static_cast<ssize_t> (showRequest.size()))
     {
         std::string answer;
         pollfd p{server, POLLIN, 0};

@@ -31,7 +31,9 @@ namespace
         if (path == nullptr || path[0] != '/')
             return {};
         const juce::File folder (juce::String::fromUTF8 (path));
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (! isOwnRealFolder (folder, info) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
             return {};
         return folder;
@@ -48,7 +50,9 @@ bool makePrivateFolder (const juce::File& folder)
     if (::mkdir (path, 0700) != 0 && errno != EEXIST)
         return false;
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (! isOwnRealFolder (folder, info))
         return false;
     if ((info.st_mode & 077) != 0 && ::chmod (path, 0700) != 0)

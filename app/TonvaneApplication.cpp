@@ -1,8 +1,8 @@
 #include "app/TonvaneApplication.h"
 
-#include "userdata/UserSettings.h"
 #include "device/usb/UsbBus.h"
 #include "update/emulated/EmulatedUpdates.h"
+#include "userdata/UserSettings.h"
 
 #include <spdlog/spdlog.h>
 

@@ -80,9 +80,9 @@ namespace
 
 void tellSizeRules (juce::Component& window, const SizeRules& rules)
 {
-    window.getProperties().set (rulesProperty, juce::Array<juce::var>{rules.minWidth, rules.minHeight, rules.maxWidth,
-                                                                       rules.maxHeight, rules.aspectWidth,
-                                                                       rules.aspectHeight});
+    window.getProperties().set (rulesProperty,
+                                juce::Array<juce::var>{rules.minWidth, rules.minHeight, rules.maxWidth, rules.maxHeight,
+                                                       rules.aspectWidth, rules.aspectHeight});
     auto* d = display();
     const auto handle = windowOf (window);
     auto* peer = window.getPeer();

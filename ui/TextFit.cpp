@@ -74,8 +74,8 @@ void drawFitted (juce::Graphics& g, const juce::String& text, const juce::Font& 
         y += (area.getHeight() - total) / 2;
     else if (justification.testFlags (juce::Justification::bottom))
         y += area.getHeight() - total;
-    const auto horizontal = juce::Justification (justification.getOnlyHorizontalFlags() |
-                                                 juce::Justification::verticallyCentred);
+    const auto horizontal =
+        juce::Justification (justification.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred);
     for (const auto& line : fitted.lines)
     {
         g.drawText (line, area.getX(), y, area.getWidth(), lineHeight, horizontal, false);

@@ -35,7 +35,8 @@ namespace
 } // namespace
 
 UpdateWindow::UpdateWindow (std::unique_ptr<juce::Component> content)
-    : PopupWindow (juce::translate ("Software update"), std::move (content), false, component::WindowPlacement::screenCentre)
+    : PopupWindow (juce::translate ("Software update"), std::move (content), false,
+                   component::WindowPlacement::screenCentre)
 {
     enterModal();
 }

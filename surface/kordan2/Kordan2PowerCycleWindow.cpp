@@ -4,8 +4,8 @@
 
 #include "device/kordan2/Kordan2Device.h"
 #include "ui/Artwork.h"
-#include "ui/DesktopWindows.h"
 #include "ui/ColourIds.h"
+#include "ui/DesktopWindows.h"
 #include "ui/Fonts.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 
 #include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
-#include "userdata/SharedConstants.h"
 #include "update/Relaunch.h"
+#include "userdata/SharedConstants.h"
 
 #include "helpers/MessageLoop.h"
 #include "helpers/Patience.h"
@@ -103,7 +103,9 @@ namespace
 
     int modeOf (const juce::File& f)
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
     }
 
@@ -284,15 +286,16 @@ TEST (InstanceGateTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
     ASSERT_GE (other, 0);
     ASSERT_EQ (::send (other, "quit\n", 5, MSG_NOSIGNAL), 5);
     char answer[8];
-    EXPECT_TRUE (test::pumpUntil ([&] { return ::recv (other, answer, sizeof (answer), MSG_DONTWAIT) == 0; },
-                                  patienceMs))
+    EXPECT_TRUE (
+        test::pumpUntil ([&] { return ::recv (other, answer, sizeof (answer), MSG_DONTWAIT) == 0; }, patienceMs))
         << "a caller with something else to say is not hung up on";
 
     for (int start = 1; start <= 2; ++start)
     {
-        auto asked = std::async (std::launch::async, [&] { return InstanceChannel::askToShow (scratch.folder, patienceMs); });
-        EXPECT_TRUE (test::pumpUntil ([&] { return asked.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
-                                      2 * patienceMs));
+        auto asked =
+            std::async (std::launch::async, [&] { return InstanceChannel::askToShow (scratch.folder, patienceMs); });
+        EXPECT_TRUE (test::pumpUntil (
+            [&] { return asked.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 2 * patienceMs));
         EXPECT_TRUE (asked.get()) << "start " << start;
         EXPECT_EQ (shown, start);
     }

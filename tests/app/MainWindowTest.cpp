@@ -3,11 +3,11 @@
 #include "AppTestSupport.h"
 #include "ShellSupport.h"
 
-#include "ui/DesktopWindows.h"
 #include "app/EmulationWindow.h"
 #include "app/MainWindow.h"
 #include "app/SorvikTray.h"
 #include "surface/PageHost.h"
+#include "ui/DesktopWindows.h"
 
 namespace sorvik::test
 {

@@ -444,8 +444,8 @@ Desktop::Desktop (Options o)
     {
         std::vector<std::string> args;
         if (options.tray == Tray::selectionOnly)
-            args = {"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                    "--height", "26", "--SetDockType", "true"};
+            args = {"/usr/bin/trayer", "--edge", "top",      "--align", "right",         "--widthtype", "pixel",
+                    "--width",         "120",    "--height", "26",      "--SetDockType", "true"};
         else
         {
             const auto config = workFolder + "/tint2rc";

@@ -87,7 +87,7 @@ private:
 struct WindowHistory
 {
     WindowId id = 0;
-    Rect created;                      // the size and place the program created it with
+    Rect created;                       // the size and place the program created it with
     std::vector<Rect> changedBeforeMap; // every change of size or place before it was first mapped
     bool mapped = false;
 };

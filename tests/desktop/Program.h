@@ -42,7 +42,8 @@ public:
     /** The "Emulated interfaces" window. */
     WindowId emulationWindow();
 
-    /** Whether the emulation window's switch in that row is ticked (its interface attached); nothing while it is not drawn. */
+    /** Whether the emulation window's switch in that row is ticked (its interface attached); nothing while it is not
+     * drawn. */
     std::optional<bool> cableIn (int row);
     /**
         Ticks or unticks the emulation window's switch in that row, as a user does: clicks it

@@ -51,8 +51,8 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         program.parkMouse();
         ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, 30s))
             << arrival.name << " never shown";
-        const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; },
-                                      10s, 100ms);
+        const bool painted =
+            waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, 10s, 100ms);
         desktop.saveScreenshot (std::string ("replug-") + arrival.name);
         EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
 

@@ -15,7 +15,7 @@ namespace
     struct Shape
     {
         const char* page;
-        int width, height;                       // the page's own size: the ratio
+        int width, height;                            // the page's own size: the ratio
         int minWidth, minHeight, maxWidth, maxHeight; // on a 1920 x 1080 screen
     };
     // Half the page at least; at most 90 % of the monitor's width (or height, where that is narrower).

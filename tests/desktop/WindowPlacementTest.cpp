@@ -141,11 +141,11 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
 
     for (int opening = 1; opening <= 2; ++opening)
     {
-        const auto dialog = openBy (desktop, program.pid(), settingsArea.x + 550, settingsArea.y + 141, // "Check for updates"
-                                    "Software update");
+        const auto dialog =
+            openBy (desktop, program.pid(), settingsArea.x + 550, settingsArea.y + 141, // "Check for updates"
+                    "Software update");
         ASSERT_NE (dialog, 0u) << program.log();
-        expectOpenedWhole (desktop, dialog, {"Software update", 420, 190, screen.centreX(), screen.centreY()},
-                           opening);
+        expectOpenedWhole (desktop, dialog, {"Software update", 420, 190, screen.centreX(), screen.centreY()}, opening);
         const auto area = desktop.bounds (dialog);
         ASSERT_TRUE (drawnAt (desktop, {area.x + 110, area.y + 134, 134, 30}));
         desktop.clickAndSettle (area.x + 177, area.y + 149, area); // "Cancel"
@@ -166,7 +166,7 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
         const auto area = desktop.bounds (question);
         const int dx = (width - 350) / 2;
         ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
-        desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area); // "Cancel"
+        desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area);            // "Cancel"
         ASSERT_TRUE (gone (desktop, question)) << desktop.saveScreenshot ("power-cycle");
     }
 }
