@@ -523,6 +523,19 @@ Rect Desktop::bounds (WindowId w)
     return {x, y, a.width, a.height};
 }
 
+Rect Desktop::settledBounds (WindowId w)
+{
+    Rect last;
+    waitFor (
+        [&]
+        {
+            const auto now = bounds (w);
+            return std::exchange (last, now) == now;
+        },
+        10s, 200ms);
+    return last;
+}
+
 std::vector<int> Desktop::frameExtents (WindowId w)
 {
     const auto items = longsOf (impl->d, w, "_NET_FRAME_EXTENTS", XA_CARDINAL);

@@ -129,6 +129,8 @@ public:
     std::string title (WindowId);
     /** The window's own area on the screen (without the window manager's frame). */
     Rect bounds (WindowId);
+    /** The window's area once it has stopped changing (the same twice in a row, a fifth of a second apart). */
+    Rect settledBounds (WindowId);
     /** The frame the window manager draws around it: left, right, top, bottom. */
     std::vector<int> frameExtents (WindowId);
     bool viewable (WindowId);

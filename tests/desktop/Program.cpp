@@ -81,6 +81,13 @@ WindowId Tonvane::emulationWindow()
     return desktop.waitForWindow ("Emulated interfaces", pid());
 }
 
+WindowId Tonvane::trayIcon()
+{
+    WindowId icon = 0;
+    waitFor ([&] { return (icon = desktop.dockedWindowOf (pid())) != 0; }, 30s);
+    return icon;
+}
+
 namespace
 {
     // The rows of switches start below a caption row; each is 30 high, with a margin of 10.

@@ -41,6 +41,8 @@ public:
     WindowId mainWindow();
     /** The "Emulated interfaces" window. */
     WindowId emulationWindow();
+    /** The status item's window once the tray host has taken it in; 0 when it never did. */
+    WindowId trayIcon();
 
     /** Whether the emulation window's switch in that row is ticked (its interface attached); nothing while it is not
      * drawn. */

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <utility>
 
 namespace sorvik::desktop
 {
@@ -38,20 +37,6 @@ namespace
             << "the ratio is of the whole window";
     }
 
-    /** The window's size once it has stopped changing. */
-    Rect settled (Desktop& desktop, WindowId w)
-    {
-        Rect last;
-        waitFor (
-            [&]
-            {
-                const auto now = desktop.bounds (w);
-                return std::exchange (last, now) == now;
-            },
-            10s, 200ms);
-        return last;
-    }
-
     bool inShape (const Rect& area, const Shape& s)
     {
         return std::abs (area.width * s.height - area.height * s.width) <= s.width + s.height &&
@@ -73,17 +58,17 @@ TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatIt
     // A move makes the framework write its own hints: they are told again.
     desktop.requestMoveResize (main, {100, 100, kordan6.width, kordan6.height});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 200; }, 10s));
-    settled (desktop, main);
+    desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan6);
 
     ASSERT_TRUE (program.setCable (1, false));
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan2.width; }, 30s));
-    settled (desktop, main);
+    desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan2);
 
     ASSERT_TRUE (program.setCable (0, false));
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == noInterface.width; }, 30s));
-    settled (desktop, main);
+    desktop.settledBounds (main);
     expectToldOf (desktop, main, noInterface);
 }
 
@@ -94,7 +79,7 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     Tonvane program (desktop, user, "kordan2");
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
-    auto area = settled (desktop, main);
+    auto area = desktop.settledBounds (main);
     ASSERT_EQ (area.width, kordan2.width);
 
     // The frame's bottom right corner, dragged 300 to the right and 50 down: wider than the page.
@@ -104,7 +89,7 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
                                [&] { return desktop.bounds (main).width > kordan2.width + 100; }))
         << "the drag did not resize the window: " << toString (desktop.bounds (main));
     // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
-    area = settled (desktop, main);
+    area = desktop.settledBounds (main);
     program.parkMouse();
     const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, 10s);
     desktop.saveScreenshot ("corner-drag");
@@ -115,14 +100,14 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     const auto nowFrame = desktop.frameExtents (main);
     ASSERT_TRUE (desktop.drag (area.right() + nowFrame[1] - 2, area.bottom() + nowFrame[3] - 2, area.x + 100,
                                area.y + 40, [&] { return desktop.bounds (main).width < area.width; }));
-    area = settled (desktop, main);
+    area = desktop.settledBounds (main);
     program.parkMouse();
     EXPECT_TRUE (inShape (area, kordan2)) << toString (area);
     EXPECT_NEAR (area.width, kordan2.minWidth, 1);
 
     desktop.requestMaximised (main, true);
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width; }, 10s));
-    area = settled (desktop, main);
+    area = desktop.settledBounds (main);
     EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << " maximised";
 }
 
@@ -134,7 +119,7 @@ TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
     Tonvane program (desktop, user, "kordan2");
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
-    const auto area = settled (desktop, main);
+    const auto area = desktop.settledBounds (main);
 
     desktop.requestMoveResize (main, {area.x, area.y, 1073, 446});
     EXPECT_TRUE (waitFor ([&] { return inShape (desktop.bounds (main), kordan2); }, 10s))

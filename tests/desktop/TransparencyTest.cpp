@@ -47,8 +47,8 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
     ASSERT_NE (main, 0u) << program.log();
 
     // The status item: a grey knob; where it is transparent, one opaque ground.
-    WindowId icon = 0;
-    ASSERT_TRUE (waitFor ([&] { return (icon = desktop.dockedWindowOf (program.pid())) != 0; }, 30s));
+    const auto icon = program.trayIcon();
+    ASSERT_NE (icon, 0u);
     const bool quiet = waitFor ([&] { return mostColourful (desktop.capture (desktop.bounds (icon)).rgb) <= 24; }, 10s);
     desktop.capture (desktop.bounds (icon)).savePng (shotsFolder() + "/tray-icon.png");
     EXPECT_TRUE (quiet) << "the icon shows noise";

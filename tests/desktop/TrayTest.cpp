@@ -25,9 +25,8 @@ TEST (DesktopTray, withATrayThatShowsTheIconClosingHidesTheWindowAndTheIconBring
     Tonvane program (desktop, user, "kordan2");
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
-    WindowId icon = 0;
-    ASSERT_TRUE (waitFor ([&] { return (icon = desktop.dockedWindowOf (program.pid())) != 0; }, 30s))
-        << "the tray never took the icon in";
+    const auto icon = program.trayIcon();
+    ASSERT_NE (icon, 0u) << "the tray never took the icon in";
 
     desktop.requestClose (main);
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, 10s));
@@ -45,7 +44,7 @@ TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
     Tonvane program (desktop, user, "kordan2");
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
-    ASSERT_TRUE (waitFor ([&] { return desktop.dockedWindowOf (program.pid()) != 0; }, 30s));
+    ASSERT_NE (program.trayIcon(), 0u);
     desktop.requestClose (main);
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, 10s));
 

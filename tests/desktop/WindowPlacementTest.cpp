@@ -27,24 +27,10 @@ namespace
         return {left + width / 2, top + height / 2};
     }
 
-    /** Waits until the window has stopped changing its place and size. */
-    Rect settledBounds (Desktop& desktop, WindowId w)
-    {
-        Rect last;
-        waitFor (
-            [&]
-            {
-                const auto now = desktop.bounds (w);
-                return std::exchange (last, now) == now;
-            },
-            10s, 100ms);
-        return last;
-    }
-
     void expectOpenedWhole (Desktop& desktop, WindowId w, const Expected& e, int opening)
     {
         SCOPED_TRACE (std::string (e.title) + ", opening " + std::to_string (opening));
-        const auto area = settledBounds (desktop, w);
+        const auto area = desktop.settledBounds (w);
         EXPECT_EQ (area.width, e.width) << toString (area);
         EXPECT_EQ (area.height, e.height) << toString (area);
 
@@ -131,7 +117,7 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     // belong on the screen's centre (the update dialog, the power cycle window) do not.
     desktop.requestMoveResize (main, {40, 60, 773, 396});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, 10s));
-    const auto page = settledBounds (desktop, main);
+    const auto page = desktop.settledBounds (main);
     const auto [gearX, gearY] = program.onPage (736, 24, 773);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
     ASSERT_NE (settings, 0u);
