@@ -5,24 +5,12 @@
 #include "app/SorvikTray.h"
 #include "ui/DesktopWindows.h"
 #include "userdata/Platform.h"
-#include "userdata/SharedConstants.h"
+#include "userdata/Translations.h"
 
 #include <spdlog/spdlog.h>
 
 namespace sorvik
 {
-bool loadTranslations (const juce::String& languageCode)
-{
-    const auto file = platform::userDocumentsDirectory()
-                          .getChildFile (co::dataSubdir)
-                          .getChildFile ("translations")
-                          .getChildFile (languageCode + ".txt");
-    if (languageCode.isEmpty() || ! file.existsAsFile())
-        return false;
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file, false));
-    return true;
-}
-
 MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options)
     : juce::DocumentWindow (
           name,
@@ -30,7 +18,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false)
 {
     // Before anything translates a text: every text built from here on follows the user's language.
-    loadTranslations (platform::systemLanguageCode());
+    translations::load (platform::systemLanguageCode());
     // Before the next windows open: each window takes its frame rate when it is created.
     frameRate::applyWindowFrameRates();
 

@@ -114,8 +114,4 @@ private:
     bool quitAfterInstall = false;
     bool askingToQuit = false;
 };
-
-/** Loads ~/Documents/SORVIK/TONVANE/translations/<language>.txt as the current translations; false when there is none.
- */
-bool loadTranslations (const juce::String& languageCode);
 } // namespace sorvik

@@ -1,5 +1,5 @@
 // The main window on a display (the test run's virtual one): its limits and constrainer,
-// the status item's choices, and the translations it loads.
+// and the status item's choices.
 #include "AppTestSupport.h"
 #include "ShellSupport.h"
 
@@ -111,20 +111,5 @@ TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)
     MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
     EXPECT_FALSE (desktopWindows::trayHostAvailable());
     EXPECT_EQ (window.getTray(), nullptr);
-}
-
-TEST (TranslationsTest, aTranslationFileChangesTheTextsAndAMissingOneKeepsEnglish)
-{
-    TemporaryDocuments documents;
-    EXPECT_FALSE (loadTranslations ("de"));
-    EXPECT_EQ (TRANS ("No SORVIK device connected!"), "No SORVIK device connected!");
-
-    writeText (documents.folder().getChildFile ("SORVIK/TONVANE/translations/de.txt"),
-               juce::String::fromUTF8 (
-                   "language: German\n\"No SORVIK device connected!\" = \"Kein SORVIK-Gerät angeschlossen!\"\n"));
-    ASSERT_TRUE (loadTranslations ("de"));
-    EXPECT_EQ (TRANS ("No SORVIK device connected!"), juce::String::fromUTF8 ("Kein SORVIK-Gerät angeschlossen!"));
-    EXPECT_EQ (TRANS ("no sorvik device connected!"), "no sorvik device connected!") << "keys keep their case";
-    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 } // namespace sorvik::test
