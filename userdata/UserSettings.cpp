@@ -1,6 +1,7 @@
 #include "userdata/UserSettings.h"
 
 #include "userdata/Platform.h"
+#include "userdata/SettingsFileCheck.h"
 
 #include <spdlog/spdlog.h>
 
@@ -34,31 +35,48 @@ UserSettings::~UserSettings()
 
 namespace
 {
-    /** Moves a settings file that could not be read out of the way of the next save. */
-    void keepDamagedFileAside (const juce::File& file)
+    /** Moves a settings file that could not be read out of the way of the next save; false when it stays. */
+    bool keepDamagedFileAside (const juce::File& file, const char* why)
     {
-        if (! file.existsAsFile())
-            return;
         auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
         for (int n = 2; aside.exists(); ++n)
             aside = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
 
         if (file.moveFileTo (aside))
-            spdlog::warn ("The settings file \"{}\" could not be read and was kept as \"{}\"; the settings start "
-                          "from their defaults.",
-                          file.getFullPathName().toStdString(), aside.getFullPathName().toStdString());
-        else
-            spdlog::error ("The settings file \"{}\" could not be read, nor be moved aside; the next save "
-                           "replaces it.",
-                           file.getFullPathName().toStdString());
+        {
+            spdlog::warn ("The settings file \"{}\" could not be read ({}) and was kept as \"{}\"; the settings "
+                          "start from their defaults.",
+                          file.getFullPathName().toStdString(), why, aside.getFullPathName().toStdString());
+            return true;
+        }
+        spdlog::error ("The settings file \"{}\" could not be read ({}), nor be moved aside.",
+                       file.getFullPathName().toStdString(), why);
+        return false;
     }
 } // namespace
 
 juce::PropertiesFile* UserSettings::getUserSettings()
 {
+    if (std::exchange (damagedFileChecked, true))
+        return unsaved != nullptr ? unsaved.get() : juce::ApplicationProperties::getUserSettings();
+
+    // Only a file that the framework's reader can take safely reaches it.
+    const auto file = getStorageParameters().getDefaultFile();
+    if (const auto problem = checkSettingsFile (file); problem != FileProblem::none)
+    {
+        if (! keepDamagedFileAside (file, describe (problem)))
+        {
+            // It can be neither read nor moved: the settings of this run stay in memory.
+            auto options = getStorageParameters();
+            options.doNotSave = true;
+            unsaved = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+            return unsaved.get();
+        }
+    }
+
     auto* properties = juce::ApplicationProperties::getUserSettings();
-    if (properties != nullptr && ! std::exchange (damagedFileChecked, true) && ! properties->isValidFile())
-        keepDamagedFileAside (properties->getFile());
+    if (properties != nullptr && ! properties->isValidFile() && properties->getFile().existsAsFile())
+        keepDamagedFileAside (properties->getFile(), "the framework's reader refused it");
     return properties;
 }
 

@@ -20,9 +20,11 @@ public:
 
     /**
         The user's properties file, loaded on the first call. A file that is there but can not
-        be read is moved aside first (to "SORVIK TONVANE.settings.damaged", or with a number
-        after it when that name is taken) and the log says so: the settings then start from
-        their defaults, and the next save writes a fresh file without destroying the old one.
+        be read, or that the framework's reader could not take safely (see SettingsFileCheck.h),
+        is moved aside first (to "SORVIK TONVANE.settings.damaged", or with a number after it
+        when that name is taken) and the log says so: the settings then start from their
+        defaults, and the next save writes a fresh file without destroying the old one. When
+        such a file cannot be moved either, the settings of the run are kept in memory only.
         Saving writes a temporary file beside the settings file and renames it over it.
     */
     juce::PropertiesFile* getUserSettings();
@@ -31,6 +33,7 @@ public:
 
 private:
     bool damagedFileChecked = false;
+    std::unique_ptr<juce::PropertiesFile> unsaved;
 };
 
 /**

@@ -1,10 +1,9 @@
 #include "TemporaryDocuments.h"
 
+#include "helpers/NamedPipe.h"
 #include "userdata/Translations.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace sorvik::translations
 {
@@ -85,10 +84,13 @@ TEST (Translations, aNameThatIsNoRegularFileIsNotRead)
     const auto file = fileFor ("de");
     file.getParentDirectory().createDirectory();
 
-    // A pipe would hold the start until someone writes to it.
-    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_FALSE (load ("de"));
-    file.deleteFile();
+    {
+        // A pipe would hold the start until someone writes to it.
+        test::NamedPipe pipe (file);
+        ASSERT_TRUE (pipe.exists());
+        EXPECT_FALSE (load ("de"));
+        EXPECT_FALSE (pipe.releasedAReader()) << "the start waited on the pipe";
+    }
 
     ASSERT_TRUE (file.createDirectory());
     EXPECT_FALSE (load ("de"));

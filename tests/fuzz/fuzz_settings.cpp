@@ -1,0 +1,38 @@
+// Settings files as the user (or a damaged disk) may have left them, opened as the
+// program opens them at start: checked, set aside when damaged, else read by the
+// framework's settings store.
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+const juce::File& documents()
+{
+    static const auto folder = []
+    {
+        juce::MessageManager::getInstance();
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("tonvane-fuzz-settings-" + juce::String (juce::Time::currentTimeMillis()));
+        sorvik::platform::overrideUserDocumentsDirectory (f);
+        return f;
+    }();
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto folder = documents().getChildFile ("SORVIK/TONVANE");
+    folder.createDirectory();
+    folder.getChildFile ("SORVIK TONVANE.settings").replaceWithData (data, size);
+    {
+        sorvik::settings::UserSettings store;
+        auto* properties = store.getUserSettings();
+        (void)properties->getBoolValue ("general.showTooltips", true);
+        (void)properties->getAllProperties().size();
+    }
+    folder.deleteRecursively();
+    return 0;
+}
