@@ -1,6 +1,6 @@
 #include "HttpsClient.h"
 
-#include <httplib.h>
+#include "HttpAnswer.h"
 
 #include <chrono>
 
@@ -24,18 +24,40 @@ namespace
         return HttpsAddress::parse (juce::String (location));
     }
 
-    std::optional<std::uint64_t> announcedLength (const httplib::Response& r)
+    /** A header value as it may go on the wire: printable ASCII only, so that it cannot end the line. */
+    std::string headerValue (const std::string& text)
     {
-        if (! r.has_header ("Content-Length"))
-            return std::nullopt;
-        try
+        std::string v;
+        for (const char c : text)
+            if (c >= 0x20 && c < 0x7F)
+                v += c;
+        return v;
+    }
+
+    std::string request (const HttpsAddress& address, const std::string& userAgent)
+    {
+        std::string r = "GET " + address.target + " HTTP/1.1\r\nHost: " + address.host +
+                        (address.port == 443 ? std::string() : ":" + std::to_string (address.port)) + "\r\n";
+        if (const auto agent = headerValue (userAgent); ! agent.empty())
+            r += "User-Agent: " + agent + "\r\n";
+        return r + "Accept: */*\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    }
+
+    HttpsClient::Failure failureOf (TlsConnection::Result r)
+    {
+        using R = TlsConnection::Result;
+        using F = HttpsClient::Failure;
+        switch (r)
         {
-            return std::stoull (r.get_header_value ("Content-Length"));
+            case R::ok: return F::none;
+            case R::connection: return F::connection;
+            case R::certificate: return F::certificate;
+            case R::timeout: return F::timeout;
+            case R::cancelled: return F::cancelled;
+            case R::closed:
+            case R::broken: return F::read;
         }
-        catch (const std::exception&)
-        {
-            return std::nullopt;
-        }
+        return F::read;
     }
 } // namespace
 
@@ -43,7 +65,8 @@ struct HttpsClient::Exchange
 {
     HeadHandler head;
     DataHandler data;
-    std::optional<Clock::time_point> deadline;
+    std::optional<Clock::time_point> deadline; // for the whole exchange
+    Clock::time_point headDeadline;            // for the header of the last answer
 };
 
 HttpsClient::HttpsClient (ServerConfig config)
@@ -53,12 +76,9 @@ HttpsClient::HttpsClient (ServerConfig config)
 
 HttpsClient::~HttpsClient() = default;
 
-void HttpsClient::cancel()
+void HttpsClient::cancel() noexcept
 {
-    std::lock_guard lock (clientMutex);
-    stopped = true;
-    if (running != nullptr)
-        running->stop();
+    stop.raise();
 }
 
 HttpsClient::Answer HttpsClient::get (const HttpsAddress& address, const std::string& userAgent, std::size_t bodyLimit)
@@ -99,6 +119,7 @@ HttpsClient::Failure HttpsClient::stream (const HttpsAddress& address, const std
 
 HttpsClient::Failure HttpsClient::exchange (const HttpsAddress& address, const std::string& userAgent, Exchange& x)
 {
+    x.headDeadline = Clock::now() + settings.timeouts.answer;
     auto current = address;
     for (int hop = 0;; ++hop)
     {
@@ -118,79 +139,64 @@ HttpsClient::Failure HttpsClient::exchange (const HttpsAddress& address, const s
 HttpsClient::Failure HttpsClient::once (const HttpsAddress& address, const std::string& userAgent, Exchange& x,
                                         std::string& location)
 {
-    httplib::SSLClient client (address.host, address.port);
-    if (settings.caFile != juce::File())
-        client.set_ca_cert_path (settings.caFile.getFullPathName().toStdString());
-    client.enable_server_certificate_verification (true);
-    client.set_connection_timeout (std::chrono::duration_cast<std::chrono::microseconds> (settings.timeouts.connect));
-    client.set_read_timeout (std::chrono::duration_cast<std::chrono::microseconds> (settings.timeouts.read));
-    client.set_write_timeout (std::chrono::duration_cast<std::chrono::microseconds> (settings.timeouts.read));
-    client.set_follow_location (false);
-    client.set_keep_alive (false);
-    {
-        std::lock_guard lock (clientMutex);
-        if (stopped)
-            return Failure::cancelled;
-        running = &client;
-    }
+    if (stop.raised())
+        return Failure::cancelled;
+    if (trust == nullptr && (trust = TlsTrust::make (settings.caFile)) == nullptr)
+        return Failure::certificate; // no authority to check the server against
 
-    httplib::Headers headers;
-    if (! userAgent.empty())
-        headers.emplace ("User-Agent", userAgent);
+    const auto within = [&x] (Clock::time_point t) { return x.deadline ? std::min (t, *x.deadline) : t; };
+    TlsConnection connection (stop);
+    const auto opened = connection.open (address.host, address.port, *trust,
+                                         std::min (within (Clock::now() + settings.timeouts.connect), x.headDeadline));
+    if (opened != TlsConnection::Result::ok)
+        return opened == TlsConnection::Result::broken || opened == TlsConnection::Result::closed ? Failure::connection
+                                                                                                  : failureOf (opened);
+    const auto text = request (address, userAgent);
+    if (const auto r = connection.write (text.data(), text.size(), within (Clock::now() + settings.timeouts.read));
+        r != TlsConnection::Result::ok)
+        return failureOf (r);
 
-    bool redirected = false, overDeadline = false, refused = false;
-    auto lastActivity = Clock::now();
-    auto result = client.Get (
-        address.target, headers,
-        [&] (const httplib::Response& r)
+    bool redirected = false;
+    HttpAnswer answer (
+        [&] (const HttpAnswer::Head& head)
         {
-            lastActivity = Clock::now();
-            if (isRedirect (r.status) && r.has_header ("Location"))
+            if (isRedirect (head.status) && ! head.location.empty())
             {
                 redirected = true;
-                location = r.get_header_value ("Location");
+                location = head.location;
                 return false;
             }
-            refused = ! x.head (r.status, announcedLength (r));
-            return ! refused;
+            return x.head (head.status, head.length);
         },
-        [&] (const char* data, std::size_t size)
-        {
-            lastActivity = Clock::now();
-            if (stopped)
-                return false;
-            if (x.deadline && lastActivity > *x.deadline)
-            {
-                overDeadline = true;
-                return false;
-            }
-            refused = ! x.data (data, size);
-            return ! refused;
-        });
+        [&] (const char* data, std::size_t size) { return x.data (data, size); });
 
+    char buffer[16 * 1024];
+    while (! answer.finished())
     {
-        std::lock_guard lock (clientMutex);
-        running = nullptr;
+        auto deadline = within (Clock::now() + settings.timeouts.read);
+        if (answer.state() == HttpAnswer::State::head)
+            deadline = std::min (deadline, x.headDeadline);
+        std::size_t got = 0;
+        const auto r = connection.read (buffer, sizeof (buffer), got, deadline);
+        if (r == TlsConnection::Result::closed)
+            answer.closed();
+        else if (r != TlsConnection::Result::ok)
+            return failureOf (r);
+        else
+            answer.feed (buffer, got);
     }
 
-    if (redirected)
-        return location.empty() ? Failure::read : Failure::none;
-    if (stopped)
-        return Failure::cancelled;
-    if (result)
-        return Failure::none;
-    switch (result.error())
+    switch (answer.state())
     {
-        case httplib::Error::Canceled:
-            return overDeadline ? Failure::timeout : refused ? Failure::sink : Failure::cancelled;
-        case httplib::Error::SSLServerVerification: return Failure::certificate;
-        case httplib::Error::ConnectionTimeout: return Failure::timeout;
-        case httplib::Error::Read:
-        case httplib::Error::Write:
-            // A read that waited out the time-out is a slow server, not a broken line.
-            return Clock::now() - lastActivity >= settings.timeouts.read * 9 / 10 ? Failure::timeout : Failure::read;
-        default: return Failure::connection;
+        case HttpAnswer::State::done: return Failure::none;
+        case HttpAnswer::State::refused: return redirected ? Failure::none : Failure::sink;
+        case HttpAnswer::State::headTooLarge: return Failure::tooLarge;
+        case HttpAnswer::State::malformed: return Failure::malformed;
+        case HttpAnswer::State::cutShort:
+        case HttpAnswer::State::head:
+        case HttpAnswer::State::body: return Failure::read;
     }
+    return Failure::read;
 }
 
 const char* describe (HttpsClient::Failure f) noexcept
@@ -207,6 +213,7 @@ const char* describe (HttpsClient::Failure f) noexcept
         case HttpsClient::Failure::tooManyRedirects: return "too many redirects";
         case HttpsClient::Failure::read: return "connection broken";
         case HttpsClient::Failure::sink: return "refused by the receiver";
+        case HttpsClient::Failure::malformed: return "not an HTTP answer";
     }
     return "unknown";
 }

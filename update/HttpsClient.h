@@ -2,18 +2,13 @@
 
 #include "HttpsAddress.h"
 #include "ServerConfig.h"
+#include "TlsConnection.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-
-namespace httplib
-{
-class ClientImpl;
-}
 
 namespace sorvik::update
 {
@@ -21,10 +16,15 @@ namespace sorvik::update
     The update service's HTTPS client. Every request verifies the server's certificate
     and host name; there is no way to switch that off. Requests go only to https
     addresses, follow at most five redirects and only within the same origin, and wait
-    for the server no longer than the configured time-outs.
+    for the server no longer than the configured time-outs: the connection and its
+    handshake within the connect time-out, each piece of the answer within the read
+    time-out, and the header of the answer (after any redirects) within the answer
+    time-out from the start of the request. The header may not pass
+    HttpAnswer::headerLimit.
 
-    Requests block: run them on a worker thread. cancel() may come from any thread and
-    ends the running request at once; a cancelled client refuses further requests.
+    Requests block: run them on a worker thread, one at a time. cancel() may come from any
+    thread, never waits and ends the running request at once (unless it is still looking
+    up the server's name); a cancelled client refuses further requests.
 */
 class HttpsClient
 {
@@ -37,10 +37,11 @@ public:
         certificate,    // the server's certificate is not trusted or not for this host
         timeout,
         cancelled,
-        tooLarge, // the answer is longer than the caller accepts
+        tooLarge, // the answer (or its header) is longer than accepted
         tooManyRedirects,
-        read, // the connection broke during the answer
-        sink, // the caller's receiver refused the data
+        read,      // the connection broke during the answer
+        sink,      // the caller's receiver refused the data
+        malformed, // not an HTTP answer
     };
 
     struct Answer
@@ -61,15 +62,15 @@ public:
     HttpsClient (const HttpsClient&) = delete;
     HttpsClient& operator= (const HttpsClient&) = delete;
 
-    /** A GET whose whole answer (any status) is kept, up to bodyLimit bytes, within the answer time-out. */
+    /** A GET whose whole answer (any status) is kept, up to bodyLimit bytes, all within the answer time-out. */
     Answer get (const HttpsAddress& address, const std::string& userAgent, std::size_t bodyLimit);
 
-    /** A GET whose body goes to the handlers; the status is left to them. No limit on the total time. */
+    /** A GET whose body goes to the handlers; the status is left to them. The body has no limit on its total time. */
     Failure stream (const HttpsAddress& address, const std::string& userAgent, const HeadHandler& head,
                     const DataHandler& data);
 
-    void cancel();
-    bool cancelled() const noexcept { return stopped.load(); }
+    void cancel() noexcept;
+    bool cancelled() const noexcept { return stop.raised(); }
 
     const ServerConfig& config() const noexcept { return settings; }
 
@@ -79,9 +80,8 @@ private:
     Failure once (const HttpsAddress& address, const std::string& userAgent, Exchange& x, std::string& location);
 
     const ServerConfig settings;
-    std::atomic<bool> stopped{false};
-    std::mutex clientMutex;
-    httplib::ClientImpl* running = nullptr; // the request in progress, for cancel()
+    CancelSignal stop;
+    std::unique_ptr<TlsTrust> trust; // made with the first request, on the worker
 };
 
 /** A short English description, for the log. */

@@ -262,6 +262,31 @@ TEST_F (ServerUpdateServiceTest, theAutomaticCheckOffersOnlySomethingNewerAndNot
     EXPECT_EQ (relaunches, 0);
 }
 
+TEST_F (ServerUpdateServiceTest, aCheckWhoseAnswerNeverEndsLetsGoOfTheClaimWithinItsTimeOuts)
+{
+    auto config = server.clientConfig();
+    config.timeouts.read = std::chrono::milliseconds (1000);
+    config.timeouts.answer = std::chrono::milliseconds (2000);
+    overrideServerConfig (config);
+    // A byte every 50 ms keeps every read short: only the bound on the whole answer ends it.
+    server.setDripDelay (std::chrono::milliseconds (50));
+    server.setFault (emulated::EmulatedUpdateServer::Stage::query,
+                     emulated::EmulatedUpdateServer::Fault::drippingHeader);
+
+    auto device = attach<SRK::Kordan6::Kordan6Device> (testing_support::makeKordan6(), SRK::Kordan6::defaultConf);
+    page = std::make_unique<Page> (host, device.get(), HardwareType::kordan6, "2.3.0");
+    page->automaticCheck();
+    EXPECT_TRUE (page->isBusy());
+    ASSERT_TRUE (pumpUntil ([&] { return ! page->isBusy(); }, std::chrono::seconds (30)))
+        << "the claim stayed with a check that never ended";
+    EXPECT_EQ (page->window(), nullptr);
+
+    server.setFault (emulated::EmulatedUpdateServer::Stage::query, emulated::EmulatedUpdateServer::Fault::none);
+    page->automaticCheck();
+    EXPECT_EQ (page->asked, 2) << "the next update may start";
+    ASSERT_TRUE (pumpUntil ([&] { return dialog() != nullptr; }));
+}
+
 TEST_F (ServerUpdateServiceTest, checkForUpdatesShowsThatNothingIsNewerAndItsOkEndsTheClaim)
 {
     auto device = attach<SRK::Kordan2::Kordan2Device> (testing_support::makeKordan2(), SRK::Kordan2::defaultConf);

@@ -95,7 +95,11 @@ TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
         {"truncated file", Stage::file, Fault::truncated, DownloadError::lengthMismatch, 0},
         {"empty file", Stage::file, Fault::empty, DownloadError::emptyFile, 0},
         {"slow file", Stage::file, Fault::slow, DownloadError::fileUnreachable, 0},
+        {"page header without end", Stage::page, Fault::endlessHeaders, DownloadError::pageUnreachable, 0},
+        {"file header line without end", Stage::file, Fault::endlessHeaderLine, DownloadError::fileUnreachable, 0},
+        {"file header dripping in", Stage::file, Fault::drippingHeader, DownloadError::fileUnreachable, 0},
     };
+    server.setDripDelay (std::chrono::milliseconds (50)); // within the read time-out: the answer's bound ends it
     for (const auto& c : cases)
     {
         server.setFault (c.stage, c.fault);

@@ -2,15 +2,63 @@
 
 #include "../Md5.h"
 #include "Certificates.h"
+#include "TlsFront.h"
 
 #include <httplib.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace sorvik::update::emulated
 {
 namespace
 {
+    struct RequestHead
+    {
+        std::string target;
+        std::string userAgent;
+        EmulatedUpdateServer::Stage stage;
+    };
+
+    /** GET <target> HTTP/1.1 and the header fields: the target, its stage and the User-Agent. */
+    std::optional<RequestHead> requestOf (const std::string& head)
+    {
+        using Stage = EmulatedUpdateServer::Stage;
+        const auto lineEnd = head.find ("\r\n");
+        const auto first = head.find (' ');
+        const auto second = head.find (' ', first + 1);
+        if (first == std::string::npos || second == std::string::npos || second > lineEnd)
+            return std::nullopt;
+        RequestHead r;
+        r.target = head.substr (first + 1, second - first - 1);
+        if (r.target.rfind ("/driver/query/", 0) == 0)
+            r.stage = Stage::query;
+        else if (r.target.rfind ("/driver/download/", 0) == 0)
+            r.stage = Stage::page;
+        else if (r.target.rfind ("/files/", 0) == 0)
+            r.stage = Stage::file;
+        else
+            return std::nullopt;
+        if (const auto at = head.find ("\r\nUser-Agent: "); at != std::string::npos)
+        {
+            const auto from = at + 14;
+            r.userAgent = head.substr (from, head.find ("\r\n", from) - from);
+        }
+        return r;
+    }
+
+    TlsFront::Play playFor (EmulatedUpdateServer::Fault fault)
+    {
+        using Fault = EmulatedUpdateServer::Fault;
+        switch (fault)
+        {
+            case Fault::endlessHeaderLine: return TlsFront::Play::endlessHeaderLine;
+            case Fault::endlessHeaders: return TlsFront::Play::endlessHeaders;
+            case Fault::drippingHeader: return TlsFront::Play::drippingHeader;
+            default: return TlsFront::Play::relay;
+        }
+    }
+
     std::string answerJson (const juce::String& id, const juce::String& md5, const juce::String& version)
     {
         return (juce::String ("{\"ID\":\"") + id + "\",\"MD5\":\"" + md5 + "\",\"version\":\"" + version + "\"}")
@@ -22,16 +70,48 @@ EmulatedUpdateServer::EmulatedUpdateServer()
     : certificates (std::make_unique<Certificates>())
     , authorityFile (".pem")
 {
-    server = std::make_unique<httplib::SSLServer> (certificates->serverCertificate(), certificates->serverKey());
-    if (! server->is_valid())
-        throw std::runtime_error ("the emulated update server cannot start");
+    server = std::make_unique<httplib::Server>();
     if (! authorityFile.getFile().replaceWithText (certificates->authorityPem()))
         throw std::runtime_error ("cannot write the emulated update server's authority");
     installRoutes();
-    listeningPort = server->bind_to_any_port ("127.0.0.1");
-    if (listeningPort <= 0)
+    const auto backendPort = server->bind_to_any_port ("127.0.0.1");
+    if (backendPort <= 0)
         throw std::runtime_error ("the emulated update server cannot listen");
     listener = std::thread ([this] { server->listen_after_bind(); });
+
+    TlsFront::Behaviour behaviour;
+    behaviour.play = [this] (const std::string& head)
+    {
+        const auto request = requestOf (head);
+        if (! request)
+            return TlsFront::Play::relay;
+        const auto play = playFor (faultAt (request->stage));
+        if (play != TlsFront::Play::relay)
+            record (request->target, request->userAgent); // the routes log what they see
+        return play;
+    };
+    behaviour.silent = [this]
+    {
+        std::lock_guard lock (mutex);
+        return silent;
+    };
+    behaviour.dripDelay = [this]
+    {
+        std::lock_guard lock (mutex);
+        return dripDelay;
+    };
+    try
+    {
+        front = std::make_unique<TlsFront> (certificates->serverCertificate(), certificates->serverKey(), backendPort,
+                                            std::move (behaviour));
+    }
+    catch (...)
+    {
+        server->stop();
+        listener.join();
+        throw;
+    }
+    listeningPort = front->port();
 }
 
 EmulatedUpdateServer::~EmulatedUpdateServer()
@@ -41,6 +121,7 @@ EmulatedUpdateServer::~EmulatedUpdateServer()
         stopping = true;
     }
     wake.notify_all();
+    front.reset();
     server->stop();
     if (listener.joinable())
         listener.join();
@@ -114,6 +195,23 @@ EmulatedUpdateServer::Fault EmulatedUpdateServer::faultAt (Stage stage) const
     std::lock_guard lock (mutex);
     const auto f = faults.find (stage);
     return f == faults.end() ? Fault::none : f->second;
+}
+
+void EmulatedUpdateServer::setDripDelay (std::chrono::milliseconds delay)
+{
+    std::lock_guard lock (mutex);
+    dripDelay = delay;
+}
+
+void EmulatedUpdateServer::setSilent (bool s)
+{
+    std::lock_guard lock (mutex);
+    silent = s;
+}
+
+int EmulatedUpdateServer::openConnections() const noexcept
+{
+    return front->openConnections();
 }
 
 void EmulatedUpdateServer::setPieceDelay (std::chrono::milliseconds delay)

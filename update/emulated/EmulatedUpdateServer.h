@@ -16,12 +16,13 @@
 
 namespace httplib
 {
-class SSLServer;
+class Server;
 }
 
 namespace sorvik::update::emulated
 {
 class Certificates;
+class TlsFront;
 
 /**
     The maker's update server, emulated on 127.0.0.1 over HTTPS with a certificate
@@ -29,7 +30,8 @@ class Certificates;
     (/driver/query/?device=NAME) with the releases published to it, serves the download
     pages (/driver/download/?uid=ID) and the files they point to, and fails on purpose
     when told to: per stage (query, page, file) a 404, a 500, a slow answer, a truncated
-    file, a wrong checksum, a page pointing to another host, and more.
+    file, a wrong checksum, a page pointing to another host, a header without end, and
+    more; and it can accept connections and never speak.
 
     Requests are served on the server's own threads; every member may be called from any
     thread. The destructor stops the server and waits for its threads.
@@ -55,15 +57,18 @@ public:
     enum class Fault
     {
         none,
-        notFound,      // 404 (a query's 404 still carries the release's answer in its body)
-        serverError,   // 500
-        slow,          // answers only after the slow delay
-        wrongChecksum, // query: an MD5 that is not the file's
-        otherHost,     // page: the file address names localhost instead of the server's 127.0.0.1
-        noAddress,     // page: no address at all
-        truncated,     // file: the full length is announced, half of it is sent, then the line drops
-        empty,         // file: 200 with nothing in it
-        unknownLength, // file: sent in chunks without announcing its length (not a failure)
+        notFound,          // 404 (a query's 404 still carries the release's answer in its body)
+        serverError,       // 500
+        slow,              // answers only after the slow delay
+        wrongChecksum,     // query: an MD5 that is not the file's
+        otherHost,         // page: the file address names localhost instead of the server's 127.0.0.1
+        noAddress,         // page: no address at all
+        truncated,         // file: the full length is announced, half of it is sent, then the line drops
+        empty,             // file: 200 with nothing in it
+        unknownLength,     // file: sent in chunks without announcing its length (not a failure)
+        endlessHeaderLine, // "HTTP/1.1 200 OK", then a header line that never ends
+        endlessHeaders,    // "HTTP/1.1 200 OK", then header lines without end
+        drippingHeader,    // the header one byte per drip delay, without end
     };
 
     EmulatedUpdateServer();
@@ -85,6 +90,12 @@ public:
 
     void setFault (Stage stage, Fault fault);
     void setSlowDelay (std::chrono::milliseconds delay);
+    /** The pause between the bytes of a dripping header (a second at first). */
+    void setDripDelay (std::chrono::milliseconds delay);
+    /** While set, every connection is accepted and then left silent: no handshake, no answer. */
+    void setSilent (bool silent);
+    /** Connections accepted and not yet ended (by either side). */
+    int openConnections() const noexcept;
     /** Files are sent in pieces of 16 KiB with this pause between them (none at first). */
     void setPieceDelay (std::chrono::milliseconds delay);
 
@@ -115,7 +126,7 @@ private:
     const Published* findById (const std::string& id) const;
 
     std::unique_ptr<Certificates> certificates;
-    std::unique_ptr<httplib::SSLServer> server;
+    std::unique_ptr<httplib::Server> server; // plain HTTP, behind the TLS front
     juce::TemporaryFile authorityFile;
     int listeningPort = 0;
 
@@ -125,9 +136,12 @@ private:
     std::map<Stage, Fault> faults;
     std::chrono::milliseconds slowDelay{3000};
     std::chrono::milliseconds pieceDelay{0};
+    std::chrono::milliseconds dripDelay{1000};
+    bool silent = false;
     std::vector<Request> log;
     bool stopping = false;
     std::condition_variable wake;
     std::thread listener;
+    std::unique_ptr<TlsFront> front; // last: it goes first
 };
 } // namespace sorvik::update::emulated
