@@ -1,6 +1,7 @@
 #include "app/TonvaneApplication.h"
 
 #include "device/usb/UsbBus.h"
+#include "update/BackgroundTask.h"
 #include "update/emulated/EmulatedUpdates.h"
 #include "userdata/UserSettings.h"
 
@@ -49,6 +50,10 @@ void TonvaneApplication::shutdown()
 {
     channel.reset();
     mainWindow.reset();
+    // The windows cancelled their update requests; their workers end on their own, and
+    // must have ended before the libraries they use are torn down with the program.
+    if (! update::BackgroundTask::waitForAll (std::chrono::seconds (30)))
+        spdlog::warn ("An update request was still ending when the program ended.");
     if (updateServer != nullptr)
     {
         update::overrideServerConfig (std::nullopt);

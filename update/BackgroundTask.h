@@ -2,22 +2,25 @@
 
 #include "HttpsClient.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace sorvik::update
 {
 /**
-    One piece of blocking work (requests, file writes) on a thread of its own, whose
-    outcome is handed to the message thread, so that the windows stay responsive.
+    One piece of blocking work (requests, file reads and writes) on a thread of its own,
+    whose outcome is handed to the message thread, so that the windows stay responsive.
 
     The work returns the completion to run on the message thread. A completion is never
     run after cancel() or after the task is gone. Cancelling also cancels the task's
-    client, which ends a running request at once; destroying the task cancels it and
-    joins the thread, which therefore ends within the client's time-outs.
+    client, which ends a running request at once. Neither cancelling nor destroying the
+    task ever waits for its worker: a cancelled worker ends on its own, soon after, and
+    so the work must own (or share) everything it touches; it may capture the task's
+    owner only for its completion.
 
-    All members are called on the message thread.
+    All members but waitForAll are called on the message thread.
 */
 class BackgroundTask
 {
@@ -31,24 +34,30 @@ public:
     BackgroundTask (const BackgroundTask&) = delete;
     BackgroundTask& operator= (const BackgroundTask&) = delete;
 
-    /** Cancels and joins a task still running, then starts this one. */
+    /** Cancels a task still running, then starts this one; client (may be null) is cancelled with it. */
     void start (std::shared_ptr<HttpsClient> client, Work work);
 
     void cancel();
 
     /** Started, and its completion neither run nor cancelled. */
-    bool isRunning() const noexcept { return state != nullptr && state->live; }
+    bool isRunning() const noexcept { return state != nullptr && state->live.load(); }
+
+    /** The workers of all tasks that have not ended yet, cancelled ones included. */
+    static int workersRunning();
+
+    /**
+        Waits until every worker has ended, or limit has passed (false then). The program
+        calls it as it ends, after its windows have gone and before the message loop does.
+    */
+    static bool waitForAll (std::chrono::milliseconds limit);
 
 private:
     struct State
     {
-        bool live = true; // touched on the message thread only
+        std::atomic<bool> live{true};
     };
-
-    void join();
 
     std::shared_ptr<HttpsClient> client;
     std::shared_ptr<State> state;
-    std::thread thread;
 };
 } // namespace sorvik::update

@@ -113,22 +113,23 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
 void ReleaseDownload::start (const ServerConfig& config, DownloadRequest request, Finished finished)
 {
     auto client = std::make_shared<HttpsClient> (config);
+    progress = std::make_shared<DownloadProgress>(); // a worker cancelled before may still be ending
     task.start (client,
-                [this, client, request = std::move (request), finished = std::move (finished)]
+                [progress = progress, client, request = std::move (request), finished = std::move (finished)]
                 {
-                    auto result = downloadRelease (*client, request, progress);
+                    auto result = downloadRelease (*client, request, *progress);
                     return [result, finished] { finished (result); };
                 });
 }
 
 std::optional<double> ReleaseDownload::fraction() const noexcept
 {
-    if (! progress.answered.load())
+    if (! progress->answered.load())
         return 0.0; // still asking: nothing known to be unknown yet
-    const auto total = progress.total.load();
+    const auto total = progress->total.load();
     if (total <= 0)
         return std::nullopt;
-    return std::min (1.0, static_cast<double> (progress.received.load()) / static_cast<double> (total));
+    return std::min (1.0, static_cast<double> (progress->received.load()) / static_cast<double> (total));
 }
 
 const char* describe (DownloadError e) noexcept

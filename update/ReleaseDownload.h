@@ -79,16 +79,17 @@ public:
 
     /** Starts a download (cancelling one still running); finished runs on the message thread. */
     void start (const ServerConfig& config, DownloadRequest request, Finished finished);
-    /** Stops the download; its partial file is removed and finished is never called. */
+    /** Stops the download at once; its worker removes the partial file as it ends, and finished is never called. */
     void cancel() { task.cancel(); }
     bool isRunning() const noexcept { return task.isRunning(); }
 
     /** The share received, 0 to 1 (0 until the file answers), or nullopt when its answer gave no length. */
     std::optional<double> fraction() const noexcept;
-    std::uint64_t received() const noexcept { return progress.received.load(); }
+    std::uint64_t received() const noexcept { return progress->received.load(); }
 
 private:
-    DownloadProgress progress;
-    BackgroundTask task; // after progress: joined before progress goes
+    // Shared with the worker, which may outlive this object by the moment it takes to end.
+    std::shared_ptr<DownloadProgress> progress = std::make_shared<DownloadProgress>();
+    BackgroundTask task;
 };
 } // namespace sorvik::update

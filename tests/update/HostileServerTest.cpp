@@ -1,6 +1,7 @@
 // The update service against a server that does not play fair: a header without end,
-// a header that drips in.
+// a header that drips in, a server that accepts and never speaks.
 #include "UpdateTestSupport.h"
+#include "update/BackgroundTask.h"
 #include "update/HttpsClient.h"
 #include "update/SoftwareUpdate.h"
 
@@ -68,5 +69,39 @@ TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
     update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }, 30s));
     EXPECT_EQ (*result, eUpdateTarget::both);
+}
+
+TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAndTheWorkerEndsOnItsOwn)
+{
+    server.setSilent (true); // accepts the connection and never answers the handshake
+    auto patient = config();
+    patient.timeouts.connect = 60s;
+    patient.timeouts.answer = 60s;
+    overrideServerConfig (patient);
+
+    int calls = 0;
+    auto update = std::make_unique<SoftwareUpdate> ("5.0.0", "2.3.0");
+    update->TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget) { ++calls; });
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.openConnections() == 1; }));
+    auto started = std::chrono::steady_clock::now();
+    update->cancelCheck();
+    const auto cancelling = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE (update->isChecking());
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.openConnections() == 0; }, 30s))
+        << "the cancelled worker closed its connection";
+
+    update->TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget) { ++calls; });
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.openConnections() == 1; }));
+    started = std::chrono::steady_clock::now();
+    update.reset(); // the page goes while its check waits
+    const auto destroying = std::chrono::steady_clock::now() - started;
+
+    // The handshake alone could have held the message thread for a minute.
+    EXPECT_LT (cancelling, 5s);
+    EXPECT_LT (destroying, 5s);
+    EXPECT_TRUE (sorvik::test::pumpUntil (
+        [&] { return server.openConnections() == 0 && BackgroundTask::workersRunning() == 0; }, 30s))
+        << "the cancelled workers closed their connections and ended";
+    EXPECT_EQ (calls, 0);
 }
 } // namespace

@@ -230,7 +230,7 @@ TEST_F (VersionCheck, aCancelledCheckNeverCallsBackNorDoesOneWhoseObjectIsGone)
         update.cancelCheck();
         EXPECT_FALSE (update.isChecking());
         update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget) { ++calls; });
-    } // destroyed while waiting for the slow server: cancelled, joined at once
+    } // destroyed while waiting for the slow server: cancelled at once
     sorvik::test::pumpFor (std::chrono::milliseconds (300));
     EXPECT_EQ (calls, 0);
 }
