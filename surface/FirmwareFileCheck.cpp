@@ -6,16 +6,21 @@ namespace sorvik::component
 {
 FirmwareFileCheck checkFirmwareFile (const juce::File& file, SRK::SorvikDevice& device)
 {
-    using update::firmware_file::Problem;
-
-    FirmwareFileCheck check;
     if (file.getFullPathName().isEmpty())
     {
+        FirmwareFileCheck check;
         check.problem = FirmwareFileProblem::nothingChosen;
         return check;
     }
+    return judgeFirmwareFile (update::firmware_file::read (file), device);
+}
 
-    check.file = update::firmware_file::read (file);
+FirmwareFileCheck judgeFirmwareFile (update::firmware_file::Check file, SRK::SorvikDevice& device)
+{
+    using update::firmware_file::Problem;
+
+    FirmwareFileCheck check;
+    check.file = std::move (file);
     switch (check.file.problem)
     {
         case Problem::none:

@@ -33,9 +33,13 @@ struct FirmwareFileCheck
 /**
     Checks a chosen firmware file for the device before anything is stopped or sent: the
     file itself (read whole, its suffix and CRC) and whether the device takes firmware for
-    the file's product. Touches no USB.
+    the file's product. Touches no USB. It reads the file: call it off the message thread,
+    or read the file there and judge it with judgeFirmwareFile.
 */
 FirmwareFileCheck checkFirmwareFile (const juce::File& file, SRK::SorvikDevice& device);
+
+/** The second half of checkFirmwareFile: a file read and checked by itself, judged for the device. */
+FirmwareFileCheck judgeFirmwareFile (update::firmware_file::Check file, SRK::SorvikDevice& device);
 
 /** What to tell the user about the file (translated); empty when there is nothing to say. */
 juce::String describe (FirmwareFileProblem problem);

@@ -154,14 +154,24 @@ void UpdateActions::chooseFirmwareFile()
 
 void UpdateActions::firmwareFileChosen (const juce::File& file)
 {
-    auto* device = page != nullptr ? page->getUpdateDevice() : nullptr;
+    if (file.getFullPathName().isEmpty() || page == nullptr || page->getUpdateDevice() == nullptr)
+        return; // cancelled, or nothing to install into
+    fileRead.start (nullptr,
+                    [this, file]
+                    {
+                        auto read = std::make_shared<update::firmware_file::Check> (update::firmware_file::read (file));
+                        return [this, read] { firmwareFileRead (std::move (*read)); };
+                    });
+}
+
+void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
+{
+    auto* device = page->getUpdateDevice();
     if (device == nullptr)
         return;
 
     // Everything about the file is checked before anything stops.
-    auto check = checkFirmwareFile (file, *device);
-    if (check.problem == FirmwareFileProblem::nothingChosen)
-        return;
+    auto check = judgeFirmwareFile (std::move (file), *device);
     const auto tell = [this] (const juce::String& text)
     {
         if (services.tell)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
 #include "surface/FirmwareFileChooser.h"
 #include "surface/UpdatePage.h"
 #include "surface/UpdateService.h"
+#include "ui/DeviceRoot.h"
+#include "update/BackgroundTask.h"
+#include "update/FirmwareFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,8 +79,14 @@ public:
     /** "Manual update": the user picks a file, which is checked, and then installed. */
     void chooseFirmwareFile();
 
-    /** The file the chooser gave (File() when cancelled). */
+    /**
+        The file the chooser gave (File() when cancelled). It is read on a worker, so that
+        no file (a slow disk, a pipe) ever holds the window, then checked and installed.
+    */
     void firmwareFileChosen (const juce::File& file);
+
+    /** A chosen file is being read. */
+    bool isReadingFile() const noexcept { return fileRead.isRunning(); }
 
     /** The update service of the last action, or null. */
     const update::UpdateService* getUpdateService() const noexcept { return service.get(); }
@@ -86,6 +94,7 @@ public:
 private:
     /** A fresh update service for the page's versions; call only while holding the flag. */
     void replaceUpdateService();
+    void firmwareFileRead (update::firmware_file::Check file);
 
     DeviceRoot& root;
     UpdatePage* const page;
@@ -94,5 +103,6 @@ private:
     const NoServiceNotice noService;
     std::unique_ptr<update::UpdateService> service;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    update::BackgroundTask fileRead; // its answer comes only while this lives
 };
 } // namespace sorvik::component

@@ -3,7 +3,11 @@
 #include "Md5.h"
 #include "device/Crc32.h"
 
-#include <fstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvik::update::firmware_file
 {
@@ -69,26 +73,48 @@ Check fromBytes (std::vector<std::uint8_t> bytes)
 
 Check read (const juce::File& file, std::size_t sizeLimit, const juce::String& expectedMd5)
 {
-    std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary | std::ios::ate);
-    if (! file.existsAsFile() || ! in)
+    // Opened without waiting, so that a pipe or a device under the name is refused at once
+    // instead of holding the reader until someone writes to it.
+    struct Descriptor
+    {
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+        int fd;
+    } in{::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st
+    {
+    };
+    if (in.fd < 0 || ::fstat (in.fd, &st) != 0 || ! S_ISREG (st.st_mode))
         return failed (Problem::unreadable);
-    const auto end = in.tellg();
-    if (end < 0)
-        return failed (Problem::unreadable);
-    const auto size = static_cast<std::size_t> (end);
+    const auto size = static_cast<std::size_t> (st.st_size);
     if (size == 0)
         return failed (Problem::empty);
     if (size > sizeLimit)
         return failed (Problem::tooLarge);
 
-    std::vector<std::uint8_t> bytes (size);
-    in.seekg (0);
-    in.read (reinterpret_cast<char*> (bytes.data()), static_cast<std::streamsize> (size));
-    if (static_cast<std::size_t> (in.gcount()) != size)
-        return failed (Problem::shortRead);
-    // The file has not grown behind our back either: what is checked is all there is.
-    if (in.peek() != std::char_traits<char>::eof())
+    // One byte more than the file's size: a file that grew behind our back is seen, and
+    // what is checked is all there is.
+    std::vector<std::uint8_t> bytes (size + 1);
+    std::size_t got = 0;
+    while (got < bytes.size())
+    {
+        const auto n = ::read (in.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed (Problem::unreadable);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t> (n);
+    }
+    if (got > size)
         return failed (Problem::tooLarge);
+    if (got < size)
+        return failed (Problem::shortRead);
+    bytes.resize (size);
 
     if (expectedMd5.isNotEmpty() && ! sameMd5 (Md5::of (bytes.data(), bytes.size()), expectedMd5))
         return failed (Problem::checksumMismatch);

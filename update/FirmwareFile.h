@@ -29,7 +29,7 @@ namespace firmware_file
     enum class Problem
     {
         none,
-        unreadable, // missing, not a file, or cannot be opened
+        unreadable, // missing, not a regular file (a pipe, a device, a folder), or cannot be opened
         empty,
         tooLarge,
         shortRead, // fewer bytes arrived than the file's size

@@ -1,7 +1,9 @@
 #include "Kordan2PageFixture.h"
 
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/BackgroundWork.h"
 #include "helpers/MessageLoop.h"
+#include "helpers/NamedPipe.h"
 #include "helpers/UpdateWindows.h"
 #include "surface/FirmwareFileCheck.h"
 #include "update/Relaunch.h"
@@ -37,6 +39,13 @@ struct ManualUpdate : Kordan2Page
                                                               4, {1, 13, 0}));
     }
 
+    /** The user picks a file in the chooser; it has been read and judged when this returns. */
+    void choose (const juce::File& f)
+    {
+        page->promptActions.firmwareFileChosen (f);
+        ASSERT_TRUE (sorvik::test::finishBackgroundWork());
+    }
+
     bool running() const { return page->deviceThread.isThreadRunning() && page->isTimerRunning(); }
 
     juce::TemporaryFile temp;
@@ -53,7 +62,7 @@ TEST_F (ManualUpdate, aFileThatIsNotFirmwareForThisInterfaceIsNamedAndThePageKee
                                                                                SRK::sorvikVendorId, 5, {2, 3, 0})),
                                 folder.getChildFile ("gone.dfu")};
     for (const auto& f : files)
-        page->promptActions.firmwareFileChosen (f);
+        choose (f);
 
     EXPECT_EQ (messages.size(), 4);
     EXPECT_TRUE (running());
@@ -61,14 +70,29 @@ TEST_F (ManualUpdate, aFileThatIsNotFirmwareForThisInterfaceIsNamedAndThePageKee
     EXPECT_EQ (host.installsStarted, 0);
     EXPECT_FALSE (updates->pendingInstall);
 
-    page->promptActions.firmwareFileChosen (juce::File()); // the chooser was cancelled: nothing to say
+    choose (juce::File()); // the chooser was cancelled: nothing to say
     EXPECT_EQ (messages.size(), 4);
+}
+
+TEST_F (ManualUpdate, aPipeChosenAsFirmwareFileIsRefusedWithoutHoldingTheWindow)
+{
+    folder.createDirectory();
+    // Opening a pipe to read waits for a writer: the window would freeze until one came.
+    sorvik::test::NamedPipe pipe (folder.getChildFile ("firmware.dfu"));
+    ASSERT_TRUE (pipe.exists());
+    page->promptActions.firmwareFileChosen (pipe.path());
+    EXPECT_TRUE (page->promptActions.isReadingFile()) << "the file is read off the message thread";
+    ASSERT_TRUE (sorvik::test::finishBackgroundWork());
+    EXPECT_FALSE (pipe.releasedAReader()) << "the read waited on the pipe";
+    EXPECT_EQ (messages, juce::StringArray ("The chosen file cannot be read."));
+    EXPECT_TRUE (running());
+    EXPECT_FALSE (page->updateBusy->isBusy());
 }
 
 TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 {
     folder.createDirectory();
-    page->promptActions.firmwareFileChosen (goodFile());
+    choose (goodFile());
     ASSERT_TRUE (updates->pendingInstall);
     EXPECT_EQ (updates->installed.major, 1);
     EXPECT_EQ (updates->installed.minor, 13);
@@ -78,7 +102,7 @@ TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 
     // A second file while the first installs is refused.
     auto first = std::exchange (updates->pendingInstall, nullptr);
-    page->promptActions.firmwareFileChosen (goodFile());
+    choose (goodFile());
     EXPECT_FALSE (updates->pendingInstall);
     EXPECT_EQ (messages.size(), 1);
 
@@ -91,7 +115,7 @@ TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
 {
     folder.createDirectory();
-    page->promptActions.firmwareFileChosen (goodFile());
+    choose (goodFile());
     ASSERT_TRUE (updates->pendingInstall);
     device->close(); // as a download does before it starts
     const int opensBefore = fakeBackend->opens;
@@ -103,7 +127,7 @@ TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
 TEST_F (ManualUpdate, aSuccessfulInstallLeavesThePageStoppedForTheInterfaceThatComesBack)
 {
     folder.createDirectory();
-    page->promptActions.firmwareFileChosen (goodFile());
+    choose (goodFile());
     updates->pendingInstall (true);
     EXPECT_FALSE (running());
     EXPECT_EQ (host.installsEnded, 1);

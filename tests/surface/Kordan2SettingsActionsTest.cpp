@@ -1,5 +1,6 @@
 #include "Kordan2SettingsFixture.h"
 
+#include "helpers/BackgroundWork.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 #include "update/FirmwareFile.h"
 
@@ -143,6 +144,7 @@ TEST_F (Kordan2Settings, aManualUpdateGoesThroughThePagesCheckedFirmwarePath)
     {
         picked = refused;
         s.onManualUpdateButtonClicked();
+        ASSERT_TRUE (sorvik::test::finishBackgroundWork()); // the file is read on a worker
         EXPECT_TRUE (page->deviceThread.isThreadRunning()) << "the page keeps running";
         EXPECT_EQ (host.installsStarted, 0);
         EXPECT_FALSE (page->updateBusy->isBusy());
@@ -151,6 +153,7 @@ TEST_F (Kordan2Settings, aManualUpdateGoesThroughThePagesCheckedFirmwarePath)
 
     picked = firmware.getFile();
     s.onManualUpdateButtonClicked();
+    ASSERT_TRUE (sorvik::test::finishBackgroundWork());
     EXPECT_EQ (host.installsStarted, 1);
     EXPECT_EQ (updates->installed.image.size(), 4000u);
     EXPECT_TRUE (page->updateBusy->isBusy());

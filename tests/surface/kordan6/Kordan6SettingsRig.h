@@ -2,6 +2,7 @@
 
 #include "app/AppTestSupport.h"
 #include "device/emulated/EmulatedSupport.h"
+#include "helpers/BackgroundWork.h"
 #include "helpers/MessageLoop.h"
 #include "helpers/UpdateWindows.h"
 #include "surface/UpdateActions.h"
@@ -113,12 +114,13 @@ struct FakeUpdateServices
             ++opened;
             pending = std::move (chosen);
         }
-        /** The user picks a file (File() for Cancel). */
+        /** The user picks a file (File() for Cancel); it has been read and judged when this returns. */
         void answer (const juce::File& file)
         {
             auto callback = std::exchange (pending, nullptr);
             ASSERT_TRUE (callback != nullptr) << "no chooser is open";
             callback (file);
+            ASSERT_TRUE (finishBackgroundWork());
         }
         std::function<void (const juce::File&)> pending;
         int opened = 0;
