@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/Patience.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -23,7 +25,7 @@ namespace sorvik::test
 class NamedPipe
 {
 public:
-    explicit NamedPipe (juce::File where, std::chrono::milliseconds deadline = std::chrono::seconds (20))
+    explicit NamedPipe (juce::File where, std::chrono::milliseconds deadline = patience)
         : file (std::move (where))
     {
         file.getParentDirectory().createDirectory();

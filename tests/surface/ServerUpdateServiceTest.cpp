@@ -277,8 +277,7 @@ TEST_F (ServerUpdateServiceTest, aCheckWhoseAnswerNeverEndsLetsGoOfTheClaimWithi
     page = std::make_unique<Page> (host, device.get(), HardwareType::kordan6, "2.3.0");
     page->automaticCheck();
     EXPECT_TRUE (page->isBusy());
-    ASSERT_TRUE (pumpUntil ([&] { return ! page->isBusy(); }, std::chrono::seconds (30)))
-        << "the claim stayed with a check that never ended";
+    ASSERT_TRUE (pumpUntil ([&] { return ! page->isBusy(); })) << "the claim stayed with a check that never ended";
     EXPECT_EQ (page->window(), nullptr);
 
     server.setFault (emulated::EmulatedUpdateServer::Stage::query, emulated::EmulatedUpdateServer::Fault::none);

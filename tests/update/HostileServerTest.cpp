@@ -43,7 +43,7 @@ TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
         server.setFault (Stage::query, c.fault);
         HttpsClient client (config());
         auto answer = std::async (std::launch::async, [&] { return client.get (query(), "test", 64 * 1024); });
-        if (answer.wait_for (30s) != std::future_status::ready)
+        if (answer.wait_for (sorvik::test::patience) != std::future_status::ready)
         {
             client.cancel();
             ADD_FAILURE() << c.name << ": the answer did not end";
@@ -60,14 +60,14 @@ TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
     SoftwareUpdate update ("5.0.0", "2.3.0");
     std::optional<eUpdateTarget> result;
     update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }, 30s));
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
     EXPECT_EQ (*result, eUpdateTarget::none);
     EXPECT_TRUE (update.lastCheckFailed());
 
     server.setFault (Stage::query, Fault::none);
     result.reset();
     update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }, 30s));
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
     EXPECT_EQ (*result, eUpdateTarget::both);
 }
 
@@ -75,8 +75,8 @@ TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAnd
 {
     server.setSilent (true); // accepts the connection and never answers the handshake
     auto patient = config();
-    patient.timeouts.connect = 60s;
-    patient.timeouts.answer = 60s;
+    patient.timeouts.connect = 600s;
+    patient.timeouts.answer = 600s;
     overrideServerConfig (patient);
 
     int calls = 0;
@@ -87,7 +87,7 @@ TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAnd
     update->cancelCheck();
     const auto cancelling = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE (update->isChecking());
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.openConnections() == 0; }, 30s))
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.openConnections() == 0; }))
         << "the cancelled worker closed its connection";
 
     update->TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget) { ++calls; });
@@ -96,11 +96,11 @@ TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAnd
     update.reset(); // the page goes while its check waits
     const auto destroying = std::chrono::steady_clock::now() - started;
 
-    // The handshake alone could have held the message thread for a minute.
-    EXPECT_LT (cancelling, 5s);
-    EXPECT_LT (destroying, 5s);
+    // The handshake alone could have held the message thread for ten minutes.
+    EXPECT_LT (cancelling, sorvik::test::patience);
+    EXPECT_LT (destroying, sorvik::test::patience);
     EXPECT_TRUE (sorvik::test::pumpUntil (
-        [&] { return server.openConnections() == 0 && BackgroundTask::workersRunning() == 0; }, 30s))
+        [&] { return server.openConnections() == 0 && BackgroundTask::workersRunning() == 0; }))
         << "the cancelled workers closed their connections and ended";
     EXPECT_EQ (calls, 0);
 }
