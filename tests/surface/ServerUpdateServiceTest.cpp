@@ -183,13 +183,18 @@ struct ServerUpdateServiceTest : ::testing::Test
         overrideServerConfig (std::nullopt);
     }
 
-    /** An emulated interface on the bus and its device object, opened as the shell opens it. */
+    /**
+        An emulated interface on the bus and its device object, opened as the shell opens it.
+        The fixture keeps the device until the page has gone, since the page's thread ticks it.
+    */
     template <typename Device>
-    std::unique_ptr<Device> attach (std::shared_ptr<SRK::Emulated::EmulatedInterface> iface,
+    std::shared_ptr<Device> attach (std::shared_ptr<SRK::Emulated::EmulatedInterface> iface,
                                     const SRK::SorvikDeviceConf& conf)
     {
         bus->plugIn (iface);
-        return open<Device> (iface, conf);
+        std::shared_ptr<Device> device = open<Device> (iface, conf);
+        devices.push_back (device);
+        return device;
     }
 
     template <typename Device>
@@ -226,6 +231,7 @@ struct ServerUpdateServiceTest : ::testing::Test
     emulated::EmulatedUpdateServer server;
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
     Host host;
+    std::vector<std::shared_ptr<SRK::SorvikDevice>> devices; // kept until the page has gone
     std::unique_ptr<Page> page;
     std::function<void()> previousRelaunch;
     int relaunches = 0;
@@ -385,7 +391,7 @@ TEST_F (ServerUpdateServiceTest, eachModelTakesTheServersFirmwareThroughItsPageA
         host.started = host.ended = 0;
         relaunches = 0;
         const auto& conf = c.model == HardwareType::kordan6 ? SRK::Kordan6::defaultConf : SRK::Kordan2::defaultConf;
-        std::unique_ptr<SRK::SorvikDevice> device;
+        std::shared_ptr<SRK::SorvikDevice> device;
         if (c.model == HardwareType::kordan6)
         {
             auto k6 = attach<SRK::Kordan6::Kordan6Device> (c.iface, conf);
@@ -426,6 +432,7 @@ TEST_F (ServerUpdateServiceTest, eachModelTakesTheServersFirmwareThroughItsPageA
 
         // The new instance: the interface back in its normal mode, opened anew, with its page.
         page.reset();
+        std::erase (devices, device);
         device.reset();
         ASSERT_TRUE (waitFor ([&] { return c.iface->attached() && ! c.iface->inUpdateMode(); })) << c.name;
         auto again = c.model == HardwareType::kordan6
