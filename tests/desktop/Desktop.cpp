@@ -230,10 +230,10 @@ void ChildProcess::end()
     if (processId <= 0 || status)
         return;
     ::kill (processId, SIGTERM);
-    if (! waitForExit (10s))
+    if (! waitForExit (patience))
     {
         ::kill (processId, SIGKILL);
-        waitForExit (10s);
+        waitForExit (patience);
     }
 }
 
@@ -353,7 +353,7 @@ struct Desktop::Impl
         XDeleteProperty (d, probe, atom (d, "_NET_FRAME_EXTENTS"));
         sync();
         sendToRoot (probe, "_NET_REQUEST_FRAME_EXTENTS", {});
-        return waitFor ([this] { return longsOf (d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, 10s);
+        return waitFor ([this] { return longsOf (d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, patience);
     }
     WindowId probe = 0;
 
@@ -532,7 +532,7 @@ Rect Desktop::settledBounds (WindowId w)
             const auto now = bounds (w);
             return std::exchange (last, now) == now;
         },
-        10s, 200ms);
+        patience, 200ms);
     return last;
 }
 
@@ -657,7 +657,7 @@ bool Desktop::clickAndSettle (int x, int y, const Rect& watched)
                 auto now = capture (watched);
                 return std::exchange (last, now).rgb == now.rgb;
             },
-            10s, 200ms);
+            patience, 200ms);
     };
     // The mouse arrives first: what it lights up by being there is no answer to the click.
     moveMouse (x, y);
@@ -682,7 +682,7 @@ bool Desktop::drag (int fromX, int fromY, int toX, int toY, const std::function<
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i)
         moveMouse (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-    const bool done = waitFor (followed, 10s);
+    const bool done = waitFor (followed, patience);
     XTestFakeButtonEvent (impl->d, 1, False, CurrentTime);
     impl->sync();
     return done;

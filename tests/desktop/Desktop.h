@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "helpers/Patience.h"
+
 namespace sorvik::desktop
 {
+using sorvik::test::patience; // every wait here ends as soon as its condition holds
 using namespace std::chrono_literals;
 using WindowId = unsigned long;
 

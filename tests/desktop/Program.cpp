@@ -123,7 +123,7 @@ bool Tonvane::setCable (int row, bool attached)
     {
         const auto area = desktop.bounds (emulationWindow());
         desktop.click (area.x + 60, area.y + rowCentre (row));
-        waitFor ([&] { return cableIn (row) == attached; }, 10s);
+        waitFor ([&] { return cableIn (row) == attached; }, patience);
     }
     return cableIn (row) == attached;
 }

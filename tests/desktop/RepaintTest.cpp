@@ -52,7 +52,7 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, 30s))
             << arrival.name << " never shown";
         const bool painted =
-            waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, 10s, 100ms);
+            waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience, 100ms);
         desktop.saveScreenshot (std::string ("replug-") + arrival.name);
         EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
 
@@ -79,11 +79,11 @@ TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
     const Rect below = within (window, {20, 150, 420, 220});
     const auto before = desktop.capture (below);
     desktop.click (box.centreX(), box.centreY());
-    ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (below), before); }, 10s))
+    ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (below), before); }, patience))
         << "the menu did not open";
     desktop.pressKey ("Down");
     desktop.pressKey ("Return");
-    const bool repainted = waitFor ([&] { return samePicture (desktop.capture (below), before); }, 10s, 100ms);
+    const bool repainted = waitFor ([&] { return samePicture (desktop.capture (below), before); }, patience, 100ms);
     desktop.saveScreenshot ("menu-closed");
     EXPECT_TRUE (repainted) << "the closed menu stays drawn over the window";
 }

@@ -57,7 +57,7 @@ TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatIt
     expectToldOf (desktop, main, kordan6);
     // A move makes the framework write its own hints: they are told again.
     desktop.requestMoveResize (main, {100, 100, kordan6.width, kordan6.height});
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 200; }, 10s));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 200; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan6);
 
@@ -91,7 +91,7 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
     area = desktop.settledBounds (main);
     program.parkMouse();
-    const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, 10s);
+    const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience);
     desktop.saveScreenshot ("corner-drag");
     EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << ": the page is cut or squeezed";
     EXPECT_TRUE (painted);
@@ -106,7 +106,7 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     EXPECT_NEAR (area.width, kordan2.minWidth, 1);
 
     desktop.requestMaximised (main, true);
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width; }, 10s));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width; }, patience));
     area = desktop.settledBounds (main);
     EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << " maximised";
 }
@@ -122,7 +122,7 @@ TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
     const auto area = desktop.settledBounds (main);
 
     desktop.requestMoveResize (main, {area.x, area.y, 1073, 446});
-    EXPECT_TRUE (waitFor ([&] { return inShape (desktop.bounds (main), kordan2); }, 10s))
+    EXPECT_TRUE (waitFor ([&] { return inShape (desktop.bounds (main), kordan2); }, patience))
         << toString (desktop.bounds (main)) << ": the page stays cut";
     EXPECT_NEAR (desktop.bounds (main).width, 1073, 1) << "the width, which moved most, decides";
 }

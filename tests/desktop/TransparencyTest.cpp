@@ -49,7 +49,7 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
     // The status item: a grey knob; where it is transparent, one opaque ground.
     const auto icon = program.trayIcon();
     ASSERT_NE (icon, 0u);
-    const bool quiet = waitFor ([&] { return mostColourful (desktop.capture (desktop.bounds (icon)).rgb) <= 24; }, 10s);
+    const bool quiet = waitFor ([&] { return mostColourful (desktop.capture (desktop.bounds (icon)).rgb) <= 24; }, patience);
     desktop.capture (desktop.bounds (icon)).savePng (shotsFolder() + "/tray-icon.png");
     EXPECT_TRUE (quiet) << "the icon shows noise";
 
@@ -73,12 +73,12 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
                     callOut = w;
             return callOut != 0;
         },
-        10s))
+        patience))
         << "no call-out opened";
     const auto area = desktop.bounds (callOut);
-    ASSERT_TRUE (waitFor ([&] { return mostColourful (desktop.capture (area).rgb) > 100; }, 10s))
+    ASSERT_TRUE (waitFor ([&] { return mostColourful (desktop.capture (area).rgb) > 100; }, patience))
         << "the picker was never drawn";
-    const bool rimQuiet = waitFor ([&] { return mostColourful (ringOf (desktop.capture (area), 6)) <= 24; }, 10s);
+    const bool rimQuiet = waitFor ([&] { return mostColourful (ringOf (desktop.capture (area), 6)) <= 24; }, patience);
     desktop.saveScreenshot ("colour-call-out");
     EXPECT_TRUE (rimQuiet) << "the call-out's rim shows noise";
 }

@@ -29,12 +29,12 @@ TEST (DesktopTray, withATrayThatShowsTheIconClosingHidesTheWindowAndTheIconBring
     ASSERT_NE (icon, 0u) << "the tray never took the icon in";
 
     desktop.requestClose (main);
-    ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, 10s));
+    ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience));
     EXPECT_TRUE (program.process().running());
 
     const auto area = desktop.bounds (icon);
     desktop.click (area.centreX(), area.centreY());
-    EXPECT_TRUE (waitFor ([&] { return desktop.viewable (main); }, 10s)) << "a click on the icon shows nothing";
+    EXPECT_TRUE (waitFor ([&] { return desktop.viewable (main); }, patience)) << "a click on the icon shows nothing";
 }
 
 TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
@@ -46,7 +46,7 @@ TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
     ASSERT_NE (main, 0u) << program.log();
     ASSERT_NE (program.trayIcon(), 0u);
     desktop.requestClose (main);
-    ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, 10s));
+    ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience));
 
     Tonvane second (desktop, user, "kordan2");
     EXPECT_EQ (second.process().waitForExit (30s), 0) << second.log();
@@ -57,7 +57,7 @@ TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
             return desktop.viewable (main) && ! stacking.empty() && stacking.back() == main &&
                    desktop.activeWindow() == main;
         },
-        10s))
+        patience))
         << "the running instance's window stays hidden";
     EXPECT_TRUE (program.process().running()) << "one instance runs on";
 }

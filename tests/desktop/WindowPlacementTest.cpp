@@ -69,7 +69,7 @@ namespace
                         return true;
                 return false;
             },
-            10s);
+            patience);
     }
 
     /** Clicks what opens the window and waits for it; a click the program was not ready for is made again. */
@@ -78,7 +78,7 @@ namespace
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             desktop.click (x, y);
-            if (const auto w = desktop.waitForWindow (title, pid, 10s))
+            if (const auto w = desktop.waitForWindow (title, pid, patience))
                 return w;
         }
         return 0;
@@ -86,7 +86,7 @@ namespace
 
     bool gone (Desktop& desktop, WindowId w)
     {
-        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, 10s);
+        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
     }
 } // namespace
 
@@ -116,7 +116,7 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     // With the page off the screen's centre, the settings follow it; the windows that
     // belong on the screen's centre (the update dialog, the power cycle window) do not.
     desktop.requestMoveResize (main, {40, 60, 773, 396});
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, 10s));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
     const auto page = desktop.settledBounds (main);
     const auto [gearX, gearY] = program.onPage (736, 24, 773);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
