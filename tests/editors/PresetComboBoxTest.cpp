@@ -59,6 +59,53 @@ namespace
             return model;
         }
 
+        /** The box in a window on the desktop holding the keyboard, as in an editor window. */
+        juce::ComponentPeer& showFocused (juce::Component& window)
+        {
+            window.setSize (300, 40);
+            selector.setBounds (0, 0, 300, 30);
+            window.addAndMakeVisible (selector);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            EXPECT_TRUE (test::pumpUntil (
+                [&]
+                {
+                    selector.grabKeyboardFocus();
+                    return selector.hasKeyboardFocus (false);
+                },
+                10000));
+            return *window.getPeer();
+        }
+
+        /** Keys as the window holding the keyboard receives them, all before the program gets to answer any. */
+        static void type (juce::ComponentPeer& peer, const juce::String& text)
+        {
+            for (auto c : text)
+                peer.handleKeyPress (juce::KeyPress (c == '\n' ? juce::KeyPress::returnKey : (int)c, {}, c));
+        }
+
+        /** Opens the list as a click on the box does: the box takes the keyboard, the list opens. */
+        static void openList (PresetComboBox& box)
+        {
+            box.grabKeyboardFocus();
+            box.showPopup();
+            ASSERT_TRUE (
+                test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 10000));
+        }
+
+        /** Opens the list and picks its last item, "+ Add new", with the keys, as quickly as a user does. */
+        static void pickAddNewFromTheList (PresetComboBox& box, juce::ComponentPeer& peer)
+        {
+            // The list opens with the current preset highlighted, or nothing (then Up goes to the last item).
+            const int current = box.getSelectedItemIndex();
+            openList (box);
+            if (current < 0)
+                peer.handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+            for (int i = current; i >= 0 && i < box.getNumItems() - 1; ++i)
+                peer.handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+            peer.handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        }
+
         test::TemporaryDocuments documents;
         presets::PresetsModel model =
             modelWith ({"Vocal", "Drums"}, documents.folder().getChildFile ("SORVIK/KORDAN6/Presets"));
@@ -126,6 +173,38 @@ TEST_F (PresetSelector, ATypedNameIsSavedOrAskedAbout)
     typeName ("   ");
     EXPECT_FALSE (selector.isInNameEntry());
     EXPECT_EQ (selector.getSelectedId(), 0) << "blanks save nothing and choose nothing";
+}
+
+TEST_F (PresetSelector, LettersTypedAtOnceAfterAddNewReachTheNameField)
+{
+    juce::Component window;
+    auto& peer = showFocused (window);
+
+    // The list closes at once, but answers its choice a moment later, and the name field opens after that.
+    pickAddNewFromTheList (selector, peer);
+    type (peer, "G");
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! selector.isPopupActive(); }, 10000));
+    type (peer, "en"); // the choice is made, its change message still on its way
+    ASSERT_TRUE (test::pumpUntil ([this] { return selector.isInNameEntry(); }, 10000));
+    type (peer, "tle\n");
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! selector.isInNameEntry(); }, 10000));
+    EXPECT_TRUE (fileOf ("Gentle").existsAsFile());
+    EXPECT_FALSE (fileOf ("entle").existsAsFile());
+    EXPECT_FALSE (fileOf ("tle").existsAsFile());
+
+    // Letters typed after the list was dismissed belong to no name.
+    openList (selector);
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    type (peer, "x");
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! selector.isPopupActive(); }, 10000));
+    pickAddNewFromTheList (selector, peer);
+    type (peer, "lambda");
+    ASSERT_TRUE (test::pumpUntil ([this] { return selector.isInNameEntry(); }, 10000));
+    type (peer, "\n");
+
+    ASSERT_TRUE (test::pumpUntil ([this] { return fileOf ("lambda").existsAsFile(); }, 10000));
+    EXPECT_FALSE (fileOf ("xlambda").existsAsFile());
+    EXPECT_EQ (selector.getText(), "lambda");
 }
 
 TEST_F (PresetSelector, AnEditorClosedWithoutANameEndsNameEntryAfterAMoment)

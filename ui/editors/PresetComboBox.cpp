@@ -75,6 +75,8 @@ void PresetComboBox::selectionChanged()
 
     const int id = getSelectedId();
     const int index = getSelectedItemIndex();
+    if (id != addNewId)
+        typedAhead.clear();
     switch (id)
     {
         case saveId: actions.saveCurrent(); break;
@@ -96,6 +98,31 @@ void PresetComboBox::enterNameEntry()
     setWantsKeyboardFocus (false);
     setText ({}, juce::dontSendNotification);
     showEditor();
+    if (auto* label = textLabel())
+        if (auto* editor = label->getCurrentTextEditor(); editor != nullptr && typedAhead.isNotEmpty())
+            editor->insertTextAtCaret (typedAhead);
+    typedAhead.clear();
+}
+
+void PresetComboBox::showPopup()
+{
+    typedAhead.clear();
+    ComboBox::showPopup();
+}
+
+bool PresetComboBox::keyPressed (const juce::KeyPress& key)
+{
+    // From the closing of the list until its choice arrives, the list still counts as open; once it has chosen
+    // "+ Add new", that choice waits for its change message.
+    const bool nameComing = ! nameEntry && (isPopupActive() || getSelectedId() == addNewId);
+    const auto character = key.getTextCharacter();
+    if (nameComing && character >= ' ' && character != 0x7f && ! key.getModifiers().isCommandDown() &&
+        ! key.getModifiers().isAltDown())
+    {
+        typedAhead += juce::String::charToString (character);
+        return true;
+    }
+    return ComboBox::keyPressed (key);
 }
 
 void PresetComboBox::leaveNameEntry()

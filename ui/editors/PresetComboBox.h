@@ -8,8 +8,9 @@ namespace sorvik::component
 /**
     The drop-down through which the user recalls, saves, deletes and names presets of one kind: the presets of its
     model, then "Save", "Delete" and "+ Add new". "+ Add new" turns the box's text into an editor for a moment; the
-    name typed there is saved (after asking, when a preset of that name exists). After every choice the box shows the
-    current preset again.
+    name typed there is saved (after asking, when a preset of that name exists). The list answers a choice a moment
+    after it closes, so what the user types at once reaches the box before the name field exists; the box keeps those
+    letters and puts them into the field. After every choice the box shows the current preset again.
 */
 class PresetComboBox : public ComboBox, private juce::Timer
 {
@@ -38,6 +39,9 @@ public:
 
     void selectionChanged() override;
     void lookAndFeelChanged() override;
+    void showPopup() override;
+    /** Letters typed between choosing "+ Add new" and the name field opening are kept for the field. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** Where the questions go; message boxes unless replaced (tests answer them directly). */
     void setDialogs (PresetDialogs& replacement) { actions.setDialogs (replacement); }
@@ -55,5 +59,7 @@ private:
     MessageBoxPresetDialogs messageBoxes{this};
     PresetActions actions;
     bool nameEntry = false;
+    /** What was typed after the list closed, before the name field took the keyboard. */
+    juce::String typedAhead;
 };
 } // namespace sorvik::component
