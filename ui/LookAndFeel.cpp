@@ -196,6 +196,57 @@ juce::Font TNLookAndFeel::getAlertWindowFont()
     return fonts::Default (14.0f);
 }
 
+namespace
+{
+    /** Where an alert made here keeps its message, which the framework's window does not give back. */
+    const juce::Identifier alertMessage{"tonvaneAlertMessage"};
+} // namespace
+
+juce::AlertWindow* TNLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                     const juce::String& button1, const juce::String& button2,
+                                                     const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                     int numButtons, juce::Component* associatedComponent)
+{
+    auto* alert = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
+                                                     associatedComponent);
+    alert->getProperties().set (alertMessage, message.substring (0, 2048)); // as much as the window keeps
+    return alert;
+}
+
+std::optional<juce::TextLayout> TNLookAndFeel::layOutAlertText (const juce::AlertWindow& alert,
+                                                                const juce::Rectangle<int>& textArea,
+                                                                const juce::TextLayout& frameworkLayout)
+{
+    const auto* message = alert.getProperties().getVarPointer (alertMessage);
+    if (message == nullptr)
+        return std::nullopt;
+
+    // The same text as the framework's: the title, then the message below an empty line.
+    const bool withIcon = alert.getAlertType() != juce::MessageBoxIconType::NoIcon;
+    juce::AttributedString text;
+    text.append (alert.getName(), getAlertWindowTitleFont());
+    if (message->toString().isNotEmpty())
+        text.append ("\n\n" + message->toString(), getAlertWindowMessageFont());
+    text.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    text.setJustification (withIcon ? juce::Justification::topLeft : juce::Justification::centredTop);
+
+    // The window was sized for the framework's lines; as wide as the widest of them, no line is added.
+    const float iconSpace = withIcon ? 80.0f : 0.0f;
+    const float width = std::max ((float)textArea.getWidth() - 20.0f - iconSpace, frameworkLayout.getWidth());
+    juce::TextLayout layout;
+    layout.createLayout (text, width);
+    return layout;
+}
+
+void TNLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                  juce::TextLayout& textLayout)
+{
+    if (auto layout = layOutAlertText (alert, textArea, textLayout))
+        LookAndFeel_V4::drawAlertBox (g, alert, textArea, *layout);
+    else
+        LookAndFeel_V4::drawAlertBox (g, alert, textArea, textLayout);
+}
+
 void TNLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
@@ -280,6 +331,22 @@ juce::Slider::SliderLayout TNLookAndFeel::getSliderLayout (juce::Slider& slider)
         return layout;
     }
     return LookAndFeel_V2::getSliderLayout (slider);
+}
+
+void TNLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
+{
+    auto area = header.getLocalBounds();
+    const auto outline = header.findColour (juce::TableHeaderComponent::outlineColourId);
+    g.setColour (outline);
+    g.fillRect (area.removeFromBottom (1));
+    g.setColour (header.findColour (juce::TableHeaderComponent::backgroundColourId));
+    g.fillRect (area);
+
+    // A line at the header's last pixel would stand beside the table's outline as a second edge.
+    g.setColour (outline);
+    for (int i = header.getNumColumns (true); --i >= 0;)
+        if (const auto line = header.getColumnPosition (i).removeFromRight (1); line.getX() < header.getWidth() - 1)
+            g.fillRect (line);
 }
 
 void TNLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,

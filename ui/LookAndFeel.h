@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace sorvik
 {
 /**
@@ -29,6 +31,21 @@ public:
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
+
+    /**
+        The title and message of an alert made by createAlertWindow, each line as wide as its window allows, never
+        narrower than the framework's layout: the framework narrows its lines to even their lengths, which can leave a
+        sentence's last word alone on a line. Nothing for an alert made otherwise.
+    */
+    std::optional<juce::TextLayout> layOutAlertText (const juce::AlertWindow& alert,
+                                                     const juce::Rectangle<int>& textArea,
+                                                     const juce::TextLayout& frameworkLayout);
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
 
@@ -52,6 +69,9 @@ public:
 
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
 
+    /** The framework's header background, with lines between the columns and none on the header's right edge,
+        which the table's outline draws. */
+    void drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header) override;
     void drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
                                 int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
                                 int columnFlags) override;

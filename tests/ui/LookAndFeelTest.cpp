@@ -259,6 +259,55 @@ namespace
         EXPECT_EQ (argbAt (menu, 29, 19), "FF424242");
     }
 
+    TEST_F (LookAndFeelTest, AnAlertBreaksItsMessageOnlyWhereTheMessageDoesOrItsWindowIsFull)
+    {
+        const struct
+        {
+            juce::MessageBoxIconType icon;
+            juce::String title, message;
+            juce::StringArray lines; // empty: long enough to wrap
+        } cases[] = {
+            {juce::MessageBoxIconType::NoIcon,
+             "Overwrite preset?",
+             "A preset with the same name already exists.\nDo you want to overwrite it?",
+             {"Overwrite preset?", "A preset with the same name already exists.", "Do you want to overwrite it?"}},
+            {juce::MessageBoxIconType::QuestionIcon,
+             "Delete preset?",
+             "Do you want to delete the preset \"Vocal\"?",
+             {"Delete preset?", "Do you want to delete the preset \"Vocal\"?"}},
+            {juce::MessageBoxIconType::NoIcon,
+             "Update",
+             juce::String::repeatedString ("The interface did not answer. ", 9),
+             {}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.title);
+            std::unique_ptr<juce::AlertWindow> alert (
+                lookAndFeel.createAlertWindow (c.title, c.message, "Yes", "No", {}, c.icon, 2, nullptr));
+            // The text area the framework gives the look and feel.
+            const juce::Rectangle<int> area (10, 10, alert->getWidth() - 20, alert->getHeight() - 10);
+            const auto layout = lookAndFeel.layOutAlertText (*alert, area, juce::TextLayout());
+            ASSERT_TRUE (layout.has_value());
+
+            const auto text = c.title + "\n\n" + c.message;
+            juce::StringArray lines;
+            for (const auto& line : *layout)
+                if (auto shown = text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).trim();
+                    shown.isNotEmpty())
+                    lines.add (shown);
+            if (! c.lines.isEmpty())
+                EXPECT_EQ (lines, c.lines);
+            else
+                EXPECT_GT (lines.size(), 3) << "a message wider than its window still wraps";
+            EXPECT_LE (layout->getWidth(), (float)alert->getWidth()) << "and stays inside it";
+        }
+
+        juce::AlertWindow own ("Elsewhere", "Made without the look and feel", juce::MessageBoxIconType::NoIcon);
+        EXPECT_FALSE (lookAndFeel.layOutAlertText (own, own.getLocalBounds(), juce::TextLayout()).has_value())
+            << "an alert the look and feel did not make keeps the framework's layout";
+    }
+
     /** A choice list with pictures, as the bound combo box presents itself to the look and feel. */
     class PictureBox : public juce::ComboBox, public ComboBoxPictures
     {

@@ -279,9 +279,19 @@ namespace
         return alert;
     }
 
+    /** The question the preset box asks before it overwrites, as the program's message box shows it. */
+    std::unique_ptr<juce::Component> overwriteQuestionScene()
+    {
+        return std::unique_ptr<juce::Component> (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            "Overwrite preset?", "A preset with the same name already exists.\nDo you want to overwrite it?", "Yes",
+            "No", {}, juce::MessageBoxIconType::NoIcon, 2, nullptr));
+    }
+
     const SceneRegistration buttons{"gallery_buttons", "text, colour-set, joined and toggle buttons", buttonsScene};
     const SceneRegistration choices{"gallery_choices", "combo boxes, their menu and a property panel", choicesScene};
     const SceneRegistration controls{"gallery_controls", "sliders, bars, text and a table header", controlsScene};
     const SceneRegistration alert{"gallery_alert", "an alert window with the accent \"Yes\"", alertScene, true};
+    const SceneRegistration overwrite{"preset_overwrite_question", "the question before a preset is overwritten",
+                                      overwriteQuestionScene, true};
 } // namespace
 } // namespace tonvane::snapshot

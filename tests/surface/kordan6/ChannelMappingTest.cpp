@@ -126,5 +126,24 @@ namespace
         EXPECT_EQ (table.getTable().getRowHeight(), 30);
         EXPECT_EQ (header.getHeight() + 9 * 30 + 2, 300);
     }
+
+    TEST_F (ChannelMappingTest, theHeaderClosesOnTheRightWithTheSameSingleLineAsTheRows)
+    {
+        ChannelMappingTable table (computeChannelMapping (0));
+        table.setBounds (0, 0, 359, 316);
+        const auto image = render (table);
+        const auto line = table.findColour (colorid::kColorText);
+        /** How many pixels of the outline's colour stand side by side at the table's right edge, on a row y. */
+        auto edgeWidth = [&] (int y)
+        {
+            int width = 0;
+            for (int x = 8 + 343 - 1; x > 8 && image.getPixelAt (x, y) == line; --x)
+                ++width;
+            return width;
+        };
+        EXPECT_EQ (edgeWidth (8 + 14), 1) << "in the header";
+        EXPECT_EQ (edgeWidth (8 + 28 + 15), 1) << "in the first row";
+        EXPECT_EQ (image.getPixelAt (8 + 1 + 171 - 1, 8 + 14), line) << "the columns stay apart in the header";
+    }
 } // namespace
 } // namespace sorvik::test
