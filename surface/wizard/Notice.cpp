@@ -53,6 +53,13 @@ void showWarning (InformationBar& bar, const juce::String& text)
     fitToText (bar);
 }
 
+void showInformation (InformationBar& bar, const juce::String& text)
+{
+    showWarning (bar, text);
+    bar.warningIcon.setVisible (false);
+    bar.infoIcon.setVisible (true);
+}
+
 void clearNotice (InformationBar& bar)
 {
     bar.infoIcon.setVisible (false);

@@ -11,6 +11,9 @@ namespace sorvik::component::wizard
 */
 void showWarning (InformationBar& bar, const juce::String& text);
 
+/** Shows a piece of information (it comes translated) as showWarning shows a warning, with the information icon. */
+void showInformation (InformationBar& bar, const juce::String& text);
+
 /** Hides both icons and the text, and so the bar. */
 void clearNotice (InformationBar& bar);
 

@@ -10,9 +10,9 @@ namespace sorvik::component::kordan6
     What the wizard's two calibration pages share: "Start measure" starts the countdown
     and the interface's calibration of the input (through a tree action); a clip of the
     input while the countdown runs is reported; when the countdown has ended the page
-    waits for a fresh result of the interface, or the time-out, and goes on or shows what
-    went wrong in the wizard's information bar. Start does nothing from its click until
-    the outcome.
+    waits for a fresh result of the interface, or the time-out, saying so in the wizard's
+    information bar unless a warning stands there, and goes on or shows what went wrong
+    there. Start does nothing from its click until the outcome.
 */
 class AutoSetupCalibrationPanel : public wizard::MeasuringPage<AutoSetupPanel>, private juce::Timer
 {
@@ -47,6 +47,10 @@ protected:
 
 private:
     void timerCallback() override;
+    /** Takes the waiting notice away again, if this page put it up. */
+    void endWaitingNotice();
+
+    bool waitingNoticeShown = false;
 };
 
 /**
@@ -93,4 +97,6 @@ protected:
 /** The warnings of the calibration pages. */
 juce::String noSignalText();
 juce::String noResponseText();
+/** What the calibration pages say while they wait for the interface's result after the countdown. */
+juce::String waitingText();
 } // namespace sorvik::component::kordan6

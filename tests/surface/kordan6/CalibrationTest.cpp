@@ -66,7 +66,15 @@ TEST_F (Calibrations, theSoundTestGoesOnOnlyOnAFreshSuccessAndPutsTheGainBackOth
          P::Confirmation,
          {},
          Interface::calibratedGain},
-        {"success, advanced path", Outcome::succeed, true, true, true, 15100, P::CompressorChoice, {}, Interface::calibratedGain},
+        {"success, advanced path",
+         Outcome::succeed,
+         true,
+         true,
+         true,
+         15100,
+         P::CompressorChoice,
+         {},
+         Interface::calibratedGain},
         {"no signal", Outcome::noSignal, false, false, true, 15100, P::SoundTest, noSignal, 10.0},
         {"an unknown status", Outcome::unknownStatus, false, false, false, 15100, P::SoundTest, noResponse, 10.0},
         {"a 1 left from before, the command ignored", Outcome::ignoresCommand, true, false, false, countdownAndGrace,
@@ -112,10 +120,23 @@ TEST_F (Calibrations, aCalibrationStillRunningAtTheEndOfTheCountdownIsWaitedFor)
     EXPECT_EQ (pageShown(), P::SoundTest);
     EXPECT_TRUE (calibration().run.isActive()) << "the page waits for the answer";
     EXPECT_FALSE (offersStart());
+    EXPECT_EQ (warning(), waitingText()) << "and says so";
+    EXPECT_TRUE (frame->informationBar.infoIcon.isVisible());
+    EXPECT_FALSE (frame->informationBar.warningIcon.isVisible());
     calibration().onStartMeasureButtonClicked();
     advance (2500);
     EXPECT_EQ (pageShown(), P::Confirmation);
     EXPECT_EQ (iface->receivedCalibrations().size(), 1u) << "Start while waiting sent nothing";
+    EXPECT_EQ (warning(), "") << "the answer ends the notice";
+
+    // Leaving the page while it waits takes the notice along.
+    frame->onBackButtonClicked();
+    ASSERT_EQ (pageShown(), P::SoundTest);
+    calibrate (15100);
+    ASSERT_EQ (warning(), waitingText());
+    frame->onBackButtonClicked();
+    EXPECT_NE (pageShown(), P::SoundTest);
+    EXPECT_EQ (warning(), "");
 }
 
 TEST_F (Calibrations, anInterfaceUnpluggedDuringTheSoundTestEndsInTheTimeOut)
