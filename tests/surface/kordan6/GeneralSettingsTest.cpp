@@ -137,6 +137,11 @@ namespace
         EXPECT_EQ (input12Source(), 0);
         EXPECT_FALSE (overrideShownOn());
         EXPECT_EQ (sourceShown(), "Mix B") << "the last source stays in view under the cover";
+        for (int period = 0; period < 5; ++period)
+            rig.refresh(); // the write goes out and the interface's 0 comes back
+        pumpMessages(); // and what the answer posts
+        EXPECT_FALSE (overrideShownOn());
+        EXPECT_EQ (sourceShown(), "Mix B") << "and stays once the interface answers";
         click (general->overwriteInput12Button);
         EXPECT_EQ (input12Source(), 5);
     }
