@@ -41,6 +41,14 @@ std::unique_ptr<juce::Drawable> loadDrawable (const juce::String& name)
     return {};
 }
 
+juce::String loadText (const juce::String& fileName)
+{
+    int size = 0;
+    if (const auto* data = findFile (fileName, size))
+        return juce::String::fromUTF8 (data, size);
+    return {};
+}
+
 juce::StringArray pictureNames()
 {
     juce::StringArray names;

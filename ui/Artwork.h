@@ -21,6 +21,9 @@ MultiRes loadPicture (const juce::String& name);
 */
 std::unique_ptr<juce::Drawable> loadDrawable (const juce::String& name);
 
+/** The compiled-in text file of that name (UTF-8); empty for an unknown name. */
+juce::String loadText (const juce::String& fileName);
+
 /** The names of every compiled-in picture, sorted. */
 juce::StringArray pictureNames();
 } // namespace sorvik::component

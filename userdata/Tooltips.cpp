@@ -3,6 +3,7 @@
 #include "userdata/OutsideText.h"
 #include "userdata/Platform.h"
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -126,6 +127,27 @@ Tooltips::Tooltips()
 juce::File Tooltips::getTooltipsDirectory (bool)
 {
     return platform::userDocumentsDirectory().getChildFile (co::dataSubdir + "/Tooltips");
+}
+
+bool Tooltips::installTooltipFile (const juce::String& language, const juce::String& text)
+{
+    const auto folder = getTooltipsDirectory();
+    const auto target = folder.getChildFile ("tooltips_" + language + ".txt");
+    if (language.isEmpty() || text.isEmpty() || target.exists() || folder.createDirectory().failed())
+        return false;
+
+    // Written aside, then linked in under its name: the link fails when a file of that name exists by then.
+    const auto aside = folder.getNonexistentChildFile (".tooltips_" + language, ".partial", false);
+    bool installed = aside.replaceWithText (text, false, false, "\n");
+    if (installed)
+    {
+        std::error_code error;
+        std::filesystem::create_hard_link (aside.getFullPathName().toStdString(),
+                                           target.getFullPathName().toStdString(), error);
+        installed = ! error;
+    }
+    aside.deleteFile();
+    return installed;
 }
 
 void Tooltips::loadTooltips (const juce::String& language, const juce::String& fallbackLanguage)

@@ -49,8 +49,15 @@ class Tooltips
 public:
     Tooltips();
 
-    /** ~/Documents/SORVIK/TONVANE/Tooltips. Only read, never created; the flag has no effect. */
+    /** ~/Documents/SORVIK/TONVANE/Tooltips; the flag has no effect. */
     static juce::File getTooltipsDirectory (bool create = false);
+
+    /**
+        Writes the text as the tooltip file of the language when the folder holds no such file yet (creating the
+        folder). A file already there is never touched, not even one that appears while this runs. True when the
+        file was written.
+    */
+    static bool installTooltipFile (const juce::String& language, const juce::String& text);
 
     /** Empties the table and fills it from the language's file, else the fallback language's. */
     void loadTooltips (const juce::String& language, const juce::String& fallbackLanguage);

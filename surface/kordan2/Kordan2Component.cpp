@@ -1,6 +1,5 @@
 #include "surface/kordan2/Kordan2Component.h"
 
-#include "userdata/Platform.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "surface/Guarded.h"
 #include "surface/kordan2/Kordan2Layout.h"
@@ -10,6 +9,8 @@
 #include "ui/Artwork.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
+#include "ui/PageTooltips.h"
+#include "userdata/Platform.h"
 
 namespace sorvik::component::kordan2
 {
@@ -98,7 +99,7 @@ Kordan2Component::Kordan2Component (SRK::Kordan2::Kordan2Device* d, bool usable)
                                                                &speakerPanel, &headphonePanel})
         repaintGatherings.install (*strip);
 
-    tooltips.loadTooltips (platform::systemLanguageCode(), "en");
+    loadPageTooltips (tooltips);
 
     facts = factsOf (device, deviceUsable);
     gate = decideFirmwareGate (facts);

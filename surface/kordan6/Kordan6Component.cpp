@@ -1,6 +1,5 @@
 #include "surface/kordan6/Kordan6Component.h"
 
-#include "userdata/Platform.h"
 #include "device/Exceptions.h"
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/Guarded.h"
@@ -11,6 +10,8 @@
 #include "ui/Artwork.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
+#include "ui/PageTooltips.h"
+#include "userdata/Platform.h"
 
 namespace sorvik::component::kordan6
 {
@@ -93,7 +94,7 @@ Kordan6Component::Kordan6Component (SRK::Kordan6::Kordan6Device* d, bool usable)
     addSections();
     declareConnectedStates();
 
-    tooltips.loadTooltips (platform::systemLanguageCode(), "en");
+    loadPageTooltips (tooltips);
 
     // Above every section: the tour's members start hidden.
     std::array<juce::Component*, OnboardingTour::numberOfSections> overlays{};
