@@ -4,6 +4,7 @@
 
 #include "Kordan6PageScene.h"
 
+#include "surface/kordan6/GeneralSettings.h"
 #include "surface/kordan6/SettingsPage.h"
 #include "tree/Binding.h"
 #include "tree/Identifiers.h"
@@ -20,7 +21,7 @@ namespace
     class SettingsScene : public juce::Component
     {
     public:
-        explicit SettingsScene (int openSection)
+        explicit SettingsScene (int openSection, bool overrideSwitchedOff = false)
         {
             auto& page = pageScene.getPage();
             const ref::Path overridePath ({id::Main, id::HardwareBox, id::Input12Source}, false);
@@ -34,6 +35,14 @@ namespace
             if (openSection >= 0)
                 sections.setPanelSize (settings->getSection (openSection), sections.getHeight(), false);
             setSize (settings->getWidth(), settings->getHeight());
+
+            if (auto* general = dynamic_cast<component::kordan6::GeneralSettingsComponent*> (settings->getSection (0));
+                general != nullptr && overrideSwitchedOff)
+            {
+                // As a click does: the switch changes, then its handler runs.
+                general->overwriteInput12Button.setToggleState (false, juce::dontSendNotification);
+                general->onOverwriteInput12Clicked();
+            }
         }
 
         ~SettingsScene() override { settings.reset(); }
@@ -47,6 +56,10 @@ namespace
                                    [] { return std::make_unique<SettingsScene> (-1); }};
     const SceneRegistration general{"k6_settings_general", "the Kordan 6 settings page with General open",
                                     [] { return std::make_unique<SettingsScene> (0); }};
+    const SceneRegistration generalOverrideOff{"k6_settings_general_override_off",
+                                               "the Kordan 6 settings page with General open, the input 1/2 override "
+                                               "just switched off (Mix A under the cover)",
+                                               [] { return std::make_unique<SettingsScene> (0, true); }};
     const SceneRegistration mapping{"k6_settings_mapping",
                                     "the Kordan 6 settings page with the channel mapping open (Mix A on Input 1/2)",
                                     [] { return std::make_unique<SettingsScene> (1); }};
