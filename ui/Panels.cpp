@@ -6,11 +6,6 @@ namespace sorvik::component
 {
 namespace
 {
-    float physicalScale (juce::Graphics& g)
-    {
-        return g.getInternalContext().getPhysicalPixelScaleFactor();
-    }
-
     /** The panels' labels draw in the look and feel's label colours and never squeeze their text. */
     void setUpPanelLabel (juce::Label& label, const juce::Font& font, juce::Justification justification)
     {
@@ -62,7 +57,7 @@ bool Picture::paintImage (juce::Graphics& g)
 {
     if (! image.hasImages())
         return false;
-    image.drawImage (g, physicalScale (g), getLocalBounds().toFloat(), placement);
+    image.drawImage (g, g.getInternalContext().getPhysicalPixelScaleFactor(), getLocalBounds().toFloat(), placement);
     return true;
 }
 

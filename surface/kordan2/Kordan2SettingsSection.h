@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
+#include "surface/TourParts.h"
 #include "ui/ColourIds.h"
+#include "ui/DeviceRoot.h"
 #include "ui/Fonts.h"
 #include "ui/Panels.h"
 
@@ -47,12 +48,5 @@ inline juce::Font settingsBoldFont()
     return juce::Font (fonts::getFontName(), 14.0f, juce::Font::bold);
 }
 
-/** Message lines, each translated on its own, joined by line breaks. */
-inline juce::String translatedLines (std::initializer_list<const char*> lines)
-{
-    juce::StringArray translated;
-    for (const auto* line : lines)
-        translated.add (juce::translate (line));
-    return translated.joinIntoString ("\n");
-}
+using tour::translatedLines;
 } // namespace sorvik::component::kordan2

@@ -1,14 +1,14 @@
 #include "surface/wizard/ChoiceLayout.h"
 
-#include "userdata/SharedConstants.h"
 #include "ui/Fonts.h"
 #include "ui/TextButton.h"
+#include "userdata/SharedConstants.h"
 
 namespace sorvik::component::wizard
 {
 namespace
 {
-    constexpr int buttonHeight = 30;
+    constexpr int choiceButtonHeight = 30;
     constexpr int buttonMinimumWidth = 160;
     constexpr int rowSpacing = 20;
     constexpr int descriptionTop = 246;
@@ -29,7 +29,8 @@ namespace
     void placeButton (SorvikTextButton* button, juce::Rectangle<int> cell)
     {
         if (button != nullptr)
-            TextButton::setBoundsCenteredAndAdjustWidthForHeight (*button, cell, buttonMinimumWidth, buttonHeight);
+            TextButton::setBoundsCenteredAndAdjustWidthForHeight (*button, cell, buttonMinimumWidth,
+                                                                  choiceButtonHeight);
     }
 
     std::vector<std::vector<Line>> translated (std::vector<std::vector<Line>> columns)
@@ -89,7 +90,7 @@ void layoutThreeChoices (juce::Rectangle<int> area, std::span<SorvikTextButton* 
                          ChoiceDescriptions& descriptions)
 {
     const int h = std::max (area.getHeight(), 0);
-    const int rowHeight = std::min (h, buttonHeight);
+    const int rowHeight = std::min (h, choiceButtonHeight);
     const int rowY = area.getY() + h - rowHeight;
     const int third = area.getWidth() / 3;
 
@@ -111,7 +112,7 @@ void layoutTwoChoices (juce::Rectangle<int> area, std::span<SorvikTextButton* co
     const int half = inner / 2;
     const int left = area.getX() + twoChoiceInset;
     const int right = left + half;
-    const int rowHeight = std::min (h, buttonHeight);
+    const int rowHeight = std::min (h, choiceButtonHeight);
     const int rowY = area.getY() + h - rowHeight;
 
     if (buttons.size() > 0)

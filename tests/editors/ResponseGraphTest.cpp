@@ -7,7 +7,7 @@ namespace sorvik::component
 {
 namespace
 {
-    const GraphRanges editorRanges{1.30103f, 4.30103f, -20.0f, 20.0f};
+    const GraphRanges equalizerGraphRanges{1.30103f, 4.30103f, -20.0f, 20.0f};
 
     ref::Paths equalizerPaths()
     {
@@ -26,7 +26,7 @@ namespace
         EqualizerGraph()
         {
             graph = std::make_unique<ResponseGraph> (
-                equalizerPaths(), editorRanges,
+                equalizerPaths(), equalizerGraphRanges,
                 [this] (ResponseCurve& curve, const EqualizerParameters& p)
                 {
                     ++computations;
@@ -121,8 +121,8 @@ TEST_F (EqualizerGraph, TheCurveIsComputedOnceAfterChangesAndOnlyThen)
 
 TEST_F (EqualizerGraph, AnUnboundGraphDrawsNothingAndMovesNoHandle)
 {
-    ResponseGraph loose (equalizerPaths(), editorRanges, computeEqualizerResponse, colorid::kColorAccent, 1.5f, false,
-                         false);
+    ResponseGraph loose (equalizerPaths(), equalizerGraphRanges, computeEqualizerResponse, colorid::kColorAccent, 1.5f,
+                         false, false);
     loose.setBounds (0, 0, 619, 329);
     const auto handleBounds = loose.handle (0).getBounds();
     juce::Image image (juce::Image::ARGB, 619, 329, true);

@@ -226,7 +226,7 @@ const std::vector<Row>& rows()
 }
 
 /** Properties with conversions of their own, tested in the tree's other tests. */
-const std::set<std::string> specialProperties{
+const std::set<std::string> kordan6SpecialProperties{
     "Input1/StartGainCalibration",
     "Input1/StartNoiseLevelCalibration",
     "Input1/Clipping",
@@ -262,7 +262,7 @@ std::string describe (const Row& row)
 
 TEST_F (Kordan6Tree, everyPropertyHasAFieldRowOrATestOfItsOwn)
 {
-    std::multiset<std::string> listed (specialProperties.begin(), specialProperties.end());
+    std::multiset<std::string> listed (kordan6SpecialProperties.begin(), kordan6SpecialProperties.end());
     for (const auto& row : rows())
         listed.insert (row.path);
 

@@ -5,11 +5,11 @@
 namespace
 {
 using sorvik::update::HttpAnswer;
-using State = HttpAnswer::State;
+using AnswerState = HttpAnswer::State;
 
 struct Read
 {
-    State state = State::head;
+    AnswerState state = AnswerState::head;
     int status = 0;
     std::optional<std::uint64_t> length;
     std::string location;
@@ -48,36 +48,37 @@ TEST (HttpAnswers, areReadWhateverPiecesTheyArriveIn)
         const char* name;
         std::string bytes;
         bool closed;
-        State state;
+        AnswerState state;
         int status;
         std::string body;
     };
     const Case cases[] = {
-        {"an announced length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, State::done, 200, "hello"},
-        {"bytes past the announced length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokay", false, State::done, 200,
-         "ok"},
+        {"an announced length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", false, AnswerState::done, 200,
+         "hello"},
+        {"bytes past the announced length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokay", false,
+         AnswerState::done, 200, "ok"},
         {"chunks with an extension and a trailer",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;name=x\r\n world\r\n0\r\nX-After: "
          "1\r\n\r\n",
-         false, State::done, 200, "hello world"},
+         false, AnswerState::done, 200, "hello world"},
         {"chunks outweigh an announced length",
          "HTTP/1.1 200 OK\r\nContent-Length: 99\r\ntransfer-encoding: Chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", false,
-         State::done, 200, "ok"},
-        {"a body until the connection closes", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nabc", true, State::done, 200,
+         AnswerState::done, 200, "ok"},
+        {"a body until the connection closes", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nabc", true, AnswerState::done, 200,
          "abc"},
-        {"lines ended by LF alone", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, State::done, 200, "ok"},
+        {"lines ended by LF alone", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", false, AnswerState::done, 200, "ok"},
         {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n",
-         false, State::done, 404, ""},
-        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, State::done, 204, ""},
-        {"a status without a reason", "HTTP/1.1 500\r\nContent-Length: 1\r\n\r\nx", false, State::done, 500, "x"},
-        {"a body cut short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", true, State::cutShort,
-         200, "abcd"},
-        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", true, State::cutShort,
-         200, "hel"},
-        {"a header cut short", "HTTP/1.1 200 OK\r\nContent-Le", true, State::cutShort, 0, ""},
-        {"nothing at all", "", true, State::cutShort, 0, ""},
+         false, AnswerState::done, 404, ""},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, AnswerState::done, 204, ""},
+        {"a status without a reason", "HTTP/1.1 500\r\nContent-Length: 1\r\n\r\nx", false, AnswerState::done, 500, "x"},
+        {"a body cut short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", true,
+         AnswerState::cutShort, 200, "abcd"},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", true,
+         AnswerState::cutShort, 200, "hel"},
+        {"a header cut short", "HTTP/1.1 200 OK\r\nContent-Le", true, AnswerState::cutShort, 0, ""},
+        {"nothing at all", "", true, AnswerState::cutShort, 0, ""},
         {"a header line that never ends", "HTTP/1.1 200 OK\r\nX-Endless: " + std::string (40000, 'a'), false,
-         State::headTooLarge, 0, ""},
+         AnswerState::headTooLarge, 0, ""},
         {"header lines without end",
          []
          {
@@ -86,7 +87,7 @@ TEST (HttpAnswers, areReadWhateverPiecesTheyArriveIn)
                  s += "X-More: and more\r\n";
              return s;
          }(),
-         false, State::headTooLarge, 0, ""},
+         false, AnswerState::headTooLarge, 0, ""},
         {"interim answers without end",
          []
          {
@@ -95,42 +96,42 @@ TEST (HttpAnswers, areReadWhateverPiecesTheyArriveIn)
                  s += "HTTP/1.1 100 Continue\r\n\r\n";
              return s;
          }(),
-         false, State::headTooLarge, 0, ""},
+         false, AnswerState::headTooLarge, 0, ""},
         {"a trailer without end",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-Trailer: " + std::string (40000, 'a'), false,
-         State::headTooLarge, 200, ""},
+         AnswerState::headTooLarge, 200, ""},
         {"a chunk size line without end",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;" + std::string (2000, 'a'), false, State::malformed,
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;" + std::string (2000, 'a'), false,
+         AnswerState::malformed, 200, ""},
+        {"another protocol", "HTTP/2 200\r\n\r\n", false, AnswerState::malformed, 0, ""},
+        {"no status line", "hello\r\n\r\n", false, AnswerState::malformed, 0, ""},
+        {"a status of four digits", "HTTP/1.1 2000 OK\r\n\r\n", false, AnswerState::malformed, 0, ""},
+        {"a status below 100", "HTTP/1.1 099 Odd\r\n\r\n", false, AnswerState::malformed, 0, ""},
+        {"a field without a colon", "HTTP/1.1 200 OK\r\nNo colon here\r\n\r\n", false, AnswerState::malformed, 200, ""},
+        {"a folded field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n 2\r\n\r\n", false, AnswerState::malformed, 200, ""},
+        {"a blank before the colon", "HTTP/1.1 200 OK\r\nContent-Length : 1\r\n\r\nx", false, AnswerState::malformed,
          200, ""},
-        {"another protocol", "HTTP/2 200\r\n\r\n", false, State::malformed, 0, ""},
-        {"no status line", "hello\r\n\r\n", false, State::malformed, 0, ""},
-        {"a status of four digits", "HTTP/1.1 2000 OK\r\n\r\n", false, State::malformed, 0, ""},
-        {"a status below 100", "HTTP/1.1 099 Odd\r\n\r\n", false, State::malformed, 0, ""},
-        {"a field without a colon", "HTTP/1.1 200 OK\r\nNo colon here\r\n\r\n", false, State::malformed, 200, ""},
-        {"a folded field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n 2\r\n\r\n", false, State::malformed, 200, ""},
-        {"a blank before the colon", "HTTP/1.1 200 OK\r\nContent-Length : 1\r\n\r\nx", false, State::malformed, 200,
-         ""},
-        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, State::malformed, 200, ""},
+        {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, AnswerState::malformed, 200, ""},
         {"a length past 64 bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n", false,
-         State::malformed, 200, ""},
+         AnswerState::malformed, 200, ""},
         {"two different lengths", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nxx", false,
-         State::malformed, 200, ""},
+         AnswerState::malformed, 200, ""},
         {"an encoding not asked for", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", false,
-         State::malformed, 200, ""},
+         AnswerState::malformed, 200, ""},
         {"a chunk size that is no number", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
-         State::malformed, 200, ""},
+         AnswerState::malformed, 200, ""},
         {"a chunk size past 60 bits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000000000000000\r\n",
-         false, State::malformed, 200, ""},
+         false, AnswerState::malformed, 200, ""},
         {"a chunk longer than it said", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nokay\r\n", false,
-         State::malformed, 200, "ok"},
-        {"a switch of protocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false, State::malformed, 0, ""},
+         AnswerState::malformed, 200, "ok"},
+        {"a switch of protocols", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false, AnswerState::malformed, 0, ""},
     };
     for (const auto& c : cases)
         for (const std::size_t piece : {std::size_t (0), std::size_t (1), std::size_t (7)})
         {
             const auto r = readAnswer (c.bytes, piece, c.closed);
             EXPECT_EQ (r.state, c.state) << c.name << " in pieces of " << piece << ": " << describe (r.state);
-            if (c.state == State::done || c.state == State::cutShort)
+            if (c.state == AnswerState::done || c.state == AnswerState::cutShort)
             {
                 EXPECT_EQ (r.status, c.status) << c.name;
                 EXPECT_EQ (r.body, c.body) << c.name << " in pieces of " << piece;
@@ -146,12 +147,12 @@ TEST (HttpAnswers, handTheirHeadOverBeforeTheBodyAndStopWhenTheReceiverRefuses)
     EXPECT_EQ (r.length, 3u);
 
     r = readAnswer (redirect, 1, false, true);
-    EXPECT_EQ (r.state, State::refused);
+    EXPECT_EQ (r.state, AnswerState::refused);
     EXPECT_EQ (r.body, "") << "nothing of the body after the head was refused";
 
     r = readAnswer ("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n2\r\ncd\r\n0\r\n\r\n", 0, false,
                     false, true);
-    EXPECT_EQ (r.state, State::refused);
+    EXPECT_EQ (r.state, AnswerState::refused);
     EXPECT_EQ (r.body, "ab") << "nothing more after the receiver refused";
 
     r = readAnswer ("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 6\r\n\r\n0\r\n\r\n", 0, false);

@@ -8,8 +8,8 @@ namespace
 using namespace sorvik::update;
 using sorvik::test::FakeDevice;
 using sorvik::test::FakeHost;
-using Exit = LocalUpdateController::Exit;
-using State = LocalUpdateController::State;
+using LocalExit = LocalUpdateController::Exit;
+using LocalState = LocalUpdateController::State;
 
 struct LocalUpdate : ::testing::Test
 {
@@ -29,27 +29,27 @@ struct LocalUpdate : ::testing::Test
         auto c = std::make_unique<LocalUpdateController> (&device, host, file, 20);
         c->onChanged = [this, raw = c.get()]
         {
-            if (raw->getState() == State::transferring && raw->getView().standardButtonVisible)
+            if (raw->getState() == LocalState::transferring && raw->getView().standardButtonVisible)
                 buttonWhileTransferring = true;
         };
-        c->onExit = [this] (Exit e) { exits.push_back (e); };
+        c->onExit = [this] (LocalExit e) { exits.push_back (e); };
         return c;
     }
 
     bool settled (LocalUpdateController& c)
     {
-        return sorvik::test::pumpUntil ([&] { return c.getState() != State::transferring; });
+        return sorvik::test::pumpUntil ([&] { return c.getState() != LocalState::transferring; });
     }
 
-    bool exitsWith (Exit e)
+    bool exitsWith (LocalExit e)
     {
         sorvik::test::pumpUntil ([&] { return ! exits.empty(); });
-        return exits == std::vector<Exit>{e};
+        return exits == std::vector<LocalExit>{e};
     }
 
     juce::TemporaryFile folder;
     FakeHost host;
-    std::vector<Exit> exits;
+    std::vector<LocalExit> exits;
     bool buttonWhileTransferring = false;
 };
 
@@ -67,7 +67,7 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunches)
 
     device.holdAt37 = false;
     ASSERT_TRUE (settled (*window));
-    EXPECT_EQ (window->getState(), State::finished);
+    EXPECT_EQ (window->getState(), LocalState::finished);
     EXPECT_EQ (window->getView().standardButton, "Relaunch app");
     EXPECT_EQ (window->getView().percent, "100%");
     EXPECT_FALSE (buttonWhileTransferring);
@@ -77,7 +77,7 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunches)
     window->pressButton();
     window->pressButton();
     EXPECT_TRUE (exits.empty()) << "from the message loop";
-    EXPECT_TRUE (exitsWith (Exit::relaunch));
+    EXPECT_TRUE (exitsWith (LocalExit::relaunch));
     EXPECT_EQ (host.resumed + host.busyCleared, 0) << "the program ends instead";
 }
 
@@ -113,13 +113,13 @@ TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
         exits.clear();
         FakeDevice device (c.model, SRK::usb::FirmwareVersion{1, 0, 0});
         auto window = open (device, c.file (*this));
-        EXPECT_EQ (window->getState(), State::finished) << c.name;
+        EXPECT_EQ (window->getState(), LocalState::finished) << c.name;
         EXPECT_EQ (window->getView().heading, "Firmware not installed") << c.name;
         EXPECT_EQ (window->getView().info, c.reason) << c.name;
         EXPECT_EQ (window->getView().standardButton, "Close") << c.name;
         EXPECT_EQ (host.stopped, 0) << c.name;
         window->pressButton();
-        EXPECT_TRUE (exitsWith (Exit::close)) << c.name;
+        EXPECT_TRUE (exitsWith (LocalExit::close)) << c.name;
         EXPECT_EQ (host.busyCleared, 1) << c.name;
         EXPECT_EQ (device.downloads, 0) << c.name;
     }
@@ -130,13 +130,13 @@ TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
     const auto file = firmwareFile ({2, 4, 0});
     FakeDevice declined (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 4, 0});
     auto window = open (declined, file);
-    ASSERT_EQ (window->getState(), State::confirmFirmware);
+    ASSERT_EQ (window->getState(), LocalState::confirmFirmware);
     EXPECT_EQ (window->getView().standardButton, "Install anyway");
     EXPECT_TRUE (window->getView().cancelButtonVisible);
     EXPECT_TRUE (window->getView().info.contains ("2.4.0"));
     EXPECT_EQ (host.stopped, 0);
     window->pressCancelButton();
-    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_TRUE (exitsWith (LocalExit::close));
     EXPECT_EQ (host.busyCleared, 1);
     EXPECT_EQ (declined.downloads, 0);
 
@@ -144,7 +144,7 @@ TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
     FakeDevice confirmed (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{3, 0, 0});
     auto again = open (confirmed, file);
     again->pressButton();
-    EXPECT_EQ (again->getState(), State::transferring);
+    EXPECT_EQ (again->getState(), LocalState::transferring);
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*again));
     EXPECT_EQ (again->getView().standardButton, "Relaunch app");
@@ -162,7 +162,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesOrRunsThePageAgainAsTheI
     EXPECT_EQ (written->getView().info, "Firmware download failed.");
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
-    EXPECT_TRUE (exitsWith (Exit::relaunch)) << "the interface comes back anew, as only a fresh start meets it";
+    EXPECT_TRUE (exitsWith (LocalExit::relaunch)) << "the interface comes back anew, as only a fresh start meets it";
     EXPECT_EQ (host.resumed, 0);
 
     // The thread checks again right before it writes, and here refuses what the first check took.
@@ -175,7 +175,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesOrRunsThePageAgainAsTheI
     ASSERT_TRUE (settled (*untouched));
     EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
     untouched->pressButton();
-    EXPECT_TRUE (exitsWith (Exit::close));
+    EXPECT_TRUE (exitsWith (LocalExit::close));
     EXPECT_EQ (host.resumed, 1) << "the device thread, timer and detector run again";
     EXPECT_EQ (host.busyCleared, 1);
     EXPECT_EQ (refusing.downloads, 0);

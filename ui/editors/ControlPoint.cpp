@@ -20,11 +20,6 @@ namespace
         return mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown();
     }
 
-    float physicalScale (juce::Graphics& g)
-    {
-        return g.getInternalContext().getPhysicalPixelScaleFactor();
-    }
-
     /** A bound switch that reads false: a band switched off. Unbound reads as on. */
     bool isSwitchedOff (const ref::ListeningPropertyBinder& binder, std::size_t index)
     {
@@ -169,7 +164,8 @@ void ControlPoint::paint (juce::Graphics& g)
         image = &images.disabled;
     else if (dragging && images.active.hasImages())
         image = &images.active;
-    image->drawImage (g, physicalScale (g), getLocalBounds().toFloat(), juce::RectanglePlacement::doNotResize);
+    image->drawImage (g, g.getInternalContext().getPhysicalPixelScaleFactor(), getLocalBounds().toFloat(),
+                      juce::RectanglePlacement::doNotResize);
 }
 
 void ControlPoint::valueChanged (juce::Value&)

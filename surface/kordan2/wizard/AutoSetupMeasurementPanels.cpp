@@ -8,7 +8,6 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr int pollMs = 200;
     constexpr double soundTestSeconds = 12.0; // 2.6 s before the count, then 9.4 s
     constexpr double ambientNoiseSeconds = 5.0;
 
@@ -63,7 +62,7 @@ void AutoSetupMeasurementPanel::onStartMeasureButtonClicked()
         trigger();
     }
 
-    startTimer (pollMs);
+    startTimer (measurementPollMs);
     startButton.setStyle (SorvikTextButton::Inactive);
 }
 

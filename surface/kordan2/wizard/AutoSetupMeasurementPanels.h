@@ -90,4 +90,7 @@ protected:
 
 /** The warning shown when the interface does not finish a measurement in time. */
 juce::String measurementTimedOutText();
+
+/** How often a running measurement, in its panel or its popup, looks at the interface (ms). */
+inline constexpr int measurementPollMs = 200;
 } // namespace sorvik::component::kordan2

@@ -12,7 +12,6 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr int pollMs = 200;
     constexpr int popupWidth = 945;
     constexpr int popupHeight = 593;
 
@@ -86,7 +85,7 @@ void MeasurementPopupContent::propertiesBound()
         const juce::ScopedValueSetter<bool> ownWrites (writingOwnValues, true);
         trigger();
     }
-    startTimer (pollMs);
+    startTimer (measurementPollMs);
 }
 
 void MeasurementPopupContent::timerCallback()

@@ -11,7 +11,7 @@ namespace sorvik::component::kordan6
 {
 namespace
 {
-    const ref::Path volume (id::Volume, true);
+    const ref::Path ownVolume (id::Volume, true);
     const ref::Path phantomPower (id::PhantomPower, true);
     const ref::Path highPassFilter (id::HighPassFilter, true);
 
@@ -24,7 +24,7 @@ namespace
 AutoSetupConfirmationPanel::AutoSetupConfirmationPanel (AutoSetupBaseComponent* w)
     : AutoSetupPanel (w, loadPicture (w->advanced ? "k6wizard_summary_advanced" : "k6wizard_summary_basic"),
                       juce::translate ("Autosetup has optimized these settings for you:"))
-    , PageBinder (ref::Paths{ref::Path{}, volume, phantomPower, highPassFilter, id::Expander / id::Active,
+    , PageBinder (ref::Paths{ref::Path{}, ownVolume, phantomPower, highPassFilter, id::Expander / id::Active,
                              id::Compressor / id::Active, id::Equalizer / id::Active})
     , phantomCaption (caption ("+48V"))
     , phantomPicture (wizard::statePicture())
@@ -72,7 +72,7 @@ void AutoSetupConfirmationPanel::propertiesBound()
     const auto show = [] (Picture& picture, bool on) { picture->setToggleState (on, juce::dontSendNotification); };
     show (phantomPicture, readBool (phantomPower));
     show (lowCutPicture, readBool (highPassFilter));
-    gainValue.setText (wizard::gainText (readDouble (volume)), juce::dontSendNotification);
+    gainValue.setText (wizard::gainText (readDouble (ownVolume)), juce::dontSendNotification);
     show (expanderPicture, readBool (id::Expander / id::Active));
     show (compressorPicture, readBool (id::Compressor / id::Active));
     // The check mark confirms what the caption says: the equaliser is off.
@@ -81,7 +81,7 @@ void AutoSetupConfirmationPanel::propertiesBound()
 
 void AutoSetupConfirmationPanel::valueChanged (juce::Value& value)
 {
-    if (pathOf (value) == volume)
+    if (pathOf (value) == ownVolume)
         gainValue.setText (wizard::gainText (value.getValue()), juce::dontSendNotification);
 }
 

@@ -12,15 +12,6 @@ namespace
     using component::kordan6::MappingInfoComponent;
     using component::kordan6::MappingRow;
 
-    /** A component at the path HardwareBox below the page, as the settings page stands. */
-    struct HardwareBoxHolder : juce::Component, ref::ComponentIdentity<ref::Identity>
-    {
-        HardwareBoxHolder()
-            : ComponentIdentity (id::HardwareBox, true)
-        {
-        }
-    };
-
     class ChannelMappingTest : public SettingsTest
     {
     protected:

@@ -35,14 +35,6 @@ namespace
         pumpFor (std::chrono::milliseconds (30));
     }
 
-    struct HardwareBoxHolder : juce::Component, ref::ComponentIdentity<ref::Identity>
-    {
-        HardwareBoxHolder()
-            : ComponentIdentity (id::HardwareBox, true)
-        {
-        }
-    };
-
     class GeneralSettingsTest : public SettingsTest
     {
     protected:

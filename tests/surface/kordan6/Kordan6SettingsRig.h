@@ -234,4 +234,13 @@ protected:
 
     TNLookAndFeel lookAndFeel;
 };
+
+/** A component at the path HardwareBox below the page, as the settings page stands. */
+struct HardwareBoxHolder : juce::Component, ref::ComponentIdentity<ref::Identity>
+{
+    HardwareBoxHolder()
+        : ComponentIdentity (id::HardwareBox, true)
+    {
+    }
+};
 } // namespace sorvik::test
