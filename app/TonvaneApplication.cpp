@@ -1,6 +1,7 @@
 #include "app/TonvaneApplication.h"
 
 #include "device/usb/UsbBus.h"
+#include "ui/DesktopWindows.h"
 #include "update/BackgroundTask.h"
 #include "update/emulated/EmulatedUpdates.h"
 #include "userdata/UserSettings.h"
@@ -33,6 +34,7 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 
     updateServer = update::emulated::startEmulatedUpdateServerIfAsked();
 
+    desktopWindows::keepWindowsInPlace();
     lookAndFeel = std::make_unique<TNLookAndFeel>();
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 

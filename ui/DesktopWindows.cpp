@@ -8,6 +8,7 @@
 #include "ui/DesktopWindows.h"
 
 #include <optional>
+#include <utility>
 
 namespace sorvik::desktopWindows
 {
@@ -25,6 +26,19 @@ namespace
         auto* peer = c.getPeer();
         return peer != nullptr ? reinterpret_cast<::Window> (peer->getNativeHandle()) : 0;
     }
+
+    /** The window's parent and the screen's root window; nothing once the window has gone. Call under the X lock. */
+    std::optional<std::pair<::Window, ::Window>> parentAndRoot (::Display* d, ::Window w)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x->xQueryTree (d, w, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            x->xFree (children);
+        return std::pair{parent, root};
+    }
 } // namespace
 
 namespace
@@ -40,22 +54,44 @@ namespace
         return SizeRules{(*kept)[0], (*kept)[1], (*kept)[2], (*kept)[3], (*kept)[4], (*kept)[5]};
     }
 
-    juce::X11Symbols::XSetWMNormalHints frameworksWrite = nullptr;
-
-    /** Every write of a window's size hints, the framework's own included, with the window's rules in it. */
-    void writeWithRules (::Display* d, ::Window w, XSizeHints* hints)
+    juce::ComponentPeer* peerOf (::Window w)
     {
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i);
+                peer != nullptr && reinterpret_cast<::Window> (peer->getNativeHandle()) == w)
+                return peer;
+        return nullptr;
+    }
+
+    juce::X11Symbols::XSetWMNormalHints frameworksWrite = nullptr;
+    juce::X11Symbols::XMapWindow frameworksMap = nullptr;
+
+    /**
+        Every write of a window's size hints, the framework's own included, with the place
+        and size the window has (the framework's write of its limits leaves them out, and a
+        window manager that shows the window again without them puts it where it likes)
+        and with the window's rules, where it has any.
+    */
+    void writeHints (::Display* d, ::Window w, XSizeHints* hints)
+    {
+        auto* peer = peerOf (w);
+        if (peer == nullptr)
+            return frameworksWrite (d, w, hints);
+
+        XSizeHints amended = *hints;
+        if ((amended.flags & (USPosition | PPosition)) == 0)
         {
-            auto* peer = juce::ComponentPeer::getPeer (i);
-            if (peer == nullptr || reinterpret_cast<::Window> (peer->getNativeHandle()) != w)
-                continue;
-            const auto rules = rulesOf (peer->getComponent());
-            if (! rules)
-                break;
+            const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
+            amended.flags |= USPosition | USSize;
+            amended.x = bounds.getX();
+            amended.y = bounds.getY();
+            amended.width = bounds.getWidth();
+            amended.height = bounds.getHeight();
+        }
+        if (const auto rules = rulesOf (peer->getComponent()))
+        {
             const auto scale = peer->getPlatformScaleFactor();
             const auto physical = [scale] (int size) { return juce::jmax (1, juce::roundToInt (size * scale)); };
-            XSizeHints amended = *hints;
             amended.flags |= PMinSize | PMaxSize | PBaseSize;
             amended.min_width = physical (rules->minWidth);
             amended.min_height = physical (rules->minHeight);
@@ -71,40 +107,69 @@ namespace
                 amended.min_aspect.x = amended.max_aspect.x = rules->aspectWidth;
                 amended.min_aspect.y = amended.max_aspect.y = rules->aspectHeight;
             }
-            frameworksWrite (d, w, &amended);
-            return;
         }
-        frameworksWrite (d, w, hints);
+        frameworksWrite (d, w, &amended);
+    }
+
+    /** Whether the window is still where it was created, on the screen itself: no other program took it in. */
+    bool onRoot (::Display* d, ::Window w)
+    {
+        const auto tree = parentAndRoot (d, w);
+        return tree && tree->first == tree->second;
+    }
+
+    /**
+        Shows a window once it has been drawn. The framework's first drawing of a window
+        also puts the window back where the framework believes it is; shown first, that
+        drawing comes after the window manager has taken the window into its frame, and
+        until the manager has moved the frame to its place the framework believes the
+        window is at the frame's first place, the screen's top left corner: the window
+        would be sent there. Drawn first, it is sent where it was put. A window that another
+        program has taken in already (a tray's icon) is left to its host.
+    */
+    void mapDrawn (::Display* d, ::Window w)
+    {
+        if (auto* peer = peerOf (w); peer != nullptr && peer->getComponent().isVisible() && onRoot (d, w))
+            peer->performAnyPendingRepaintsNow();
+        frameworksMap (d, w);
+    }
+
+    /** The framework reaches the display through a table of functions: these two pass through here first. */
+    void takeOverOnce()
+    {
+        auto* windowing = juce::XWindowSystem::getInstance();
+        if (windowing == nullptr || windowing->getDisplay() == nullptr)
+            return;
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        auto* x = juce::X11Symbols::getInstance();
+        // Once per table: tests may shut the framework down and start it again.
+        if (x->xSetWMNormalHints != &writeHints)
+            frameworksWrite = std::exchange (x->xSetWMNormalHints, &writeHints);
+        if (x->xMapWindow != &mapDrawn)
+            frameworksMap = std::exchange (x->xMapWindow, &mapDrawn);
     }
 } // namespace
+
+void keepWindowsInPlace()
+{
+    takeOverOnce();
+}
 
 void tellSizeRules (juce::Component& window, const SizeRules& rules)
 {
     window.getProperties().set (rulesProperty,
                                 juce::Array<juce::var>{rules.minWidth, rules.minHeight, rules.maxWidth, rules.maxHeight,
                                                        rules.aspectWidth, rules.aspectHeight});
+    takeOverOnce();
     auto* d = display();
     const auto handle = windowOf (window);
-    auto* peer = window.getPeer();
-    if (d == nullptr || handle == 0 || peer == nullptr)
+    if (d == nullptr || handle == 0)
         return;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto* x = juce::X11Symbols::getInstance();
-    if (frameworksWrite == nullptr)
-    {
-        frameworksWrite = x->xSetWMNormalHints;
-        x->xSetWMNormalHints = writeWithRules;
-    }
     // Written now too, with the place and size the window has.
-    const auto bounds = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds());
+    juce::XWindowSystemUtilities::ScopedXLock lock;
     XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = bounds.getX();
-    hints.y = bounds.getY();
-    hints.width = bounds.getWidth();
-    hints.height = bounds.getHeight();
-    x->xSetWMNormalHints (d, handle, &hints);
+    juce::X11Symbols::getInstance()->xSetWMNormalHints (d, handle, &hints);
 }
 
 void tellFixedSize (juce::Component& window)
@@ -139,20 +204,16 @@ bool isShownInTray (juce::Component& trayIcon)
         return false;
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto* x = juce::X11Symbols::getInstance();
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (x->xQueryTree (d, handle, &root, &parent, &children, &count) == 0)
-        return false;
-    if (children != nullptr)
-        x->xFree (children);
+    const auto tree = parentAndRoot (d, handle);
     XWindowAttributes attributes{};
-    if (parent == root || x->xGetWindowAttributes (d, handle, &attributes) == 0)
+    if (! tree || tree->first == tree->second ||
+        juce::X11Symbols::getInstance()->xGetWindowAttributes (d, handle, &attributes) == 0)
         return false;
     return attributes.map_state == IsViewable && attributes.width >= smallestUsable &&
            attributes.height >= smallestUsable;
 }
 #else
+void keepWindowsInPlace() {}
 void tellSizeRules (juce::Component&, const SizeRules&) {}
 void tellFixedSize (juce::Component&) {}
 

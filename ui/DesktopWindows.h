@@ -12,6 +12,14 @@ struct SizeRules
 };
 
 /**
+    From now on every window of the program opens where it was put, also where the window
+    manager takes its time to place it, and is shown again where it was; and every write
+    of a window's size hints (on X11 its WM_NORMAL_HINTS, the framework's own included)
+    carries its place and size. Call before the first window is shown.
+*/
+void keepWindowsInPlace();
+
+/**
     Gives a window on the desktop size rules that the window manager is told from now on
     (on X11 in its WM_NORMAL_HINTS, with the ratio holding for the whole window). The
     framework writes these hints itself whenever it moves or sizes the window, leaving

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -247,7 +248,14 @@ struct Desktop::Impl
     std::thread recorder;
     std::atomic<bool> recording{true};
     std::mutex historyLock;
+    std::condition_variable recorded;
     std::vector<WindowHistory> histories;
+
+    // A window of the test's own, never shown, whose property it changes to mark a point in
+    // the server's events: once the recorder has seen the mark, it has seen all before it.
+    WindowId marker = 0;
+    Atom markName = 0;
+    unsigned long marksMade = 0, marksSeen = 0; // under historyLock
 
     explicit Impl (const std::string& name)
     {
@@ -259,10 +267,15 @@ struct Desktop::Impl
         if (! XTestQueryExtension (d, &event, &error, &major, &minor))
             throw std::runtime_error ("the X server has no XTest");
 
+        marker = XCreateSimpleWindow (d, root, -10, -10, 1, 1, 0, 0, 0);
+        markName = atom (d, "TONVANE_TEST_MARK");
+        XSync (d, False);
+
         auto* watch = XOpenDisplay (name.c_str());
         if (watch == nullptr)
             throw std::runtime_error ("cannot open display " + name);
         XSelectInput (watch, DefaultRootWindow (watch), SubstructureNotifyMask);
+        XSelectInput (watch, marker, PropertyChangeMask);
         XSync (watch, False);
         recorder = std::thread ([this, watch] { record (watch); });
     }
@@ -286,6 +299,12 @@ struct Desktop::Impl
                 XEvent e;
                 XNextEvent (watch, &e);
                 std::lock_guard<std::mutex> lock (historyLock);
+                if (e.type == PropertyNotify && e.xproperty.window == marker)
+                {
+                    ++marksSeen;
+                    recorded.notify_all();
+                    continue;
+                }
                 const auto find = [this] (WindowId w) -> WindowHistory*
                 {
                     for (auto& h : histories)
@@ -372,6 +391,157 @@ struct Desktop::Impl
     }
 };
 
+/** See Manager::slowToPlace: on a connection and a thread of its own. */
+class Desktop::SlowWindowManager
+{
+public:
+    explicit SlowWindowManager (const std::string& name)
+    {
+        d = XOpenDisplay (name.c_str());
+        if (d == nullptr)
+            throw std::runtime_error ("cannot open display " + name);
+        root = DefaultRootWindow (d);
+        // The names of the protocols a window manager speaks are there before any program
+        // starts: the framework offers a window's protocols only where their names exist.
+        for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
+            atom (d, name);
+        XSelectInput (d, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync (d, False);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~SlowWindowManager()
+    {
+        running = false;
+        thread.join();
+        XCloseDisplay (d);
+    }
+
+private:
+    /** How long the placing takes: longer than the program takes to draw a frame. */
+    static constexpr auto placing = 400ms;
+
+    Display* d = nullptr;
+    Window root = 0;
+    std::thread thread;
+    std::atomic<bool> running{true};
+    std::vector<std::pair<Window, Window>> frames; // each window the frame it is in
+
+    Window frameOf (Window w)
+    {
+        for (const auto& [client, frame] : frames)
+            if (client == w)
+                return frame;
+        return 0;
+    }
+
+    /** A window whose frame moved but which itself did not is told where it is now. */
+    void tellPlace (Window w)
+    {
+        XWindowAttributes a{};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XGetWindowAttributes (d, w, &a) == 0 || ! XTranslateCoordinates (d, w, root, 0, 0, &x, &y, &child))
+            return;
+        XEvent e{};
+        e.xconfigure = {ConfigureNotify, 0, True, d, w, w, x, y, a.width, a.height, 0, None, False};
+        XSendEvent (d, w, False, StructureNotifyMask, &e);
+    }
+
+    void map (Window w)
+    {
+        if (const auto frame = frameOf (w))
+        {
+            XMapWindow (d, w);
+            XMapWindow (d, frame);
+            return;
+        }
+        XWindowAttributes a{};
+        if (XGetWindowAttributes (d, w, &a) == 0)
+            return;
+        const auto frame = XCreateSimpleWindow (d, root, 0, 0, static_cast<unsigned> (a.width),
+                                                static_cast<unsigned> (a.height), 0, 0, 0);
+        XSelectInput (d, frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        frames.emplace_back (w, frame);
+        XAddToSaveSet (d, w);
+        XReparentWindow (d, w, frame, 0, 0);
+        XSync (d, False);
+        std::this_thread::sleep_for (placing);
+        XMoveWindow (d, frame, a.x, a.y);
+        XMapWindow (d, w);
+        XMapWindow (d, frame);
+        tellPlace (w);
+    }
+
+    void configure (const XConfigureRequestEvent& r)
+    {
+        const auto frame = frameOf (r.window);
+        XWindowChanges changes{r.x, r.y, r.width, r.height, 0, r.above, r.detail};
+        const auto size = static_cast<unsigned> (r.value_mask & (CWWidth | CWHeight));
+        if (frame == 0)
+        {
+            XConfigureWindow (d, r.window, static_cast<unsigned> (r.value_mask & (CWX | CWY | CWWidth | CWHeight)),
+                              &changes);
+            return;
+        }
+        XConfigureWindow (d, frame, static_cast<unsigned> (r.value_mask & (CWX | CWY | CWWidth | CWHeight)), &changes);
+        XConfigureWindow (d, r.window, size, &changes);
+        tellPlace (r.window);
+    }
+
+    void close (Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = atom (d, "WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long> (atom (d, "WM_DELETE_WINDOW"));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent (d, w, False, NoEventMask, &e);
+    }
+
+    void forget (Window w)
+    {
+        for (auto i = frames.begin(); i != frames.end(); ++i)
+            if (i->first == w)
+            {
+                XDestroyWindow (d, i->second);
+                frames.erase (i);
+                return;
+            }
+    }
+
+    void run()
+    {
+        const auto closeRequest = atom (d, "_NET_CLOSE_WINDOW");
+        while (running)
+        {
+            pollfd p{ConnectionNumber (d), POLLIN, 0};
+            ::poll (&p, 1, 50);
+            while (XPending (d) > 0)
+            {
+                XEvent e;
+                XNextEvent (d, &e);
+                if (e.type == MapRequest)
+                    map (e.xmaprequest.window);
+                else if (e.type == ConfigureRequest)
+                    configure (e.xconfigurerequest);
+                else if (e.type == UnmapNotify && e.xunmap.event != root)
+                {
+                    if (const auto frame = frameOf (e.xunmap.window))
+                        XUnmapWindow (d, frame);
+                }
+                else if (e.type == DestroyNotify && e.xdestroywindow.event != root)
+                    forget (e.xdestroywindow.window);
+                else if (e.type == ClientMessage && e.xclient.message_type == closeRequest)
+                    close (e.xclient.window);
+            }
+            XFlush (d);
+        }
+    }
+};
+
 Desktop::Desktop (Options o)
     : options (o)
     , workFolder (makeFolder())
@@ -425,7 +595,9 @@ Desktop::Desktop (Options o)
     impl = std::make_unique<Impl> (displayName);
 
     const auto env = withDisplay (displayName);
-    if (options.windowManager)
+    if (options.windowManager == Manager::slowToPlace)
+        slowWindowManager = std::make_unique<SlowWindowManager> (displayName);
+    else if (options.windowManager == Manager::openbox)
     {
         windowManager = std::make_unique<ChildProcess> (std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
                                                         env, workFolder + "/openbox.log");
@@ -464,6 +636,7 @@ Desktop::~Desktop()
 {
     trayHost.reset();
     windowManager.reset();
+    slowWindowManager.reset();
     impl.reset();
     server.reset();
     juce::File (workFolder).deleteRecursively();

@@ -105,9 +105,23 @@ public:
         embedding,     // tint2: embeds the icons it is asked to dock
     };
 
+    enum class Manager
+    {
+        none,
+        openbox,
+        /**
+            One of the test's own that takes its time to place a window, as a busy window
+            manager does: it takes the window into a frame at the screen's top left corner
+            at once, and only a while later moves the frame to where the window was put and
+            shows it. It draws no decorations, does what a window asks of its place and
+            size, and closes a window on request (_NET_CLOSE_WINDOW).
+        */
+        slowToPlace,
+    };
+
     struct Options
     {
-        bool windowManager = true;
+        Manager windowManager = Manager::openbox;
         Tray tray = Tray::none;
         int width = 1920, height = 1080;
     };
@@ -183,6 +197,8 @@ private:
     std::string displayName, workFolder;
     std::unique_ptr<ChildProcess> server, windowManager, trayHost;
     std::unique_ptr<Impl> impl;
+    class SlowWindowManager;
+    std::unique_ptr<SlowWindowManager> slowWindowManager;
 };
 
 /** The folder the desktop tests leave their screenshots in. */

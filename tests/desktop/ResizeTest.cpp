@@ -91,7 +91,8 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
     area = desktop.settledBounds (main);
     program.parkMouse();
-    const bool painted = waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience);
+    const bool painted =
+        waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience);
     desktop.saveScreenshot ("corner-drag");
     EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << ": the page is cut or squeezed";
     EXPECT_TRUE (painted);
@@ -114,7 +115,7 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
 TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
 {
     // No window manager to hold the rules: the window holds them itself.
-    Desktop desktop ({.windowManager = false});
+    Desktop desktop ({.windowManager = Desktop::Manager::none});
     UserFolders user (desktop.folder());
     Tonvane program (desktop, user, "kordan2");
     const auto main = program.mainWindow();

@@ -27,6 +27,7 @@ TEST (DesktopTray, withATrayThatShowsTheIconClosingHidesTheWindowAndTheIconBring
     ASSERT_NE (main, 0u) << program.log();
     const auto icon = program.trayIcon();
     ASSERT_NE (icon, 0u) << "the tray never took the icon in";
+    const auto shown = desktop.settledBounds (main);
 
     desktop.requestClose (main);
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience));
@@ -34,7 +35,8 @@ TEST (DesktopTray, withATrayThatShowsTheIconClosingHidesTheWindowAndTheIconBring
 
     const auto area = desktop.bounds (icon);
     desktop.click (area.centreX(), area.centreY());
-    EXPECT_TRUE (waitFor ([&] { return desktop.viewable (main); }, patience)) << "a click on the icon shows nothing";
+    ASSERT_TRUE (waitFor ([&] { return desktop.viewable (main); }, patience)) << "a click on the icon shows nothing";
+    EXPECT_EQ (toString (desktop.settledBounds (main)), toString (shown)) << "shown again elsewhere";
 }
 
 TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)

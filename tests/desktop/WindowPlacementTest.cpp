@@ -1,5 +1,6 @@
 // Every window the program opens comes up at its own size and where it belongs, every
-// time: the window manager never meets it at another size first.
+// time: the window manager never meets it at another size first, nor is it sent elsewhere
+// once the window manager has placed it.
 #include "Program.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,82 @@ namespace
     {
         return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
     }
+
+    Rect screenOf (Desktop& desktop)
+    {
+        return {0, 0, desktop.screenWidth(), desktop.screenHeight()};
+    }
+
+    /** The program's main window, once drawn; it opened at the page's size on the screen's centre. */
+    WindowId openedMainWindow (Desktop& desktop, Tonvane& program)
+    {
+        const auto main = program.mainWindow();
+        if (main == 0 || ! drawnAt (desktop, desktop.bounds (main)))
+            return 0;
+        const auto screen = screenOf (desktop);
+        const auto area = desktop.settledBounds (main);
+        const auto frame = desktop.frameExtents (main);
+        EXPECT_EQ (area.width, 773) << toString (area);
+        EXPECT_LE (std::abs (area.centreX() - screen.centreX()), frame[0] + frame[1] + 1) << toString (area);
+        EXPECT_LE (std::abs (area.centreY() - screen.centreY()), frame[2] + frame[3] + 1) << toString (area);
+        return main;
+    }
+
+    /** Opens the settings from the page header's gear and closes them, again and again: they open over the page. */
+    void openSettingsOverThePage (Desktop& desktop, Tonvane& program, WindowId main, int openings)
+    {
+        for (int opening = 1; opening <= openings; ++opening)
+        {
+            const auto page = desktop.settledBounds (main);
+            const auto [gearX, gearY] = program.onPage (736, 24, 773);
+            const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
+            ASSERT_NE (settings, 0u) << "opening " << opening;
+            const auto [x, y] = centreOnScreen (page.centreX(), page.centreY(), 900, 550, screenOf (desktop));
+            expectOpenedWhole (desktop, settings, {"Settings", 900, 550, x, y}, opening);
+            desktop.requestClose (settings);
+            ASSERT_TRUE (gone (desktop, settings));
+        }
+    }
+
+    /** From the open settings, the windows that belong on the screen's centre: the update dialog and the power cycle
+     * window. */
+    void openWhatTheSettingsOpen (Desktop& desktop, Tonvane& program, WindowId settings, int openings)
+    {
+        const auto screen = screenOf (desktop);
+        const auto settingsArea = desktop.settledBounds (settings);
+        for (int opening = 1; opening <= openings; ++opening)
+        {
+            const auto dialog =
+                openBy (desktop, program.pid(), settingsArea.x + 550, settingsArea.y + 141, // "Check for updates"
+                        "Software update");
+            ASSERT_NE (dialog, 0u) << program.log();
+            expectOpenedWhole (desktop, dialog, {"Software update", 420, 190, screen.centreX(), screen.centreY()},
+                               opening);
+            const auto area = desktop.settledBounds (dialog);
+            ASSERT_TRUE (drawnAt (desktop, {area.x + 110, area.y + 134, 134, 30}));
+            desktop.clickAndSettle (area.x + 177, area.y + 149, area); // "Cancel"
+            ASSERT_TRUE (gone (desktop, dialog));
+        }
+
+        ASSERT_TRUE (desktop.clickAndSettle (settingsArea.x + 220, settingsArea.y + 79, settingsArea)); // "Audio"
+        for (int opening = 1; opening <= openings; ++opening)
+        {
+            const auto question =
+                openBy (desktop, program.pid(), settingsArea.x + 412, settingsArea.y + 337, // the switch
+                        "macOS streaming mode");
+            ASSERT_NE (question, 0u) << desktop.saveScreenshot ("no-question");
+            const auto width = desktop.settledBounds (question).width; // at least 350: as wide as its text needs
+            EXPECT_GE (width, 350);
+            expectOpenedWhole (desktop, question,
+                               {"macOS streaming mode", width, 160, screen.centreX(), screen.centreY()}, opening);
+            // Its buttons come once its bar has run; "Cancel" leaves the mode as it is.
+            const auto area = desktop.settledBounds (question);
+            const int dx = (width - 350) / 2;
+            ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
+            desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area);            // "Cancel"
+            ASSERT_TRUE (gone (desktop, question)) << desktop.saveScreenshot ("power-cycle");
+        }
+    }
 } // namespace
 
 TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
@@ -95,65 +172,40 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     Desktop desktop ({});
     UserFolders user (desktop.folder());
     Tonvane program (desktop, user, "kordan2");
-    const auto main = program.mainWindow();
+    const auto main = openedMainWindow (desktop, program);
     ASSERT_NE (main, 0u) << program.log();
-    ASSERT_TRUE (drawnAt (desktop, desktop.bounds (main)));
-    const Rect screen{0, 0, desktop.screenWidth(), desktop.screenHeight()};
 
-    // The settings window opens over the page it belongs to. The race of a window put on the
-    // desktop before its size showed about 3 times in 40: it opens and closes many times.
-    for (int opening = 1; opening <= 15; ++opening)
-    {
-        const auto page = desktop.bounds (main);
-        const auto [gearX, gearY] = program.onPage (736, 24, 773); // the header's gear
-        const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
-        ASSERT_NE (settings, 0u) << "opening " << opening;
-        expectOpenedWhole (desktop, settings, {"Settings", 900, 550, page.centreX(), page.centreY()}, opening);
-        desktop.requestClose (settings);
-        ASSERT_TRUE (gone (desktop, settings));
-    }
+    // The settings window opens over the page it belongs to. A window sent to the screen's
+    // corner as it was shown showed about once in a few hundred openings on a busy machine:
+    // it opens and closes many times.
+    ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 30));
 
-    // With the page off the screen's centre, the settings follow it; the windows that
-    // belong on the screen's centre (the update dialog, the power cycle window) do not.
+    // With the page off the screen's centre, the settings follow it, kept on the screen; the
+    // windows that belong on the screen's centre (the update dialog, the power cycle window) do not.
     desktop.requestMoveResize (main, {40, 60, 773, 396});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
-    const auto page = desktop.settledBounds (main);
+    ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 1));
     const auto [gearX, gearY] = program.onPage (736, 24, 773);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
     ASSERT_NE (settings, 0u);
-    const auto [settingsX, settingsY] = centreOnScreen (page.centreX(), page.centreY(), 900, 550, screen);
-    expectOpenedWhole (desktop, settings, {"Settings", 900, 550, settingsX, settingsY}, 1);
-    const auto settingsArea = desktop.bounds (settings);
+    ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 3));
+}
 
-    for (int opening = 1; opening <= 2; ++opening)
-    {
-        const auto dialog =
-            openBy (desktop, program.pid(), settingsArea.x + 550, settingsArea.y + 141, // "Check for updates"
-                    "Software update");
-        ASSERT_NE (dialog, 0u) << program.log();
-        expectOpenedWhole (desktop, dialog, {"Software update", 420, 190, screen.centreX(), screen.centreY()}, opening);
-        const auto area = desktop.bounds (dialog);
-        ASSERT_TRUE (drawnAt (desktop, {area.x + 110, area.y + 134, 134, 30}));
-        desktop.clickAndSettle (area.x + 177, area.y + 149, area); // "Cancel"
-        ASSERT_TRUE (gone (desktop, dialog));
-    }
+// A busy window manager takes a window into its frame at the screen's corner first and
+// moves it to its place a moment later: the program, reading where its window is in that
+// moment, must not send it to the corner.
+TEST (DesktopWindows, underAWindowManagerThatTakesItsTimeEveryWindowStillOpensWhereItWasPut)
+{
+    Desktop desktop ({.windowManager = Desktop::Manager::slowToPlace});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = openedMainWindow (desktop, program);
+    ASSERT_NE (main, 0u) << program.log();
 
-    ASSERT_TRUE (desktop.clickAndSettle (settingsArea.x + 220, settingsArea.y + 79, settingsArea)); // "Audio"
-    for (int opening = 1; opening <= 2; ++opening)
-    {
-        const auto question = openBy (desktop, program.pid(), settingsArea.x + 412, settingsArea.y + 337, // the switch
-                                      "macOS streaming mode");
-        ASSERT_NE (question, 0u);
-        const auto width = desktop.bounds (question).width; // at least 350: as wide as its text needs
-        EXPECT_GE (width, 350);
-        expectOpenedWhole (desktop, question, {"macOS streaming mode", width, 160, screen.centreX(), screen.centreY()},
-                           opening);
-        // Its buttons come once its bar has run; "Cancel" leaves the mode as it is.
-        const auto area = desktop.bounds (question);
-        const int dx = (width - 350) / 2;
-        ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
-        desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area);            // "Cancel"
-        ASSERT_TRUE (gone (desktop, question)) << desktop.saveScreenshot ("power-cycle");
-    }
+    ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 3));
+    const auto [gearX, gearY] = program.onPage (736, 24, 773);
+    const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
+    ASSERT_NE (settings, 0u);
+    ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 1));
 }
 } // namespace sorvik::desktop
