@@ -117,6 +117,23 @@ namespace
         }
         return result;
     }
+
+    /** Hands each event that comes on the connection to handle, on the calling thread, until running turns false. */
+    void takeEvents (Display* d, const std::atomic<bool>& running, const std::function<void (const XEvent&)>& handle)
+    {
+        while (running)
+        {
+            pollfd p{ConnectionNumber (d), POLLIN, 0};
+            ::poll (&p, 1, 50);
+            while (XPending (d) > 0)
+            {
+                XEvent e;
+                XNextEvent (d, &e);
+                handle (e);
+            }
+            XFlush (d);
+        }
+    }
 } // namespace
 
 bool waitFor (const std::function<bool()>& done, std::chrono::milliseconds deadline, std::chrono::milliseconds every)
@@ -290,52 +307,46 @@ struct Desktop::Impl
     void record (Display* watch)
     {
         const auto rootWindow = DefaultRootWindow (watch);
-        while (recording)
+        const auto find = [this] (WindowId w) -> WindowHistory*
         {
-            pollfd p{ConnectionNumber (watch), POLLIN, 0};
-            ::poll (&p, 1, 50);
-            while (XPending (watch) > 0)
-            {
-                XEvent e;
-                XNextEvent (watch, &e);
-                std::lock_guard<std::mutex> lock (historyLock);
-                if (e.type == PropertyNotify && e.xproperty.window == marker)
-                {
-                    ++marksSeen;
-                    recorded.notify_all();
-                    continue;
-                }
-                const auto find = [this] (WindowId w) -> WindowHistory*
-                {
-                    for (auto& h : histories)
-                        if (h.id == w)
-                            return &h;
-                    return nullptr;
-                };
-                if (e.type == CreateNotify && e.xcreatewindow.parent == rootWindow)
-                {
-                    const auto& c = e.xcreatewindow;
-                    histories.push_back ({c.window, {c.x, c.y, c.width, c.height}, {}, false});
-                }
-                else if (e.type == ConfigureNotify && e.xconfigure.event == rootWindow)
-                {
-                    if (auto* h = find (e.xconfigure.window); h != nullptr && ! h->mapped)
+            for (auto& h : histories)
+                if (h.id == w)
+                    return &h;
+            return nullptr;
+        };
+        takeEvents (watch, recording,
+                    [&] (const XEvent& e)
                     {
-                        const auto& c = e.xconfigure;
-                        const Rect now{c.x, c.y, c.width, c.height};
-                        const auto& last = h->changedBeforeMap.empty() ? h->created : h->changedBeforeMap.back();
-                        if (now != last)
-                            h->changedBeforeMap.push_back (now);
-                    }
-                }
-                else if ((e.type == ReparentNotify && e.xreparent.event == rootWindow) ||
-                         (e.type == MapNotify && e.xmap.event == rootWindow))
-                {
-                    if (auto* h = find (e.type == MapNotify ? e.xmap.window : e.xreparent.window))
-                        h->mapped = true;
-                }
-            }
-        }
+                        std::lock_guard<std::mutex> lock (historyLock);
+                        if (e.type == PropertyNotify && e.xproperty.window == marker)
+                        {
+                            ++marksSeen;
+                            recorded.notify_all();
+                        }
+                        else if (e.type == CreateNotify && e.xcreatewindow.parent == rootWindow)
+                        {
+                            const auto& c = e.xcreatewindow;
+                            histories.push_back ({c.window, {c.x, c.y, c.width, c.height}, {}, false});
+                        }
+                        else if (e.type == ConfigureNotify && e.xconfigure.event == rootWindow)
+                        {
+                            if (auto* h = find (e.xconfigure.window); h != nullptr && ! h->mapped)
+                            {
+                                const auto& c = e.xconfigure;
+                                const Rect now{c.x, c.y, c.width, c.height};
+                                const auto& last =
+                                    h->changedBeforeMap.empty() ? h->created : h->changedBeforeMap.back();
+                                if (now != last)
+                                    h->changedBeforeMap.push_back (now);
+                            }
+                        }
+                        else if ((e.type == ReparentNotify && e.xreparent.event == rootWindow) ||
+                                 (e.type == MapNotify && e.xmap.event == rootWindow))
+                        {
+                            if (auto* h = find (e.type == MapNotify ? e.xmap.window : e.xreparent.window))
+                                h->mapped = true;
+                        }
+                    });
         XCloseDisplay (watch);
     }
 
@@ -515,30 +526,23 @@ private:
     void run()
     {
         const auto closeRequest = atom (d, "_NET_CLOSE_WINDOW");
-        while (running)
-        {
-            pollfd p{ConnectionNumber (d), POLLIN, 0};
-            ::poll (&p, 1, 50);
-            while (XPending (d) > 0)
-            {
-                XEvent e;
-                XNextEvent (d, &e);
-                if (e.type == MapRequest)
-                    map (e.xmaprequest.window);
-                else if (e.type == ConfigureRequest)
-                    configure (e.xconfigurerequest);
-                else if (e.type == UnmapNotify && e.xunmap.event != root)
-                {
-                    if (const auto frame = frameOf (e.xunmap.window))
-                        XUnmapWindow (d, frame);
-                }
-                else if (e.type == DestroyNotify && e.xdestroywindow.event != root)
-                    forget (e.xdestroywindow.window);
-                else if (e.type == ClientMessage && e.xclient.message_type == closeRequest)
-                    close (e.xclient.window);
-            }
-            XFlush (d);
-        }
+        takeEvents (d, running,
+                    [&] (const XEvent& e)
+                    {
+                        if (e.type == MapRequest)
+                            map (e.xmaprequest.window);
+                        else if (e.type == ConfigureRequest)
+                            configure (e.xconfigurerequest);
+                        else if (e.type == UnmapNotify && e.xunmap.event != root)
+                        {
+                            if (const auto frame = frameOf (e.xunmap.window))
+                                XUnmapWindow (d, frame);
+                        }
+                        else if (e.type == DestroyNotify && e.xdestroywindow.event != root)
+                            forget (e.xdestroywindow.window);
+                        else if (e.type == ClientMessage && e.xclient.message_type == closeRequest)
+                            close (e.xclient.window);
+                    });
     }
 };
 
@@ -797,10 +801,13 @@ WindowId Desktop::dockedWindowOf (int pid)
 
 std::vector<WindowHistory> Desktop::windowHistories()
 {
+    // Everything the server did before this mark reaches the recorder before the mark does.
+    std::unique_lock<std::mutex> lock (impl->historyLock);
+    const long mark = static_cast<long> (++impl->marksMade);
+    XChangeProperty (impl->d, impl->marker, impl->markName, XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&mark), 1);
     impl->sync();
-    // The recorder reads its own connection: what this connection has done is there once it has looked.
-    std::this_thread::sleep_for (60ms);
-    std::lock_guard<std::mutex> lock (impl->historyLock);
+    impl->recorded.wait_for (lock, patience, [this] { return impl->marksSeen >= impl->marksMade; });
     return impl->histories;
 }
 

@@ -128,6 +128,56 @@ bool Tonvane::setCable (int row, bool attached)
     return cableIn (row) == attached;
 }
 
+namespace
+{
+    // The settings' section headers, 25 high: closed, one every 45 from the top of the first;
+    // the content of an open section pushes the headers below it down to the window's bottom.
+    constexpr int firstHeaderTop = 67, headerPitch = 45, headerHeight = 25, lastHeaderTopBelowOpen = 495;
+    constexpr int sections = 3;
+} // namespace
+
+std::vector<int> Tonvane::settingsHeaderTops (WindowId settings)
+{
+    // Down a column clear of the headers' texts: the runs of the headers' own colour.
+    const auto area = desktop.bounds (settings);
+    const auto column = desktop.capture ({area.x + 300, area.y, 1, area.height});
+    if (column.height <= firstHeaderTop)
+        return {};
+    const auto headerColour = column.at (0, firstHeaderTop + headerHeight / 2);
+    std::vector<int> tops;
+    for (int y = 0; y < column.height;)
+    {
+        int end = y;
+        while (end < column.height && column.at (0, end) == headerColour)
+            ++end;
+        if (end - y == headerHeight)
+            tops.push_back (y);
+        y = std::max (end, y + 1);
+    }
+    return tops;
+}
+
+bool Tonvane::openSettingsSection (WindowId settings, int section)
+{
+    std::vector<int> open;
+    for (int i = 0; i < sections; ++i)
+        open.push_back (i <= section ? firstHeaderTop + headerPitch * i
+                                     : lastHeaderTopBelowOpen - headerPitch * (sections - 1 - i));
+    const auto isOpen = [&] { return settingsHeaderTops (settings) == open; };
+    for (int attempt = 0; attempt < 2 && ! isOpen(); ++attempt)
+    {
+        // Whatever lay over the window (a window that has just gone) has gone too.
+        std::vector<int> tops;
+        if (! waitFor ([&] { return static_cast<int> ((tops = settingsHeaderTops (settings)).size()) == sections; },
+                       patience))
+            return false;
+        const auto area = desktop.bounds (settings);
+        desktop.click (area.x + 220, area.y + tops[static_cast<std::size_t> (section)] + headerHeight / 2);
+        waitFor (isOpen, patience);
+    }
+    return isOpen();
+}
+
 void Tonvane::parkMouse()
 {
     desktop.moveMouse (1, desktop.screenHeight() - 2);

@@ -53,6 +53,16 @@ public:
         made again). Whether the switch shows the wanted state.
     */
     bool setCable (int row, bool attached);
+    /**
+        Opens a section of the settings window (0 "Audio", 1 "LEDs", 2 "Custom button") as a
+        user does: clicks its header and waits until the section has opened all the way,
+        the headers below it come to rest at the window's bottom. A click the window did
+        not take is made again. Whether it is open.
+    */
+    bool openSettingsSection (WindowId settings, int section);
+    /** Where the settings window's section headers are now: the top of each, from the top down. */
+    std::vector<int> settingsHeaderTops (WindowId settings);
+
     /** Moves the mouse off every window of the program, to the screen's bottom left corner. */
     void parkMouse();
 

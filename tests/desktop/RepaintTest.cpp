@@ -60,6 +60,7 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, 30s));
     }
 }
+
 TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
 {
     Desktop desktop ({});
@@ -71,18 +72,45 @@ TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
     program.clickOnPage (736, 24, 773);
     const auto settings = desktop.waitForWindow ("Settings", program.pid());
     ASSERT_NE (settings, 0u);
-    const auto window = desktop.bounds (settings);
-    ASSERT_TRUE (desktop.clickAndSettle (window.x + 220, window.y + 79, window)) << "the section did not open";
+    ASSERT_TRUE (program.openSettingsSection (settings, 0)) << "the section did not open";
+    const auto window = desktop.settledBounds (settings);
     const Rect box = within (window, {280, 112, 150, 27});
 
-    // The rows below the box: what the box's menu lies over while it is open.
+    // The rows below the box: what the box's menu lies over while it is open. The mouse
+    // stays off them but while it clicks: its tooltips are no trace of the menu.
     const Rect below = within (window, {20, 150, 420, 220});
+    program.parkMouse();
     const auto before = desktop.capture (below);
+    const auto shown = [&]
+    {
+        std::vector<WindowId> viewable;
+        for (auto w : desktop.windowsOf (program.pid()))
+            if (desktop.viewable (w))
+                viewable.push_back (w);
+        return viewable;
+    };
+    const auto windowsBefore = shown();
     desktop.click (box.centreX(), box.centreY());
-    ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (below), before); }, patience))
+    WindowId menu = 0;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            for (auto w : shown())
+                if (std::find (windowsBefore.begin(), windowsBefore.end(), w) == windowsBefore.end() &&
+                    desktop.bounds (w).height > 2 * box.height) // not a tooltip
+                    menu = w;
+            return menu != 0;
+        },
+        patience))
         << "the menu did not open";
+    ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (below), before); }, patience))
+        << "the menu is not drawn over the window";
+
     desktop.pressKey ("Down");
     desktop.pressKey ("Return");
+    ASSERT_TRUE (waitFor ([&] { return ! desktop.exists (menu) || ! desktop.viewable (menu); }, patience))
+        << "the menu did not close";
+    program.parkMouse();
     const bool repainted = waitFor ([&] { return samePicture (desktop.capture (below), before); }, patience, 100ms);
     desktop.saveScreenshot ("menu-closed");
     EXPECT_TRUE (repainted) << "the closed menu stays drawn over the window";

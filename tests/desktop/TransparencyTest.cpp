@@ -49,7 +49,8 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
     // The status item: a grey knob; where it is transparent, one opaque ground.
     const auto icon = program.trayIcon();
     ASSERT_NE (icon, 0u);
-    const bool quiet = waitFor ([&] { return mostColourful (desktop.capture (desktop.bounds (icon)).rgb) <= 24; }, patience);
+    const bool quiet =
+        waitFor ([&] { return mostColourful (desktop.capture (desktop.bounds (icon)).rgb) <= 24; }, patience);
     desktop.capture (desktop.bounds (icon)).savePng (shotsFolder() + "/tray-icon.png");
     EXPECT_TRUE (quiet) << "the icon shows noise";
 
@@ -57,8 +58,8 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
     program.clickOnPage (736, 24, 773);
     const auto settings = desktop.waitForWindow ("Settings", program.pid());
     ASSERT_NE (settings, 0u);
-    const auto window = desktop.bounds (settings);
-    ASSERT_TRUE (desktop.clickAndSettle (window.x + 220, window.y + 124, window)); // the "LEDs" section
+    ASSERT_TRUE (program.openSettingsSection (settings, 1)); // "LEDs"
+    const auto window = desktop.settledBounds (settings);
     ASSERT_GT (colourfulness (desktop.capture ({window.x + 400, window.y + 268, 1, 1}).at (0, 0)), 100)
         << "the LED colours did not show " << desktop.saveScreenshot ("leds");
     const auto before = desktop.windowsOf (program.pid());

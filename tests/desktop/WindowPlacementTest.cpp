@@ -146,7 +146,7 @@ namespace
             ASSERT_TRUE (gone (desktop, dialog));
         }
 
-        ASSERT_TRUE (desktop.clickAndSettle (settingsArea.x + 220, settingsArea.y + 79, settingsArea)); // "Audio"
+        ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
         for (int opening = 1; opening <= openings; ++opening)
         {
             const auto question =
