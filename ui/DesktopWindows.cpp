@@ -65,6 +65,7 @@ namespace
 
     juce::X11Symbols::XSetWMNormalHints frameworksWrite = nullptr;
     juce::X11Symbols::XMapWindow frameworksMap = nullptr;
+    juce::X11Symbols::XMoveResizeWindow frameworksMoveResize = nullptr;
 
     /**
         Every write of a window's size hints, the framework's own included, with the place
@@ -134,7 +135,29 @@ namespace
         frameworksMap (d, w);
     }
 
-    /** The framework reaches the display through a table of functions: these two pass through here first. */
+    /**
+        Whether the window manager has taken the window into a frame of its own and not
+        shown that frame yet: it is placing the window. Until it has, where the framework
+        believes the window is may be the frame's first place, the screen's top left corner.
+    */
+    bool beingPlaced (::Display* d, ::Window w)
+    {
+        const auto tree = parentAndRoot (d, w);
+        XWindowAttributes frame{};
+        return tree && tree->first != tree->second &&
+               juce::X11Symbols::getInstance()->xGetWindowAttributes (d, tree->first, &frame) != 0 &&
+               frame.map_state != IsViewable;
+    }
+
+    /** Every move and size the framework asks of a window; while the window manager places it, only its size. */
+    void moveResizeInPlace (::Display* d, ::Window w, int x, int y, unsigned int width, unsigned int height)
+    {
+        if (peerOf (w) != nullptr && beingPlaced (d, w))
+            return juce::X11Symbols::getInstance()->xResizeWindow (d, w, width, height);
+        frameworksMoveResize (d, w, x, y, width, height);
+    }
+
+    /** The framework reaches the display through a table of functions: these pass through here first. */
     void takeOverOnce()
     {
         auto* windowing = juce::XWindowSystem::getInstance();
@@ -147,6 +170,8 @@ namespace
             frameworksWrite = std::exchange (x->xSetWMNormalHints, &writeHints);
         if (x->xMapWindow != &mapDrawn)
             frameworksMap = std::exchange (x->xMapWindow, &mapDrawn);
+        if (x->xMoveResizeWindow != &moveResizeInPlace)
+            frameworksMoveResize = std::exchange (x->xMoveResizeWindow, &moveResizeInPlace);
     }
 } // namespace
 

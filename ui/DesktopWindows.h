@@ -13,7 +13,8 @@ struct SizeRules
 
 /**
     From now on every window of the program opens where it was put, also where the window
-    manager takes its time to place it, and is shown again where it was; and every write
+    manager takes its time to place it (the program moves no window the manager is placing),
+    and is shown again where it was; and every write
     of a window's size hints (on X11 its WM_NORMAL_HINTS, the framework's own included)
     carries its place and size. Call before the first window is shown.
 */
