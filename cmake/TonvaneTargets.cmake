@@ -39,7 +39,7 @@ function(tonvane_unity target)
         if(NOT source MATCHES "\\.cpp$")
             continue()
         endif()
-        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
         if(EXISTS ${path}) # (not generated at build time)
             file(STRINGS ${path} alone
                 REGEX "^#include [<\"](X11/|libusb|umockdev|.*UmockdevHost\\.h)|^#define JUCE_|^using namespace .*APIv1;")

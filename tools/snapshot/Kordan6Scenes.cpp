@@ -21,11 +21,11 @@ namespace
         return [area, options] { return std::make_unique<Kordan6PageScene> (area, options); };
     }
 
-    const SceneRegistration page{"k6_page", "the Kordan 6 page over an emulated interface",
-                                 cut ({0, 0, layout::pageWidth, layout::pageHeight})};
-    const SceneRegistration prompt{"k6_page_firmware_prompt",
-                                   "the firmware prompt over the Kordan 6 page of an interface with firmware 2.2.4",
-                                   cut ({0, 0, layout::pageWidth, layout::pageHeight}, {{2, 2, 4}})};
+    const SceneRegistration k6Page{"k6_page", "the Kordan 6 page over an emulated interface",
+                                   cut ({0, 0, layout::pageWidth, layout::pageHeight})};
+    const SceneRegistration k6Prompt{"k6_page_firmware_prompt",
+                                     "the firmware prompt over the Kordan 6 page of an interface with firmware 2.2.4",
+                                     cut ({0, 0, layout::pageWidth, layout::pageHeight}, {{2, 2, 4}})};
     const SceneRegistration promptUpdateMode{
         "k6_page_firmware_prompt_update_mode", "the firmware prompt over the page of a Kordan 6 in its update mode",
         cut ({0, 0, layout::pageWidth, layout::pageHeight}, {{2, 3, 0}, false, true})};
@@ -38,18 +38,18 @@ namespace
                                                    options);
     }
 
-    const SceneRegistration tour1{"k6_tour_1_welcome", "the tour's welcome stage with its two preferences",
-                                  [] { return tourStage (1); }};
-    const SceneRegistration tour2{"k6_tour_2_hardware_inputs", "the tour's hardware inputs stage",
-                                  [] { return tourStage (2); }};
-    const SceneRegistration tour3{"k6_tour_3_software_channels", "the tour's software channels stage",
-                                  [] { return tourStage (3); }};
-    const SceneRegistration tour4{"k6_tour_4_master_mixes", "the tour's master mixes stage",
-                                  [] { return tourStage (4); }};
-    const SceneRegistration tour5{"k6_tour_5_loopback", "the tour's loopback stage", [] { return tourStage (5); }};
-    const SceneRegistration tour6{"k6_tour_6_hardware_outputs", "the tour's last stage, the hardware outputs",
-                                  [] { return tourStage (6); }};
-    const SceneRegistration header{"k6_header", "the Kordan 6 page's header", cut (designLayout.header)};
+    const SceneRegistration k6Tour1{"k6_tour_1_welcome", "the tour's welcome stage with its two preferences",
+                                    [] { return tourStage (1); }};
+    const SceneRegistration k6Tour2{"k6_tour_2_hardware_inputs", "the tour's hardware inputs stage",
+                                    [] { return tourStage (2); }};
+    const SceneRegistration k6Tour3{"k6_tour_3_software_channels", "the tour's software channels stage",
+                                    [] { return tourStage (3); }};
+    const SceneRegistration k6Tour4{"k6_tour_4_master_mixes", "the tour's master mixes stage",
+                                    [] { return tourStage (4); }};
+    const SceneRegistration k6Tour5{"k6_tour_5_loopback", "the tour's loopback stage", [] { return tourStage (5); }};
+    const SceneRegistration k6Tour6{"k6_tour_6_hardware_outputs", "the tour's last stage, the hardware outputs",
+                                    [] { return tourStage (6); }};
+    const SceneRegistration k6Header{"k6_header", "the Kordan 6 page's header", cut (designLayout.header)};
     const SceneRegistration input{"k6_strip_input", "input 1 and 2 with the stereo-link switch between them",
                                   cut (designLayout.input1.getUnion (designLayout.input2))};
     const SceneRegistration hardwareInputs{"k6_strip_hardware_inputs", "Aux in (plugged in) and Mobile in (unplugged)",

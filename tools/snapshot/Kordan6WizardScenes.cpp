@@ -151,7 +151,7 @@ namespace
     const SceneRegistration soundTestCalibrating{"k6wizard_sound_test_calibrating",
                                                  "the sound test 6 s into its countdown, Start dimmed",
                                                  [] { return calibrated (Page::SoundTest, Outcome::succeed, 6000); }};
-    const SceneRegistration soundTestNoSignal{
+    const SceneRegistration k6SoundTestNoSignal{
         "k6wizard_sound_test_no_signal", "the sound test after the interface heard nothing: the warning, Start again",
         [] { return calibrated (Page::SoundTest, Outcome::noSignal, 16000); }};
     const SceneRegistration soundTestNoResponse{"k6wizard_sound_test_no_response",
@@ -160,7 +160,7 @@ namespace
     const SceneRegistration soundTestClipping{"k6wizard_sound_test_clipping",
                                               "the sound test after a clip: the warning stays, Start again",
                                               [] { return calibrated (Page::SoundTest, Outcome::tooLoud, 16000); }};
-    const SceneRegistration ambientClipping{
+    const SceneRegistration k6AmbientClipping{
         "k6wizard_ambient_noise_clipping", "the ambient-noise test after a clip: the warning stays",
         [] { return calibrated (Page::AmbientNoiseTest, Outcome::tooLoud, 11000); }};
 } // namespace

@@ -2,13 +2,13 @@
 
 #include "BoundScene.h"
 
-#include "userdata/ChoiceLists.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
 #include "ui/widgets/ComboBox.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/NamedPanel.h"
+#include "userdata/ChoiceLists.h"
 
 #include <functional>
 #include <tuple>
@@ -129,6 +129,7 @@ namespace
     }
 
     const SceneRegistration labels{"widget_labels", "bound labels, label layout and named panels", labelsScene};
-    const SceneRegistration choices{"widget_choices", "bound choice lists, with and without pictures", choicesScene};
+    const SceneRegistration labelChoices{"widget_choices", "bound choice lists, with and without pictures",
+                                         choicesScene};
 } // namespace
 } // namespace tonvane::snapshot
