@@ -218,8 +218,10 @@ struct Kordan2Page : ::testing::Test
     }
 
     const juce::File previousDocuments = sorvik::platform::userDocumentsDirectory();
+    // A name of its own: tests run in parallel processes, and a name merely free when looked at may be taken by
+    // another test's page at the same moment, which would then share its settings and delete them under it.
     juce::File documents =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("k2page", "");
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("k2page-" + juce::Uuid().toString());
     sorvik::TNLookAndFeel lookAndFeel;
     std::shared_ptr<FakeUpdateService::Log> updates = std::make_shared<FakeUpdateService::Log>();
     sorvik::update::UpdateServiceFactory previousFactory;
