@@ -72,11 +72,11 @@ MainWindow::~MainWindow()
 void MainWindow::createTrayIfPossible()
 {
     const auto host = desktopWindows::trayHostId();
-    if (tray != nullptr || host == 0 || host == hostThatLeftTheIconOut)
+    if (tray != nullptr || host == 0)
         return;
     tray = std::make_unique<SorvikTray> (*this);
     trayHost = host;
-    looksUntilIconShown = 6; // hosts take an icon in at once; three seconds is plenty
+    looksUntilIconShown = 6; // hosts take an icon in at once; after three seconds it is worth a word in the log
 }
 
 bool MainWindow::statusItemShown() const
@@ -92,6 +92,8 @@ void MainWindow::paceStatusWatch()
         startTimer (500);
     else if (! isVisible())
         startTimer (2000); // hidden behind the icon: it must still be there to bring the window back
+    else if (! statusItemShown())
+        startTimer (5000); // a host that leaves the icon out may give way to another
     else
         stopTimer(); // the close button asks the tray itself
 }
@@ -103,21 +105,21 @@ void MainWindow::watchStatusItem()
         createTrayIfPossible();
         return;
     }
-    if (statusItemShown())
+    if (desktopWindows::trayHostId() != trayHost)
     {
+        // The tray went, or another took over: a new status item for the new host, if any.
+        spdlog::info ("The system tray changed: Tonvane's icon is offered anew.");
+        tray.reset();
         looksUntilIconShown = 0;
-        return;
+        createTrayIfPossible();
     }
-    if (looksUntilIconShown > 0 && --looksUntilIconShown > 0 && desktopWindows::trayHostId() == trayHost)
-        return;
-
-    // The host never took the icon in, or the tray went: the status item is of no use. A
-    // window hidden behind it comes back; another host, or this one started anew, is tried.
-    spdlog::info ("The system tray does not show Tonvane's icon: closing the window quits Tonvane.");
-    hostThatLeftTheIconOut = looksUntilIconShown == 0 && desktopWindows::trayHostId() != trayHost ? 0 : trayHost;
-    tray.reset();
-    looksUntilIconShown = 0;
-    if (! isVisible())
+    const bool shown = statusItemShown();
+    if (shown)
+        looksUntilIconShown = 0;
+    else if (looksUntilIconShown > 0 && --looksUntilIconShown == 0)
+        spdlog::info ("The system tray does not show Tonvane's icon: closing the window quits Tonvane.");
+    // A window hidden behind an icon that can no longer be seen comes back.
+    if (! shown && ! isVisible())
         bringToFront();
 }
 

@@ -75,7 +75,8 @@ private:
     /**
         Looks for a tray that appeared, while there is none; for a few seconds after the
         status item was made, whether the tray shows it; while the window is hidden behind
-        it, whether it is still shown.
+        it, whether it is still shown; while the tray leaves it out, whether another tray
+        took over. Whether closing hides the window is asked of the tray at the time.
     */
     void timerCallback() override;
     void createTrayIfPossible();
@@ -109,7 +110,7 @@ private:
     bool holdingShape = false;   // from the end of construction on
     juce::Point<int> sizeAtRest; // the size before the window was last resized, or the one asked for
     Once shapeCheck{[this] { holdShape(); }};
-    unsigned long trayHost = 0, hostThatLeftTheIconOut = 0;
+    unsigned long trayHost = 0;
     int looksUntilIconShown = 0;
     bool quitAfterInstall = false;
     bool askingToQuit = false;

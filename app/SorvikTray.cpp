@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "ui/Artwork.h"
+#include "ui/DesktopWindows.h"
 #include "ui/LookAndFeel.h"
 
 namespace sorvik
@@ -12,6 +13,7 @@ SorvikTray::SorvikTray (MainWindow& o)
     const auto icon = component::loadPicture ("tray_icon");
     // Docked trays give a small cell; the 2x image keeps the icon sharp when they scale it.
     setSize (22, 22);
+    desktopWindows::keepForTray (*this);
     setIconImage (icon.getImage (1), icon.getImage (1));
     setIconTooltip ("SORVIK TONVANE");
 }

@@ -44,6 +44,7 @@ namespace
 namespace
 {
     const juce::Identifier rulesProperty ("tonvaneSizeRules");
+    const juce::Identifier trayProperty ("tonvaneTrayIcon");
 
     /** The rules a window was given, kept with the component itself: they go when it goes. */
     std::optional<SizeRules> rulesOf (const juce::Component& c)
@@ -126,12 +127,18 @@ namespace
         until the manager has moved the frame to its place the framework believes the
         window is at the frame's first place, the screen's top left corner: the window
         would be sent there. Drawn first, it is sent where it was put. A window that another
-        program has taken in already (a tray's icon) is left to its host.
+        program has taken in already (a tray's icon) is left to its host, and a tray's icon
+        that no host has taken in yet is not shown: its host shows it.
     */
     void mapDrawn (::Display* d, ::Window w)
     {
-        if (auto* peer = peerOf (w); peer != nullptr && peer->getComponent().isVisible() && onRoot (d, w))
-            peer->performAnyPendingRepaintsNow();
+        if (auto* peer = peerOf (w); peer != nullptr && onRoot (d, w))
+        {
+            if (peer->getComponent().getProperties().contains (trayProperty))
+                return;
+            if (peer->getComponent().isVisible())
+                peer->performAnyPendingRepaintsNow();
+        }
         frameworksMap (d, w);
     }
 
@@ -219,6 +226,13 @@ bool trayHostAvailable()
     return trayHostId() != 0;
 }
 
+void keepForTray (juce::Component& trayIcon)
+{
+    // The framework marks every window "mapped" for XEmbed: the host shows the icon once it has taken it in.
+    trayIcon.getProperties().set (trayProperty, true);
+    takeOverOnce();
+}
+
 bool isShownInTray (juce::Component& trayIcon)
 {
     // Less than this is no place to click: a host that takes the icon in a cell of a pixel.
@@ -229,10 +243,22 @@ bool isShownInTray (juce::Component& trayIcon)
         return false;
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x = juce::X11Symbols::getInstance();
     const auto tree = parentAndRoot (d, handle);
     XWindowAttributes attributes{};
-    if (! tree || tree->first == tree->second ||
-        juce::X11Symbols::getInstance()->xGetWindowAttributes (d, handle, &attributes) == 0)
+    if (! tree || tree->first == tree->second || x->xGetWindowAttributes (d, handle, &attributes) == 0)
+        return false;
+
+    // A window the window manager took in carries its state; one a tray host embedded does not.
+    const auto wmState = juce::XWindowSystemUtilities::Atoms::getCreating (d, "WM_STATE");
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    x->xGetWindowProperty (d, handle, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data != nullptr)
+        x->xFree (data);
+    if (type != None)
         return false;
     return attributes.map_state == IsViewable && attributes.width >= smallestUsable &&
            attributes.height >= smallestUsable;
@@ -241,6 +267,7 @@ bool isShownInTray (juce::Component& trayIcon)
 void keepWindowsInPlace() {}
 void tellSizeRules (juce::Component&, const SizeRules&) {}
 void tellFixedSize (juce::Component&) {}
+void keepForTray (juce::Component&) {}
 
 unsigned long trayHostId()
 {

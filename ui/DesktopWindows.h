@@ -42,9 +42,18 @@ bool trayHostAvailable();
 unsigned long trayHostId();
 
 /**
+    Leaves a status item's window to a tray host, which takes it in and shows it: the
+    program never shows it on the screen itself. Shown by the program, the window manager
+    would take it into a frame of its own at the same moment the host takes it in, and
+    whichever came second would win: an icon in a frame at the screen's corner, or none.
+    Call before the icon's image is set.
+*/
+void keepForTray (juce::Component& trayIcon);
+
+/**
     Whether a status item's window is in the tray and can be seen there: the tray host has
-    taken it into its own window (XEmbed) and shows it at a size a user can click. A host
-    that owns the tray but never takes the icon in leaves it a stray window of its own.
+    taken it into its own window (XEmbed) and shows it at a size a user can click. A window
+    manager's frame is no tray.
 */
 bool isShownInTray (juce::Component& trayIcon);
 } // namespace sorvik::desktopWindows
