@@ -789,11 +789,13 @@ WindowId Desktop::parentOf (WindowId w)
 
 WindowId Desktop::dockedWindowOf (int pid)
 {
-    // The status item's window has no title; a host that embeds it makes it its own child.
+    // The status item's window has no title; a host that embeds it makes it its own child,
+    // and a window manager that takes it into a frame instead marks it with its state.
     for (auto w : windowsOf (pid))
     {
         const auto area = bounds (w);
-        if (title (w).empty() && area.width <= 64 && area.height <= 64 && parentOf (w) != impl->root)
+        if (title (w).empty() && area.width <= 64 && area.height <= 64 && parentOf (w) != impl->root &&
+            longsOf (impl->d, w, "WM_STATE", AnyPropertyType).empty())
             return w;
     }
     return 0;
