@@ -235,7 +235,7 @@ void keepForTray (juce::Component& trayIcon)
 
 bool isShownInTray (juce::Component& trayIcon)
 {
-    // Less than this is no place to click: a host that takes the icon in a cell of a pixel.
+    // Less than this is no place to click: a host that gives the icon a cell of a pixel.
     constexpr int smallestUsable = 8;
     auto* d = display();
     const auto handle = windowOf (trayIcon);
@@ -258,10 +258,22 @@ bool isShownInTray (juce::Component& trayIcon)
     x->xGetWindowProperty (d, handle, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data);
     if (data != nullptr)
         x->xFree (data);
-    if (type != None)
+    if (type != None || attributes.map_state != IsViewable)
         return false;
-    return attributes.map_state == IsViewable && attributes.width >= smallestUsable &&
-           attributes.height >= smallestUsable;
+
+    // What can be seen of it: each window it lies in cuts it to its own size, the host's cell
+    // too, which may be smaller than the icon for a while or for good.
+    juce::Rectangle<int> seen (attributes.x, attributes.y, attributes.width, attributes.height);
+    for (auto within = tree->first; within != tree->second && ! seen.isEmpty();)
+    {
+        const auto up = parentAndRoot (d, within);
+        XWindowAttributes outer{};
+        if (! up || x->xGetWindowAttributes (d, within, &outer) == 0)
+            return false;
+        seen = seen.getIntersection ({0, 0, outer.width, outer.height}).translated (outer.x, outer.y);
+        within = up->first;
+    }
+    return seen.getWidth() >= smallestUsable && seen.getHeight() >= smallestUsable;
 }
 #else
 void keepWindowsInPlace() {}
