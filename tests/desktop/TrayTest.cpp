@@ -15,7 +15,9 @@ TEST (DesktopTray, withATrayThatNeverTakesTheIconInClosingTheWindowQuits)
     ASSERT_NE (main, 0u) << program.log();
 
     desktop.requestClose (main);
-    EXPECT_EQ (program.process().waitForExit (30s), 0) << "the window went, the program stays out of reach";
+    EXPECT_EQ (program.process().waitForExit (30s), 0)
+        << (desktop.viewable (main) ? "closing did nothing" : "the window went, the program stays out of reach") << "\n"
+        << program.log();
 }
 
 TEST (DesktopTray, withATrayThatShowsTheIconClosingHidesTheWindowAndTheIconBringsItBack)
