@@ -170,9 +170,8 @@ struct ServerUpdateServiceTest : ::testing::Test
     ServerUpdateServiceTest()
     {
         emulated::publishEmulatedReleases (server);
-        auto config = server.clientConfig();
-        config.timeouts.read = std::chrono::milliseconds (1000);
-        overrideServerConfig (config);
+        // The program's own time-outs: a busy machine must not pass for a server that stalls.
+        overrideServerConfig (server.clientConfig());
         previousRelaunch = relaunchAction();
         relaunchAction() = [this] { ++relaunches; };
     }

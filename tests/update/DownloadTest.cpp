@@ -102,7 +102,7 @@ TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
     server.setDripDelay (std::chrono::milliseconds (50)); // within the read time-out: the answer's bound ends it
     for (const auto& c : cases)
     {
-        server.setFault (c.stage, c.fault);
+        setFault (c.stage, c.fault);
         const auto filesAsked = server.count ("/files/");
         const auto result = fetch();
         EXPECT_EQ (result.error, c.error) << c.name << ": " << describe (result.error);
@@ -113,7 +113,7 @@ TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
         {
             EXPECT_EQ (server.count ("/files/"), filesAsked) << c.name << ": no file is fetched after a bad page";
         }
-        server.setFault (c.stage, Fault::none);
+        setFault (c.stage, Fault::none);
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F (Downloads, theFileMustBeTheOneTheServerDescribedAndNoLargerThanTheLimit)
     EXPECT_EQ (fetch().error, DownloadError::checksumMismatch);
     release = wrong;
     EXPECT_EQ (fetch (1000).error, DownloadError::tooLarge);
-    server.setFault (Stage::file, Fault::unknownLength);
+    setFault (Stage::file, Fault::unknownLength);
     EXPECT_EQ (fetch (1000).error, DownloadError::tooLarge) << "also when the length is not announced";
     release.MD5 = "not a digest";
     EXPECT_EQ (fetch().error, DownloadError::noRelease);
@@ -133,7 +133,7 @@ TEST_F (Downloads, theFileMustBeTheOneTheServerDescribedAndNoLargerThanTheLimit)
 
 TEST_F (Downloads, aFileOfUnknownLengthIsVerifiedByItsChecksumAlone)
 {
-    server.setFault (Stage::file, Fault::unknownLength);
+    setFault (Stage::file, Fault::unknownLength);
     const auto result = fetch();
     EXPECT_EQ (result.error, DownloadError::none) << describe (result.error);
     EXPECT_EQ (progress.total.load(), -1);
@@ -141,7 +141,7 @@ TEST_F (Downloads, aFileOfUnknownLengthIsVerifiedByItsChecksumAlone)
 
 TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)
 {
-    server.setFault (Stage::file, Fault::slow);
+    setFault (Stage::file, Fault::slow);
     auto cfg = config();
     cfg.timeouts.read = sorvik::test::patience; // only the cancel ends this download
     ReleaseDownload download;

@@ -40,7 +40,7 @@ TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
     };
     for (const auto& c : cases)
     {
-        server.setFault (Stage::query, c.fault);
+        setFault (Stage::query, c.fault);
         HttpsClient client (config());
         auto answer = std::async (std::launch::async, [&] { return client.get (query(), "test", 64 * 1024); });
         if (answer.wait_for (sorvik::test::patience) != std::future_status::ready)
@@ -56,7 +56,7 @@ TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
 TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
 {
     server.setDripDelay (50ms);
-    server.setFault (Stage::query, Fault::drippingHeader);
+    setFault (Stage::query, Fault::drippingHeader);
     SoftwareUpdate update ("5.0.0", "2.3.0");
     std::optional<eUpdateTarget> result;
     update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
@@ -64,7 +64,7 @@ TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
     EXPECT_EQ (*result, eUpdateTarget::none);
     EXPECT_TRUE (update.lastCheckFailed());
 
-    server.setFault (Stage::query, Fault::none);
+    setFault (Stage::query, Fault::none);
     result.reset();
     update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));

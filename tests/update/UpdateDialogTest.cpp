@@ -81,7 +81,7 @@ TEST_F (UpdateDialog, withNothingNewerItSaysSoAndOkClosesAndFreesThePage)
 
 TEST_F (UpdateDialog, aCheckWithoutAnAnswerIsNotPassedOffAsNothingNewer)
 {
-    server.setFault (Stage::query, Fault::serverError);
+    setFault (Stage::query, Fault::serverError);
     auto dialog = open (nullptr, offerFor (HardwareType::kordan2, "5.2.2", "1.12.0"));
     EXPECT_EQ (dialog->getState(), State::noUpdate);
     EXPECT_EQ (dialog->getView().heading, "No answer from the update server:");
@@ -214,7 +214,7 @@ TEST_F (UpdateDialog, anApplicationAloneIsSavedWithoutStoppingThePage)
 
 TEST_F (UpdateDialog, aFileOfUnknownLengthShowsAnIndeterminateBarAndTheBytesReceived)
 {
-    server.setFault (Stage::file, Fault::unknownLength);
+    setFault (Stage::file, Fault::unknownLength);
     server.setPieceDelay (std::chrono::milliseconds (40));
     auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
     dialog->pressStandardButton();
@@ -232,7 +232,7 @@ TEST_F (UpdateDialog, aFileOfUnknownLengthShowsAnIndeterminateBarAndTheBytesRece
 
 TEST_F (UpdateDialog, cancellingADownloadRemovesItsFileAndCloseFreesThePage)
 {
-    server.setFault (Stage::file, Fault::slow);
+    setFault (Stage::file, Fault::slow);
     auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
     dialog->pressStandardButton();
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.count ("/files/") == 1; }));
@@ -268,7 +268,7 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
     };
     for (const auto& c : cases)
     {
-        server.setFault (c.stage, c.fault);
+        setFault (c.stage, c.fault);
         exits.clear();
         host = {};
         auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
@@ -283,7 +283,7 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
         EXPECT_TRUE (exitsWith (Exit::close)) << c.name;
         EXPECT_EQ (host.busyCleared, 1) << c.name;
         EXPECT_EQ (host.stopped, 0) << c.name;
-        server.setFault (c.stage, Fault::none);
+        setFault (c.stage, Fault::none);
     }
 }
 

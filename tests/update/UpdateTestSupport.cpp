@@ -53,9 +53,9 @@ namespace
 update::ServerTimeouts quickTimeouts()
 {
     update::ServerTimeouts t;
-    t.connect = std::chrono::milliseconds (1000);
-    t.read = std::chrono::milliseconds (400);
-    t.answer = std::chrono::milliseconds (1500);
+    t.connect = std::chrono::milliseconds (3000);
+    t.read = std::chrono::milliseconds (3000);
+    t.answer = std::chrono::milliseconds (6000);
     return t;
 }
 
@@ -76,9 +76,35 @@ EmulatedServerTest::~EmulatedServerTest()
 
 update::ServerConfig EmulatedServerTest::config() const
 {
+    using Server = update::emulated::EmulatedUpdateServer;
+    const auto stalls = [this]
+    {
+        for (const auto stage : {Server::Stage::query, Server::Stage::page, Server::Stage::file})
+            switch (server.faultAt (stage))
+            {
+                case Server::Fault::slow:
+                case Server::Fault::endlessHeaderLine:
+                case Server::Fault::endlessHeaders:
+                case Server::Fault::drippingHeader:
+                    return true;
+                default:
+                    break;
+            }
+        return false;
+    };
     auto c = server.clientConfig();
-    c.timeouts = quickTimeouts();
+    if (stalls())
+        c.timeouts = quickTimeouts();
+    else
+        c.timeouts.connect = c.timeouts.read = c.timeouts.answer = patience;
     return c;
+}
+
+void EmulatedServerTest::setFault (update::emulated::EmulatedUpdateServer::Stage stage,
+                                   update::emulated::EmulatedUpdateServer::Fault fault)
+{
+    server.setFault (stage, fault);
+    update::overrideServerConfig (config());
 }
 
 FakeDevice::FakeDevice (const SRK::SorvikDeviceConf& conf, std::optional<SRK::usb::FirmwareVersion> running)

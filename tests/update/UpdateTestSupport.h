@@ -18,13 +18,17 @@
 
 namespace sorvik::test
 {
-/** Time-outs short enough for tests of slow servers. */
+/**
+    Time-outs short enough for tests of servers that stall, yet far longer than a busy
+    machine takes for the answers that do come in the same test (a page before a file
+    that stalls).
+*/
 update::ServerTimeouts quickTimeouts();
 
 /**
     The emulated update server with the emulated releases published, and the update
-    service pointed at it (with quick time-outs) for the life of the fixture. Downloads
-    go to a fresh private folder of the test.
+    service pointed at it for the life of the fixture. Downloads go to a fresh private
+    folder of the test.
 */
 class EmulatedServerTest : public ::testing::Test
 {
@@ -32,7 +36,15 @@ protected:
     EmulatedServerTest();
     ~EmulatedServerTest() override;
 
+    /**
+        The server's address and authority. Its time-outs are quick while the server is set
+        to stall an answer, whose time-out is then what the test is about; otherwise they are
+        the suite's patience, so that a busy machine never passes for a server that stalls.
+    */
     update::ServerConfig config() const;
+    /** Sets what the server does wrong at a stage; the update service's setting follows. */
+    void setFault (update::emulated::EmulatedUpdateServer::Stage stage,
+                   update::emulated::EmulatedUpdateServer::Fault fault);
     juce::File downloads() const { return folder.getFile().getChildFile ("Updates"); }
 
     update::emulated::EmulatedUpdateServer server;

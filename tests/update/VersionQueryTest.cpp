@@ -190,7 +190,7 @@ TEST_F (VersionCheck, aFailedFirmwareQueryHidesANewerApplicationButKeepsItsAnswe
 
 TEST_F (VersionCheck, aSlowServerCountsAsNoAnswerWithinTheTimeOut)
 {
-    server.setFault (Stage::query, Fault::slow);
+    setFault (Stage::query, Fault::slow);
     SoftwareUpdate update ("5.0.0", "2.3.0");
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ (check (update, HardwareType::kordan6), eUpdateTarget::none);
@@ -200,10 +200,10 @@ TEST_F (VersionCheck, aSlowServerCountsAsNoAnswerWithinTheTimeOut)
 TEST_F (VersionCheck, theMessageThreadRunsOnWhileTheQueriesWait)
 {
     // Time-outs long enough that a busy machine handles a message well before they end.
+    setFault (Stage::query, Fault::slow);
     auto patient = config();
     patient.timeouts.read = patient.timeouts.answer = std::chrono::milliseconds (3000);
     overrideServerConfig (patient);
-    server.setFault (Stage::query, Fault::slow);
     SoftwareUpdate update ("5.0.0", "2.3.0");
     bool called = false;
     const auto started = std::chrono::steady_clock::now();
@@ -222,7 +222,7 @@ TEST_F (VersionCheck, theMessageThreadRunsOnWhileTheQueriesWait)
 
 TEST_F (VersionCheck, aCancelledCheckNeverCallsBackNorDoesOneWhoseObjectIsGone)
 {
-    server.setFault (Stage::query, Fault::slow);
+    setFault (Stage::query, Fault::slow);
     int calls = 0;
     {
         SoftwareUpdate update ("5.0.0", "2.3.0");

@@ -89,6 +89,7 @@ public:
     void answerQuery (const juce::String& device, int status, std::string body);
 
     void setFault (Stage stage, Fault fault);
+    Fault faultAt (Stage stage) const;
     void setSlowDelay (std::chrono::milliseconds delay);
     /** The pause between the bytes of a dripping header (a second at first). */
     void setDripDelay (std::chrono::milliseconds delay);
@@ -120,7 +121,6 @@ private:
 
     void installRoutes();
     void record (const std::string& path, const std::string& userAgent);
-    Fault faultAt (Stage stage) const;
     /** Waits out a delay, or less when the server stops. */
     void pause (std::chrono::milliseconds EmulatedUpdateServer::*delay);
     const Published* findById (const std::string& id) const;
