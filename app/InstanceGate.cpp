@@ -1,5 +1,6 @@
 #include "app/InstanceGate.h"
 
+#include "userdata/Platform.h"
 #include "userdata/SharedConstants.h"
 
 #include <spdlog/spdlog.h>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 namespace sorvik
@@ -40,44 +40,24 @@ namespace
     }
 } // namespace
 
-bool makePrivateFolder (const juce::File& folder)
-{
-    if (folder == juce::File())
-        return false;
-    if (! folder.getParentDirectory().isDirectory())
-        folder.getParentDirectory().createDirectory();
-    const auto path = folder.getFullPathName().toRawUTF8();
-    if (::mkdir (path, 0700) != 0 && errno != EEXIST)
-        return false;
-
-    struct stat info
-    {
-    };
-    if (! isOwnRealFolder (folder, info))
-        return false;
-    if ((info.st_mode & 077) != 0 && ::chmod (path, 0700) != 0)
-        return false;
-    return true;
-}
-
 juce::File InstanceGate::privateFolder()
 {
     const auto runtime = runtimeFolder();
     if (runtime != juce::File())
     {
         const auto folder = runtime.getChildFile ("SORVIK-TONVANE");
-        if (makePrivateFolder (folder))
+        if (platform::makePrivateFolder (folder))
             return folder;
     }
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto folder = home.getChildFile (".cache").getChildFile (co::dataSubdir).getChildFile ("instance");
-    if (home.isDirectory() && makePrivateFolder (folder))
+    if (home.isDirectory() && platform::makePrivateFolder (folder))
         return folder;
     return {};
 }
 
 InstanceGate::InstanceGate (const juce::File& f)
-    : folder (makePrivateFolder (f) ? f : juce::File())
+    : folder (platform::makePrivateFolder (f) ? f : juce::File())
 {
 }
 

@@ -63,11 +63,4 @@ private:
     int lockFile = -1;
     bool held = false;
 };
-
-/**
-    Makes folder (and what is missing above it) and checks that it is private: a real
-    folder, not a link, owned by the user, with no access for anyone else (a folder of the
-    user's with wider access is narrowed to 0700). Whether it is private now.
-*/
-bool makePrivateFolder (const juce::File& folder);
 } // namespace sorvik

@@ -238,10 +238,9 @@ void MainWindow::watchMonitor()
                                          });
             break;
         case MonitorWatch::Step::apply:
-            determineUILimits();
+            determineUILimits(); // tells the window manager too
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
-            tellWindowManager();
             setSize (limits.width, limits.height);
             break;
     }

@@ -4,6 +4,7 @@
 #include "Md5.h"
 #include "SoftwareUpdate.h"
 #include "userdata/OutsideText.h"
+#include "userdata/Platform.h"
 
 namespace sorvik::update
 {
@@ -47,7 +48,7 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
     if (! address)
         return failed (DownloadError::noFileAddress);
 
-    if (! updates_folder::prepare (request.folder))
+    if (! platform::makePrivateFolder (request.folder))
         return failed (DownloadError::folder);
     updates_folder::removeLeftovers (request.folder, leftoverAge);
     auto file = TemporaryFile::create (request.folder);

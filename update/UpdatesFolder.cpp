@@ -23,21 +23,6 @@ namespace updates_folder
         return base.getChildFile (co::dataSubdir).getChildFile ("Updates");
     }
 
-    bool prepare (const juce::File& folder)
-    {
-        if (! folder.getParentDirectory().createDirectory())
-            return false;
-        const auto path = folder.getFullPathName().toStdString();
-        if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        struct stat st
-        {
-        };
-        if (::lstat (path.c_str(), &st) != 0 || ! S_ISDIR (st.st_mode) || st.st_uid != ::geteuid())
-            return false;
-        return (st.st_mode & 0777) == 0700 || ::chmod (path.c_str(), 0700) == 0;
-    }
-
     void removeLeftovers (const juce::File& folder, std::chrono::minutes age)
     {
         const auto limit =

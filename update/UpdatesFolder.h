@@ -9,16 +9,12 @@ namespace sorvik::update
 {
 /**
     The per-user private folder that downloads go to: $XDG_CACHE_HOME (or ~/.cache)
-    followed by SORVIK/TONVANE/Updates. It is made with mode 0700 and, before each use,
-    checked to be a real folder (not a link) that belongs to the user, with its mode put
-    back to 0700 if someone loosened it.
+    followed by SORVIK/TONVANE/Updates. Before each use it is made private
+    (platform::makePrivateFolder): a real folder (not a link) of the user's, mode 0700.
 */
 namespace updates_folder
 {
     juce::File defaultLocation();
-
-    /** Makes and checks the folder; false when it cannot be made safe. */
-    bool prepare (const juce::File& folder);
 
     /** Removes unfinished downloads left by an earlier run that are older than age. */
     void removeLeftovers (const juce::File& folder, std::chrono::minutes age);

@@ -1,5 +1,9 @@
 #include "userdata/Platform.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 namespace sorvik::platform
@@ -52,5 +56,19 @@ juce::String systemLanguageCode()
             return languageCodeFromLocaleName (juce::String::fromUTF8 (value));
     return "en";
 #endif
+}
+bool makePrivateFolder (const juce::File& folder)
+{
+    if (folder == juce::File() || ! folder.getParentDirectory().createDirectory())
+        return false;
+    const auto path = folder.getFullPathName().toStdString();
+    if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st
+    {
+    };
+    if (::lstat (path.c_str(), &st) != 0 || ! S_ISDIR (st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 0777) == 0700 || ::chmod (path.c_str(), 0700) == 0;
 }
 } // namespace sorvik::platform

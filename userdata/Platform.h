@@ -3,9 +3,9 @@
 #include <juce_core/juce_core.h>
 
 /**
-    The two things the program asks of the platform for its user data: where the user's
-    documents live and which language the user reads. Everything that builds a path under
-    the documents folder or picks a language file goes through here.
+    What the program asks of the platform for its user data: where the user's documents
+    live, which language the user reads, and folders only the user can reach. Everything
+    that builds a path under the documents folder or picks a language file goes through here.
 */
 namespace sorvik::platform
 {
@@ -20,4 +20,11 @@ juce::String systemLanguageCode();
 
 /** The language part of a locale name such as "de_DE.UTF-8"; "en" for "C", "POSIX", empty or odd names. */
 juce::String languageCodeFromLocaleName (const juce::String& localeName);
+
+/**
+    Makes folder (and what is missing above it) and checks that it is private: a real
+    folder, not a link, owned by the user, with mode 0700 (a folder of the user's with
+    other access is put back to 0700). Whether it is private now.
+*/
+bool makePrivateFolder (const juce::File& folder);
 } // namespace sorvik::platform

@@ -6,6 +6,7 @@
 #include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "update/Relaunch.h"
+#include "userdata/Platform.h"
 #include "userdata/SharedConstants.h"
 
 #include "helpers/MessageLoop.h"
@@ -237,7 +238,7 @@ TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
     elsewhere.createDirectory();
     const auto planted = scratch.folder.getChildFile ("planted");
     ASSERT_TRUE (elsewhere.createSymbolicLink (planted, true));
-    EXPECT_FALSE (makePrivateFolder (planted));
+    EXPECT_FALSE (platform::makePrivateFolder (planted));
     InstanceGate gate (planted);
     EXPECT_EQ (gate.getFolder(), juce::File());
     EXPECT_FALSE (lockIn (elsewhere).exists());
@@ -246,7 +247,7 @@ TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
     const auto open = scratch.folder.getChildFile ("open");
     open.createDirectory();
     ::chmod (open.getFullPathName().toRawUTF8(), 0777);
-    EXPECT_TRUE (makePrivateFolder (open));
+    EXPECT_TRUE (platform::makePrivateFolder (open));
     EXPECT_EQ (modeOf (open), 0700);
 }
 
@@ -325,9 +326,7 @@ TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceT
     EXPECT_FALSE (report.getFile().existsAsFile()) << "the new instance ran while the old one held the lock";
 
     running.leave(); // the old instance has quit
-    const auto end = Clock::now() + patience;
-    while (report.getFile().loadFileAsString().isEmpty() && Clock::now() < end)
-        juce::Thread::sleep (10);
+    test::pumpUntil ([&] { return report.getFile().loadFileAsString().isNotEmpty(); });
     EXPECT_TRUE (report.getFile().loadFileAsString().startsWith ("1 runs "))
         << "started with the marker as its only argument: " << report.getFile().loadFileAsString();
 }
@@ -345,9 +344,7 @@ TEST (InstanceGateTest, theRelaunchedInstanceRunsUnderItsOwnNameAndTakesNothingO
     ASSERT_TRUE (old.waitForProcessToFinish (patienceMs));
     EXPECT_EQ (old.getExitCode(), 0u);
 
-    const auto end = Clock::now() + patience;
-    while (report.getFile().loadFileAsString().isEmpty() && Clock::now() < end)
-        juce::Thread::sleep (10);
+    test::pumpUntil ([&] { return report.getFile().loadFileAsString().isNotEmpty(); });
     const auto words = juce::StringArray::fromTokens (report.getFile().loadFileAsString(), " ", "");
     ASSERT_EQ (words.size(), 4) << report.getFile().loadFileAsString();
     EXPECT_EQ (words[1], "runs") << "it got the lock once the old instance had gone";

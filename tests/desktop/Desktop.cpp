@@ -611,7 +611,7 @@ Desktop::Desktop (Options o)
                 const auto check = longsOf (impl->d, impl->root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
                 return ! check.empty() && exists (check.front());
             },
-            30s);
+            patience);
         if (! managed)
             throw std::runtime_error ("openbox did not start (see " + workFolder + "/openbox.log)");
     }
@@ -631,7 +631,7 @@ Desktop::Desktop (Options o)
         }
         trayHost = std::make_unique<ChildProcess> (args, env, workFolder + "/tray.log");
         const auto selection = atom (impl->d, "_NET_SYSTEM_TRAY_S0");
-        if (! waitFor ([&] { return XGetSelectionOwner (impl->d, selection) != None; }, 30s))
+        if (! waitFor ([&] { return XGetSelectionOwner (impl->d, selection) != None; }, patience))
             throw std::runtime_error ("the tray host did not start (see " + workFolder + "/tray.log)");
     }
 }

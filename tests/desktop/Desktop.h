@@ -141,7 +141,7 @@ public:
     std::vector<WindowId> windowsOf (int pid);
     WindowId findWindow (const std::string& title, int pid);
     /** Waits for a viewable window of the program with this title; 0 when none came. */
-    WindowId waitForWindow (const std::string& title, int pid, std::chrono::milliseconds deadline = 30s);
+    WindowId waitForWindow (const std::string& title, int pid, std::chrono::milliseconds deadline = patience);
     bool exists (WindowId);
     std::string title (WindowId);
     /** The window's own area on the screen (without the window manager's frame). */

@@ -72,7 +72,7 @@ WindowId Tonvane::mainWindow()
             found = desktop.findWindow ("SORVIK TONVANE", pid());
             return (found != 0 && desktop.viewable (found)) || ! child->running();
         },
-        30s);
+        patience);
     return found != 0 && desktop.viewable (found) ? found : 0;
 }
 
@@ -84,7 +84,7 @@ WindowId Tonvane::emulationWindow()
 WindowId Tonvane::trayIcon()
 {
     WindowId icon = 0;
-    waitFor ([&] { return (icon = desktop.dockedWindowOf (pid())) != 0; }, 30s);
+    waitFor ([&] { return (icon = desktop.dockedWindowOf (pid())) != 0; }, patience);
     return icon;
 }
 
@@ -117,7 +117,7 @@ std::optional<bool> Tonvane::cableIn (int row)
 
 bool Tonvane::setCable (int row, bool attached)
 {
-    if (! waitFor ([&] { return cableIn (row).has_value(); }, 30s))
+    if (! waitFor ([&] { return cableIn (row).has_value(); }, patience))
         return false;
     for (int attempt = 0; attempt < 3 && cableIn (row) != attached; ++attempt)
     {

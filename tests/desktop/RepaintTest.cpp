@@ -34,10 +34,10 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
 
     // Both cables out: the window shrinks to the label.
     ASSERT_TRUE (program.setCable (1, false));
-    ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 773, 396); }, 30s))
+    ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 773, 396); }, patience))
         << toString (desktop.bounds (main)) << " " << desktop.saveScreenshot ("debug");
     ASSERT_TRUE (program.setCable (0, false));
-    ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, 30s));
+    ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, patience));
 
     const struct
     {
@@ -49,7 +49,7 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
     {
         ASSERT_TRUE (program.setCable (arrival.row, true));
         program.parkMouse();
-        ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, 30s))
+        ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, patience))
             << arrival.name << " never shown";
         const bool painted =
             waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience, 100ms);
@@ -57,7 +57,7 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
 
         ASSERT_TRUE (program.setCable (arrival.row, false));
-        ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, 30s));
+        ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, 600, 300); }, patience));
     }
 }
 

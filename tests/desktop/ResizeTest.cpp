@@ -53,7 +53,7 @@ TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatIt
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
 
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan6.width; }, 30s));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan6.width; }, patience));
     expectToldOf (desktop, main, kordan6);
     // A move makes the framework write its own hints: they are told again.
     desktop.requestMoveResize (main, {100, 100, kordan6.width, kordan6.height});
@@ -62,12 +62,12 @@ TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatIt
     expectToldOf (desktop, main, kordan6);
 
     ASSERT_TRUE (program.setCable (1, false));
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan2.width; }, 30s));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan2.width; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan2);
 
     ASSERT_TRUE (program.setCable (0, false));
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == noInterface.width; }, 30s));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == noInterface.width; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, noInterface);
 }

@@ -15,7 +15,7 @@ TEST (DesktopTray, withATrayThatNeverTakesTheIconInClosingTheWindowQuits)
     ASSERT_NE (main, 0u) << program.log();
 
     desktop.requestClose (main);
-    EXPECT_EQ (program.process().waitForExit (30s), 0)
+    EXPECT_EQ (program.process().waitForExit (patience), 0)
         << (desktop.viewable (main) ? "closing did nothing" : "the window went, the program stays out of reach") << "\n"
         << program.log();
 }
@@ -53,7 +53,7 @@ TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience));
 
     Tonvane second (desktop, user, "kordan2");
-    EXPECT_EQ (second.process().waitForExit (30s), 0) << second.log();
+    EXPECT_EQ (second.process().waitForExit (patience), 0) << second.log();
     EXPECT_TRUE (waitFor (
         [&]
         {

@@ -2,6 +2,7 @@
 #include "update/Md5.h"
 #include "update/ReleaseDownload.h"
 #include "update/SoftwareUpdate.h"
+#include "userdata/Platform.h"
 
 #include <sys/stat.h>
 
@@ -167,16 +168,16 @@ TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)
 
 TEST_F (Downloads, theFolderIsMadePrivateAgainAndRefusedWhenItIsALink)
 {
-    ASSERT_TRUE (updates_folder::prepare (downloads()));
+    ASSERT_TRUE (sorvik::platform::makePrivateFolder (downloads()));
     ::chmod (downloads().getFullPathName().toRawUTF8(), 0755);
-    ASSERT_TRUE (updates_folder::prepare (downloads()));
+    ASSERT_TRUE (sorvik::platform::makePrivateFolder (downloads()));
     EXPECT_EQ (modeOf (downloads()), 0700);
 
     const auto elsewhere = folder.getFile().getChildFile ("elsewhere");
     elsewhere.createDirectory();
     const auto link = folder.getFile().getChildFile ("link");
     ASSERT_TRUE (elsewhere.createSymbolicLink (link, true));
-    EXPECT_FALSE (updates_folder::prepare (link));
+    EXPECT_FALSE (sorvik::platform::makePrivateFolder (link));
     EXPECT_FALSE (TemporaryFile::create (juce::File ("/nonexistent-folder")).has_value());
 
     const auto old = downloads().getChildFile ("download-1234.part");
