@@ -7,10 +7,14 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -20,21 +24,62 @@ namespace sorvik
 {
 namespace
 {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+
     constexpr const char* socketName = "instance.socket";
     const std::string showRequest = "show\n", shownAnswer = "shown\n";
     // Callers that have not yet said what they want; more is nobody's honest need.
     constexpr std::size_t maxWaitingCallers = 4;
 
-    std::optional<sockaddr_un> addressIn (const juce::File& folder)
+    /**
+        The address of the socket in a folder: its path, or where that does not fit a
+        socket's address, the same file reached through a descriptor of the folder that
+        this object holds open while the address is used.
+    */
+    class SocketAddress
     {
-        const auto path = folder.getChildFile (socketName).getFullPathName().toStdString();
+    public:
+        explicit SocketAddress (const juce::File& folder)
+            : file (folder.getChildFile (socketName).getFullPathName().toStdString())
+        {
+            if (folder == juce::File())
+                return;
+            address.sun_family = AF_UNIX;
+            if (file.size() < sizeof (address.sun_path))
+            {
+                std::memcpy (address.sun_path, file.c_str(), file.size() + 1);
+                valid = true;
+                return;
+            }
+            folderDescriptor =
+                ::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            valid = folderDescriptor >= 0 &&
+                    std::snprintf (address.sun_path, sizeof (address.sun_path), "/proc/self/fd/%d/%s", folderDescriptor,
+                                   socketName) < static_cast<int> (sizeof (address.sun_path));
+        }
+        ~SocketAddress()
+        {
+            if (folderDescriptor >= 0)
+                ::close (folderDescriptor);
+        }
+        SocketAddress (const SocketAddress&) = delete;
+        SocketAddress& operator= (const SocketAddress&) = delete;
+
+        bool isValid() const noexcept { return valid; }
+        bool isThroughFolderDescriptor() const noexcept { return folderDescriptor >= 0; }
+        const sockaddr* get() const noexcept { return reinterpret_cast<const sockaddr*> (&address); }
+        socklen_t size() const noexcept { return sizeof (address); }
+        const char* path() const noexcept { return address.sun_path; }
+        /** The socket file's own path, whatever its length. */
+        const std::string& filePath() const noexcept { return file; }
+
+    private:
+        std::string file;
         sockaddr_un address{};
-        if (folder == juce::File() || path.size() >= sizeof (address.sun_path))
-            return std::nullopt;
-        address.sun_family = AF_UNIX;
-        std::memcpy (address.sun_path, path.c_str(), path.size() + 1);
-        return address;
-    }
+        int folderDescriptor = -1;
+        bool valid = false;
+    };
 
     bool peerIsThisUser (int socket)
     {
@@ -42,45 +87,109 @@ namespace
         socklen_t length = sizeof (peer);
         return ::getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
     }
+
+    /** Arms a one-shot timer for a moment of the steady clock (which is the system's monotonic one); none disarms it.
+     */
+    void armTimer (int timer, std::optional<Clock::time_point> when)
+    {
+        itimerspec setting{};
+        if (when)
+        {
+            // A moment already past fires at once.
+            const auto since = std::chrono::duration_cast<std::chrono::nanoseconds> (when->time_since_epoch()).count();
+            setting.it_value.tv_sec = static_cast<time_t> (since / 1000000000);
+            setting.it_value.tv_nsec = static_cast<long> (since % 1000000000);
+        }
+        ::timerfd_settime (timer, TFD_TIMER_ABSTIME, &setting, nullptr);
+    }
+
+    /** Closes a descriptor when it goes. */
+    struct Descriptor
+    {
+        explicit Descriptor (int d)
+            : fd (d)
+        {
+        }
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+        Descriptor (const Descriptor&) = delete;
+        Descriptor& operator= (const Descriptor&) = delete;
+        int fd;
+    };
 } // namespace
 
 struct InstanceChannel::Impl
 {
-    Impl (const juce::File& folder, std::function<void()> show)
-        : onShow (std::move (show))
+    struct Caller
     {
-        const auto address = addressIn (folder);
-        if (! address)
-            return;
-        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (listener < 0)
-            return;
-        // The lock is held: a socket file left there is a dead instance's.
-        ::unlink (address->sun_path);
-        if (::bind (listener, reinterpret_cast<const sockaddr*> (&*address), sizeof (*address)) != 0 ||
-            ::listen (listener, 4) != 0)
+        std::string said;
+        Clock::time_point deadline;
+    };
+
+    Impl (const juce::File& folder, std::function<void()> show, milliseconds callersTime)
+        : onShow (std::move (show))
+        , callerTime (callersTime)
+    {
+        const SocketAddress address (folder);
+        if (! address.isValid())
         {
-            spdlog::warn ("Tonvane cannot listen for later starts: {}", std::strerror (errno));
-            ::close (listener);
-            listener = -1;
+            if (folder != juce::File())
+                spdlog::warn ("Tonvane cannot listen for later starts: no address for a socket in {}.",
+                              folder.getFullPathName().toStdString());
             return;
         }
-        path = address->sun_path;
+        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        timer = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        // The lock is held: a socket file left there is a dead instance's.
+        ::unlink (address.filePath().c_str());
+        if (listener < 0 || timer < 0 || ::bind (listener, address.get(), address.size()) != 0 ||
+            ::listen (listener, 16) != 0)
+        {
+            spdlog::warn ("Tonvane cannot listen for later starts: {}", std::strerror (errno));
+            closeAll();
+            return;
+        }
+        path = address.filePath();
         ::chmod (path.c_str(), 0600); // the folder keeps others out already; the socket says so too
+        if (address.isThroughFolderDescriptor())
+            spdlog::info ("The path of {} is too long for a socket's address: later starts reach it through "
+                          "their descriptor of its folder, as {}.",
+                          path, address.path());
         juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { accept(); });
+        juce::LinuxEventLoop::registerFdCallback (timer,
+                                                  [this] (int)
+                                                  {
+                                                      std::uint64_t expirations = 0;
+                                                      (void)! ::read (timer, &expirations, sizeof (expirations));
+                                                      hangUpOnLateCallers();
+                                                  });
     }
 
     ~Impl()
     {
-        for (auto& [fd, received] : callers)
+        for (auto& [fd, caller] : callers)
             hangUp (fd);
         callers.clear();
         if (listener >= 0)
         {
             juce::LinuxEventLoop::unregisterFdCallback (listener);
-            ::close (listener);
+            juce::LinuxEventLoop::unregisterFdCallback (timer);
             ::unlink (path.c_str());
         }
+        closeAll();
+    }
+
+    void closeAll()
+    {
+        for (int* fd : {&listener, &timer})
+            if (*fd >= 0)
+            {
+                ::close (*fd);
+                *fd = -1;
+            }
     }
 
     void accept()
@@ -89,43 +198,71 @@ struct InstanceChannel::Impl
         {
             const int caller = ::accept4 (listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (caller < 0)
-                return;
-            if (! peerIsThisUser (caller) || callers.size() >= maxWaitingCallers)
+                break;
+            if (! peerIsThisUser (caller))
             {
                 ::close (caller);
                 continue;
             }
-            callers[caller] = {};
+            // The oldest caller still silent makes room: a later start is heard whatever came before it.
+            if (callers.size() >= maxWaitingCallers)
+                drop (std::min_element (callers.begin(), callers.end(),
+                                        [] (const auto& a, const auto& b)
+                                        { return a.second.deadline < b.second.deadline; }));
+            callers[caller] = {{}, Clock::now() + callerTime};
             juce::LinuxEventLoop::registerFdCallback (caller, [this] (int fd) { hear (fd); });
         }
+        armForNextDeadline();
     }
 
-    void hear (int caller)
+    void hear (int fd)
     {
-        auto& received = callers[caller];
+        const auto caller = callers.find (fd);
+        if (caller == callers.end())
+            return;
+        auto& said = caller->second.said;
         char buffer[16];
-        const auto n = ::read (caller, buffer, sizeof (buffer));
+        const auto n = ::read (fd, buffer, sizeof (buffer));
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             return;
         if (n > 0)
-            received.append (buffer, static_cast<std::size_t> (n));
+            said.append (buffer, static_cast<std::size_t> (n));
 
-        const bool asked = received == showRequest;
-        const bool done = n <= 0 || asked || received.size() >= showRequest.size() ||
-                          showRequest.compare (0, received.size(), received) != 0;
+        const bool asked = said == showRequest;
+        const bool done =
+            n <= 0 || asked || said.size() >= showRequest.size() || showRequest.compare (0, said.size(), said) != 0;
         if (! done)
             return;
         if (asked)
-        {
-            (void)! ::send (caller, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL);
-            hangUp (caller);
-            callers.erase (caller);
-            if (onShow)
-                onShow();
-            return;
-        }
-        hangUp (caller);
-        callers.erase (caller);
+            (void)! ::send (fd, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        drop (caller);
+        armForNextDeadline();
+        if (asked && onShow)
+            onShow();
+    }
+
+    void hangUpOnLateCallers()
+    {
+        const auto now = Clock::now();
+        for (auto caller = callers.begin(); caller != callers.end();)
+            caller = caller->second.deadline <= now ? drop (caller) : std::next (caller);
+        armForNextDeadline();
+    }
+
+    /** The timer runs only while a caller waits, for the first of their deadlines. */
+    void armForNextDeadline()
+    {
+        std::optional<Clock::time_point> next;
+        for (const auto& [fd, caller] : callers)
+            if (! next || caller.deadline < *next)
+                next = caller.deadline;
+        armTimer (timer, next);
+    }
+
+    std::map<int, Caller>::iterator drop (std::map<int, Caller>::iterator caller)
+    {
+        hangUp (caller->first);
+        return callers.erase (caller);
     }
 
     static void hangUp (int caller)
@@ -135,13 +272,14 @@ struct InstanceChannel::Impl
     }
 
     std::function<void()> onShow;
-    int listener = -1;
+    milliseconds callerTime;
+    int listener = -1, timer = -1;
     std::string path;
-    std::map<int, std::string> callers; // what each has said so far
+    std::map<int, Caller> callers;
 };
 
-InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow)
-    : impl (std::make_unique<Impl> (folder, std::move (onShow)))
+InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow, milliseconds callersTime)
+    : impl (std::make_unique<Impl> (folder, std::move (onShow), callersTime))
 {
 }
 
@@ -152,47 +290,65 @@ bool InstanceChannel::isListening() const noexcept
     return impl->listener >= 0;
 }
 
-bool InstanceChannel::askToShow (const juce::File& folder, int timeoutMs)
+InstanceChannel::Answer InstanceChannel::askToShow (const juce::File& folder, milliseconds deadline)
 {
-    const auto address = addressIn (folder);
-    if (! address)
-        return false;
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const SocketAddress address (folder);
+    if (! address.isValid())
+        return Answer::unreachable;
+    const auto end = Clock::now() + deadline;
     const auto left = [end]
-    { return juce::jmax (0, static_cast<int> (end - juce::Time::getMillisecondCounterHiRes())); };
+    { return std::max (milliseconds (0), std::chrono::ceil<milliseconds> (end - Clock::now())); };
 
-    int server = -1;
+    Descriptor server (-1);
     for (;;)
     {
-        server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (server < 0)
-            return false;
-        if (::connect (server, reinterpret_cast<const sockaddr*> (&*address), sizeof (*address)) == 0)
+        if (left() == milliseconds (0))
+            return Answer::noAnswer;
+        server.fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (server.fd < 0)
+            return Answer::unreachable;
+        // A running instance that takes nobody in (stopped, hung) fills its queue; the
+        // connection waits for room only as long as the send time-out, the time left.
+        const auto wait = left().count();
+        const timeval waitForRoom{static_cast<time_t> (wait / 1000), static_cast<suseconds_t> (wait % 1000 * 1000)};
+        ::setsockopt (server.fd, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
+        if (::connect (server.fd, address.get(), address.size()) == 0)
             break;
-        ::close (server);
+        const int error = errno;
+        ::close (server.fd);
+        server.fd = -1;
+        if (error == EAGAIN)
+            return Answer::noAnswer;
         // The running instance may have the lock but not listen yet: it is still starting.
-        if ((errno != ENOENT && errno != ECONNREFUSED) || left() == 0)
-            return false;
-        juce::Thread::sleep (juce::jmin (50, left()));
+        if (error != ENOENT && error != ECONNREFUSED && error != EINTR)
+            return Answer::unreachable;
+        if (error != EINTR)
+            juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), left()).count()));
     }
 
-    bool shown = false;
-    if (peerIsThisUser (server) && ::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL) ==
-                                       static_cast<ssize_t> (showRequest.size()))
+    if (! peerIsThisUser (server.fd))
+        return Answer::unreachable;
+    if (::send (server.fd, showRequest.data(), showRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+        static_cast<ssize_t> (showRequest.size()))
+        return Answer::noAnswer;
+
+    std::string answer;
+    pollfd p{server.fd, POLLIN, 0};
+    while (answer.size() < shownAnswer.size())
     {
-        std::string answer;
-        pollfd p{server, POLLIN, 0};
-        while (answer.size() < shownAnswer.size() && ::poll (&p, 1, left()) > 0)
-        {
-            char buffer[16];
-            const auto n = ::read (server, buffer, sizeof (buffer));
-            if (n <= 0)
-                break;
-            answer.append (buffer, static_cast<std::size_t> (n));
-        }
-        shown = answer == shownAnswer;
+        const int ready = ::poll (&p, 1, static_cast<int> (left().count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[16];
+        const auto n = ::recv (server.fd, buffer, sizeof (buffer), MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            break;
+        answer.append (buffer, static_cast<std::size_t> (n));
     }
-    ::close (server);
-    return shown;
+    return answer == shownAnswer ? Answer::shown : Answer::noAnswer;
 }
 } // namespace sorvik

@@ -21,16 +21,21 @@ TonvaneApplication::~TonvaneApplication()
 void TonvaneApplication::initialise (const juce::String& commandLine)
 {
     // The lock first: a second instance builds nothing at all. It asks the running one to
-    // show its window, which may be hidden behind the status item, and ends.
+    // show its window, which may be hidden behind the status item, and ends; it waits for
+    // the answer no longer than the channel's deadline, whatever the running one does.
     if (gate.enter (commandLine) == InstanceGate::Outcome::refused)
     {
-        if (InstanceChannel::askToShow (gate.getFolder()))
-            spdlog::info ("Tonvane is already running; its window is shown, and this start ends.");
-        else
-            spdlog::info ("Tonvane is already running; this start ends.");
-        quit();
+        endAsLaterStart();
         return;
     }
+    // Listening before the window is built: a later start meanwhile is answered as soon as
+    // the message loop runs, with the window there to show.
+    channel = std::make_unique<InstanceChannel> (gate.getFolder(),
+                                                 [this]
+                                                 {
+                                                     if (mainWindow != nullptr)
+                                                         mainWindow->bringToFront();
+                                                 });
 
     updateServer = update::emulated::startEmulatedUpdateServerIfAsked();
 
@@ -40,12 +45,25 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 
     // The title is taken before the window loads the translations: it stays the program's own name.
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), SRK::systemBus());
-    channel = std::make_unique<InstanceChannel> (gate.getFolder(),
-                                                 [this]
-                                                 {
-                                                     if (mainWindow != nullptr)
-                                                         mainWindow->bringToFront();
-                                                 });
+}
+
+void TonvaneApplication::endAsLaterStart()
+{
+    switch (InstanceChannel::askToShow (gate.getFolder()))
+    {
+        case InstanceChannel::Answer::shown:
+            spdlog::info ("Tonvane is already running; its window is shown, and this start ends.");
+            break;
+        case InstanceChannel::Answer::noAnswer:
+            spdlog::warn ("Tonvane is already running but did not answer within {} seconds (it may be stopped or "
+                          "not responding); this start ends without showing its window.",
+                          std::chrono::duration<double> (InstanceChannel::answerDeadline).count());
+            break;
+        case InstanceChannel::Answer::unreachable:
+            spdlog::warn ("Tonvane is already running but cannot be asked to show its window; this start ends.");
+            break;
+    }
+    quit();
 }
 
 void TonvaneApplication::shutdown()

@@ -37,10 +37,13 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    /** As a start while another instance runs: asks it to show its window, says in the log how that went, and ends. */
+    void endAsLaterStart();
+
     std::unique_ptr<TNLookAndFeel> lookAndFeel;                           // outlives every window
     std::unique_ptr<update::emulated::EmulatedUpdateServer> updateServer; // outlives the pages that ask it
     std::unique_ptr<MainWindow> mainWindow;
     InstanceGate gate;
-    std::unique_ptr<InstanceChannel> channel; // listens while the main window lives
+    std::unique_ptr<InstanceChannel> channel; // listens from taking the lock until the main window has gone
 };
 } // namespace sorvik

@@ -1,9 +1,8 @@
 // The single-instance lock between real processes (the other instance is a helper program
-// that holds the same lock), where it lives, and the channel through which a later start
-// asks the running instance to show itself.
+// that holds the same lock) and where it lives.
 #include "AppTestSupport.h"
+#include "InstanceTestSupport.h"
 
-#include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "update/Relaunch.h"
 #include "userdata/Platform.h"
@@ -14,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,7 +27,9 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
+    using test::modeOf;
     using test::patience;
+    using test::ScratchFolder;
     constexpr auto patienceMs = static_cast<int> (patience.count());
 
     /**
@@ -63,20 +62,6 @@ namespace
         juce::ChildProcess process;
     };
 
-    /** A folder of the test's own below the temporary folder, removed afterwards. */
-    struct ScratchFolder
-    {
-        ScratchFolder()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("tonvane-gate-" + juce::Uuid().toString()))
-        {
-            folder.createDirectory();
-            ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
-        }
-        ~ScratchFolder() { folder.deleteRecursively(); }
-        juce::File folder;
-    };
-
     /** Sets an environment variable for the life of the object (unset with nothing). */
     class ScopedEnvironment
     {
@@ -101,14 +86,6 @@ namespace
         const char* name;
         std::optional<juce::String> previous;
     };
-
-    int modeOf (const juce::File& f)
-    {
-        struct stat info
-        {
-        };
-        return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
-    }
 
     juce::File lockIn (const juce::File& folder)
     {
@@ -249,67 +226,6 @@ TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
     ::chmod (open.getFullPathName().toRawUTF8(), 0777);
     EXPECT_TRUE (platform::makePrivateFolder (open));
     EXPECT_EQ (modeOf (open), 0700);
-}
-
-namespace
-{
-    /** Connects to the channel's socket as a later start would, without the protocol. */
-    int connectTo (const juce::File& folder)
-    {
-        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const auto path = folder.getChildFile ("instance.socket").getFullPathName();
-        path.copyToUTF8 (address.sun_path, sizeof (address.sun_path));
-        if (::connect (s, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
-        {
-            ::close (s);
-            return -1;
-        }
-        return s;
-    }
-} // namespace
-
-TEST (InstanceGateTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    ScratchFolder scratch;
-    int shown = 0;
-    InstanceChannel channel (scratch.folder, [&] { ++shown; });
-    ASSERT_TRUE (channel.isListening());
-    EXPECT_EQ (modeOf (scratch.folder.getChildFile ("instance.socket")) & 077, 0);
-
-    // Callers that say nothing, or something else, are hung up on and show nothing; the
-    // message thread goes on meanwhile.
-    const int silent = connectTo (scratch.folder);
-    const int other = connectTo (scratch.folder);
-    ASSERT_GE (silent, 0);
-    ASSERT_GE (other, 0);
-    ASSERT_EQ (::send (other, "quit\n", 5, MSG_NOSIGNAL), 5);
-    char answer[8];
-    EXPECT_TRUE (
-        test::pumpUntil ([&] { return ::recv (other, answer, sizeof (answer), MSG_DONTWAIT) == 0; }, patienceMs))
-        << "a caller with something else to say is not hung up on";
-
-    for (int start = 1; start <= 2; ++start)
-    {
-        auto asked =
-            std::async (std::launch::async, [&] { return InstanceChannel::askToShow (scratch.folder, patienceMs); });
-        EXPECT_TRUE (test::pumpUntil (
-            [&] { return asked.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 2 * patienceMs));
-        EXPECT_TRUE (asked.get()) << "start " << start;
-        EXPECT_EQ (shown, start);
-    }
-    ::close (silent);
-    ::close (other);
-}
-
-TEST (InstanceGateTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
-{
-    ScratchFolder scratch;
-    const auto before = Clock::now();
-    EXPECT_FALSE (InstanceChannel::askToShow (scratch.folder, 300));
-    EXPECT_LT (Clock::now() - before, patience / 3);
 }
 
 TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceToLetGo)
