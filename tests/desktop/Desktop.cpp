@@ -897,6 +897,11 @@ void Desktop::requestMaximised (WindowId w, bool maximised)
                        static_cast<long> (atom (impl->d, "_NET_WM_STATE_MAXIMIZED_HORZ")), 1});
 }
 
+void Desktop::requestMinimised (WindowId w)
+{
+    impl->sendToRoot (w, "WM_CHANGE_STATE", {IconicState});
+}
+
 Pixels Desktop::capture (const Rect& area)
 {
     Pixels p;

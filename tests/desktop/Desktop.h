@@ -186,6 +186,8 @@ public:
     void requestClose (WindowId);
     /** Asks the window manager to maximise the window (both directions) or to restore it. */
     void requestMaximised (WindowId, bool maximised);
+    /** Asks the window manager to minimise the window, as its title bar's button does. */
+    void requestMinimised (WindowId);
 
     Pixels capture (const Rect& area);
     /** Saves a picture of the whole screen into the shots folder as NAME.png; its path. */

@@ -50,7 +50,8 @@ Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulat
     }
     env.push_back ("DISPLAY=" + desktop.display());
     env.push_back ("HOME=" + user.home);
-    env.push_back ("XDG_RUNTIME_DIR=" + user.runtime);
+    if (! user.runtime.empty())
+        env.push_back ("XDG_RUNTIME_DIR=" + user.runtime);
     env.push_back ("TONVANE_EMULATE=" + emulate);
 
     std::vector<std::string> args{programPath()};

@@ -6,7 +6,10 @@
 
 namespace sorvik::desktop
 {
-/** A user's own folders: a home with settings and a private runtime folder (mode 0700). */
+/**
+    A user's own folders: a home with settings and a private runtime folder (mode 0700).
+    A runtime folder cleared before the program starts is none: XDG_RUNTIME_DIR is not set.
+*/
 struct UserFolders
 {
     struct Settings
