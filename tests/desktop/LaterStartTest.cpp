@@ -77,10 +77,21 @@ namespace
             return window != 0 && minimise();
         }
 
+        /**
+            Minimises the window as its title bar's button would. The window manager may let
+            the first request go by on a busy machine while the window has only just come;
+            asking again does no harm, so it asks again until the window has gone, in slices
+            of the suite's patience.
+        */
         bool minimise()
         {
-            desktop.requestMinimised (window);
-            return waitFor ([&] { return ! desktop.viewable (window); }, patience);
+            for (int ask = 0; ask < 6; ++ask)
+            {
+                desktop.requestMinimised (window);
+                if (waitFor ([&] { return ! desktop.viewable (window); }, patience / 6))
+                    return true;
+            }
+            return false;
         }
 
         /** A connection to the channel that says this (nothing when empty) and stays; nonBlocking: none when it would
