@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace sorvik
 {
@@ -88,8 +89,7 @@ namespace
         return ::getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
     }
 
-    /** Arms a one-shot timer for a moment of the steady clock (which is the system's monotonic one); none disarms it.
-     */
+    /** Arms a one-shot timer for a moment of the steady clock (the system's monotonic one); none disarms it. */
     void armTimer (int timer, std::optional<Clock::time_point> when)
     {
         itimerspec setting{};
@@ -103,22 +103,71 @@ namespace
         ::timerfd_settime (timer, TFD_TIMER_ABSTIME, &setting, nullptr);
     }
 
-    /** Closes a descriptor when it goes. */
-    struct Descriptor
+    struct Deadline
     {
-        explicit Descriptor (int d)
-            : fd (d)
+        Clock::time_point end;
+        milliseconds left() const
         {
+            return std::max (milliseconds (0), std::chrono::ceil<milliseconds> (end - Clock::now()));
         }
-        ~Descriptor()
-        {
-            if (fd >= 0)
-                ::close (fd);
-        }
-        Descriptor (const Descriptor&) = delete;
-        Descriptor& operator= (const Descriptor&) = delete;
-        int fd;
     };
+
+    /** A connection to the socket at address, made within the deadline; else what having none means. */
+    std::variant<int, InstanceChannel::Answer> connectWithin (const SocketAddress& address, const Deadline& deadline)
+    {
+        using Answer = InstanceChannel::Answer;
+        for (;;)
+        {
+            if (deadline.left() == milliseconds (0))
+                return Answer::noAnswer;
+            const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (server < 0)
+                return Answer::unreachable;
+            // A running instance that takes nobody in (stopped, hung) fills its queue; the
+            // connection waits for room only as long as the send time-out, the time left.
+            const auto wait = deadline.left().count();
+            const timeval waitForRoom{static_cast<time_t> (wait / 1000), static_cast<suseconds_t> (wait % 1000 * 1000)};
+            ::setsockopt (server, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
+            if (::connect (server, address.get(), address.size()) == 0)
+                return server;
+            const int error = errno;
+            ::close (server);
+            if (error == EAGAIN)
+                return Answer::noAnswer;
+            // The running instance may have the lock but not listen yet: it is still starting.
+            if (error != ENOENT && error != ECONNREFUSED && error != EINTR)
+                return Answer::unreachable;
+            if (error != EINTR)
+                juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), deadline.left()).count()));
+        }
+    }
+
+    /** Asks the running instance on a connection to show its window, and waits for its answer within the deadline. */
+    InstanceChannel::Answer askForTheWindow (int server, const Deadline& deadline)
+    {
+        using Answer = InstanceChannel::Answer;
+        if (::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+            static_cast<ssize_t> (showRequest.size()))
+            return Answer::noAnswer;
+        std::string answer;
+        pollfd p{server, POLLIN, 0};
+        while (answer.size() < shownAnswer.size())
+        {
+            const int ready = ::poll (&p, 1, static_cast<int> (deadline.left().count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            char buffer[16];
+            const auto n = ::recv (server, buffer, sizeof (buffer), MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            if (n <= 0)
+                break;
+            answer.append (buffer, static_cast<std::size_t> (n));
+        }
+        return answer == shownAnswer ? Answer::shown : Answer::noAnswer;
+    }
 } // namespace
 
 struct InstanceChannel::Impl
@@ -295,60 +344,13 @@ InstanceChannel::Answer InstanceChannel::askToShow (const juce::File& folder, mi
     const SocketAddress address (folder);
     if (! address.isValid())
         return Answer::unreachable;
-    const auto end = Clock::now() + deadline;
-    const auto left = [end]
-    { return std::max (milliseconds (0), std::chrono::ceil<milliseconds> (end - Clock::now())); };
-
-    Descriptor server (-1);
-    for (;;)
-    {
-        if (left() == milliseconds (0))
-            return Answer::noAnswer;
-        server.fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (server.fd < 0)
-            return Answer::unreachable;
-        // A running instance that takes nobody in (stopped, hung) fills its queue; the
-        // connection waits for room only as long as the send time-out, the time left.
-        const auto wait = left().count();
-        const timeval waitForRoom{static_cast<time_t> (wait / 1000), static_cast<suseconds_t> (wait % 1000 * 1000)};
-        ::setsockopt (server.fd, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
-        if (::connect (server.fd, address.get(), address.size()) == 0)
-            break;
-        const int error = errno;
-        ::close (server.fd);
-        server.fd = -1;
-        if (error == EAGAIN)
-            return Answer::noAnswer;
-        // The running instance may have the lock but not listen yet: it is still starting.
-        if (error != ENOENT && error != ECONNREFUSED && error != EINTR)
-            return Answer::unreachable;
-        if (error != EINTR)
-            juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), left()).count()));
-    }
-
-    if (! peerIsThisUser (server.fd))
-        return Answer::unreachable;
-    if (::send (server.fd, showRequest.data(), showRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-        static_cast<ssize_t> (showRequest.size()))
-        return Answer::noAnswer;
-
-    std::string answer;
-    pollfd p{server.fd, POLLIN, 0};
-    while (answer.size() < shownAnswer.size())
-    {
-        const int ready = ::poll (&p, 1, static_cast<int> (left().count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char buffer[16];
-        const auto n = ::recv (server.fd, buffer, sizeof (buffer), MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            break;
-        answer.append (buffer, static_cast<std::size_t> (n));
-    }
-    return answer == shownAnswer ? Answer::shown : Answer::noAnswer;
+    const Deadline within{Clock::now() + deadline};
+    const auto connection = connectWithin (address, within);
+    if (const auto* failure = std::get_if<Answer> (&connection))
+        return *failure;
+    const int server = std::get<int> (connection);
+    const auto answer = peerIsThisUser (server) ? askForTheWindow (server, within) : Answer::unreachable;
+    ::close (server);
+    return answer;
 }
 } // namespace sorvik
