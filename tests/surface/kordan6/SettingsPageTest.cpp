@@ -102,7 +102,7 @@ namespace
     {
         auto& settings = open();
         const std::pair<component::CapsuleToggleButton*, std::pair<const char*, bool>> preferences[] = {
-            {&settings.autoCheckForUpdatesCheckBox, {"general.automaticUpdates", false}},
+            {&settings.autoCheckForUpdatesCheckBox, {"general.automaticUpdates", true}}, // as the page arms it
             {&settings.sendUsageDataCheckBox, {"general.dataAnalytics", true}},
             {&settings.showTooltipsCheckBox, {"general.showTooltips", true}},
         };
@@ -117,10 +117,10 @@ namespace
         EXPECT_TRUE (settings.onboardingCheckBox.getToggleState());
 
         window.reset();
-        general().setValue (settings::k_automaticUpdates, true);
+        general().setValue (settings::k_automaticUpdates, false);
         general().setValue (settings::k_showTooltips, false);
         auto& again = open();
-        EXPECT_TRUE (again.autoCheckForUpdatesCheckBox.getToggleState());
+        EXPECT_FALSE (again.autoCheckForUpdatesCheckBox.getToggleState());
         EXPECT_FALSE (again.showTooltipsCheckBox.getToggleState());
     }
 
