@@ -61,6 +61,8 @@ protected:
     virtual std::vector<ref::Path> changedValues() const = 0;
     /** The measurement ended without success (failure, time-out, or the content going). */
     virtual void notSucceeded() {}
+    /** A poll found the measurement still running. */
+    virtual void stillMeasuring() {}
     /** The warning for a failed result. */
     virtual juce::String failureText() const = 0;
     /** Calls the finished callback with the outcome. */
@@ -105,10 +107,14 @@ public:
 protected:
     void trigger() override;
     std::vector<ref::Path> changedValues() const override;
+    void stillMeasuring() override;
     juce::String failureText() const override;
     void report (bool succeeded) override;
 
 private:
+    /** The clip value changed, or reads true while the measurement runs. */
+    void clipSeen();
+
     std::function<void()> finished;
     bool clipping = false;
 };
