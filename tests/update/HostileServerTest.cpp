@@ -4,6 +4,7 @@
 #include "update/BackgroundTask.h"
 #include "update/HttpsClient.h"
 #include "update/SoftwareUpdate.h"
+#include "update/VersionAnswer.h"
 
 #include <future>
 
@@ -51,6 +52,42 @@ TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
         EXPECT_EQ (answer.get().failure, c.failure) << c.name << ": " << describe (answer.get().failure);
         EXPECT_EQ (server.requests().back().userAgent, "test") << c.name;
     }
+}
+
+TEST_F (HostileServer, aCloseWithoutTlsClosingMessageEndsOnlyABodyThatRunsUntilTheClose)
+{
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        HttpsClient::Failure failure;
+    };
+    const Case cases[] = {
+        {"a body without length, then the close", Fault::untilCloseWithoutNotify, HttpsClient::Failure::none},
+        {"half the announced length", Fault::lengthCutWithoutNotify, HttpsClient::Failure::read},
+        {"half a chunked body", Fault::chunksCutWithoutNotify, HttpsClient::Failure::read},
+        {"half the header", Fault::headCutWithoutNotify, HttpsClient::Failure::read},
+    };
+    for (const auto& c : cases)
+    {
+        setFault (Stage::query, c.fault);
+        HttpsClient client (config());
+        const auto answer = client.get (query(), "test", 64 * 1024);
+        EXPECT_EQ (answer.failure, c.failure) << c.name << ": " << describe (answer.failure);
+        if (c.failure == HttpsClient::Failure::none)
+        {
+            tSwData release;
+            EXPECT_TRUE (readVersionAnswer (answer.status, answer.body, release)) << c.name << ": " << answer.body;
+        }
+    }
+
+    // The version check reads such an answer whole, as a JSON document it can check.
+    setFault (Stage::query, Fault::untilCloseWithoutNotify);
+    SoftwareUpdate update ("5.0.0", "2.3.0");
+    std::optional<eUpdateTarget> result;
+    update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
+    EXPECT_EQ (*result, eUpdateTarget::both);
 }
 
 TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
