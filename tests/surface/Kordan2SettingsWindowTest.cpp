@@ -151,8 +151,9 @@ TEST_F (Kordan2Settings, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)
         {&s.tooltipsSwitch, settings::k_showTooltips},
     };
     general.removeValue (settings::k_onboardingDidNotRunYet);
-    for (const auto& [toggle, key] : switches)
+    for (const auto& [toggle, name] : switches)
     {
+        const auto& key = name; // clang 14 cannot capture a structured binding in a lambda
         SCOPED_TRACE (key);
         const bool before = toggle->getToggleState();
         toggle->triggerClick();

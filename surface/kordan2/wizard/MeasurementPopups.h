@@ -90,7 +90,6 @@ private:
     bool started = false;
     bool refused = false;
     bool reported = false;
-    bool lastSucceeded = false;
 };
 
 /** The automatic gain of the strip's channel (command 1 or 2); a clip after progress 22 is reported. */
