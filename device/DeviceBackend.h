@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace SRK
@@ -29,6 +30,12 @@ public:
     /** The attached interfaces matching conf as the system already knows them; opens nothing, never raises. */
     virtual std::vector<SorvikDeviceID> detect (const SorvikDeviceConf& conf) = 0;
     virtual std::optional<SorvikDeviceInfo> deviceInfo() = 0;
+    /**
+        Where the opened interface sits on its bus: a place of its own for every attachment,
+        so an interface that was unplugged and plugged back in (or re-enumerated under the
+        same identity) is somewhere else. Empty while closed, or where the backend cannot tell.
+    */
+    virtual std::string location() const { return {}; }
     virtual int doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
                               const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot) = 0;
     virtual bool inDFU() const = 0;

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace SRK
 {
@@ -51,6 +52,9 @@ public:
 
     const SorvikDeviceID& id() const noexcept { return deviceId; }
     const SorvikDeviceConf& conf() const noexcept { return deviceConf; }
+
+    /** Where the interface was opened on its bus (see ISorvikDeviceBackend::location). */
+    std::string location() const { return backend->location(); }
 
     /** True from a successful open (in either mode) until close. */
     bool isOpen() const noexcept { return info.has_value(); }

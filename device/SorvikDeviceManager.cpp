@@ -8,6 +8,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 namespace SRK
 {
@@ -35,13 +37,17 @@ std::shared_ptr<SorvikDevice> SorvikDeviceManager::makeDevice (const SorvikDevic
 }
 
 std::vector<bool> SorvikDeviceManager::reportChanges (const std::vector<SorvikDeviceID>& before,
+                                                      const std::vector<bool>& inPlace,
                                                       const std::vector<SorvikDeviceID>& now,
                                                       std::vector<SorvikDeviceID>& added,
                                                       std::vector<SorvikDeviceID>& removed)
 {
     added.clear();
     removed.clear();
-    const auto pairs = pairIds (before, now);
+    std::vector<SorvikDeviceID> pairable;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        pairable.push_back (inPlace[i] ? before[i] : SorvikDeviceID{}); // an empty serial matches nothing
+    const auto pairs = pairIds (pairable, now);
     std::vector<bool> stays (before.size(), false), claimed (now.size(), false);
     for (std::size_t i = 0; i < before.size(); ++i)
     {
@@ -59,14 +65,26 @@ std::vector<bool> SorvikDeviceManager::reportChanges (const std::vector<SorvikDe
 void SorvikDeviceManager::refresh (std::list<std::shared_ptr<SorvikDevice>>& devices,
                                    std::vector<SorvikDeviceID>& added, std::vector<SorvikDeviceID>& removed)
 {
-    std::vector<SorvikDeviceID> ids;
-    for (const auto& d : devices)
-        ids.push_back (d->id());
-
     // The cheap look first: when every device still pairs with an attached interface and
     // no interface is new, the devices stay as they are. A device whose interface is gone
-    // leaves the list now, also when the enumeration below fails.
-    const auto stays = reportChanges (ids, SorvikDeviceUSBBackend (bus).detect (conf), added, removed);
+    // leaves the list now, also when the enumeration below fails; so does one whose
+    // interface has come back since it was opened, at another place on the bus.
+    std::vector<SorvikDeviceID> attached;
+    std::set<std::string> places;
+    for (const auto& e : SorvikDeviceUSBBackend (bus).detectEntries (conf))
+    {
+        attached.push_back ({e.vendorId, e.productId, *e.serial});
+        places.insert (e.location);
+    }
+    std::vector<SorvikDeviceID> ids;
+    std::vector<bool> inPlace;
+    for (const auto& d : devices)
+    {
+        ids.push_back (d->id());
+        const auto location = d->location();
+        inPlace.push_back (location.empty() || places.contains (location));
+    }
+    const auto stays = reportChanges (ids, inPlace, attached, added, removed);
     std::list<std::shared_ptr<SorvikDevice>> kept;
     auto stay = stays.begin();
     for (auto& d : devices)
@@ -85,7 +103,7 @@ void SorvikDeviceManager::refresh (std::list<std::shared_ptr<SorvikDevice>>& dev
     // The changes are told as the new devices are built: from the one listing below, so
     // that an interface that comes or goes between the two listings is still reported.
     const auto enumerated = SorvikDeviceUSBBackend (bus).enumerate (conf);
-    reportChanges (ids, enumerated, added, removed);
+    reportChanges (ids, inPlace, enumerated, added, removed);
     std::list<std::shared_ptr<SorvikDevice>> fresh;
     for (const auto& id : enumerated)
         fresh.push_back (makeDevice (id));

@@ -61,6 +61,7 @@ bool SorvikDeviceUSBBackend::open (const SorvikDeviceID& id)
     // Every candidate tells its serial first: the id's own interface is the one with exactly
     // its serial, else the only one whose serial it begins.
     std::vector<std::unique_ptr<UsbDeviceHandle>> handles;
+    std::vector<std::string> locations;
     std::vector<SorvikDeviceID> found;
     for (const auto& candidate : candidates)
     {
@@ -74,6 +75,7 @@ bool SorvikDeviceUSBBackend::open (const SorvikDeviceID& id)
             {
                 found.push_back ({d.vendorId, d.productId, *serial});
                 handles.push_back (std::move (h));
+                locations.push_back (candidate.location);
             }
         }
         catch (const TransferError&)
@@ -85,6 +87,7 @@ bool SorvikDeviceUSBBackend::open (const SorvikDeviceID& id)
     if (! chosen)
         fail ("THESYCON: Failed to open the device.");
     handle = std::move (handles[*chosen]);
+    openedAt = locations[*chosen];
     handles.clear();
     try
     {
@@ -144,6 +147,7 @@ void SorvikDeviceUSBBackend::checkAudioDriver (const std::string& serial)
 bool SorvikDeviceUSBBackend::close()
 {
     handle.reset();
+    openedAt.clear();
     return true;
 }
 
@@ -181,19 +185,27 @@ std::vector<SorvikDeviceID> SorvikDeviceUSBBackend::enumerate (const SorvikDevic
     return found;
 }
 
-std::vector<SorvikDeviceID> SorvikDeviceUSBBackend::detect (const SorvikDeviceConf& conf)
+std::vector<UsbDeviceEntry> SorvikDeviceUSBBackend::detectEntries (const SorvikDeviceConf& conf)
 {
-    std::vector<SorvikDeviceID> found;
+    std::vector<UsbDeviceEntry> found;
     try
     {
-        for (const auto& e : bus->list())
+        for (auto& e : bus->list())
             if (e.serial && e.serial->size() <= maxSerialLength && conf.matches (e.vendorId, e.productId))
-                found.push_back ({e.vendorId, e.productId, *e.serial});
+                found.push_back (std::move (e));
     }
     catch (const TransferError&)
     {
         return {};
     }
+    return found;
+}
+
+std::vector<SorvikDeviceID> SorvikDeviceUSBBackend::detect (const SorvikDeviceConf& conf)
+{
+    std::vector<SorvikDeviceID> found;
+    for (const auto& e : detectEntries (conf))
+        found.push_back ({e.vendorId, e.productId, *e.serial});
     return found;
 }
 

@@ -28,6 +28,9 @@ public:
     bool close() override;
     std::vector<SorvikDeviceID> enumerate (const SorvikDeviceConf& conf) override;
     std::vector<SorvikDeviceID> detect (const SorvikDeviceConf& conf) override;
+    /** What detect() finds, with the places on the bus; nothing when the bus can not be listed. */
+    std::vector<UsbDeviceEntry> detectEntries (const SorvikDeviceConf& conf);
+    std::string location() const override { return openedAt; }
     std::optional<SorvikDeviceInfo> deviceInfo() override;
     int doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf, const std::vector<std::uint8_t>& image,
                       std::atomic<int>& progress, bool reboot) override;
@@ -48,6 +51,7 @@ private:
 
     std::shared_ptr<UsbBus> bus;
     std::unique_ptr<UsbDeviceHandle> handle;
+    std::string openedAt; // the location of handle's device
     std::uint8_t dfuInterface = 4;
 };
 } // namespace SRK

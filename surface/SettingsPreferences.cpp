@@ -18,8 +18,8 @@ namespace
     {
         switch (preference)
         {
-            case automaticUpdates:
-                return {"Automatically check for updates and install?", settings::k_automaticUpdates, false};
+            case automaticUpdates: // absent, the pages arm their check: the switch shows that
+                return {"Automatically check for updates and install?", settings::k_automaticUpdates, true};
             case usageData: return {"Send usage data?", settings::k_dataAnalytics, true};
             case tooltips: return {"Show tooltips", settings::k_showTooltips, true};
             case onboarding: break;

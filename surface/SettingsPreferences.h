@@ -24,7 +24,7 @@ inline constexpr Preference all[] = {automaticUpdates, usageData, tooltips, onbo
 /** The switch's caption, untranslated. */
 const char* captionOf (Preference preference);
 
-/** The setting as the page shows it when it opens: a missing automaticUpdates reads as off here only. */
+/** The setting as the page shows it when it opens; each reads as on while it is missing. */
 bool stored (Preference preference);
 
 /** Stores the switch's new state. */

@@ -60,6 +60,8 @@ public:
     State closed();
 
     State state() const noexcept { return current; }
+    /** Whether the body is under way and runs until the server closes the connection (no length, no chunks). */
+    bool runsUntilClose() const noexcept { return current == State::body && body == Body::untilClose; }
     bool finished() const noexcept { return current != State::head && current != State::body; }
     /** Whether the server has begun its answer (bytes of the head arrived). */
     bool begun() const noexcept { return begunAnswer; }

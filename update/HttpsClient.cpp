@@ -55,7 +55,8 @@ namespace
             case R::timeout: return F::timeout;
             case R::cancelled: return F::cancelled;
             case R::closed:
-            case R::broken: return F::read;
+            case R::broken:
+            case R::endedWithoutNotify: return F::read;
         }
         return F::read;
     }
@@ -149,8 +150,10 @@ HttpsClient::Failure HttpsClient::once (const HttpsAddress& address, const std::
     const auto opened = connection.open (address.host, address.port, *trust,
                                          std::min (within (Clock::now() + settings.timeouts.connect), x.headDeadline));
     if (opened != TlsConnection::Result::ok)
-        return opened == TlsConnection::Result::broken || opened == TlsConnection::Result::closed ? Failure::connection
-                                                                                                  : failureOf (opened);
+        return opened == TlsConnection::Result::broken || opened == TlsConnection::Result::closed ||
+                       opened == TlsConnection::Result::endedWithoutNotify
+                   ? Failure::connection
+                   : failureOf (opened);
     const auto text = request (address, userAgent);
     if (const auto r = connection.write (text.data(), text.size(), within (Clock::now() + settings.timeouts.read));
         r != TlsConnection::Result::ok)
@@ -178,7 +181,11 @@ HttpsClient::Failure HttpsClient::once (const HttpsAddress& address, const std::
             deadline = std::min (deadline, x.headDeadline);
         std::size_t got = 0;
         const auto r = connection.read (buffer, sizeof (buffer), got, deadline);
-        if (r == TlsConnection::Result::closed)
+        // A connection that ends without TLS's closing message may have been cut short on the
+        // way: that ends only a body that runs until the close, which its reader checks as a
+        // whole. Within an announced length or chunks, or in the header, it is a broken answer.
+        if (r == TlsConnection::Result::closed ||
+            (r == TlsConnection::Result::endedWithoutNotify && answer.runsUntilClose()))
             answer.closed();
         else if (r != TlsConnection::Result::ok)
             return failureOf (r);

@@ -22,6 +22,15 @@ namespace sorvik::update
     time-out from the start of the request. The header may not pass
     HttpAnswer::headerLimit.
 
+    A server may end a body that announces neither a length nor chunks by closing the TCP
+    connection without TLS's closing message, as many do. Such a body is taken, although
+    whoever can cut the connection on the way could have cut it short: every body of the
+    update service that runs until the close is checked as a whole by its reader (the
+    version answer is one JSON object, the download page's file address stands between
+    two quotes, and a file must have the MD5 that the version answer gave).
+    Everywhere else (the header, an announced length, chunks) such an end is a broken
+    answer (Failure::read).
+
     Requests block: run them on a worker thread, one at a time. cancel() may come from any
     thread, never waits and ends the running request at once (unless it is still looking
     up the server's name); a cancelled client refuses further requests.

@@ -47,9 +47,8 @@ std::unique_ptr<TlsTrust> TlsTrust::make (const juce::File& authorityFile)
     std::unique_ptr<TlsTrust> trust (new TlsTrust (ctx));
     SSL_CTX_set_min_proto_version (ctx, TLS1_2_VERSION);
     SSL_CTX_set_verify (ctx, SSL_VERIFY_PEER, nullptr);
-    // A body that runs until the connection closes ends with the close, with or without the
-    // peer's closing message; every other body knows its own length.
-    SSL_CTX_set_options (ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // A connection that ends without the peer's closing message is not taken as a close
+    // here: read() says so apart (endedWithoutNotify), and the caller decides.
     const bool loaded =
         authorityFile == juce::File()
             ? SSL_CTX_set_default_verify_paths (ctx) == 1
@@ -96,10 +95,22 @@ namespace
                                    const auto n = ::recv (descriptorOf (b), data, static_cast<std::size_t> (size), 0);
                                    if (n < 0 && wouldBlock (errno))
                                        BIO_set_retry_read (b);
+                                   if (n == 0 && size > 0)
+                                       BIO_set_flags (b, BIO_FLAGS_IN_EOF); // the peer ended the TCP connection
                                    return n < 0 ? -1 : static_cast<int> (n);
                                });
-            BIO_meth_set_ctrl (
-                m, [] (BIO*, int command, long, void*) -> long { return command == BIO_CTRL_FLUSH ? 1 : 0; });
+            // OpenSSL asks for the end of the stream to tell an end without the closing message
+            // from a broken connection.
+            BIO_meth_set_ctrl (m,
+                               [] (BIO* b, int command, long, void*) -> long
+                               {
+                                   switch (command)
+                                   {
+                                       case BIO_CTRL_FLUSH: return 1;
+                                       case BIO_CTRL_EOF: return BIO_test_flags (b, BIO_FLAGS_IN_EOF) != 0 ? 1 : 0;
+                                       default: return 0;
+                                   }
+                               });
             BIO_meth_set_create (m,
                                  [] (BIO* b)
                                  {
@@ -219,8 +230,14 @@ TlsConnection::Result TlsConnection::retry (int sslResult, Clock::time_point dea
         case SSL_ERROR_WANT_READ: return wait (POLLIN, deadline);
         case SSL_ERROR_WANT_WRITE: return wait (POLLOUT, deadline);
         case SSL_ERROR_ZERO_RETURN: return Result::closed;
-        default: return cancel.raised() ? Result::cancelled : otherwise;
+        case SSL_ERROR_SSL:
+            if (const auto e = ERR_peek_error();
+                ERR_GET_LIB (e) == ERR_LIB_SSL && ERR_GET_REASON (e) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
+                return Result::endedWithoutNotify;
+            break;
+        default: break;
     }
+    return cancel.raised() ? Result::cancelled : otherwise;
 }
 
 TlsConnection::Result TlsConnection::open (const std::string& host, int port, const TlsTrust& trust,
@@ -256,7 +273,7 @@ TlsConnection::Result TlsConnection::open (const std::string& host, int port, co
         auto waited = retry (r, deadline, Result::connection);
         if (waited == Result::connection && SSL_get_verify_result (ssl) != X509_V_OK)
             waited = Result::certificate;
-        if (waited == Result::closed)
+        if (waited == Result::closed || waited == Result::endedWithoutNotify)
             waited = Result::connection;
         if (waited != Result::ok)
             return waited;
@@ -281,7 +298,7 @@ TlsConnection::Result TlsConnection::write (const char* data, std::size_t size, 
             continue;
         }
         if (const auto waited = retry (r, deadline, Result::broken); waited != Result::ok)
-            return waited == Result::closed ? Result::broken : waited;
+            return waited == Result::closed || waited == Result::endedWithoutNotify ? Result::broken : waited;
     }
     return Result::ok;
 }

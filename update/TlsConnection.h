@@ -87,6 +87,9 @@ public:
         timeout,
         cancelled,
         broken, // the connection failed after it was made
+        // The peer ended the TCP connection without TLS's closing message: what came may be
+        // all there was, or the rest was cut off on the way; only the caller can tell.
+        endedWithoutNotify,
     };
 
     explicit TlsConnection (const CancelSignal& cancel);
@@ -100,7 +103,10 @@ public:
 
     Result write (const char* data, std::size_t size, Clock::time_point deadline);
 
-    /** Waits for some bytes (got > 0 with ok), or for the peer's end (closed). */
+    /**
+        Waits for some bytes (got > 0 with ok), or for the peer's end: closed with TLS's
+        closing message, endedWithoutNotify without it.
+    */
     Result read (char* buffer, std::size_t capacity, std::size_t& got, Clock::time_point deadline);
 
 private:

@@ -42,7 +42,7 @@ bool readVersionAnswer (int status, std::string_view body, tSwData& result)
     if (object == nullptr)
         return false;
 
-    // Only these three fields change; the record's address is no part of an answer.
+    // Only these three fields change.
     std::optional<juce::String> id, version, md5;
     for (const auto& property : object->getProperties())
     {

@@ -278,17 +278,18 @@ void Kordan2Interface::updateStatus()
 
     if (measurement)
     {
+        const auto code = measurement->command;
+        const bool autoGain = code <= Command::autoGainMicPlusInst;
         const auto elapsed = now() - measurement->started;
-        const double share = std::chrono::duration<double> (elapsed) / measurementDuration;
+        const double share =
+            std::chrono::duration<double> (elapsed) / (autoGain ? gainMeasurementDuration : noiseMeasurementDuration);
         const int progress = std::clamp (static_cast<int> (share * 100.0), 0, neverEnds ? 60 : 100);
         status.autosetup_progress = static_cast<std::uint8_t> (progress);
 
-        const auto code = measurement->command;
         const bool mic = code == Command::autoGainMic || code == Command::autoGainMicPlusInst ||
                          code == Command::denoiseMic || code == Command::denoiseMicPlusInst;
         const bool inst = code == Command::autoGainInst || code == Command::autoGainMicPlusInst ||
                           code == Command::denoiseInst || code == Command::denoiseMicPlusInst;
-        const bool autoGain = code <= Command::autoGainMicPlusInst;
         const bool heard = signalPresent && ! tooLoud;
 
         auto settings = s;

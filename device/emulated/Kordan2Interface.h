@@ -60,8 +60,10 @@ public:
     /** The custom button on the interface is pressed. */
     void pressCustomButton();
 
-    /** How long an automatic gain or noise measurement takes. */
-    std::chrono::milliseconds measurementDuration{5000};
+    /** How long an automatic gain measurement takes: the ten seconds the program asks the user to perform for. */
+    std::chrono::milliseconds gainMeasurementDuration{10000};
+    /** How long an ambient-noise measurement takes: the program asks for five seconds of quiet. */
+    std::chrono::milliseconds noiseMeasurementDuration{5000};
 
 protected:
     Identity identityIn (bool updateMode) const override;

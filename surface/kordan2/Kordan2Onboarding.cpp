@@ -199,6 +199,9 @@ void OnboardingTour::skip()
 {
     if (shown == onboardingOff)
         return;
+    // The welcome stage's preferences count however the user leaves it.
+    if (shown == onboardingWelcome)
+        tour::storePreferences (automaticUpdatesToggle, dataAnalyticsToggle);
     switchToOnboardingDisplay (onboardingOff);
     tour::storeTourRun();
 }

@@ -65,7 +65,9 @@ void Kordan2Component::timerCallback()
 
 void Kordan2Component::tickTimer()
 {
-    if (decisions.updateCheckDue())
+    // The setting is read again when the check falls due: the user may have turned it off since
+    // the page was built (in the tour or the settings window).
+    if (decisions.updateCheckDue() && updateSettings.getBoolValue (settings::k_automaticUpdates, true))
         automaticUpdateCheck.checkForUpdates (false, UpdateActions::Asker::automatic);
 
     if (! treeData.chunkWriter->empty())

@@ -4,6 +4,8 @@
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 
+#include <algorithm>
+
 namespace sorvik::component::kordan6
 {
 using namespace colorid;
@@ -17,16 +19,39 @@ std::vector<co::EnumItem> input12SourceItems()
     return items;
 }
 
-GeneralSettingsComponent::GeneralSettingsComponent (DeviceRoot& root)
+namespace
+{
+    /** The override's source box: while the override is off (0) it shows the source that switching on brings back. */
+    class Input12SourceBox : public ComboBox
+    {
+    public:
+        explicit Input12SourceBox (const Input12SourceMemory& m)
+            : ComboBox (ref::Paths (id::Input12Source, true), input12SourceItems(), false)
+            , memory (m)
+        {
+        }
+
+    protected:
+        void showValue (const juce::var& value) override
+        {
+            ComboBox::showValue (static_cast<int> (value) == 0 ? juce::var (static_cast<int> (memory.source)) : value);
+        }
+
+    private:
+        const Input12SourceMemory& memory;
+    };
+} // namespace
+
+GeneralSettingsComponent::GeneralSettingsComponent (DeviceRoot& root, Input12SourceMemory& memory)
     : DeviceRootReferrer (root)
     , ComponentIdentity (ref::Paths{ref::Path{}, ref::Path (id::Input12Source, true)})
     , masterSliderMapComboBox (ref::Paths (id::MasterSliderMap, true), co::getMasterSliderMappings(), false)
     , ledBrightnessComboBox (ref::Paths (id::LEDBrightness, true), co::getLEDBrightnesses(), false)
     , mobileStreamingModeButton (ref::Paths (id::MobileStreamingMode, true))
     , overwriteInput12Button (ref::Paths{})
-    , input12SourceComboBox (
-          std::make_unique<ComboBox> (ref::Paths (id::Input12Source, true), input12SourceItems(), false))
+    , input12SourceComboBox (std::make_unique<Input12SourceBox> (memory))
     , input12SourceOverlay (ControlId::none)
+    , remembered (memory)
 {
     for (auto* c : std::initializer_list<juce::Component*>{
              &masterSliderMapLabel, &masterSliderMapComboBox, &ledBrightnessLabel, &ledBrightnessComboBox,
@@ -105,9 +130,18 @@ void GeneralSettingsComponent::showOverride (bool on)
     input12SourceOverlay.setVisible (! on);
 }
 
+void GeneralSettingsComponent::remember (std::int8_t source)
+{
+    const auto& items = input12SourceComboBox->getItems();
+    if (std::any_of (items.begin(), items.end(), [source] (const co::EnumItem& item) { return item.value == source; }))
+        remembered.source = source;
+}
+
 void GeneralSettingsComponent::propertiesBound()
 {
-    showOverride (currentInput12Source() != 0);
+    const auto source = currentInput12Source();
+    remember (source);
+    showOverride (source != 0);
 }
 
 void GeneralSettingsComponent::valueChanged (juce::Value& value)
@@ -116,30 +150,19 @@ void GeneralSettingsComponent::valueChanged (juce::Value& value)
         property == nullptr || ! property->getValueObject().refersToSameSourceAs (value))
         return;
     const auto source = currentInput12Source();
-    if (source != 0)
-        rememberedInput12Source = source;
+    remember (source);
     showOverride (source != 0);
 }
 
 void GeneralSettingsComponent::onOverwriteInput12Clicked()
 {
     auto* property = input12SourceProperty();
-    if (overwriteInput12Button.getToggleState())
-    {
-        showOverride (true);
-        if (property != nullptr)
-            property->getValueObject() = static_cast<int> (rememberedInput12Source);
-        return;
-    }
-
-    showOverride (false);
-    if (const auto source = currentInput12Source(); source != 0)
-        rememberedInput12Source = source;
-    // The box keeps showing the source it had, under the cover.
-    const int shown = input12SourceComboBox->getSelectedItemIndex();
+    const bool on = overwriteInput12Button.getToggleState();
+    if (! on)
+        remember (currentInput12Source());
+    showOverride (on);
+    // Off: the source box, following the 0, shows the remembered source under the cover.
     if (property != nullptr)
-        property->getValueObject() = 0;
-    if (shown >= 0)
-        input12SourceComboBox->setSelectedItemIndex (shown, juce::dontSendNotification);
+        property->getValueObject() = on ? static_cast<int> (remembered.source) : 0;
 }
 } // namespace sorvik::component::kordan6

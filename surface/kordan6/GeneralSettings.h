@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
 #include "ui/Panels.h"
 #include "ui/widgets/ButtonOverlays.h"
 #include "ui/widgets/CapsuleSwitch.h"
@@ -16,6 +16,16 @@ namespace sorvik::component::kordan6
 std::vector<co::EnumItem> input12SourceItems();
 
 /**
+    The source that the input 1/2 override brings back when it is switched on: the last
+    source in use, Mix A at first. The page keeps it, so that it outlives the settings
+    windows; it is not stored anywhere else.
+*/
+struct Input12SourceMemory
+{
+    std::int8_t source = 4; // Mix A
+};
+
+/**
     The "General" section of the Kordan 6 settings: which outputs the native volume keys
     drive, the LED brightness, the mobile streaming mode (inputs 1 and 2 summed to mono)
     and the input 1/2 override, which sends another source than the mic/line/instrument
@@ -24,16 +34,16 @@ std::vector<co::EnumItem> input12SourceItems();
     Its controls resolve their paths inside HardwareBox (the settings page's path). The
     override switch is bound to nothing: it shows whether Input12Source is non-zero,
     following every change of it, and writes Input12Source itself: the remembered source
-    when switched on, 0 when switched off. The remembered source is the last one in use,
-    Mix A at first; under the switched-off override the source box keeps showing it behind
-    a cover that takes its clicks.
+    when switched on, 0 when switched off. The remembered source is the page's (see
+    Input12SourceMemory); while the override is off the source box shows it behind a
+    cover that takes its clicks, as what switching on brings back.
 */
 class GeneralSettingsComponent : public Component,
                                  public DeviceRootReferrer,
                                  public ref::ComponentIdentity<ref::ListeningPropertyBinder>
 {
 public:
-    explicit GeneralSettingsComponent (DeviceRoot& root);
+    GeneralSettingsComponent (DeviceRoot& root, Input12SourceMemory& memory);
     ~GeneralSettingsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -45,7 +55,7 @@ public:
 
     void onOverwriteInput12Clicked();
 
-    std::int8_t getRememberedInput12Source() const noexcept { return rememberedInput12Source; }
+    std::int8_t getRememberedInput12Source() const noexcept { return remembered.source; }
 
     juce::Label masterSliderMapLabel;
     ComboBox masterSliderMapComboBox;
@@ -66,7 +76,9 @@ private:
     std::int8_t currentInput12Source() const;
     /** Shows the override as on or off: the switch and the cover over the source box. */
     void showOverride (bool on);
+    /** Keeps a source in use as the one to bring back, when the source box offers it. */
+    void remember (std::int8_t source);
 
-    std::int8_t rememberedInput12Source = 4; // Mix A
+    Input12SourceMemory& remembered;
 };
 } // namespace sorvik::component::kordan6

@@ -1,11 +1,11 @@
 #include "surface/kordan6/MainHeader.h"
 
-#include "userdata/ChoiceLists.h"
 #include "surface/kordan6/Kordan6ControlIds.h"
 #include "surface/kordan6/Kordan6Layout.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "userdata/ChoiceLists.h"
 
 namespace sorvik::component::kordan6
 {
@@ -68,6 +68,6 @@ void MainHeader::resized()
 
 void MainHeader::onSettingsButtonClicked()
 {
-    openSettingsWindow (settingsWindow, *this, deviceRoot, onStartOnboarding);
+    openSettingsWindow (settingsWindow, *this, deviceRoot, input12Memory, onStartOnboarding);
 }
 } // namespace sorvik::component::kordan6

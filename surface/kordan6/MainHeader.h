@@ -1,13 +1,13 @@
 #pragma once
 
-#include "userdata/presets/PresetsModel.h"
+#include "surface/kordan6/SettingsPage.h"
 #include "ui/DeviceRoot.h"
 #include "ui/OwnerSafePointer.h"
-#include "surface/kordan6/SettingsPage.h"
 #include "ui/Panels.h"
 #include "ui/editors/PresetComboBox.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ComboBox.h"
+#include "userdata/presets/PresetsModel.h"
 
 #include <functional>
 #include <memory>
@@ -45,6 +45,7 @@ private:
     ComboBox sampleRateComboBox;
     Button settingsButton;
     std::function<void()> onStartOnboarding;
+    Input12SourceMemory input12Memory; // for every settings window of the page
     OwnerSafePointer<SettingsWindow> settingsWindow;
 };
 } // namespace sorvik::component::kordan6

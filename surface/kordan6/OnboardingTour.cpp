@@ -178,7 +178,7 @@ void OnboardingTour::switchToOnboardingDisplay (int requested)
     onboardingBackButton.onClick = [this, stage]
     { later ([stage] (OnboardingTour& tour) { tour.switchToOnboardingDisplay (stage - 1); }); };
     onboardingNextButton.onClick = [this, stage] { later ([stage] (OnboardingTour& tour) { tour.next (stage); }); };
-    onboardingSkipButton.onClick = [this] { later ([] (OnboardingTour& tour) { tour.skip(); }); };
+    onboardingSkipButton.onClick = [this, stage] { later ([stage] (OnboardingTour& tour) { tour.skip (stage); }); };
 }
 
 void OnboardingTour::later (std::function<void (OnboardingTour&)> change)
@@ -204,8 +204,11 @@ void OnboardingTour::next (int stage)
         tour::storeTourRun();
 }
 
-void OnboardingTour::skip()
+void OnboardingTour::skip (int stage)
 {
+    // The welcome stage's preferences count however the user leaves it.
+    if (stage == welcome)
+        tour::storePreferences (automaticUpdatesToggle, dataAnalyticsToggle);
     switchToOnboardingDisplay (tourOff);
     tour::storeTourRun();
 }

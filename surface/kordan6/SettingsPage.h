@@ -1,17 +1,18 @@
 #pragma once
 
-#include "userdata/UserSettings.h"
-#include "ui/DeviceRoot.h"
-#include "ui/OwnerSafePointer.h"
 #include "surface/SettingsPreferences.h"
 #include "surface/UpdateActions.h"
+#include "surface/kordan6/GeneralSettings.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
+#include "ui/OwnerSafePointer.h"
 #include "ui/Panels.h"
 #include "ui/widgets/CapsuleSwitch.h"
 #include "ui/widgets/ConcertinaHeader.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SeparatorLine.h"
 #include "ui/widgets/SorvikTextButton.h"
+#include "userdata/UserSettings.h"
 
 #include <functional>
 #include <memory>
@@ -44,10 +45,11 @@ class SettingsComponent_Kordan6 : public Component,
 {
 public:
     /**
-        parent: the page's identity (may be null); root: the page; onRetriggerOnboarding:
-        the page's tour restart (may be empty).
+        parent: the page's identity (may be null); root: the page; input12Memory: the page's
+        input 1/2 override source; onRetriggerOnboarding: the page's tour restart (may be empty).
     */
-    SettingsComponent_Kordan6 (ref::Identity* parent, DeviceRoot& root, std::function<void()> onRetriggerOnboarding,
+    SettingsComponent_Kordan6 (ref::Identity* parent, DeviceRoot& root, Input12SourceMemory& input12Memory,
+                               std::function<void()> onRetriggerOnboarding,
                                UpdateActions::Services services = UpdateActions::makeServices());
     ~SettingsComponent_Kordan6() override;
 
@@ -101,5 +103,5 @@ private:
     header) or the page. header: the opener, whose parent is the page.
 */
 void openSettingsWindow (OwnerSafePointer<SettingsWindow>& window, juce::Component& header, DeviceRoot& root,
-                         std::function<void()> onStartOnboarding);
+                         Input12SourceMemory& input12Memory, std::function<void()> onStartOnboarding);
 } // namespace sorvik::component::kordan6

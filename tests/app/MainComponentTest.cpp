@@ -4,6 +4,7 @@
 
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/PageHost.h"
+#include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan6/Kordan6Component.h"
 
 namespace sorvik::test
@@ -82,6 +83,25 @@ TEST_F (MainComponentTest, anInterfaceNotShownLeavingKeepsThePage)
     auto* kordan6Page = dynamic_cast<component::kordan6::Kordan6Component*> (page);
     ASSERT_NE (kordan6Page, nullptr);
     EXPECT_TRUE (kordan6Page->isPolling()) << "the page of the interface still attached goes on polling it";
+}
+
+TEST_F (MainComponentTest, anInterfacePluggedBackInWhileAnotherIsShownOperatesWhenItsPageComes)
+{
+    auto kordan2 = plugInKordan2();
+    auto kordan6 = plugInKordan6();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+
+    kordan2->unplug();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getKordan2Count() == 0; }));
+    kordan2->plugBackIn();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getKordan2Count() == 1 && ! main->isSettling(); }));
+    bus->remove (kordan6);
+    ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }));
+    auto* page = dynamic_cast<component::kordan2::Kordan2Component*> (main->getPage());
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->getGate().reason, component::kordan2::Unavailable::none) << "the page polled a dead handle";
+    EXPECT_TRUE (page->isDrivingDevice());
 }
 
 TEST_F (MainComponentTest, anArrivalWhileTheLabelIsShownWaitsToSettleThenShowsTheInterface)

@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
+    // The update check keeps what an accepted answer gave, by assignment.
+    tSwData kept;
+    kept = release;
+    if (kept.ID != release.ID || kept.version != release.version || kept.MD5 != release.MD5)
+        std::abort();
+
     // Versions are ordered: none is higher than itself, and of two the higher is only one.
     const auto& version = release.version;
     if (isVersionNumberHigher (version, version) ||

@@ -146,7 +146,7 @@ TEST_F (Kordan2Tour, nextOnTheWelcomeStoresBothTogglesAndBackShowsThemAsStored)
     EXPECT_FALSE (tour.dataAnalyticsToggle.getToggleState());
 }
 
-TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodButSkipStoresNoToggle)
+TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodAndSkipKeepsTheWelcomeToggles)
 {
     build();
     takeOver();
@@ -156,7 +156,8 @@ TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodButSkipStoresNoToggle)
     pumpUntil ([&] { return tour.getStage() != onboardingWelcome; });
     EXPECT_EQ (tour.getStage(), onboardingOff);
     EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "0");
-    EXPECT_EQ (stored (settings::k_automaticUpdates), "absent");
+    EXPECT_EQ (stored (settings::k_automaticUpdates), "0") << "the user said no on the stage skipped";
+    EXPECT_EQ (stored (settings::k_dataAnalytics), "1");
 
     general.removeValue (settings::k_onboardingDidNotRunYet);
     page->switchToOnboardingDisplay (onboardingMonitoring);

@@ -85,7 +85,7 @@ TEST_F (Kordan2Settings, theSwitchesShowTheStoredSettingsWithThePagesOwnDefaults
     build();
     takeOver();
     auto& s = openSettings();
-    EXPECT_FALSE (s.automaticUpdateSwitch.getToggleState());
+    EXPECT_TRUE (s.automaticUpdateSwitch.getToggleState());
     EXPECT_TRUE (s.usageDataSwitch.getToggleState());
     EXPECT_TRUE (s.tooltipsSwitch.getToggleState());
     EXPECT_TRUE (s.onboardingSwitch.getToggleState());
@@ -93,11 +93,51 @@ TEST_F (Kordan2Settings, theSwitchesShowTheStoredSettingsWithThePagesOwnDefaults
         EXPECT_EQ (stored (key), "absent") << key;
     page->mainHeader.closeSettingsWindow();
 
-    general.setValue (settings::k_automaticUpdates, true);
+    general.setValue (settings::k_automaticUpdates, false);
     general.setValue (settings::k_showTooltips, false);
     auto& again = openSettings();
-    EXPECT_TRUE (again.automaticUpdateSwitch.getToggleState());
+    EXPECT_FALSE (again.automaticUpdateSwitch.getToggleState());
     EXPECT_FALSE (again.tooltipsSwitch.getToggleState());
+}
+
+TEST_F (Kordan2Settings, theAutomaticUpdateSwitchShowsWhetherThePagesCheckRuns)
+{
+    const struct
+    {
+        const char* stored; // nullptr: absent, as for a new user who skipped the tour
+        bool runs;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "absent");
+        if (c.stored == nullptr)
+            general.removeValue (settings::k_automaticUpdates);
+        else
+            general.setValue (settings::k_automaticUpdates, juce::String (c.stored));
+        updates->checks = 0;
+        if (page != nullptr)
+            page->StopProcessing();
+        page.reset();
+        build();
+        takeOver();
+        EXPECT_EQ (openSettings().automaticUpdateSwitch.getToggleState(), c.runs);
+        for (int tick = 0; tick < 1500; ++tick)
+            page->timerCallback();
+        EXPECT_EQ (updates->checks, c.runs ? 1 : 0);
+    }
+}
+
+TEST_F (Kordan2Settings, theAutomaticUpdateSwitchedOffBeforeTheCheckIsDueStopsIt)
+{
+    build();
+    takeOver();
+    auto& s = openSettings();
+    ASSERT_TRUE (s.automaticUpdateSwitch.getToggleState());
+    s.automaticUpdateSwitch.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return stored (settings::k_automaticUpdates) == "0"; }));
+    for (int tick = 0; tick < 1500; ++tick)
+        page->timerCallback();
+    EXPECT_EQ (updates->checks, 0);
 }
 
 TEST_F (Kordan2Settings, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)
@@ -111,8 +151,9 @@ TEST_F (Kordan2Settings, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)
         {&s.tooltipsSwitch, settings::k_showTooltips},
     };
     general.removeValue (settings::k_onboardingDidNotRunYet);
-    for (const auto& [toggle, key] : switches)
+    for (const auto& [toggle, name] : switches)
     {
+        const auto& key = name; // clang 14 cannot capture a structured binding in a lambda
         SCOPED_TRACE (key);
         const bool before = toggle->getToggleState();
         toggle->triggerClick();

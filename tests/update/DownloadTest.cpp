@@ -99,6 +99,10 @@ TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
         {"page header without end", Stage::page, Fault::endlessHeaders, DownloadError::pageUnreachable, 0},
         {"file header line without end", Stage::file, Fault::endlessHeaderLine, DownloadError::fileUnreachable, 0},
         {"file header dripping in", Stage::file, Fault::drippingHeader, DownloadError::fileUnreachable, 0},
+        // A connection that ends without TLS's closing message within what was announced:
+        {"file cut within its length", Stage::file, Fault::lengthCutWithoutNotify, DownloadError::lengthMismatch, 0},
+        {"file cut within its chunks", Stage::file, Fault::chunksCutWithoutNotify, DownloadError::lengthMismatch, 0},
+        {"page header cut", Stage::page, Fault::headCutWithoutNotify, DownloadError::pageUnreachable, 0},
     };
     server.setDripDelay (std::chrono::milliseconds (50)); // within the read time-out: the answer's bound ends it
     for (const auto& c : cases)
@@ -138,6 +142,18 @@ TEST_F (Downloads, aFileOfUnknownLengthIsVerifiedByItsChecksumAlone)
     const auto result = fetch();
     EXPECT_EQ (result.error, DownloadError::none) << describe (result.error);
     EXPECT_EQ (progress.total.load(), -1);
+}
+
+TEST_F (Downloads, aPageAndAFileThatRunUntilACloseWithoutTlsClosingMessageAreCheckedAndTaken)
+{
+    setFault (Stage::page, Fault::untilCloseWithoutNotify);
+    setFault (Stage::file, Fault::untilCloseWithoutNotify);
+    const auto result = fetch();
+    EXPECT_EQ (result.error, DownloadError::none) << describe (result.error);
+    EXPECT_EQ (progress.total.load(), -1) << "no length was announced";
+
+    release.MD5 = Md5::of ("other", 5);
+    EXPECT_EQ (fetch().error, DownloadError::checksumMismatch) << "the checksum is what tells a whole file";
 }
 
 TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)

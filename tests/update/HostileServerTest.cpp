@@ -4,6 +4,7 @@
 #include "update/BackgroundTask.h"
 #include "update/HttpsClient.h"
 #include "update/SoftwareUpdate.h"
+#include "update/VersionAnswer.h"
 
 #include <future>
 
@@ -15,30 +16,22 @@ using sorvik::test::EmulatedServerTest;
 using Fault = emulated::EmulatedUpdateServer::Fault;
 using Stage = emulated::EmulatedUpdateServer::Stage;
 
+struct Case
+{
+    const char* name;
+    Fault fault;
+    HttpsClient::Failure failure;
+};
+
 struct HostileServer : EmulatedServerTest
 {
     HttpsAddress query() const
     {
         return SoftwareUpdate::queryAddress (*HttpsAddress::parse (server.baseUrl()), "Kordan6");
     }
-};
 
-TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
-{
-    // Well within the read time-out: only the bound on the whole answer ends the drip.
-    server.setDripDelay (50ms);
-    struct Case
-    {
-        const char* name;
-        Fault fault;
-        HttpsClient::Failure failure;
-    };
-    const Case cases[] = {
-        {"a header line that never ends", Fault::endlessHeaderLine, HttpsClient::Failure::tooLarge},
-        {"header lines without end", Fault::endlessHeaders, HttpsClient::Failure::tooLarge},
-        {"a header dripping in a byte at a time", Fault::drippingHeader, HttpsClient::Failure::timeout},
-    };
-    for (const auto& c : cases)
+    /** The query once with the case's fault, which must end as the case says, within the suite's patience. */
+    HttpsClient::Answer ask (const Case& c)
     {
         setFault (Stage::query, c.fault);
         HttpsClient client (config());
@@ -48,9 +41,56 @@ TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
             client.cancel();
             ADD_FAILURE() << c.name << ": the answer did not end";
         }
-        EXPECT_EQ (answer.get().failure, c.failure) << c.name << ": " << describe (answer.get().failure);
+        auto a = answer.get();
+        EXPECT_EQ (a.failure, c.failure) << c.name << ": " << describe (a.failure);
+        return a;
+    }
+
+    /** A version check of a Kordan 6 at 2.3.0 by the program at 5.0.0, to its end. */
+    eUpdateTarget check (SoftwareUpdate& update)
+    {
+        std::optional<eUpdateTarget> result;
+        update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
+        EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
+        return result.value_or (eUpdateTarget::none);
+    }
+};
+
+TEST_F (HostileServer, aHeaderWithoutEndEndsTheAnswerWithinItsSizeAndTime)
+{
+    // Well within the read time-out: only the bound on the whole answer ends the drip.
+    server.setDripDelay (50ms);
+    const Case cases[] = {
+        {"a header line that never ends", Fault::endlessHeaderLine, HttpsClient::Failure::tooLarge},
+        {"header lines without end", Fault::endlessHeaders, HttpsClient::Failure::tooLarge},
+        {"a header dripping in a byte at a time", Fault::drippingHeader, HttpsClient::Failure::timeout},
+    };
+    for (const auto& c : cases)
+    {
+        ask (c);
         EXPECT_EQ (server.requests().back().userAgent, "test") << c.name;
     }
+}
+
+TEST_F (HostileServer, aCloseWithoutTlsClosingMessageEndsOnlyABodyThatRunsUntilTheClose)
+{
+    const Case cases[] = {
+        {"a body without length, then the close", Fault::untilCloseWithoutNotify, HttpsClient::Failure::none},
+        {"half the announced length", Fault::lengthCutWithoutNotify, HttpsClient::Failure::read},
+        {"half a chunked body", Fault::chunksCutWithoutNotify, HttpsClient::Failure::read},
+        {"half the header", Fault::headCutWithoutNotify, HttpsClient::Failure::read},
+    };
+    for (const auto& c : cases)
+        if (const auto answer = ask (c); c.failure == HttpsClient::Failure::none)
+        {
+            tSwData release;
+            EXPECT_TRUE (readVersionAnswer (answer.status, answer.body, release)) << c.name << ": " << answer.body;
+        }
+
+    // The version check reads such an answer whole, as a JSON document it can check.
+    setFault (Stage::query, Fault::untilCloseWithoutNotify);
+    SoftwareUpdate update ("5.0.0", "2.3.0");
+    EXPECT_EQ (check (update), eUpdateTarget::both);
 }
 
 TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
@@ -58,17 +98,11 @@ TEST_F (HostileServer, aCheckWhoseAnswerNeverEndsFreesThePageForTheNextUpdate)
     server.setDripDelay (50ms);
     setFault (Stage::query, Fault::drippingHeader);
     SoftwareUpdate update ("5.0.0", "2.3.0");
-    std::optional<eUpdateTarget> result;
-    update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
-    EXPECT_EQ (*result, eUpdateTarget::none);
+    EXPECT_EQ (check (update), eUpdateTarget::none);
     EXPECT_TRUE (update.lastCheckFailed());
 
     setFault (Stage::query, Fault::none);
-    result.reset();
-    update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
-    EXPECT_EQ (*result, eUpdateTarget::both);
+    EXPECT_EQ (check (update), eUpdateTarget::both);
 }
 
 TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAndTheWorkerEndsOnItsOwn)

@@ -6,11 +6,9 @@
 
 namespace sorvik::component
 {
-CountdownBase::CountdownBase (float durationSeconds, float delaySeconds, bool holdDuringDelay)
+CountdownBase::CountdownBase (float durationSeconds)
     : ring ({}, 0.0f, durationSeconds, colorid::kColorAccent, 72.0f, 5.0f, 0.0f, 360.0f, false)
     , duration (durationSeconds)
-    , delay (delaySeconds)
-    , holdsDuringDelay (holdDuringDelay)
 {
     startTime = currentTime = clock();
     addAndMakeVisible (ring);
@@ -25,9 +23,16 @@ CountdownBase::CountdownBase (float durationSeconds, float delaySeconds, bool ho
 void CountdownBase::start()
 {
     startTime = currentTime = clock();
-    updateProgress();
+    running = false;
+    updateProgress(); // the whole duration, the ring empty
     startTimer (50);
     running = true;
+}
+
+void CountdownBase::stop()
+{
+    stopTimer();
+    running = false;
 }
 
 void CountdownBase::resized()
@@ -49,15 +54,14 @@ float CountdownBase::getRingProportion() const
 
 void CountdownBase::timerCallback()
 {
+    if (! running)
+        return; // a tick due before it stopped
     currentTime = clock();
-    const float elapsed = elapsedSeconds();
-    if (! holdsDuringDelay || elapsed > delay)
-        updateProgress();
+    updateProgress();
 
-    if (elapsed >= duration + delay)
+    if (elapsedSeconds() >= duration)
     {
-        stopTimer();
-        running = false;
+        stop();
         if (onFinished)
             onFinished();
     }
@@ -68,27 +72,19 @@ void CountdownBase::updateProgress()
     if (running)
     {
         const float elapsed = elapsedSeconds();
-        const float remaining = delay + duration - elapsed;
-        label.setText (juce::String (std::max ((int)std::ceil (remaining), 0)), juce::dontSendNotification);
-        ring.value = elapsed - delay;
+        label.setText (juce::String (std::max ((int)std::ceil (duration - elapsed), 0)), juce::dontSendNotification);
+        ring.value = elapsed;
     }
     else
     {
-        label.setText (holdsDuringDelay ? juce::String ((int)std::ceil (duration))
-                                        : juce::String::formatted ("%g", (double)duration),
-                       juce::dontSendNotification);
+        label.setText (juce::String::formatted ("%g", (double)duration), juce::dontSendNotification);
         ring.value = 0.0f;
     }
     ring.repaint();
 }
 
 RoundCountdownTimerWidget::RoundCountdownTimerWidget (float seconds)
-    : CountdownBase (seconds, 0.0f, false)
-{
-}
-
-RoundCountdownTimerWidgetWithIntialDelay::RoundCountdownTimerWidgetWithIntialDelay (float duration, float delay)
-    : CountdownBase (duration, delay, true)
+    : CountdownBase (seconds)
 {
 }
 } // namespace sorvik::component

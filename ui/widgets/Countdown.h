@@ -8,11 +8,12 @@
 namespace sorvik::component
 {
 /**
-    What both countdown widgets share: a ring that fills clockwise as the time passes,
-    with the remaining whole seconds in its middle, an optional initial delay during which
-    it holds still, and onFinished once the time is up. Time comes from the millisecond
-    counter (the clock), not from counting ticks, so a late tick shows the right number
-    at once and the end comes on the first tick at or after it.
+    A countdown: a ring that fills clockwise as the time passes, with the remaining whole
+    seconds in its middle, and onFinished once the time is up. It counts from the moment
+    it is started, and stops where it stands when its measurement's outcome is shown.
+    Time comes from the millisecond counter (the clock), not from counting ticks, so a
+    late tick shows the right number at once and the end comes on the first tick at or
+    after it.
 */
 class CountdownBase : public Component, public juce::Timer
 {
@@ -22,6 +23,9 @@ public:
 
     /** Starts counting (again) from now, with a 50 ms tick. */
     void start();
+
+    /** Stops where it stands: the ring and the seconds stay as they are, and onFinished is not called. */
+    void stop();
 
     bool isRunning() const noexcept { return running; }
 
@@ -37,7 +41,7 @@ public:
     float getRingProportion() const;
 
 protected:
-    CountdownBase (float duration, float delay, bool holdsDuringDelay);
+    explicit CountdownBase (float duration);
 
 private:
     float elapsedSeconds() const;
@@ -47,8 +51,6 @@ private:
     RotaryMeter ring;
     juce::Label label;
     const float duration;
-    const float delay;
-    const bool holdsDuringDelay;
     bool running = false;
     juce::uint32 startTime = 0;
     juce::uint32 currentTime = 0;
@@ -59,15 +61,5 @@ class RoundCountdownTimerWidget : public CountdownBase
 {
 public:
     explicit RoundCountdownTimerWidget (float seconds);
-};
-
-/**
-    A countdown that holds still, showing the whole duration rounded up and an empty
-    ring, for an initial delay after it is started, and then counts the duration down.
-*/
-class RoundCountdownTimerWidgetWithIntialDelay : public CountdownBase
-{
-public:
-    RoundCountdownTimerWidgetWithIntialDelay (float duration, float delay);
 };
 } // namespace sorvik::component

@@ -55,6 +55,10 @@ namespace
             case Fault::endlessHeaderLine: return TlsFront::Play::endlessHeaderLine;
             case Fault::endlessHeaders: return TlsFront::Play::endlessHeaders;
             case Fault::drippingHeader: return TlsFront::Play::drippingHeader;
+            case Fault::untilCloseWithoutNotify: return TlsFront::Play::untilCloseWithoutNotify;
+            case Fault::lengthCutWithoutNotify: return TlsFront::Play::lengthCutWithoutNotify;
+            case Fault::chunksCutWithoutNotify: return TlsFront::Play::chunksCutWithoutNotify;
+            case Fault::headCutWithoutNotify: return TlsFront::Play::headCutWithoutNotify;
             default: return TlsFront::Play::relay;
         }
     }
@@ -86,7 +90,7 @@ EmulatedUpdateServer::EmulatedUpdateServer()
         if (! request)
             return TlsFront::Play::relay;
         const auto play = playFor (faultAt (request->stage));
-        if (play != TlsFront::Play::relay)
+        if (! TlsFront::relays (play))
             record (request->target, request->userAgent); // the routes log what they see
         return play;
     };

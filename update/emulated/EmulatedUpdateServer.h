@@ -30,8 +30,9 @@ class TlsFront;
     (/driver/query/?device=NAME) with the releases published to it, serves the download
     pages (/driver/download/?uid=ID) and the files they point to, and fails on purpose
     when told to: per stage (query, page, file) a 404, a 500, a slow answer, a truncated
-    file, a wrong checksum, a page pointing to another host, a header without end, and
-    more; and it can accept connections and never speak.
+    file, a wrong checksum, a page pointing to another host, a header without end, a
+    connection that ends without TLS's closing message, and more; and it can accept
+    connections and never speak.
 
     Requests are served on the server's own threads; every member may be called from any
     thread. The destructor stops the server and waits for its threads.
@@ -69,6 +70,11 @@ public:
         endlessHeaderLine, // "HTTP/1.1 200 OK", then a header line that never ends
         endlessHeaders,    // "HTTP/1.1 200 OK", then header lines without end
         drippingHeader,    // the header one byte per drip delay, without end
+        // The connection ends without TLS's closing message (only the TCP connection closes):
+        untilCloseWithoutNotify, // after the whole answer, whose length is left out: its body runs until the close
+        lengthCutWithoutNotify,  // after the announced length and half the body
+        chunksCutWithoutNotify,  // after half the body sent as one chunk of a chunked answer
+        headCutWithoutNotify,    // after half the header
     };
 
     EmulatedUpdateServer();

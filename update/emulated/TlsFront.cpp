@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 
 namespace sorvik::update::emulated
@@ -75,9 +76,16 @@ namespace
         {
             if (ssl != nullptr)
             {
-                SSL_shutdown (ssl);
+                SSL_shutdown (ssl); // sends TLS's closing message, unless told not to
                 SSL_free (ssl);
             }
+        }
+
+        /** The connection will end without TLS's closing message: only the TCP connection closes. */
+        void endWithoutNotify()
+        {
+            if (ssl != nullptr)
+                SSL_set_quiet_shutdown (ssl, 1);
         }
 
         bool handshake()
@@ -154,8 +162,12 @@ namespace
         int stop;
     };
 
-    /** Passes the request to the plain server behind and its answer back, until the plain server closes. */
-    void relay (Session& session, const std::string& head, int backendPort)
+    /**
+        Passes the request to the plain server behind and each piece of its answer to pass
+        (false ends it), until the plain server closes; false when it could not be asked.
+    */
+    bool askBackend (Session& session, const std::string& head, int backendPort,
+                     const std::function<bool (const char*, std::size_t)>& pass)
     {
         Descriptor backend (::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
@@ -164,13 +176,58 @@ namespace
         address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
         if (backend.fd < 0 || ::connect (backend.fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 ||
             ::send (backend.fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t> (head.size()))
-            return;
+            return false;
         char buffer[16384];
         while (waitFor (backend.fd, POLLIN, session.stopDescriptor()))
         {
             const auto n = ::recv (backend.fd, buffer, sizeof (buffer), 0);
-            if (n <= 0 || ! session.write (buffer, static_cast<std::size_t> (n)))
-                return;
+            if (n <= 0 || ! pass (buffer, static_cast<std::size_t> (n)))
+                break;
+        }
+        return true;
+    }
+
+    /** The answer of the plain server behind, passed on as it comes. */
+    void relay (Session& session, const std::string& head, int backendPort)
+    {
+        askBackend (session, head, backendPort,
+                    [&session] (const char* data, std::size_t size) { return session.write (data, size); });
+    }
+
+    /** The answer of the plain server behind, framed anew as the play says, and no closing message. */
+    void relayWithoutNotify (Session& session, const std::string& head, int backendPort, TlsFront::Play play)
+    {
+        std::string answer;
+        if (! askBackend (session, head, backendPort,
+                          [&answer] (const char* data, std::size_t size)
+                          {
+                              answer.append (data, size);
+                              return true;
+                          }))
+            return;
+        session.endWithoutNotify();
+        const auto end = answer.find ("\r\n\r\n");
+        if (end == std::string::npos)
+            return;
+        auto header = answer.substr (0, end + 2); // with the last field's line end
+        const auto body = answer.substr (end + 4);
+        const auto half = body.substr (0, body.size() / 2);
+        if (const auto at = header.find ("\r\nContent-Length: ");
+            play != TlsFront::Play::lengthCutWithoutNotify && at != std::string::npos)
+            header.erase (at + 2, header.find ("\r\n", at + 2) - at);
+        switch (play)
+        {
+            case TlsFront::Play::untilCloseWithoutNotify: session.write (header + "\r\n" + body); break;
+            case TlsFront::Play::lengthCutWithoutNotify: session.write (header + "\r\n" + half); break;
+            case TlsFront::Play::chunksCutWithoutNotify:
+            {
+                std::ostringstream size;
+                size << std::hex << half.size();
+                session.write (header + "Transfer-Encoding: chunked\r\n\r\n" + size.str() + "\r\n" + half + "\r\n");
+                break;
+            }
+            case TlsFront::Play::headCutWithoutNotify: session.write (header.substr (0, header.size() / 2)); break;
+            default: break;
         }
     }
 
@@ -203,9 +260,13 @@ public:
         if (! session.handshake() || ! session.readHead (head))
             return;
 
-        switch (front.behaviour.play (head))
+        switch (const auto play = front.behaviour.play (head))
         {
             case Play::relay: relay (session, head, front.backendPort); break;
+            case Play::untilCloseWithoutNotify:
+            case Play::lengthCutWithoutNotify:
+            case Play::chunksCutWithoutNotify:
+            case Play::headCutWithoutNotify: relayWithoutNotify (session, head, front.backendPort, play); break;
             case Play::endlessHeaderLine:
                 if (session.write ("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Endless: "))
                     while (session.write (std::string (16384, 'a')))
@@ -234,6 +295,22 @@ public:
         }
     }
 };
+
+bool TlsFront::relays (Play play) noexcept
+{
+    switch (play)
+    {
+        case Play::relay:
+        case Play::untilCloseWithoutNotify:
+        case Play::lengthCutWithoutNotify:
+        case Play::chunksCutWithoutNotify:
+        case Play::headCutWithoutNotify: return true;
+        case Play::endlessHeaderLine:
+        case Play::endlessHeaders:
+        case Play::drippingHeader: break;
+    }
+    return false;
+}
 
 TlsFront::TlsFront (X509* certificate, EVP_PKEY* key, int backend, Behaviour b)
     : backendPort (backend)

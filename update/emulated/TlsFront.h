@@ -20,7 +20,9 @@ namespace sorvik::update::emulated
     hands over TLS with the server's certificate, reads each request's head and then
     either relays the request to the plain HTTP server behind it and its answer back,
     or plays a hostile server that the HTTP server behind could never be: one that
-    never speaks, or whose header never ends.
+    never speaks, or whose header never ends, or one that ends the TCP connection without
+    TLS's closing message, after a body that runs until the close or in the middle of
+    the answer.
 
     Each connection has a thread of its own; the destructor ends them all and waits.
 */
@@ -30,10 +32,18 @@ public:
     enum class Play
     {
         relay,
-        endlessHeaderLine, // "HTTP/1.1 200 OK", then one header line that never ends
-        endlessHeaders,    // "HTTP/1.1 200 OK", then header lines without end
-        drippingHeader,    // a header of one byte per drip delay, without end
+        // The answer of the server behind, then the TCP connection ends without TLS's closing message:
+        untilCloseWithoutNotify, // its length left out, so that the body runs until the close
+        lengthCutWithoutNotify,  // its length announced, half its body sent
+        chunksCutWithoutNotify,  // announced as chunked, half its body sent as one chunk, no last chunk
+        headCutWithoutNotify,    // half of its header sent
+        endlessHeaderLine,       // "HTTP/1.1 200 OK", then one header line that never ends
+        endlessHeaders,          // "HTTP/1.1 200 OK", then header lines without end
+        drippingHeader,          // a header of one byte per drip delay, without end
     };
+
+    /** Whether a play passes the request on to the server behind (which then sees it). */
+    static bool relays (Play play) noexcept;
 
     struct Behaviour
     {

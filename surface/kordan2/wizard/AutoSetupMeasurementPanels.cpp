@@ -8,7 +8,7 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr double soundTestSeconds = 12.0; // 2.6 s before the count, then 9.4 s
+    constexpr double soundTestSeconds = 10.0; // as long as the page asks the user to perform
     constexpr double ambientNoiseSeconds = 5.0;
 
     const ref::Path micClipping = id::Microphone / id::Clipping;
@@ -48,7 +48,7 @@ juce::Identifier AutoSetupMeasurementPanel::measuredChannel() const
 
 void AutoSetupMeasurementPanel::onStartMeasureButtonClicked()
 {
-    if (countdown->isRunning())
+    if (countdown->isRunning() || run.isMeasuring())
         return;
 
     clipped = false;
@@ -75,10 +75,17 @@ void AutoSetupMeasurementPanel::timerCallback()
     switch (outcome)
     {
         case MeasurementRun::Poll::idle:
-        case MeasurementRun::Poll::skipped:
-        case MeasurementRun::Poll::measuring: return;
+        case MeasurementRun::Poll::skipped: return;
+        case MeasurementRun::Poll::measuring:
+            // An input that clips without pause shows no change once it has begun: what it
+            // shows now counts as well.
+            for (const auto& path : {micClipping, instClipping})
+                if (const auto v = read (path); v.has_value() && static_cast<bool> (*v))
+                    clipSeen (path);
+            return;
         case MeasurementRun::Poll::timedOut:
             stopTimer();
+            countdown->stop();
             startButton.setStyle (SorvikTextButton::Accent);
             restoreValues();
             warn (measurementTimedOutText());
@@ -87,6 +94,7 @@ void AutoSetupMeasurementPanel::timerCallback()
         case MeasurementRun::Poll::failed:
         {
             stopTimer();
+            countdown->stop(); // the outcome is shown: the count ends where it stands
             startButton.setStyle (SorvikTextButton::Accent);
             const bool succeeded = outcome == MeasurementRun::Poll::succeeded;
             if (succeeded)
@@ -101,12 +109,19 @@ void AutoSetupMeasurementPanel::timerCallback()
 
 void AutoSetupMeasurementPanel::valueChanged (juce::Value& value)
 {
-    if (writingOwnValues || ! countdown->isRunning())
+    if (writingOwnValues)
         return;
-    const auto path = pathOf (value);
-    if (! path.has_value() || ! clipCounts (*path))
+    if (const auto path = pathOf (value))
+        clipSeen (*path);
+}
+
+void AutoSetupMeasurementPanel::clipSeen (const ref::Path& clipPath)
+{
+    if (clipped || ! run.isMeasuring() || ! clipCounts (clipPath))
         return;
+    // The clip decides the outcome: the count ends with its warning, while the interface finishes.
     clipped = true;
+    countdown->stop();
     warn (clippingText());
 }
 
@@ -120,7 +135,7 @@ AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
                      id::Instrument / id::AutoSetupProgress, id::Microphone / id::AutoSetupResult,
                      id::Instrument / id::AutoSetupResult, micClipping, instClipping, id::Microphone / id::Volume,
                      id::Instrument / id::Volume},
-          std::make_unique<RoundCountdownTimerWidgetWithIntialDelay> (9.4f, 2.6f), soundTestSeconds)
+          std::make_unique<RoundCountdownTimerWidget> (static_cast<float> (soundTestSeconds)), soundTestSeconds)
 {
     if (w->wizardType == AutoSetupType::microphoneAndInstrument)
         setSubtitleText (juce::translate ("Perform with your mic and instrument for 10 seconds"));
@@ -187,14 +202,14 @@ void AutoSetupSoundTestPanel::ended (bool succeeded)
 // Ambient noise ---------------------------------------------------------------------
 
 AutoSetupAmbientNoiseTestPanel::AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* w)
-    : AutoSetupMeasurementPanel (w, juce::translate ("Now test your ambient noise"),
-                                 juce::translate ("Stay quiet and record your environment for 5 seconds"),
-                                 ref::Paths{micClipping, instClipping, id::Microphone / id::DenoiseMeasurement,
-                                            id::Instrument / id::DenoiseMeasurement,
-                                            id::Microphone / id::AutoSetupProgress,
-                                            id::Instrument / id::AutoSetupProgress,
-                                            id::Microphone / id::AutoSetupResult, id::Instrument / id::AutoSetupResult},
-                                 std::make_unique<RoundCountdownTimerWidget> (5.0f), ambientNoiseSeconds)
+    : AutoSetupMeasurementPanel (
+          w, juce::translate ("Now test your ambient noise"),
+          juce::translate ("Stay quiet and record your environment for 5 seconds"),
+          ref::Paths{micClipping, instClipping, id::Microphone / id::DenoiseMeasurement,
+                     id::Instrument / id::DenoiseMeasurement, id::Microphone / id::AutoSetupProgress,
+                     id::Instrument / id::AutoSetupProgress, id::Microphone / id::AutoSetupResult,
+                     id::Instrument / id::AutoSetupResult},
+          std::make_unique<RoundCountdownTimerWidget> (static_cast<float> (ambientNoiseSeconds)), ambientNoiseSeconds)
 {
 }
 

@@ -12,10 +12,11 @@ namespace sorvik::component::kordan2
 /**
     What the wizard's two measurement pages share: "Start measure" starts the countdown
     and the interface's measurement (through a tree action), a 200 ms poll follows it to
-    its end, a clip of a watched input while the countdown runs is reported, and failures
-    and time-outs show in the wizard's information bar. Start does nothing while the
-    countdown runs. A measurement that does not succeed (a failure, a time-out, the page left while it
-    runs) puts back what it changed.
+    its end, a clip of a watched input while it runs is reported, and failures and
+    time-outs show in the wizard's information bar. The countdown stops where it stands
+    when an outcome shows (a clip's warning included). Start does nothing while the
+    countdown or the measurement runs. A measurement that does not succeed (a failure, a
+    time-out, the page left while it runs) puts back what it changed.
 */
 class AutoSetupMeasurementPanel : public wizard::MeasuringPage<AutoSetupPanel>, public juce::Timer
 {
@@ -40,13 +41,15 @@ protected:
     virtual void trigger() = 0;
     /** The values the measurement may change, put back when it does not succeed. */
     virtual std::vector<ref::Path> changedValues() const { return {}; }
-    /** Whether a change of this clip value counts now (the countdown runs). */
+    /** Whether a change of this clip value counts now (the measurement runs). */
     virtual bool clipCounts (const ref::Path& clipPath) const = 0;
     virtual juce::String clippingText() const = 0;
     /** The interface reported the end: success (0 or 2) or failure. */
     virtual void ended (bool succeeded) = 0;
 
 private:
+    /** A watched clip value changed, or reads true while the measurement runs. */
+    void clipSeen (const ref::Path& clipPath);
     /** Puts back what the measurement changed; those writes are the page's own, no clips. */
     void restoreValues();
 
@@ -74,7 +77,7 @@ protected:
 
 /**
     Page 8: the ambient-noise test that tunes noise reduction. Success goes on to the
-    peakward page; a clip while the countdown runs keeps the user here whatever the result.
+    peakward page; a clip while it measures keeps the user here whatever the result.
 */
 class AutoSetupAmbientNoiseTestPanel : public AutoSetupMeasurementPanel
 {

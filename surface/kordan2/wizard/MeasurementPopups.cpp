@@ -95,12 +95,13 @@ void MeasurementPopupContent::timerCallback()
     switch (outcome)
     {
         case MeasurementRun::Poll::idle:
-        case MeasurementRun::Poll::skipped:
-        case MeasurementRun::Poll::measuring: return;
+        case MeasurementRun::Poll::skipped: return;
+        case MeasurementRun::Poll::measuring: stillMeasuring(); return;
         case MeasurementRun::Poll::timedOut: failed (measurementTimedOutText()); return;
         case MeasurementRun::Poll::failed: failed (failureText()); return;
         case MeasurementRun::Poll::succeeded:
             stopTimer();
+            countdown->stop();
             savedValues.forget();
             finish (true);
             return;
@@ -110,6 +111,7 @@ void MeasurementPopupContent::timerCallback()
 void MeasurementPopupContent::failed (const juce::String& text)
 {
     stopTimer();
+    countdown->stop(); // the outcome is shown: the count ends where it stands
     putBack();
     if (text.isNotEmpty())
         warn (text);
@@ -152,7 +154,7 @@ AutoGainComponent::AutoGainComponent (std::function<void()> onFinished)
                                ref::Paths{ref::Path{}, own (id::AutoGain), own (id::AutoSetupProgress),
                                           own (id::AutoSetupResult), own (id::Mute), own (id::Volume),
                                           own (id::Clipping)},
-                               std::make_unique<RoundCountdownTimerWidgetWithIntialDelay> (9.4f, 2.6f), 12.0)
+                               std::make_unique<RoundCountdownTimerWidget> (10.0f), 10.0)
     , finished (std::move (onFinished))
 {
 }
@@ -171,11 +173,24 @@ std::vector<ref::Path> AutoGainComponent::changedValues() const
 
 void AutoGainComponent::valueChanged (juce::Value& value)
 {
-    if (writingOwnValues || ! run.hasReachedStartProgress() || ! getCountdown().isRunning())
+    if (! writingOwnValues && pathOf (value) == own (id::Clipping))
+        clipSeen();
+}
+
+void AutoGainComponent::stillMeasuring()
+{
+    // An input that clips without pause shows no change once it has begun: what it shows now counts as well.
+    if (const auto v = read (own (id::Clipping)); v.has_value() && static_cast<bool> (*v))
+        clipSeen();
+}
+
+void AutoGainComponent::clipSeen()
+{
+    if (clipping || ! run.isMeasuring() || ! run.hasReachedStartProgress())
         return;
-    if (pathOf (value) != own (id::Clipping))
-        return;
+    // The clip decides the outcome: the count ends with its warning, while the interface finishes.
     clipping = true;
+    getCountdown().stop();
     warn (juce::translate ("Clipping detected! Please repeat measurement."));
 }
 

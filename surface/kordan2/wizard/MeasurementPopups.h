@@ -61,6 +61,8 @@ protected:
     virtual std::vector<ref::Path> changedValues() const = 0;
     /** The measurement ended without success (failure, time-out, or the content going). */
     virtual void notSucceeded() {}
+    /** A poll found the measurement still running. */
+    virtual void stillMeasuring() {}
     /** The warning for a failed result. */
     virtual juce::String failureText() const = 0;
     /** Calls the finished callback with the outcome. */
@@ -88,7 +90,6 @@ private:
     bool started = false;
     bool refused = false;
     bool reported = false;
-    bool lastSucceeded = false;
 };
 
 /** The automatic gain of the strip's channel (command 1 or 2); a clip after progress 22 is reported. */
@@ -105,10 +106,14 @@ public:
 protected:
     void trigger() override;
     std::vector<ref::Path> changedValues() const override;
+    void stillMeasuring() override;
     juce::String failureText() const override;
     void report (bool succeeded) override;
 
 private:
+    /** The clip value changed, or reads true while the measurement runs. */
+    void clipSeen();
+
     std::function<void()> finished;
     bool clipping = false;
 };

@@ -147,12 +147,12 @@ TEST_F (EmulatedKordan2, measurementsReportProgressAndOutcome)
 
     device->postCommand (Command::autoGainMic);
     tick();
-    clock.advance (iface->measurementDuration / 2);
+    clock.advance (iface->gainMeasurementDuration / 2);
     tick();
     const auto halfway = device->status.get<std::uint8_t> (Image::current, 36);
     EXPECT_GT (halfway, 40);
     EXPECT_LT (halfway, 60);
-    clock.advance (iface->measurementDuration);
+    clock.advance (iface->gainMeasurementDuration);
     tick();
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 100);
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 35), 0x40) << "success";
@@ -162,7 +162,7 @@ TEST_F (EmulatedKordan2, measurementsReportProgressAndOutcome)
     iface->setSignalPresent (false);
     device->postCommand (Command::denoiseInst);
     tick();
-    clock.advance (iface->measurementDuration * 2);
+    clock.advance (iface->noiseMeasurementDuration * 2);
     tick();
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 100);
     EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 35), 0x00) << "failed: nothing was heard";
@@ -199,7 +199,7 @@ TEST_F (EmulatedKordan2, measurementsEndAsToldAndLeavingMeasurementModeAbandonsO
         device->postCommand (Command::autoGainMic);
         tick();
         const auto clips = device->status.get<std::uint16_t> (Image::current, 46);
-        clock.advance (iface->measurementDuration * 2);
+        clock.advance (iface->gainMeasurementDuration * 2);
         tick();
         tick();
         EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), r.progress);
@@ -211,12 +211,12 @@ TEST_F (EmulatedKordan2, measurementsEndAsToldAndLeavingMeasurementModeAbandonsO
     // Half-way, the host leaves measurement mode: the measurement stops where it stood.
     device->postCommand (Command::autoGainInst);
     tick();
-    clock.advance (iface->measurementDuration / 2);
+    clock.advance (iface->gainMeasurementDuration / 2);
     tick();
     device->postCommand (Command::leaveMeasurementMode);
     tick();
     const auto gain = settingsField<std::int16_t> ("inst/gain");
-    clock.advance (iface->measurementDuration);
+    clock.advance (iface->gainMeasurementDuration);
     tick();
     EXPECT_LT (device->status.get<std::uint8_t> (Image::current, 36), 100);
     EXPECT_EQ (settingsField<std::int16_t> ("inst/gain"), gain);

@@ -126,6 +126,33 @@ TEST_F (Refresh, aKordan2ThatSwitchesItsModeIsRemovedUnderTheOldIdAndAddedUnderT
     EXPECT_EQ (dynamic_cast<Kordan2::Kordan2Device&> (*devices.front()).getCurrentMode(), 1);
 }
 
+TEST_F (Refresh, anInterfacePluggedOutAndBackInSinceTheLastRefreshIsOpenedAfresh)
+{
+    // Same identity, a new attachment: the old device's handle is dead, whatever the serial says.
+    auto k2 = testing_support::makeKordan2();
+    bus->plugIn (k2);
+    auto kept = testing_support::makeKordan2 ("K2SN0002");
+    bus->plugIn (kept);
+    refresh (kordan2Manager);
+    ASSERT_EQ (devices.size(), 2u);
+    const auto keptDevice = devices.back();
+    ASSERT_EQ (keptDevice->id().serial, "K2SN0002");
+
+    k2->unplug();
+    k2->plugBackIn();
+    refresh (kordan2Manager);
+    ASSERT_EQ (removed.size(), 1u);
+    EXPECT_EQ (removed[0].serial, "K2SN0001");
+    ASSERT_EQ (added.size(), 1u);
+    EXPECT_EQ (added[0].serial, "K2SN0001");
+    ASSERT_EQ (devices.size(), 2u);
+    for (const auto& d : devices)
+        EXPECT_NO_THROW (d->tick (true)) << d->id().serial << " answers";
+
+    refresh (kordan2Manager);
+    EXPECT_TRUE (added.empty() && removed.empty()) << "the fresh device stays where it was opened";
+}
+
 TEST_F (Refresh, oneDeviceThatFailsToOpenEmptiesTheListAndIsLoggedOnce)
 {
     bus->plugIn (testing_support::makeKordan2 ("K2SN0001"));

@@ -179,7 +179,7 @@ TEST_F (MeasurementLaunches, aSuccessfulPopupClosesItselfReportsOnceAndLeavesMea
         else
         {
             autoGain (page->microphonePanel);
-            advance (8000, follow (windows().autoGainWindow));
+            advance (11000, follow (windows().autoGainWindow));
         }
         pumpMessages();
         advance (60);
@@ -244,6 +244,25 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
     EXPECT_TRUE (page->isTimerRunning());
 }
 
+TEST_F (MeasurementLaunches, anAutoGainPopupCountsFromItsStartAndStopsWhenItClips)
+{
+    iface->setMeasurementOutcome (Outcome::tooLoud);
+    auto* content = autoGain (page->microphonePanel);
+    ASSERT_NE (content, nullptr);
+    const auto followed = follow (windows().autoGainWindow);
+    advance (1500, followed);
+    EXPECT_EQ (content->getCountdown().getShownText(), "9") << "counting from the start";
+    advance (2500, followed);
+    ASSERT_EQ (barText (*content), "Clipping detected! Please repeat measurement.");
+    const auto shownAtClip = content->getCountdown().getShownText();
+    advance (8000, followed);
+    EXPECT_FALSE (content->getCountdown().isRunning());
+    EXPECT_EQ (content->getCountdown().getShownText(), shownAtClip);
+    EXPECT_TRUE (content->getCloseButton().isVisible()) << "the interface has ended it meanwhile";
+    content->onQuitButtonClicked();
+    pumpMessages();
+}
+
 // Fault: every measurement has a time-out that ends as a failure with a Close button.
 TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
 {
@@ -251,7 +270,7 @@ TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
     for (bool denoise : {false, true})
     {
         SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
-        const int timeout = denoise ? 12500 : 30000;
+        const int timeout = denoise ? 12500 : 25000;
         auto* content = denoise ? clickDenoise (page->instrumentPanel) : autoGain (page->instrumentPanel);
         ASSERT_NE (content, nullptr);
         const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);

@@ -126,11 +126,11 @@ TEST_F (MeasurementPages, theSoundTestEndsByItsOutcome)
         const char* warning;
         double micGain, instGain;
     } cases[] = {
-        {"success", Outcome::succeed, Type::microphone, 8000, P::PreampChoice, "", 26.0, 10.0},
-        {"success of both", Outcome::succeed, Type::microphoneAndInstrument, 8000, P::Confirmation, "", 26.0, 16.0},
-        {"nothing heard", Outcome::tooQuiet, Type::instrument, 8000, P::SoundTest,
+        {"success", Outcome::succeed, Type::microphone, 11000, P::PreampChoice, "", 26.0, 10.0},
+        {"success of both", Outcome::succeed, Type::microphoneAndInstrument, 11000, P::Confirmation, "", 26.0, 16.0},
+        {"nothing heard", Outcome::tooQuiet, Type::instrument, 11000, P::SoundTest,
          "No signal detected! Please repeat measurement.", 20.0, 10.0},
-        {"too loud", Outcome::tooLoud, Type::microphone, 8000, P::SoundTest,
+        {"too loud", Outcome::tooLoud, Type::microphone, 11000, P::SoundTest,
          "Clipping detected! Please repeat measurement.", 20.0, 10.0},
         {"never ends", Outcome::neverEnds, Type::microphone, 31000, P::SoundTest,
          "The measurement did not finish. Please repeat measurement.", 20.0, 10.0},
@@ -160,6 +160,39 @@ TEST_F (MeasurementPages, theSoundTestEndsByItsOutcome)
                 << "Start is offered again";
         }
     }
+}
+
+TEST_F (MeasurementPages, theSoundTestCountsTheTimeItAsksForFromItsStartAndStopsAtItsOutcome)
+{
+    openWizard();
+    showPage (Type::microphone, P::SoundTest);
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "10") << "as its text says: for 10 seconds";
+    measure (1500);
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "9") << "counting from the start";
+
+    // The interface ends the measurement as the count runs out.
+    juce::String last;
+    advance (10000,
+             [&]
+             {
+                 const auto m = onScreen();
+                 if (m.countdown != nullptr)
+                     last = m.countdown->getShownText();
+                 return m;
+             });
+    EXPECT_EQ (pageShown(), P::PreampChoice);
+    EXPECT_EQ (last, "0");
+
+    // A clip decides the outcome: the count stops as the warning shows.
+    iface->setMeasurementOutcome (Outcome::tooLoud);
+    showPage (Type::microphone, P::SoundTest);
+    measure (4000);
+    ASSERT_EQ (warning(), "Clipping detected! Please repeat measurement.");
+    const auto shownAtClip = measurementPage().getCountdown().getShownText();
+    advance (8000, [this] { return onScreen(); });
+    EXPECT_FALSE (measurementPage().getCountdown().isRunning());
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), shownAtClip);
+    EXPECT_FALSE (measurementPage().run.isMeasuring()) << "the interface has ended it meanwhile";
 }
 
 TEST_F (MeasurementPages, startWhileTheCountdownRunsSendsNothingMore)

@@ -199,7 +199,7 @@ TEST_F (Kordan6Wizard, processorOnChoicesWriteTheirFixedSettingsAndOffOnlySwitch
 TEST_F (Kordan6Wizard, pagesAreLaidOutOnTheWizardsGrid)
 {
     openWizard();
-    const auto bounds = [this] (const juce::Component& c) { return c.getBounds(); };
+    const auto bounds = [] (const juce::Component& c) { return c.getBounds(); };
 
     auto* types = shown<AutoSetupKordanPanel>();
     for (int i = 0; i < 3; ++i)

@@ -41,6 +41,7 @@ namespace
         tree_testing::Kordan6Rig rig;
         FakeKordan6Page page{&rig.device, rig.root.get()};
         HardwareBoxHolder box;
+        component::kordan6::Input12SourceMemory memory; // the page's
         std::unique_ptr<GeneralSettingsComponent> general;
         std::unique_ptr<MappingInfoComponent> mapping;
 
@@ -49,7 +50,7 @@ namespace
         /** Opens the section (and the mapping beside it) as a settings window would: built, then bound. */
         GeneralSettingsComponent& open()
         {
-            general = std::make_unique<GeneralSettingsComponent> (page);
+            general = std::make_unique<GeneralSettingsComponent> (page, memory);
             mapping = std::make_unique<MappingInfoComponent> (page);
             box.addAndMakeVisible (*general);
             box.addAndMakeVisible (*mapping);
@@ -109,12 +110,11 @@ namespace
 
     TEST_F (GeneralSettingsTest, theOverrideRemembersTheSourceInUse)
     {
-        // Opened with the override off: nothing to choose, Mix A waits to be written.
+        // Opened with the override off: Mix A waits under the cover to be written.
         rig.set ("HardwareBox/Input12Source", 0);
         open();
         EXPECT_FALSE (overrideShownOn());
-        EXPECT_EQ (general->input12SourceComboBox->getTextWhenNothingSelected(), " - - - ");
-        EXPECT_EQ (sourceShown(), "");
+        EXPECT_EQ (sourceShown(), "Mix A");
 
         click (general->overwriteInput12Button);
         EXPECT_EQ (input12Source(), 4);
@@ -131,7 +131,7 @@ namespace
         EXPECT_EQ (sourceShown(), "Mix B") << "the last source stays in view under the cover";
         for (int period = 0; period < 5; ++period)
             rig.refresh(); // the write goes out and the interface's 0 comes back
-        pumpMessages(); // and what the answer posts
+        pumpMessages();    // and what the answer posts
         EXPECT_FALSE (overrideShownOn());
         EXPECT_EQ (sourceShown(), "Mix B") << "and stays once the interface answers";
         click (general->overwriteInput12Button);
@@ -163,11 +163,37 @@ namespace
 
         rig.set ("HardwareBox/Input12Source", 0);
         EXPECT_FALSE (overrideShownOn()) << "a switch showing on over a source of 0 would lie";
+        EXPECT_EQ (sourceShown(), "Loopback3") << "what switching on brings back";
 
         // Switching on restores the last source that was in use, never 0.
         click (general->overwriteInput12Button);
         EXPECT_EQ (input12Source(), 7);
         EXPECT_TRUE (overrideShownOn());
+    }
+
+    TEST_F (GeneralSettingsTest, theSourceChosenLastOutlivesItsSettingsWindow)
+    {
+        rig.set ("HardwareBox/Input12Source", 0);
+        open();
+        click (general->overwriteInput12Button);
+        general->input12SourceComboBox->setSelectedId (5 + 1, juce::sendNotificationSync); // "Mix B"
+        click (general->overwriteInput12Button);
+        ASSERT_EQ (input12Source(), 0);
+        general.reset(); // the window is closed
+        mapping.reset();
+        for (int period = 0; period < 5; ++period)
+            rig.refresh();
+
+        open();
+        EXPECT_FALSE (overrideShownOn());
+        EXPECT_EQ (sourceShown(), "Mix B");
+        click (general->overwriteInput12Button);
+        EXPECT_EQ (input12Source(), 5);
+
+        // A value that no item carries still shows as nothing chosen.
+        rig.set ("HardwareBox/Input12Source", 99);
+        EXPECT_EQ (sourceShown(), "");
+        EXPECT_EQ (general->input12SourceComboBox->getTextWhenNothingSelected(), " - - - ");
     }
 
     TEST_F (GeneralSettingsTest, theSwitchesStayFlushRightAndKeepTheirSizeInANarrowSection)

@@ -192,12 +192,14 @@ namespace
     TEST_F (OnboardingTourTest, skipAndFinishEndTheTourAndOnlyThenStoreThatItRan)
     {
         tour.startOnboarding();
+        tour.automaticUpdatesToggle.setToggleState (false, juce::dontSendNotification);
         click (tour.onboardingSkipButton);
         EXPECT_TRUE (page.dimmed().empty());
         EXPECT_FALSE (tour.onboardingNextButton.isVisible());
         EXPECT_FALSE (OnboardingTour::isDueOnThisRun());
-        EXPECT_FALSE (stored ("general.automaticUpdates")) << "skip stores no preference";
-        EXPECT_FALSE (stored ("general.dataAnalytics"));
+        EXPECT_FALSE (general().getBoolValue (settings::k_automaticUpdates, true))
+            << "the welcome stage's toggles count however it is left";
+        EXPECT_TRUE (general().getBoolValue (settings::k_dataAnalytics, false));
 
         // Started again from the settings, whatever the setting says, and walked to the end.
         tour.startOnboarding();

@@ -27,7 +27,7 @@ namespace
 
         SettingsComponent_Kordan6& open()
         {
-            component::kordan6::openSettingsWindow (window, header, page, [this] { ++retriggers; });
+            component::kordan6::openSettingsWindow (window, header, page, input12Memory, [this] { ++retriggers; });
             EXPECT_NE (window.get(), nullptr);
             return *dynamic_cast<SettingsComponent_Kordan6*> (window->getContentComponent());
         }
@@ -35,6 +35,7 @@ namespace
         tree_testing::Kordan6Rig rig;
         FakeKordan6Page page{&rig.device, rig.root.get()};
         juce::Component header;
+        component::kordan6::Input12SourceMemory input12Memory;
         FakeUpdateServices fakes;
         component::OwnerSafePointer<SettingsWindow> window;
         int retriggers = 0;
@@ -101,7 +102,7 @@ namespace
     {
         auto& settings = open();
         const std::pair<component::CapsuleToggleButton*, std::pair<const char*, bool>> preferences[] = {
-            {&settings.autoCheckForUpdatesCheckBox, {"general.automaticUpdates", false}},
+            {&settings.autoCheckForUpdatesCheckBox, {"general.automaticUpdates", true}}, // as the page arms it
             {&settings.sendUsageDataCheckBox, {"general.dataAnalytics", true}},
             {&settings.showTooltipsCheckBox, {"general.showTooltips", true}},
         };
@@ -116,10 +117,10 @@ namespace
         EXPECT_TRUE (settings.onboardingCheckBox.getToggleState());
 
         window.reset();
-        general().setValue (settings::k_automaticUpdates, true);
+        general().setValue (settings::k_automaticUpdates, false);
         general().setValue (settings::k_showTooltips, false);
         auto& again = open();
-        EXPECT_TRUE (again.autoCheckForUpdatesCheckBox.getToggleState());
+        EXPECT_FALSE (again.autoCheckForUpdatesCheckBox.getToggleState());
         EXPECT_FALSE (again.showTooltipsCheckBox.getToggleState());
     }
 

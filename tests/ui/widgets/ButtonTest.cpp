@@ -205,7 +205,7 @@ namespace
         };
         pressAndRelease (*raw);
         EXPECT_EQ (window, nullptr);
-        EXPECT_EQ (active.writes, std::vector<juce::var> ({true})); // written before the handler ran
+        EXPECT_EQ (active.writes, std::vector<juce::var>{juce::var (true)}); // written before the handler ran
     }
 
     TEST_F (ButtonTest, itShowsItsTooltipUnderTheMouse)
