@@ -62,12 +62,17 @@ void SorvikTray::trayChanged()
     using Answer = SystemTray::Answer;
     if (const auto host = tray.host(); host != offeredTo)
     {
-        // The icon the window may be hidden behind is gone with the tray it was in.
-        if (offeredTo != 0 && ! owner->isVisible())
-            owner->bringToFront();
         if (offeredTo != 0)
+        {
+            // The icon the window may be hidden behind is gone with the tray it was in.
+            if (! owner->isVisible())
+                owner->bringToFront();
             spdlog::info (host != 0 ? "The system tray changed: Tonvane's icon is offered anew."
                                     : "The system tray went: closing the window quits Tonvane.");
+        }
+        else if (told == Answer::noTray)
+            spdlog::info ("A system tray came: Tonvane's icon is offered there.");
+        told = host != 0 ? Answer::pending : Answer::noTray; // told already
         offeredTo = host;
         if (host != 0)
             tray.offer (*this);
