@@ -10,10 +10,8 @@ namespace sorvik
 SorvikTray::SorvikTray (MainWindow& o)
     : owner (&o)
 {
+#if ! (JUCE_LINUX || JUCE_BSD)
     setIconTooltip ("SORVIK TONVANE");
-#if JUCE_LINUX || JUCE_BSD
-    removeFromDesktop(); // the tray's window is the program's own (see SystemTray), drawn from this component
-#else
     const auto icon = component::loadPicture ("tray_icon");
     setIconImage (icon.getImage (1), icon.getImage (1));
 #endif

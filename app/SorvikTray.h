@@ -8,6 +8,13 @@ namespace sorvik
 {
 class MainWindow;
 
+#if JUCE_LINUX || JUCE_BSD
+/** A component that is never on the desktop: the tray's window is the program's own, drawn from it (see SystemTray). */
+using StatusItemComponent = juce::Component;
+#else
+using StatusItemComponent = juce::SystemTrayIconComponent;
+#endif
+
 /**
     The program's status item: an icon in the desktop's tray. A left click brings the
     main window back; a right click opens a menu that offers each interface family
@@ -21,7 +28,7 @@ class MainWindow;
     behind the icon comes back when the icon is gone from the tray (the tray went, or let
     go of it); a tray that comes later, or takes over, is offered the icon.
 */
-class SorvikTray : public juce::SystemTrayIconComponent, private juce::Timer
+class SorvikTray : public StatusItemComponent, private juce::Timer
 {
 public:
     /** Menu item ids. */
