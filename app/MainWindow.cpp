@@ -7,8 +7,6 @@
 #include "userdata/Platform.h"
 #include "userdata/Translations.h"
 
-#include <spdlog/spdlog.h>
-
 namespace sorvik
 {
 MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options)
@@ -50,10 +48,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     if (emulation != nullptr)
         emulation->toFront (false);
 
-    createTrayIfPossible();
-    if (tray == nullptr)
-        spdlog::info ("This desktop has no system tray: closing the window quits Tonvane.");
-    paceStatusWatch();
+    tray = std::make_unique<SorvikTray> (*this);
     sizeAtRest = {getWidth(), getHeight()};
     holdingShape = true;
 }
@@ -62,80 +57,23 @@ MainWindow::~MainWindow()
 {
     tray.reset();
     emulation.reset();
-    stopTimer();
     shapeCheck.stopTimer();
     setConstrainer (nullptr);
     constrainer.reset();
     clearContentComponent(); // the main component, with its page and detector
 }
 
-void MainWindow::createTrayIfPossible()
-{
-    const auto host = desktopWindows::trayHostId();
-    if (tray != nullptr || host == 0)
-        return;
-    tray = std::make_unique<SorvikTray> (*this);
-    trayHost = host;
-    looksUntilIconShown = 6; // hosts take an icon in at once; after three seconds it is worth a word in the log
-}
-
 bool MainWindow::statusItemShown() const
 {
-    return tray != nullptr && desktopWindows::isShownInTray (*tray);
-}
-
-void MainWindow::paceStatusWatch()
-{
-    if (tray == nullptr)
-        startTimer (5000); // a tray that appears later is taken within five seconds
-    else if (looksUntilIconShown > 0)
-        startTimer (500);
-    else if (! isVisible())
-        startTimer (2000); // hidden behind the icon: it must still be there to bring the window back
-    else if (! statusItemShown())
-        startTimer (5000); // a host that leaves the icon out may give way to another
-    else
-        stopTimer(); // the close button asks the tray itself
-}
-
-void MainWindow::watchStatusItem()
-{
-    if (tray == nullptr)
-    {
-        createTrayIfPossible();
-        return;
-    }
-    if (desktopWindows::trayHostId() != trayHost)
-    {
-        // The tray went, or another took over: a new status item for the new host, if any.
-        spdlog::info ("The system tray changed: Tonvane's icon is offered anew.");
-        tray.reset();
-        looksUntilIconShown = 0;
-        createTrayIfPossible();
-    }
-    const bool shown = statusItemShown();
-    if (shown)
-        looksUntilIconShown = 0;
-    else if (looksUntilIconShown > 0 && --looksUntilIconShown == 0)
-        spdlog::info ("The system tray does not show Tonvane's icon: closing the window quits Tonvane.");
-    // A window hidden behind an icon that can no longer be seen comes back.
-    if (! shown && ! isVisible())
-        bringToFront();
+    return tray != nullptr && tray->shown();
 }
 
 void MainWindow::closeButtonPressed()
 {
-    // Hidden only where the status item can be seen to bring it back; otherwise it would be out of reach.
-    if (statusItemShown())
-        setVisible (false);
+    if (tray != nullptr)
+        tray->closeRequested();
     else
         requestQuit();
-}
-
-void MainWindow::visibilityChanged()
-{
-    juce::DocumentWindow::visibilityChanged();
-    paceStatusWatch();
 }
 
 void MainWindow::tellWindowManager()
@@ -202,12 +140,6 @@ void MainWindow::UpdateConstrainer (int width, int height)
         constrainer->applyLimits (limits);
     }
     tellWindowManager();
-}
-
-void MainWindow::timerCallback()
-{
-    watchStatusItem();
-    paceStatusWatch();
 }
 
 void MainWindow::parentSizeChanged()

@@ -25,10 +25,10 @@ class SorvikTray;
 
     Only while the status item can be seen in a tray does the close button hide the
     window (the status item brings it back); otherwise it quits, so that the program is
-    never left running out of reach. A window hidden behind a status item that goes (the
-    tray quits) comes back.
+    never left running out of reach (the status item decides, see SorvikTray). A window
+    hidden behind a status item that goes (the tray quits) comes back.
 */
-class MainWindow : public juce::DocumentWindow, private juce::Timer
+class MainWindow : public juce::DocumentWindow
 {
 public:
     MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options = {});
@@ -40,7 +40,6 @@ public:
     /** Shown again (also after being minimised). */
     void broughtToFront() override;
     void resized() override;
-    void visibilityChanged() override;
 
     /** Computes the limits for the main component's current size on the window's monitor. */
     void determineUILimits();
@@ -72,17 +71,6 @@ public:
     std::function<void()> quitProgram = [] { juce::JUCEApplicationBase::quit(); };
 
 private:
-    /**
-        Looks for a tray that appeared, while there is none; for a few seconds after the
-        status item was made, whether the tray shows it; while the window is hidden behind
-        it, whether it is still shown; while the tray leaves it out, whether another tray
-        took over. Whether closing hides the window is asked of the tray at the time.
-    */
-    void timerCallback() override;
-    void createTrayIfPossible();
-    void watchStatusItem();
-    /** Starts the timer at the pace the status item's state needs, or stops it. */
-    void paceStatusWatch();
     /** Follows a change of the monitor's size, a second after it was first seen. */
     void watchMonitor();
     void tellWindowManager();
@@ -110,8 +98,6 @@ private:
     bool holdingShape = false;   // from the end of construction on
     juce::Point<int> sizeAtRest; // the size before the window was last resized, or the one asked for
     Once shapeCheck{[this] { holdShape(); }};
-    unsigned long trayHost = 0;
-    int looksUntilIconShown = 0;
     bool quitAfterInstall = false;
     bool askingToQuit = false;
 };

@@ -2,20 +2,20 @@
 
 #include "app/MainWindow.h"
 #include "ui/Artwork.h"
-#include "ui/DesktopWindows.h"
-#include "ui/LookAndFeel.h"
+
+#include <spdlog/spdlog.h>
 
 namespace sorvik
 {
 SorvikTray::SorvikTray (MainWindow& o)
     : owner (&o)
 {
-    const auto icon = component::loadPicture ("tray_icon");
-    // Docked trays give a small cell; the 2x image keeps the icon sharp when they scale it.
-    setSize (22, 22);
-    desktopWindows::keepForTray (*this);
-    setIconImage (icon.getImage (1), icon.getImage (1));
+#if ! (JUCE_LINUX || JUCE_BSD)
     setIconTooltip ("SORVIK TONVANE");
+    const auto icon = component::loadPicture ("tray_icon");
+    setIconImage (icon.getImage (1), icon.getImage (1));
+#endif
+    trayChanged();
 }
 
 SorvikTray::~SorvikTray()
@@ -25,8 +25,76 @@ SorvikTray::~SorvikTray()
 
 void SorvikTray::paint (juce::Graphics& g)
 {
-    TNLookAndFeel::drawOpaqueGround (g, *this);
-    juce::SystemTrayIconComponent::paint (g);
+    // From the 2x picture: cells are 16 to 64 pixels square.
+    static const auto picture = component::loadPicture ("tray_icon").getImage (1);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (picture, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+}
+
+bool SorvikTray::shown() const
+{
+    return tray.answer() == SystemTray::Answer::shown;
+}
+
+void SorvikTray::closeRequested()
+{
+    // Whatever the display has said until now counts; a tray that has not answered yet is waited for.
+    if (tray.settle() == SystemTray::Answer::pending)
+        closeWaiting = true;
+    else
+        carryOutClose();
+}
+
+void SorvikTray::carryOutClose()
+{
+    closeWaiting = false;
+    // Hidden only where the icon can be seen to bring it back; otherwise it would be out of reach.
+    if (tray.answer() == SystemTray::Answer::shown)
+        owner->setVisible (false);
+    else
+        owner->requestQuit();
+}
+
+void SorvikTray::trayChanged()
+{
+    using Answer = SystemTray::Answer;
+    if (const auto host = tray.host(); host != offeredTo)
+    {
+        if (offeredTo != 0)
+        {
+            // The icon the window may be hidden behind is gone with the tray it was in.
+            if (! owner->isVisible())
+                owner->bringToFront();
+            spdlog::info (host != 0 ? "The system tray changed: Tonvane's icon is offered anew."
+                                    : "The system tray went: closing the window quits Tonvane.");
+        }
+        else if (told == Answer::noTray)
+            spdlog::info ("A system tray came: Tonvane's icon is offered there.");
+        told = host != 0 ? Answer::pending : Answer::noTray; // told already
+        offeredTo = host;
+        if (host != 0)
+            tray.offer (*this);
+    }
+
+    const auto answer = tray.answer();
+    if (answer != told && answer != Answer::pending)
+    {
+        if (answer == Answer::noTray)
+        {
+            if (told == Answer::pending)
+                spdlog::info ("This desktop has no system tray: closing the window quits Tonvane.");
+        }
+        else if (answer == Answer::shown)
+            spdlog::info ("The system tray shows Tonvane's icon: closing the window hides the window there.");
+        else if (told == Answer::shown || told == Answer::pending)
+            spdlog::info ("The system tray does not show Tonvane's icon: closing the window quits Tonvane.");
+        told = answer;
+    }
+    // Back from behind an icon that is no longer in the tray.
+    if ((answer == Answer::left || answer == Answer::noTray) && ! owner->isVisible())
+        owner->bringToFront();
+    if (closeWaiting && answer != Answer::pending)
+        carryOutClose();
 }
 
 void SorvikTray::mouseDown (const juce::MouseEvent& event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace sorvik::eventLoop
 {
 /**
@@ -10,4 +12,7 @@ namespace sorvik::eventLoop
     have. Message thread only; queued() runs on the message thread.
 */
 void setReadAhead (int fd, bool (*queued)());
+
+/** How many of the framework's timers (juce::Timer) are running: none while nothing is due. */
+std::size_t timersRunning();
 } // namespace sorvik::eventLoop

@@ -7,8 +7,13 @@
 
 #include "EventLoop.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 // In the module's own order: later files build on earlier ones.
 // clang-format off
@@ -34,10 +39,21 @@ namespace
 {
     int readAheadFd = -1;
     bool (*readAheadQueued)() = nullptr;
+    int keyboardBreakFd = -1; // the reading end of a pipe that the keyboard break writes to
+
+    /** Lets the framework's keyboard break wake the loop, whichever thread takes the signal (see below). */
+    void wakeOnKeyboardBreak();
 
     /**
         The message loop's poll: a descriptor whose reader holds events already counts as
         ready, and the loop does not sleep while it does.
+
+        The framework's loop sleeps at most two seconds at a time, and so woke the program
+        every two seconds with nothing to do. Everything the loop serves arrives through a
+        descriptor (the message queue, the display, the timers, the frames, and the keyboard
+        break's pipe): here it sleeps until one of them has something. Descriptors are
+        registered on the message thread: the loop holds the lock that a registration takes
+        while it sleeps.
     */
     int pollMindingReadAhead (pollfd* fds, nfds_t count, int timeoutMs)
     {
@@ -50,7 +66,32 @@ namespace
                 fds[i].revents = POLLIN;
                 return ready + 1;
             }
-        return ::poll (fds, count, timeoutMs);
+        if (timeoutMs == 0)
+            return ::poll (fds, count, 0);
+
+        wakeOnKeyboardBreak();
+        if (keyboardBreakFd < 0)
+            return ::poll (fds, count, -1);
+        thread_local std::vector<pollfd> all;
+        all.assign (fds, fds + count);
+        all.push_back ({keyboardBreakFd, POLLIN, 0});
+        const int ready = ::poll (all.data(), static_cast<nfds_t> (all.size()), -1);
+        if (ready <= 0)
+            return ready;
+        if (all.back().revents != 0)
+        {
+            char drained[16];
+            while (::read (keyboardBreakFd, drained, sizeof (drained)) > 0)
+            {
+            }
+        }
+        int readyOfTheLoop = 0;
+        for (nfds_t i = 0; i < count; ++i)
+        {
+            fds[i].revents = all[i].revents;
+            readyOfTheLoop += fds[i].revents != 0 ? 1 : 0;
+        }
+        return readyOfTheLoop;
     }
 } // namespace
 
@@ -65,3 +106,45 @@ void setReadAhead (int fd, bool (*queued)())
 #define poll sorvik::eventLoop::pollMindingReadAhead
 #include <juce_events/native/juce_linux_Messaging.cpp>
 #undef poll
+
+namespace sorvik::eventLoop
+{
+namespace
+{
+    int keyboardBreakWriteFd = -1;
+
+    void keyboardBreak (int signal)
+    {
+        juce::LinuxErrorHandling::keyboardBreakSignalHandler (signal);
+        const char wake = 0;
+        [[maybe_unused]] const auto written = ::write (keyboardBreakWriteFd, &wake, 1);
+    }
+
+    /**
+        The framework's keyboard break (an interrupt, in a program of its own) sets a flag
+        that the loop reads when it wakes. Taken by the message thread, the signal ends its
+        sleep; taken by another thread, it would not: the handler also writes to a pipe that
+        the loop watches. Once, where the framework put its handler.
+    */
+    void wakeOnKeyboardBreak()
+    {
+        static bool looked = false;
+        if (std::exchange (looked, true))
+            return;
+        struct sigaction current
+        {
+        };
+        if (::sigaction (SIGINT, nullptr, &current) != 0 ||
+            current.sa_handler != &juce::LinuxErrorHandling::keyboardBreakSignalHandler)
+            return;
+        int ends[2];
+        if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        keyboardBreakFd = ends[0];
+        keyboardBreakWriteFd = ends[1];
+        auto ours = current;
+        ours.sa_handler = &keyboardBreak;
+        ::sigaction (SIGINT, &ours, nullptr);
+    }
+} // namespace
+} // namespace sorvik::eventLoop

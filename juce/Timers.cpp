@@ -9,18 +9,25 @@
 // starting and stopping from any thread and from within a callback.
 #include <juce_events/juce_events.h>
 
+#include "EventLoop.h"
+
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace juce
 {
 namespace
 {
+    std::size_t running = 0; // the timers running, as last armed for (written under the timers' lock)
+
     /** Milliseconds on the monotonic clock. */
     std::int64_t nowMs() noexcept
     {
@@ -41,27 +48,35 @@ public:
         : fd (timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
     {
         timers.reserve (32);
-        if (fd >= 0)
-            LinuxEventLoop::registerFdCallback (fd,
-                                                [] (int timer)
-                                                {
-                                                    std::uint64_t expirations = 0;
-                                                    [[maybe_unused]] auto n =
-                                                        ::read (timer, &expirations, sizeof (expirations));
-                                                    callDueTimers();
-                                                });
+        if (fd < 0)
+            return;
+        // On the message thread: the loop holds the lock a registration takes while it
+        // sleeps, and from elsewhere that could wait for as long as it sleeps. A kernel
+        // timer armed meanwhile fires as soon as the loop watches it.
+        if (MessageManager::existsAndIsCurrentThread())
+            watch();
+        else
+            MessageManager::callAsync (
+                [timer = fd]
+                {
+                    const LockType::ScopedLockType sl (lock);
+                    if (instance != nullptr && instance->fd == timer) // not gone meanwhile
+                        instance->watch();
+                });
     }
 
     ~TimerThread() override
     {
         if (fd >= 0)
         {
-            LinuxEventLoop::unregisterFdCallback (fd);
+            if (watched)
+                LinuxEventLoop::unregisterFdCallback (fd);
             ::close (fd);
         }
         const LockType::ScopedLockType sl (lock);
         if (instance == this)
             instance = nullptr;
+        running = 0;
     }
 
     static void add (Timer& timer)
@@ -130,6 +145,21 @@ public:
     static LockType lock;
 
 private:
+    /** Lets the message loop call the due timers when the kernel timer fires (message thread only). */
+    void watch()
+    {
+        if (std::exchange (watched, true))
+            return;
+        LinuxEventLoop::registerFdCallback (fd,
+                                            [] (int t)
+                                            {
+                                                std::uint64_t expirations = 0;
+                                                [[maybe_unused]] auto n =
+                                                    ::read (t, &expirations, sizeof (expirations));
+                                                callDueTimers();
+                                            });
+    }
+
     struct Due
     {
         Timer* timer;
@@ -139,6 +169,7 @@ private:
     /** Arms the kernel timer for the earliest timer, or disarms it (caller holds the lock). */
     void arm() noexcept
     {
+        running = timers.size();
         if (fd < 0)
             return;
         const auto first = std::min_element (timers.begin(), timers.end(),
@@ -160,6 +191,7 @@ private:
     static constexpr std::int64_t disarmed = -1, unknown = -2;
 
     const int fd;
+    bool watched = false;
     std::vector<Due> timers;
     std::int64_t armedMs = disarmed;
 
@@ -180,9 +212,28 @@ Timer::~Timer()
     stopTimer();
 }
 
+namespace
+{
+    /**
+        Whether this is the framework's watch over which of its windows is active. After a
+        change of focus it checks soon, then at intervals that double, and then every 1.7 s
+        for as long as a window exists, for platforms that do not always say when another
+        application takes the focus. X11 does: every focus change and every window that
+        comes or goes calls the check again. Here the watch ends its doubling at a second.
+    */
+    bool isFrameworksFocusWatch (const Timer& timer) noexcept
+    {
+        return std::strcmp (typeid (timer).name(), "N4juce21TopLevelWindowManagerE") == 0;
+    }
+
+    constexpr int focusWatchEnd = 1000;
+} // namespace
+
 void Timer::startTimer (int interval) noexcept
 {
     JUCE_ASSERT_MESSAGE_MANAGER_EXISTS
+    if (interval >= focusWatchEnd && isFrameworksFocusWatch (*this))
+        return stopTimer();
     const TimerThread::LockType::ScopedLockType sl (TimerThread::lock);
     const bool wasStopped = timerPeriodMs == 0;
     timerPeriodMs = jmax (1, interval);
@@ -242,3 +293,8 @@ void JUCE_CALLTYPE Timer::callAfterDelay (int milliseconds, std::function<void()
     new DelayedCall (milliseconds, std::move (f));
 }
 } // namespace juce
+
+std::size_t sorvik::eventLoop::timersRunning()
+{
+    return juce::running;
+}

@@ -44,7 +44,6 @@ namespace
 namespace
 {
     const juce::Identifier rulesProperty ("tonvaneSizeRules");
-    const juce::Identifier trayProperty ("tonvaneTrayIcon");
 
     /** The rules a window was given, kept with the component itself: they go when it goes. */
     std::optional<SizeRules> rulesOf (const juce::Component& c)
@@ -127,18 +126,12 @@ namespace
         until the manager has moved the frame to its place the framework believes the
         window is at the frame's first place, the screen's top left corner: the window
         would be sent there. Drawn first, it is sent where it was put. A window that another
-        program has taken in already (a tray's icon) is left to its host, and a tray's icon
-        that no host has taken in yet is not shown: its host shows it.
+        program has taken in already is left to it.
     */
     void mapDrawn (::Display* d, ::Window w)
     {
-        if (auto* peer = peerOf (w); peer != nullptr && onRoot (d, w))
-        {
-            if (peer->getComponent().getProperties().contains (trayProperty))
-                return;
-            if (peer->getComponent().isVisible())
-                peer->performAnyPendingRepaintsNow();
-        }
+        if (auto* peer = peerOf (w); peer != nullptr && onRoot (d, w) && peer->getComponent().isVisible())
+            peer->performAnyPendingRepaintsNow();
         frameworksMap (d, w);
     }
 
@@ -208,92 +201,9 @@ void tellFixedSize (juce::Component& window)
 {
     tellSizeRules (window, {window.getWidth(), window.getHeight(), window.getWidth(), window.getHeight(), 0, 0});
 }
-
-unsigned long trayHostId()
-{
-    auto* d = display();
-    if (d == nullptr)
-        return 0;
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto* x = juce::X11Symbols::getInstance();
-    const auto selection = "_NET_SYSTEM_TRAY_S" + juce::String (x->xDefaultScreen (d));
-    const auto atom = juce::XWindowSystemUtilities::Atoms::getCreating (d, selection.toRawUTF8());
-    return x->xGetSelectionOwner (d, atom);
-}
-
-bool trayHostAvailable()
-{
-    return trayHostId() != 0;
-}
-
-void keepForTray (juce::Component& trayIcon)
-{
-    // The framework marks every window "mapped" for XEmbed: the host shows the icon once it has taken it in.
-    trayIcon.getProperties().set (trayProperty, true);
-    takeOverOnce();
-}
-
-bool isShownInTray (juce::Component& trayIcon)
-{
-    // Less than this is no place to click: a host that gives the icon a cell of a pixel.
-    constexpr int smallestUsable = 8;
-    auto* d = display();
-    const auto handle = windowOf (trayIcon);
-    if (d == nullptr || handle == 0)
-        return false;
-
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    auto* x = juce::X11Symbols::getInstance();
-    const auto tree = parentAndRoot (d, handle);
-    XWindowAttributes attributes{};
-    if (! tree || tree->first == tree->second || x->xGetWindowAttributes (d, handle, &attributes) == 0)
-        return false;
-
-    // A window the window manager took in carries its state; one a tray host embedded does not.
-    const auto wmState = juce::XWindowSystemUtilities::Atoms::getCreating (d, "WM_STATE");
-    ::Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    x->xGetWindowProperty (d, handle, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data);
-    if (data != nullptr)
-        x->xFree (data);
-    if (type != None || attributes.map_state != IsViewable)
-        return false;
-
-    // What can be seen of it: each window it lies in cuts it to its own size, the host's cell
-    // too, which may be smaller than the icon for a while or for good.
-    juce::Rectangle<int> seen (attributes.x, attributes.y, attributes.width, attributes.height);
-    for (auto within = tree->first; within != tree->second && ! seen.isEmpty();)
-    {
-        const auto up = parentAndRoot (d, within);
-        XWindowAttributes outer{};
-        if (! up || x->xGetWindowAttributes (d, within, &outer) == 0)
-            return false;
-        seen = seen.getIntersection ({0, 0, outer.width, outer.height}).translated (outer.x, outer.y);
-        within = up->first;
-    }
-    return seen.getWidth() >= smallestUsable && seen.getHeight() >= smallestUsable;
-}
 #else
 void keepWindowsInPlace() {}
 void tellSizeRules (juce::Component&, const SizeRules&) {}
 void tellFixedSize (juce::Component&) {}
-void keepForTray (juce::Component&) {}
-
-unsigned long trayHostId()
-{
-    return 1;
-}
-
-bool trayHostAvailable()
-{
-    return true;
-}
-
-bool isShownInTray (juce::Component&)
-{
-    return true;
-}
 #endif
 } // namespace sorvik::desktopWindows

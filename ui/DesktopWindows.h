@@ -31,29 +31,4 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules);
 
 /** Tells the window manager that a window that cannot be resized keeps the size it has now: call after every size. */
 void tellFixedSize (juce::Component& window);
-
-/**
-    Whether the desktop has a tray that can hold the status item. On X11 that is a
-    system-tray manager on the screen; plain X servers (Xvfb) and some desktops have none.
-*/
-bool trayHostAvailable();
-
-/** The tray manager now on the screen (an id that changes when another one takes over); 0 for none. */
-unsigned long trayHostId();
-
-/**
-    Leaves a status item's window to a tray host, which takes it in and shows it: the
-    program never shows it on the screen itself. Shown by the program, the window manager
-    would take it into a frame of its own at the same moment the host takes it in, and
-    whichever came second would win: an icon in a frame at the screen's corner, or none.
-    Call before the icon's image is set.
-*/
-void keepForTray (juce::Component& trayIcon);
-
-/**
-    Whether a status item's window is in the tray and can be seen there: the tray host has
-    taken it into its own window (XEmbed) and shows it at a size a user can click. A window
-    manager's frame is no tray.
-*/
-bool isShownInTray (juce::Component& trayIcon);
 } // namespace sorvik::desktopWindows

@@ -7,7 +7,6 @@
 #include "app/MainWindow.h"
 #include "app/SorvikTray.h"
 #include "surface/PageHost.h"
-#include "ui/DesktopWindows.h"
 
 namespace sorvik::test
 {
@@ -105,11 +104,16 @@ TEST_F (MainWindowTest, quittingDuringAFirmwareDownloadAsksFirstAndWaitsForTheDo
     EXPECT_TRUE (pumpUntil ([&] { return quits == 2; })) << "the program did not quit once the download had ended";
 }
 
-TEST_F (MainWindowTest, withoutATrayTheWindowHasNoStatusItem)
+TEST_F (MainWindowTest, withoutATrayClosingTheWindowQuits)
 {
     // The test run's display has no system tray.
     MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
-    EXPECT_FALSE (desktopWindows::trayHostAvailable());
-    EXPECT_EQ (window.getTray(), nullptr);
+    int quits = 0;
+    window.quitProgram = [&] { ++quits; };
+    EXPECT_FALSE (window.statusItemShown());
+
+    window.closeButtonPressed();
+    EXPECT_EQ (quits, 1) << "at once: there is no tray to wait for";
+    EXPECT_TRUE (window.isVisible());
 }
 } // namespace sorvik::test

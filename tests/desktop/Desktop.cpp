@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -546,6 +547,78 @@ private:
     }
 };
 
+/** See Tray::leavesIconsOut and Tray::narrowCells: on a connection and a thread of its own. */
+class Desktop::TestTray
+{
+public:
+    TestTray (const std::string& name, bool takesIconsIn)
+        : takesIn (takesIconsIn)
+    {
+        d = XOpenDisplay (name.c_str());
+        if (d == nullptr)
+            throw std::runtime_error ("cannot open display " + name);
+        const auto root = DefaultRootWindow (d);
+        manager = XCreateSimpleWindow (d, root, -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput (d, manager, StructureNotifyMask);
+        // A panel at the top right corner that no window manager takes in.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0x808080;
+        panel = XCreateWindow (d, root, DisplayWidth (d, DefaultScreen (d)) - 120, 0, 120, 26, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow (d, panel);
+        const auto selection = atom (d, "_NET_SYSTEM_TRAY_S0");
+        XSetSelectionOwner (d, selection, manager, CurrentTime);
+        XEvent announce{};
+        announce.xclient.type = ClientMessage;
+        announce.xclient.window = root;
+        announce.xclient.message_type = atom (d, "MANAGER");
+        announce.xclient.format = 32;
+        announce.xclient.data.l[0] = CurrentTime;
+        announce.xclient.data.l[1] = static_cast<long> (selection);
+        announce.xclient.data.l[2] = static_cast<long> (manager);
+        XSendEvent (d, root, False, StructureNotifyMask, &announce);
+        XSync (d, False);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~TestTray()
+    {
+        running = false;
+        thread.join();
+        XCloseDisplay (d); // the tray's selection and windows go with its connection
+    }
+
+private:
+    Display* d = nullptr;
+    Window manager = 0, panel = 0;
+    const bool takesIn;
+    std::thread thread;
+    std::atomic<bool> running{true};
+
+    /** Takes the icon into a cell one pixel wide and the panel's height, and shows it. */
+    void takeIn (Window icon)
+    {
+        const auto cell = XCreateSimpleWindow (d, panel, 100, 1, 1, 24, 0, 0, 0x808080);
+        XAddToSaveSet (d, icon);
+        XReparentWindow (d, icon, cell, 0, 0);
+        XMapWindow (d, icon);
+        XMapWindow (d, cell);
+    }
+
+    void run()
+    {
+        const auto opcode = atom (d, "_NET_SYSTEM_TRAY_OPCODE");
+        takeEvents (d, running,
+                    [&] (const XEvent& e)
+                    {
+                        if (e.type == ClientMessage && e.xclient.message_type == opcode && e.xclient.data.l[1] == 0 &&
+                            takesIn)
+                            takeIn (static_cast<Window> (e.xclient.data.l[2]));
+                    });
+    }
+};
+
 Desktop::Desktop (Options o)
     : options (o)
     , workFolder (makeFolder())
@@ -616,29 +689,49 @@ Desktop::Desktop (Options o)
             throw std::runtime_error ("openbox did not start (see " + workFolder + "/openbox.log)");
     }
 
-    if (options.tray != Tray::none)
+    startTray (options.tray);
+}
+
+void Desktop::startTray (Tray tray)
+{
+    stopTray();
+    if (tray == Tray::none)
+        return;
+    if (tray == Tray::leavesIconsOut || tray == Tray::narrowCells)
+        testTray = std::make_unique<TestTray> (displayName, tray == Tray::narrowCells);
+    else
     {
         std::vector<std::string> args;
-        if (options.tray == Tray::selectionOnly)
+        if (tray == Tray::trayer)
             args = {"/usr/bin/trayer", "--edge", "top",      "--align", "right",         "--widthtype", "pixel",
                     "--width",         "120",    "--height", "26",      "--SetDockType", "true"};
         else
         {
             const auto config = workFolder + "/tint2rc";
-            std::ofstream (config) << "panel_items = S\npanel_size = 200 30\npanel_position = top left horizontal\n"
-                                      "systray_padding = 2 2 4\nsystray_icon_size = 22\n";
+            char colour[8];
+            std::snprintf (colour, sizeof (colour), "#%06x", tint2Colour);
+            std::ofstream (config) << "rounded = 0\nborder_width = 0\nbackground_color = " << colour
+                                   << " 100\nborder_color = #000000 0\n"
+                                      "panel_items = S\npanel_size = 200 30\npanel_position = top left horizontal\n"
+                                      "panel_background_id = 1\nsystray_padding = 2 2 4\nsystray_icon_size = 22\n";
             args = {"/usr/bin/tint2", "-c", config};
         }
-        trayHost = std::make_unique<ChildProcess> (args, env, workFolder + "/tray.log");
-        const auto selection = atom (impl->d, "_NET_SYSTEM_TRAY_S0");
-        if (! waitFor ([&] { return XGetSelectionOwner (impl->d, selection) != None; }, patience))
-            throw std::runtime_error ("the tray host did not start (see " + workFolder + "/tray.log)");
+        trayHost = std::make_unique<ChildProcess> (args, withDisplay (displayName), workFolder + "/tray.log");
     }
+    const auto selection = atom (impl->d, "_NET_SYSTEM_TRAY_S0");
+    if (! waitFor ([&] { return XGetSelectionOwner (impl->d, selection) != None; }, patience))
+        throw std::runtime_error ("the tray host did not start (see " + workFolder + "/tray.log)");
+}
+
+void Desktop::stopTray()
+{
+    trayHost.reset();
+    testTray.reset();
 }
 
 Desktop::~Desktop()
 {
-    trayHost.reset();
+    stopTray();
     windowManager.reset();
     slowWindowManager.reset();
     impl.reset();

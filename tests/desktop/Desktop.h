@@ -101,9 +101,24 @@ public:
     enum class Tray
     {
         none,
-        selectionOnly, // trayer: owns the tray selection but never embeds an icon
-        embedding,     // tint2: embeds the icons it is asked to dock
+        /**
+            trayer 1.1, a panel at the screen's top right corner, 26 high: it takes an icon
+            in at the size the icon's window asks for (its size hints), and the panel's
+            background shows where the icon's window is cleared.
+        */
+        trayer,
+        /**
+            tint2 17, a panel at the top left corner of one colour (tint2Colour), in cells
+            of 22 pixels that it names: it composes an icon with an alpha channel over the
+            panel.
+        */
+        tint2,
+        /** One of the test's own that owns the tray but never takes an icon in. */
+        leavesIconsOut,
+        /** One of the test's own that takes each icon into a cell one pixel wide, whatever it asks for. */
+        narrowCells,
     };
+    static constexpr std::uint32_t tint2Colour = 0x3070b0;
 
     enum class Manager
     {
@@ -133,6 +148,11 @@ public:
     const std::string& display() const noexcept { return displayName; }
     int screenWidth() const noexcept { return options.width; }
     int screenHeight() const noexcept { return options.height; }
+
+    /** Starts a tray host now (the one named in the options started with the desktop); one at a time. */
+    void startTray (Tray);
+    /** Ends the tray host, as one that quits. */
+    void stopTray();
 
     /** Where the test's programs may leave their logs and files. */
     const std::string& folder() const noexcept { return workFolder; }
@@ -201,6 +221,8 @@ private:
     std::unique_ptr<Impl> impl;
     class SlowWindowManager;
     std::unique_ptr<SlowWindowManager> slowWindowManager;
+    class TestTray;
+    std::unique_ptr<TestTray> testTray;
 };
 
 /** The folder the desktop tests leave their screenshots in. */

@@ -1,5 +1,5 @@
-// Windows with transparent parts (the status item, the colour picker's call-out) on a
-// desktop without a compositing manager, which cannot show through them.
+// Windows with transparent parts (the colour picker's call-out) on a desktop without a
+// compositing manager, which cannot show through them.
 #include "Program.h"
 
 #include <gtest/gtest.h>
@@ -40,19 +40,12 @@ namespace
 
 TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingManager)
 {
-    Desktop desktop ({.tray = Desktop::Tray::embedding});
+    // (The status item's ground is the tray's own: see the tray's tests.)
+    Desktop desktop ({});
     UserFolders user (desktop.folder());
     Tonvane program (desktop, user, "kordan2");
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
-
-    // The status item: a grey knob; where it is transparent, one opaque ground.
-    const auto icon = program.trayIcon();
-    ASSERT_NE (icon, 0u);
-    const bool quiet =
-        waitFor ([&] { return mostColourful (desktop.capture (desktop.bounds (icon)).rgb) <= 24; }, patience);
-    desktop.capture (desktop.bounds (icon)).savePng (shotsFolder() + "/tray-icon.png");
-    EXPECT_TRUE (quiet) << "the icon shows noise";
 
     // The colour picker of the LED settings opens in a call-out: its rim around the arrow's shape.
     program.clickOnPage (736, 24, 773);
