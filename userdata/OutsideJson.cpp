@@ -1,5 +1,7 @@
 #include "userdata/OutsideJson.h"
 
+#include "userdata/OutsideText.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,30 +24,6 @@ namespace
     bool isDigit (char c)
     {
         return c >= '0' && c <= '9';
-    }
-
-    void appendUtf8 (std::string& out, std::uint32_t c)
-    {
-        if (c < 0x80)
-            out += static_cast<char> (c);
-        else if (c < 0x800)
-        {
-            out += static_cast<char> (0xc0 | (c >> 6));
-            out += static_cast<char> (0x80 | (c & 0x3f));
-        }
-        else if (c < 0x10000)
-        {
-            out += static_cast<char> (0xe0 | (c >> 12));
-            out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char> (0x80 | (c & 0x3f));
-        }
-        else
-        {
-            out += static_cast<char> (0xf0 | (c >> 18));
-            out += static_cast<char> (0x80 | ((c >> 12) & 0x3f));
-            out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char> (0x80 | (c & 0x3f));
-        }
     }
 
     struct Refusal

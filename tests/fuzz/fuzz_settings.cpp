@@ -1,6 +1,5 @@
 // Settings files as the user (or a damaged disk) may have left them, opened as the
-// program opens them at start: checked, set aside when damaged, else read by the
-// framework's settings store.
+// program opens them at start: read, or set aside when they give nothing.
 #include "userdata/Platform.h"
 #include "userdata/UserSettings.h"
 
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         sorvik::settings::UserSettings store;
         auto* properties = store.getUserSettings();
         (void)properties->getBoolValue ("general.showTooltips", true);
-        (void)properties->getAllProperties().size();
+        (void)properties->size();
     }
     folder.deleteRecursively();
     return 0;

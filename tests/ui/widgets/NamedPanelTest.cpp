@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 
-#include "userdata/UserSettings.h"
 #include "ui/widgets/NamedPanel.h"
+#include "userdata/UserSettings.h"
 
 namespace sorvik::test
 {
@@ -31,7 +31,7 @@ namespace
         void SetUp() override { store().clear(); }
         void TearDown() override { store().clear(); }
 
-        juce::PropertiesFile& store() { return *settings::UserSettings::getInstance()->getUserSettings(); }
+        settings::SettingsFile& store() { return *settings::UserSettings::getInstance()->getUserSettings(); }
 
         /** A strip built and bound afresh, as when the page is built again. */
         std::unique_ptr<Strip> newStrip (bool editable = true)
