@@ -40,6 +40,7 @@ namespace
             : text (textToRead)
             , maximumNesting (limits.maximumNesting)
             , maximumMembers (limits.maximumMembers)
+            , membersLeft (limits.maximumTotalMembers)
         {
         }
 
@@ -60,6 +61,7 @@ namespace
         std::string_view text;
         std::size_t pos = 0;
         const int maximumNesting, maximumMembers;
+        int membersLeft;
         int depth = 0;
 
         [[noreturn]] static void refuse (const char* what, std::size_t at) { throw Refusal{what, at}; }
@@ -161,6 +163,8 @@ namespace
                     refuse ("expected a member name in double quotes", at);
                 if (members == maximumMembers)
                     refuse ("an object of too many members", at);
+                if (membersLeft-- == 0)
+                    refuse ("too many members in all", at);
                 const auto name = readString ('"', at);
                 if (name.isEmpty())
                     refuse ("an empty member name", at);

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -125,8 +126,9 @@ void SettingsFile::setValue (juce::StringRef key, const juce::var& value)
 {
     if (key.isEmpty())
         return;
-    const auto name = asStoredText (juce::String (key));
-    const auto text = asStoredText (value.toString());
+    // Both read as the bytes they are: a copy made by the framework could run past a broken character's end.
+    const auto name = asStoredText (key.text.getAddress());
+    const auto text = asStoredText (value.toString().toRawUTF8());
     {
         const std::lock_guard locked (lock);
         const auto found = values.find (name);
@@ -245,16 +247,20 @@ bool SettingsFile::load()
     }
     content = {};
 
+    // In the table's order first, the later of two values of a key after the earlier: then each goes in at the end.
+    auto& read = text.values;
+    std::stable_sort (read.begin(), read.end(),
+                      [] (const auto& a, const auto& b) { return ByBytes() (a.first, b.first); });
     {
         const std::lock_guard locked (lock);
         values.clear();
         fileBytes = emptySettingsTextBytes();
-        for (auto& [key, value] : text.values)
+        for (std::size_t i = 0; i < read.size(); ++i)
         {
-            if (const auto found = values.find (key); found != values.end())
-                fileBytes -= settingsEntryBytes (found->first, found->second);
-            fileBytes += settingsEntryBytes (key, value);
-            values.insert_or_assign (std::move (key), std::move (value));
+            if (i + 1 < read.size() && read[i].first == read[i + 1].first)
+                continue;
+            fileBytes += settingsEntryBytes (read[i].first, read[i].second);
+            values.emplace_hint (values.end(), std::move (read[i].first), std::move (read[i].second));
         }
         unsavedChanges = false;
         memoryOnly = false;

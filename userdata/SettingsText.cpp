@@ -376,12 +376,11 @@ const char* describe (FileProblem problem) noexcept
     return "unknown";
 }
 
-juce::String asStoredText (const juce::String& text)
+juce::String asStoredText (const char* text)
 {
-    // The framework counts a string's bytes by its characters, which over broken ones is not every byte.
-    const std::string_view bytes (text.toRawUTF8());
+    const std::string_view bytes (text);
     if (outside::isStrictUtf8 (bytes))
-        return text;
+        return juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
     std::string repaired;
     for (auto rest = bytes; ! rest.empty();)
     {

@@ -63,11 +63,12 @@ SettingsText readSettingsText (std::string_view bytes);
 const char* describe (FileProblem problem) noexcept;
 
 /**
-    The text as the store keeps it: the same bytes when they are UTF-8, else each byte that is no part of a UTF-8
-    character replaced by U+FFFD. The file holds text only, and the framework's strings step past their end over a
-    broken character, so no other bytes are kept.
+    The text of these bytes (up to their NUL) as the store keeps it: the same bytes when they are UTF-8, else each
+    byte that is no part of a UTF-8 character replaced by U+FFFD. The file holds text only, and the framework's
+    strings step past their end over a broken character, so no other bytes are kept. The bytes are read as they
+    are: the framework's own copy of a string with broken characters writes past what it allocated.
 */
-juce::String asStoredText (const juce::String& text);
+juce::String asStoredText (const char* bytes);
 
 /** The bytes the writer gives a file without values. */
 std::size_t emptySettingsTextBytes();

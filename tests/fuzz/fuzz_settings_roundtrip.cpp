@@ -75,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (! store.save())
             std::abort();
         before = valuesIn (file);
-        const auto stored =
-            before.find (asStoredText (juce::String::fromUTF8 (key.data(), static_cast<int> (key.size()))).toRawUTF8());
-        if (stored == before.end() || stored->second != asStoredText (value).toRawUTF8())
+        const auto stored = before.find (asStoredText (key.c_str()).toRawUTF8());
+        if (stored == before.end() || stored->second != asStoredText (valueBytes.c_str()).toRawUTF8())
             std::abort(); // the value is stored as the store says it keeps text
         if (store.size() != before.size())
             std::abort();

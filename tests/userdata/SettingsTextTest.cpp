@@ -191,7 +191,7 @@ TEST (SettingsText, KeepsUtf8AsItIsAndEveryOtherByteAsAReplacementCharacter)
     for (const auto& c : cases)
     {
         // With its length given, the framework keeps the bytes as they are.
-        const auto stored = asStoredText (juce::String::fromUTF8 (c.typed, static_cast<int> (std::strlen (c.typed))));
+        const auto stored = asStoredText (c.typed);
         EXPECT_EQ (std::string (stored.toRawUTF8()), c.stored) << c.typed;
     }
 }

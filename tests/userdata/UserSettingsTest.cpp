@@ -401,12 +401,19 @@ TEST (UserSettings, EveryTypedTextReadsBackExactlyAfterARestartAndEarlierVersion
             store.getUserSettings()->setValue (keyOf (i), cases[i].typed);
             EXPECT_EQ (bytesOf (store.getUserSettings()->getValue (keyOf (i))), cases[i].stored) << cases[i].what;
         }
+        // A key is kept the same way (the framework's copy of it ran past its end under AddressSanitizer).
+        store.getUserSettings()->setValue (juce::String::fromUTF8 ("Names.\xE0"
+                                                                   "Main.Input1",
+                                                                   18),
+                                           "broken key");
     }
 
     testing_support::LogCapture log;
     UserSettings restarted;
     for (std::size_t i = 0; i < std::size (cases); ++i)
         EXPECT_EQ (bytesOf (restarted.getUserSettings()->getValue (keyOf (i))), cases[i].stored) << cases[i].what;
+    EXPECT_EQ (restarted.getUserSettings()->getValue (juce::String::fromUTF8 ("Names.\xEF\xBF\xBDMain.Input1")),
+               "broken key");
     EXPECT_EQ (log.text(), "");
 
     // The framework's reader, which earlier versions read the file with, finds every value as text.
