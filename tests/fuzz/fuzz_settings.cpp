@@ -5,8 +5,14 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace
 {
+/** The documents folder of the run; removed when the run ends. */
+std::string documentsPath;
+
 const juce::File& documents()
 {
     static const auto folder = []
@@ -15,6 +21,8 @@ const juce::File& documents()
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("tonvane-fuzz-settings-" + juce::String (juce::Time::currentTimeMillis()));
         sorvik::platform::overrideUserDocumentsDirectory (f);
+        documentsPath = f.getFullPathName().toStdString();
+        std::atexit ([] { juce::File (documentsPath).deleteRecursively(); });
         return f;
     }();
     return folder;

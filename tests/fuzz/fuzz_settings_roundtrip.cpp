@@ -19,6 +19,9 @@
 
 namespace
 {
+/** Where the input's files go; removed when the run ends. */
+std::string folderPath;
+
 const juce::File& folder()
 {
     static const auto f = []
@@ -28,6 +31,8 @@ const juce::File& folder()
         const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
         auto made = base.getChildFile ("tonvane-fuzz-settings-roundtrip-" + juce::String (::getpid()));
         made.createDirectory();
+        folderPath = made.getFullPathName().toStdString();
+        std::atexit ([] { juce::File (folderPath).deleteRecursively(); });
         return made;
     }();
     return f;
