@@ -1,5 +1,7 @@
 #include "userdata/OutsideJson.h"
 
+#include "userdata/OutsideText.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,30 +26,6 @@ namespace
         return c >= '0' && c <= '9';
     }
 
-    void appendUtf8 (std::string& out, std::uint32_t c)
-    {
-        if (c < 0x80)
-            out += static_cast<char> (c);
-        else if (c < 0x800)
-        {
-            out += static_cast<char> (0xc0 | (c >> 6));
-            out += static_cast<char> (0x80 | (c & 0x3f));
-        }
-        else if (c < 0x10000)
-        {
-            out += static_cast<char> (0xe0 | (c >> 12));
-            out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char> (0x80 | (c & 0x3f));
-        }
-        else
-        {
-            out += static_cast<char> (0xf0 | (c >> 18));
-            out += static_cast<char> (0x80 | ((c >> 12) & 0x3f));
-            out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char> (0x80 | (c & 0x3f));
-        }
-    }
-
     struct Refusal
     {
         const char* what;
@@ -62,6 +40,7 @@ namespace
             : text (textToRead)
             , maximumNesting (limits.maximumNesting)
             , maximumMembers (limits.maximumMembers)
+            , membersLeft (limits.maximumTotalMembers)
         {
         }
 
@@ -82,6 +61,7 @@ namespace
         std::string_view text;
         std::size_t pos = 0;
         const int maximumNesting, maximumMembers;
+        int membersLeft;
         int depth = 0;
 
         [[noreturn]] static void refuse (const char* what, std::size_t at) { throw Refusal{what, at}; }
@@ -183,6 +163,8 @@ namespace
                     refuse ("expected a member name in double quotes", at);
                 if (members == maximumMembers)
                     refuse ("an object of too many members", at);
+                if (membersLeft-- == 0)
+                    refuse ("too many members in all", at);
                 const auto name = readString ('"', at);
                 if (name.isEmpty())
                     refuse ("an empty member name", at);

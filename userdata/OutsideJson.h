@@ -12,6 +12,11 @@ struct JsonLimits
     std::size_t maximumBytes; // of the whole text, as UTF-8
     int maximumNesting;       // objects and arrays inside one another; the outermost is the first
     int maximumMembers;       // of one object (the framework's objects look at every member to find or add one)
+    /**
+        Of all objects together: each member's name goes into the framework's pool of names, which moves every name
+        after it to make room for a new one.
+    */
+    int maximumTotalMembers = 1 << 30;
 };
 
 /**
@@ -25,7 +30,8 @@ struct JsonLimits
 
     Unlike the framework's parser it never recurses deeper than the limit, never gathers more digits than its integers
     hold and never reads past the text: it refuses text longer than maximumBytes, objects and arrays nested deeper
-    than maximumNesting, an object of more than maximumMembers members (a megabyte of them took seconds), a number with
+    than maximumNesting, an object of more than maximumMembers members (a megabyte of them took seconds), more than
+   maximumTotalMembers members in all, a number with
    more than 18 digits before its point or more than 9 in its exponent, and a minus that no digit follows (on which the
    framework's parser reads a character past the text). It also refuses the escape \u0000, as that parser does. Where
    that parser would keep the two halves of a surrogate pair written as two \u escapes, this reader gives their

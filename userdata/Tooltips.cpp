@@ -16,9 +16,6 @@ namespace
     // they never occur inside a multi-byte character, and every step moves forward only.
     using Bytes = std::string_view;
 
-    /** Far beyond a file of every control of both models, in every length of text. */
-    constexpr std::size_t maximumTooltipFileBytes = 16 << 20;
-
     bool isBlank (char c)
     {
         return c == ' ' || (c >= '\t' && c <= '\r');

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -36,6 +37,12 @@ inline constexpr ControlId ControlId::none{};
 
 namespace sorvik::tooltips
 {
+/**
+    The most a tooltip file may hold: the program's own file, a text for every control of both models, is 7 KB, and
+    a page reads its file on the message thread while it is built.
+*/
+inline constexpr std::size_t maximumTooltipFileBytes = 1024 * 1024;
+
 /**
     Tooltip texts read from "Tooltips/tooltips_<language>.txt" in the program's data folder.
     Each entry is a number, "=", and the text between two double quotes (line breaks allowed,

@@ -1,39 +1,42 @@
 #pragma once
 
+#include "userdata/SettingsFile.h"
 #include "userdata/SharedConstants.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <mutex>
 
 namespace sorvik::settings
 {
 /**
-    The one store of user settings: ~/Documents/SORVIK/TONVANE/SORVIK TONVANE.settings, an
-    XML properties file with case-sensitive keys, saved 3 s after the last change and when
-    the store is deleted. Reach it as UserSettings::getInstance()->getUserSettings(); the
-    application deletes it at shutdown, after which it is never built again.
+    The one store of user settings: ~/Documents/SORVIK/TONVANE/SORVIK TONVANE.settings, read and
+    written by the program's own reader and writer (SettingsFile.h), with case-sensitive keys,
+    saved 3 s after the last change and when the store is deleted. Reach it as
+    UserSettings::getInstance()->getUserSettings(); the application deletes it at shutdown, after
+    which it is never built again.
 */
-class UserSettings : public juce::ApplicationProperties
+class UserSettings
 {
 public:
+    /** Names the file below the documents folder of the moment; touches nothing. */
     UserSettings();
     ~UserSettings();
 
     /**
-        The user's properties file, loaded on the first call. A file that is there but can not
-        be read, or that the framework's reader could not take safely (see SettingsFileCheck.h),
-        is moved aside first (to "SORVIK TONVANE.settings.damaged", or with a number after it
-        when that name is taken) and the log says so: the settings then start from their
-        defaults, and the next save writes a fresh file without destroying the old one. When
-        such a file cannot be moved either, the settings of the run are kept in memory only.
-        Saving writes a temporary file beside the settings file and renames it over it.
+        The user's settings, read from the file on the first call. A file that gives none of its
+        values is moved aside and the settings start from their defaults (see SettingsFile.h):
+        whatever the file holds, the program starts.
     */
-    juce::PropertiesFile* getUserSettings();
+    SettingsFile* getUserSettings();
 
     JUCE_DECLARE_SINGLETON (UserSettings, true)
 
 private:
-    bool damagedFileChecked = false;
-    std::unique_ptr<juce::PropertiesFile> unsaved;
+    const juce::File file;
+    std::mutex opening;
+    std::unique_ptr<SettingsFile> settings;
 };
 
 /**

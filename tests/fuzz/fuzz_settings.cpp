@@ -1,13 +1,18 @@
 // Settings files as the user (or a damaged disk) may have left them, opened as the
-// program opens them at start: checked, set aside when damaged, else read by the
-// framework's settings store.
+// program opens them at start: read, or set aside when they give nothing.
 #include "userdata/Platform.h"
 #include "userdata/UserSettings.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace
 {
+/** The documents folder of the run; removed when the run ends. */
+std::string documentsPath;
+
 const juce::File& documents()
 {
     static const auto folder = []
@@ -16,6 +21,8 @@ const juce::File& documents()
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getChildFile ("tonvane-fuzz-settings-" + juce::String (juce::Time::currentTimeMillis()));
         sorvik::platform::overrideUserDocumentsDirectory (f);
+        documentsPath = f.getFullPathName().toStdString();
+        std::atexit ([] { juce::File (documentsPath).deleteRecursively(); });
         return f;
     }();
     return folder;
@@ -31,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         sorvik::settings::UserSettings store;
         auto* properties = store.getUserSettings();
         (void)properties->getBoolValue ("general.showTooltips", true);
-        (void)properties->getAllProperties().size();
+        (void)properties->size();
     }
     folder.deleteRecursively();
     return 0;

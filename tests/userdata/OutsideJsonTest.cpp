@@ -151,6 +151,12 @@ TEST (OutsideJson, RefusesWhatTheFrameworksParserCannotTakeSafely)
     EXPECT_TRUE (refused ("[1]" + std::string (14, ' '), sixteenBytes));
     EXPECT_TRUE (refused ("[\"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\"]", sixteenBytes))
         << "the limit counts bytes, not characters";
+
+    // Every member's name goes into the framework's pool of names, whose every new name costs a move of all after it.
+    const JsonLimits threeInAll{1 << 20, 64, 1024, 3};
+    EXPECT_FALSE (refused (R"({"a": {"b": 1}, "c": [{"d": 2}]})", {1 << 20, 64, 1024, 4}));
+    EXPECT_TRUE (refused (R"({"a": {"b": 1}, "c": [{"d": 2}]})", threeInAll));
+    EXPECT_TRUE (refused (R"([{"a": 1, "b": 2}, {"a": 1, "b": 2}])", threeInAll)) << "members are counted, not names";
 }
 
 TEST (OutsideJson, JoinsTheHalvesOfAnEscapedSurrogatePair)

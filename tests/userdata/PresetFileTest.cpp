@@ -288,6 +288,22 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
     deepObjects += "{}" + std::string (5000, '}');
     const auto deepArrays = std::string (100000, '[') + std::string (100000, ']');
     const auto huge = R"({"presetVersion":2,"payload":{"Threshold":-37}})" + std::string (2 << 20, ' ');
+    // Names the framework keeps in a pool where each new one moves all after it: 108 objects of 1,024 new names in
+    // 1 MiB held the message thread for ten seconds; 5,000 in 60 KB are still more than any preset holds.
+    const auto manyNames = [] (int objects, int members)
+    {
+        std::string preset = R"({"presetVersion":2,"payload":{"Threshold":-41)";
+        for (int o = 0; o < objects; ++o)
+        {
+            preset += ",\"o" + std::to_string (o) + "\":{";
+            for (int m = 0; m < members; ++m)
+                preset += (m == 0 ? "\"" : ",\"") + std::to_string (o) + "-" + std::to_string (m) + "\":0";
+            preset += "}";
+        }
+        return preset + "}}";
+    };
+    const auto namesInAMegabyte = manyNames (108, 1024), fiveThousandNames = manyNames (5, 999),
+               fourThousandNames = manyNames (4, 1022);
     // The framework's parser reads strings in single quotes too: closing brackets inside one must not count.
     const auto behindSingleQuotes = R"({"presetVersion":2,"payload":{"Threshold":-38},"x":')" +
                                     std::string (100000, ']') + "', \"y\":" + deepArrays + "}";
@@ -295,6 +311,9 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
         {"objects nested five thousand deep", deepObjects.c_str(), Outcome::unreadable, -20},
         {"arrays nested a hundred thousand deep", deepArrays.c_str(), Outcome::unreadable, -20},
         {"megabytes of text", huge.c_str(), Outcome::unreadable, -20},
+        {"a megabyte of new names", namesInAMegabyte.c_str(), Outcome::unreadable, -20},
+        {"more names than any preset holds", fiveThousandNames.c_str(), Outcome::unreadable, -20},
+        {"as many names as a preset may hold", fourThousandNames.c_str(), Outcome::loaded, -41},
         {"a number of more digits than 64 bits hold",
          R"({"presetVersion":2,"payload":{"Threshold":44444444444444444444444}})", Outcome::unreadable, -20},
         {"deep nesting behind a string in single quotes", behindSingleQuotes.c_str(), Outcome::unreadable, -20},

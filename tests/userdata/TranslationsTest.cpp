@@ -1,9 +1,12 @@
 #include "TemporaryDocuments.h"
 
+#include "device/LogCapture.h"
 #include "helpers/NamedPipe.h"
 #include "userdata/Translations.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace sorvik::translations
 {
@@ -100,5 +103,69 @@ TEST (Translations, aNameThatIsNoRegularFileIsNotRead)
     ASSERT_GT (file.getSize(), maximumFileSize);
     EXPECT_FALSE (load ("de")) << "larger than any translation";
     EXPECT_EQ (juce::LocalisedStrings::getCurrentMappings(), nullptr);
+}
+
+TEST (Translations, theReaderGivesWhatTheFrameworksReaderGivesForEveryKindOfLine)
+{
+    const char* const lines[] = {
+        R"("Close" = "Schliessen")",
+        R"(  "Open"="Oeffnen"  )",
+        R"("Save" = "Sichern)",
+        R"("Say \"hi\"" = "Sag \"hallo\" \'du\' \t\r\n \\n \\\" \x")",
+        R"("Twice" = "Zweimal")",
+        R"("Twice" = "Noch einmal")",
+        R"("Empty" = "")",
+        R"("" = "nothing")",
+        R"(")",
+        R"("Close)",
+        R"("Close" = )",
+        "\"Gr\xC3\xBC\xC3\x9F\xC3\xA9\" = \"\xF0\x9F\x8E\xB8\"",
+        "language: German",
+        "LANGUAGE:   Deutsch  ",
+        "countries: de  at \"c h\"",
+        "Countries:ch",
+        "a line of its own",
+        "",
+    };
+    juce::String text;
+    for (const auto* line : lines)
+        text << juce::String::fromUTF8 (line) << "\r\n";
+
+    const auto ours = fromText (text);
+    ASSERT_NE (ours, nullptr);
+    const juce::LocalisedStrings theirs (completeText (text), false);
+    EXPECT_EQ (ours->getLanguageName(), "Deutsch");
+    EXPECT_EQ (ours->getLanguageName(), theirs.getLanguageName());
+    EXPECT_EQ (ours->getCountryCodes(), theirs.getCountryCodes());
+    EXPECT_EQ (ours->getMappings(), theirs.getMappings()) << ours->getMappings().getDescription() << "\nagainst\n"
+                                                          << theirs.getMappings().getDescription();
+    EXPECT_EQ (ours->translate ("Twice"), "Noch einmal") << "the later line counts";
+    EXPECT_EQ (ours->translate ("Say \"hi\""), "Sag \"hallo\" 'du' \t\r\n \\\n \\\\\" \\x");
+}
+
+TEST (Translations, aFileOfMoreTranslationsThanTheProgramCouldHaveIsNotReadAndOneAtTheLimitIsRead)
+{
+    test::TemporaryDocuments documents;
+    NoTranslationsAfter reset;
+    // Texts that differ only at their ends, long: the framework's own reader compared each new one with all before.
+    const auto fileOf = [] (std::size_t entries)
+    {
+        std::string file = "language: German\n";
+        const std::string prefix (400, 'x');
+        for (std::size_t i = 0; i < entries; ++i)
+            file += "\"" + prefix + std::to_string (i) + "\" = \"y" + std::to_string (i) + "\"\n";
+        return file;
+    };
+    const auto file = fileFor ("de");
+    test::writeText (file, fileOf (maximumEntries));
+    ASSERT_LE (file.getSize(), static_cast<juce::int64> (maximumFileSize));
+    ASSERT_TRUE (load ("de"));
+    EXPECT_EQ (TRANS (juce::String (std::string (400, 'x') + "7")), "y7");
+    EXPECT_EQ (juce::LocalisedStrings::getCurrentMappings()->getMappings().size(), static_cast<int> (maximumEntries));
+
+    test::writeText (file, fileOf (maximumEntries + 1));
+    testing_support::LogCapture log;
+    EXPECT_FALSE (load ("de"));
+    EXPECT_EQ (log.count ("more than 2048 texts"), 1) << log.text();
 }
 } // namespace sorvik::translations

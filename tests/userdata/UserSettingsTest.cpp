@@ -2,12 +2,17 @@
 
 #include "device/LogCapture.h"
 #include "helpers/NamedPipe.h"
-#include "userdata/SettingsFileCheck.h"
+#include "userdata/OutsideText.h"
+#include "userdata/SettingsText.h"
 #include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace sorvik::settings
 {
@@ -19,6 +24,25 @@ namespace
     }
 
     const UserKey general{k_general};
+
+    void writeBytes (const juce::File& file, const std::string& bytes)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    }
+
+    std::string bytesOf (const juce::String& text)
+    {
+        return text.toRawUTF8();
+    }
+
+    const std::string fileStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+
+    /** A settings file as the store writes it, with these values. */
+    std::string settingsFileOf (const std::string& values)
+    {
+        return fileStart + values + "</PROPERTIES>\n";
+    }
 } // namespace
 
 TEST (UserSettings, WritesItsXmlFileUnderTheDocumentsFolderAndReadsItBack)
@@ -86,9 +110,9 @@ TEST (UserSettings, ADamagedFileIsKeptAsideAndLoggedInsteadOfBeingOverwritten)
     EXPECT_EQ (stored->getStringAttribute ("val"), "0");
 }
 
-TEST (UserSettings, ADeeplyNestedFileIsSetAsideBeforeTheFrameworksReaderRecursesThroughIt)
+TEST (UserSettings, ADeeplyNestedFileIsSetAsideWithoutRecursingThroughIt)
 {
-    // 50,000 nested elements, 350 KB: the framework's recursive reader ran out of stack on it at every start.
+    // 50,000 nested elements, 350 KB: a recursive reader runs out of stack on it.
     test::TemporaryDocuments documents;
     const auto file = settingsFileBelow (documents.folder());
     const auto nested =
@@ -102,7 +126,7 @@ TEST (UserSettings, ADeeplyNestedFileIsSetAsideBeforeTheFrameworksReaderRecurses
     {
         UserSettings store;
         auto* properties = store.getUserSettings();
-        EXPECT_EQ (properties->getAllProperties().size(), 0) << "the settings start from their defaults";
+        EXPECT_EQ (properties->size(), 0u) << "the settings start from their defaults";
         EXPECT_TRUE (properties->getBoolValue ("general.showTooltips", true));
         properties->setValue ("general.dataAnalytics", false);
     }
@@ -121,97 +145,12 @@ TEST (UserSettings, ANameThatIsNoRegularFileIsSetAsideWithoutWaitingOnIt)
     ASSERT_TRUE (pipe.exists());
     {
         UserSettings store;
-        EXPECT_EQ (store.getUserSettings()->getAllProperties().size(), 0);
+        EXPECT_EQ (store.getUserSettings()->size(), 0u);
     }
     EXPECT_FALSE (pipe.releasedAReader()) << "the store waited on the pipe";
-    EXPECT_EQ (checkSettingsFile (file.getSiblingFile ("SORVIK TONVANE.settings.damaged")), FileProblem::notRegular);
-    EXPECT_EQ (checkSettingsFile (file), FileProblem::none) << "gone from its place";
-}
-
-TEST (SettingsFileCheck, PassesWhatTheStoreWritesAndRefusesWhatTheFrameworksReaderCannotTakeSafely)
-{
-    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    auto nested = [] (int levels)
-    {
-        std::string s = "<PROPERTIES><VALUE name=\"a\">";
-        for (int i = 0; i < levels; ++i)
-            s += "<v>";
-        for (int i = 0; i < levels; ++i)
-            s += "</v>";
-        return s + "</VALUE></PROPERTIES>";
-    };
-    struct Case
-    {
-        const char* name;
-        std::string text;
-        FileProblem problem;
-    };
-    const Case cases[] = {
-        {"as the store writes it",
-         declaration +
-             "\n<PROPERTIES>\n  <VALUE name=\"ChannelNames.Main.AuxIn.Name\" val=\"G&#228;ste &amp; &lt;Keys&gt;\"/>\n"
-             "  <VALUE name=\"general.showTooltips\" val=\"0\"/>\n</PROPERTIES>\n",
-         FileProblem::none},
-        {"a value kept as XML", "<PROPERTIES><VALUE name=\"a\"><b x='1'>Vox<i/></b></VALUE></PROPERTIES>",
-         FileProblem::none},
-        {"an empty store", declaration + "<PROPERTIES/>", FileProblem::none},
-        {"a byte-order mark, comments and instructions",
-         "\xEF\xBB\xBF" + declaration +
-             "<!-- mine --><PROPERTIES><?x y?><!-- <VALUE> --><![CDATA[<a>]]></PROPERTIES>\r\n<!-- end -->",
-         FileProblem::none},
-        {"text beyond ASCII", "<PROPERTIES><VALUE name=\"\xC3\xA4\" val=\"\xF0\x9F\x8E\xB8 &#x1F3B8;\"/></PROPERTIES>",
-         FileProblem::none},
-        {"nesting at the limit", nested (static_cast<int> (maximumDepth) - 2), FileProblem::none},
-        {"nesting past the limit", nested (static_cast<int> (maximumDepth) - 1), FileProblem::tooDeep},
-        {"deep nesting left open",
-         []
-         {
-             std::string s = "<PROPERTIES>";
-             for (int i = 0; i < 5000; ++i)
-                 s += "<v>";
-             return s;
-         }(),
-         FileProblem::tooDeep},
-        {"a document type", declaration + "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES/>",
-         FileProblem::documentType},
-        {"an entity that expands into itself",
-         declaration +
-             "<!DOCTYPE PROPERTIES [<!ENTITY a \"&xa;\">]><PROPERTIES><VALUE name=\"a\" val=\"&a;\"/></PROPERTIES>",
-         FileProblem::documentType},
-        {"an entity of its own", "<PROPERTIES><VALUE name=\"a\" val=\"&a;\"/></PROPERTIES>", FileProblem::notXml},
-        {"an ampersand alone", "<PROPERTIES>a & b</PROPERTIES>", FileProblem::notXml},
-        {"a reference to no character", "<PROPERTIES>&#0;</PROPERTIES>", FileProblem::notXml},
-        {"a reference past Unicode", "<PROPERTIES>&#x110000;</PROPERTIES>", FileProblem::notXml},
-        {"a reference to a surrogate", "<PROPERTIES>&#xD800;</PROPERTIES>", FileProblem::notXml},
-        {"a reference longer than the reader takes", "<PROPERTIES>&#0000000000065;</PROPERTIES>", FileProblem::notXml},
-        {"a reference that is not decimal", "<PROPERTIES>&#6x;</PROPERTIES>", FileProblem::notXml},
-        {"a lone continuation byte", "<PROPERTIES>\x80</PROPERTIES>", FileProblem::notUtf8},
-        {"a character cut short at the end", "<PROPERTIES/>\xE2\x82", FileProblem::notUtf8},
-        {"an overlong encoding", "<PROPERTIES>\xC0\xBC</PROPERTIES>", FileProblem::notUtf8},
-        {"a null byte", std::string ("<PROPERTIES>\0</PROPERTIES>", 26), FileProblem::notUtf8},
-        {"Windows-1252 text", "<PROPERTIES><VALUE name=\"a\" val=\"G\xE4ste\"/></PROPERTIES>", FileProblem::notUtf8},
-        {"the framework's binary form", "PROP\x01\x00\x00\x00", FileProblem::notXml},
-        {"an empty file", "", FileProblem::notXml},
-        {"an element left open", "<PROPERTIES><VALUE name=\"a\" val=\"b\"/>", FileProblem::notXml},
-        {"a closing tag of another element", "<PROPERTIES><VALUE></PROPERTIES></VALUE>", FileProblem::notXml},
-        {"a bracket inside a value", "<PROPERTIES><VALUE name=\"<a>\"/></PROPERTIES>", FileProblem::notXml},
-        {"an attribute without quotes", "<PROPERTIES><VALUE name=a/></PROPERTIES>", FileProblem::notXml},
-        {"a value never closed", "<PROPERTIES><VALUE name=\"a/></PROPERTIES>", FileProblem::notXml},
-        {"a second root", "<PROPERTIES/><PROPERTIES/>", FileProblem::notXml},
-        {"text after the root", "<PROPERTIES/>trailing", FileProblem::notXml},
-        {"a comment never closed", "<PROPERTIES/><!-- end", FileProblem::notXml},
-        {"the root tag beyond what the reader looks at first",
-         "<!--" + std::string (8200, '-').replace (0, 1, " ") + "--><PROPERTIES/>", FileProblem::notXml},
-        {"the root tag cut within a character", "<PROPERTIES a=\"" + std::string (8191 - 15, 'x') + "\xE2\x82\xAC\"/>",
-         FileProblem::notXml},
-        {"a large file whose root tag comes early", "<PROPERTIES>" + std::string (20000, 'x') + "</PROPERTIES>",
-         FileProblem::none},
-        {"a file too large", "<PROPERTIES>" + std::string (maximumFileSize, 'x') + "</PROPERTIES>",
-         FileProblem::tooLarge},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (checkSettingsText (c.text.data(), c.text.size()), c.problem)
-            << c.name << " (" << describe (checkSettingsText (c.text.data(), c.text.size())) << ")";
+    EXPECT_EQ (outside::readFileBytes (file.getSiblingFile ("SORVIK TONVANE.settings.damaged"), 100).outcome,
+               outside::FileRead::notRegular);
+    EXPECT_FALSE (file.exists()) << "gone from its place";
 }
 
 TEST (UserSettings, ReplacesItsFileAsAWholeThroughARename)
@@ -272,7 +211,7 @@ TEST (UserKey, JoinsPrefixAndNameAndWritesOnlyRealChanges)
     properties->saveIfNeeded();
 
     UserKey{}.setValue ("", true);
-    EXPECT_TRUE (properties->getAllProperties().size() == 0) << "an empty key is ignored";
+    EXPECT_EQ (properties->size(), 0u) << "an empty key is ignored";
     EXPECT_FALSE (properties->needsToBeSaved());
 
     general.setValue (k_showTooltips, false);
@@ -285,5 +224,230 @@ TEST (UserKey, JoinsPrefixAndNameAndWritesOnlyRealChanges)
     general.setValue (k_showTooltips, true);
     EXPECT_TRUE (properties->needsToBeSaved());
     EXPECT_TRUE (general.getBoolValue (k_showTooltips, false));
+}
+
+TEST (UserSettings, AFileThatGivesNothingStartsTheDefaultsAndIsSetAsideOnceWithOneLogLine)
+{
+    const auto valueHolding = [] (const std::string& content)
+    { return settingsFileOf ("  <VALUE name=\"ChannelNames.Main.Input1.Name\">" + content + "</VALUE>\n"); };
+    std::string deep = fileStart + "<VALUE name=\"a\">";
+    for (int i = 0; i < 300'000; ++i)
+        deep += "<x>";
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // An earlier version wrote a typed name that looked like XML as elements; the framework's
+        // reader crashed on this one at every start, and looped for ever on the next.
+        {"a value held as elements", valueHolding ("<x>t<y><z/></y></x>"), "written as markup"},
+        {"a value held as an instruction and text", valueHolding ("<x><?p?>t</x>"), "written as markup"},
+        {"elements nested 300,000 deep", deep, "nest too deeply"},
+        {"bytes that are no UTF-8", settingsFileOf ("  <VALUE name=\"a\" val=\"G\xE4ste\"/>\n"), "not UTF-8 text"},
+        {"a file cut short", settingsFileOf ("  <VALUE name=\"a\" val=\"b\"/>\n").substr (0, 70),
+         "not well-formed XML"},
+        {"an entity that expands into itself",
+         "<!DOCTYPE PROPERTIES [<!ENTITY a \"&a;\">]><PROPERTIES><VALUE name=\"a\" val=\"&a;\"/></PROPERTIES>",
+         "document type"},
+        {"another root", "<SETTINGS><VALUE name=\"a\" val=\"b\"/></SETTINGS>", "holds no settings"},
+        {"a file larger than is read", settingsFileOf (std::string (maximumFileSize, ' ')), "too large"},
+    };
+    for (const auto& c : cases)
+    {
+        test::TemporaryDocuments documents;
+        const auto file = settingsFileBelow (documents.folder());
+        writeBytes (file, c.bytes);
+        {
+            testing_support::LogCapture log;
+            UserSettings store;
+            auto* properties = store.getUserSettings();
+            EXPECT_EQ (properties->size(), 0u) << c.what;
+            EXPECT_TRUE (properties->getBoolValue ("general.showTooltips", true)) << c.what;
+            EXPECT_EQ (log.count (c.logged), 1) << c.what << ": " << log.text();
+            EXPECT_EQ (log.count ("SORVIK TONVANE.settings.damaged\""), 1) << c.what << ": " << log.text();
+            properties->setValue ("general.dataAnalytics", false);
+        }
+        juce::MemoryBlock aside;
+        ASSERT_TRUE (file.getSiblingFile ("SORVIK TONVANE.settings.damaged").loadFileAsData (aside)) << c.what;
+        EXPECT_EQ (aside.toString().toStdString(), c.bytes) << c.what << ": the file is kept as it was";
+
+        // The next start reads the file the first one wrote, and sets nothing aside.
+        testing_support::LogCapture log;
+        UserSettings restarted;
+        EXPECT_FALSE (restarted.getUserSettings()->getBoolValue ("general.dataAnalytics", true)) << c.what;
+        EXPECT_EQ (log.text(), "") << c.what;
+    }
+}
+
+TEST (UserSettings, AFileOfAnEarlierVersionGivesEveryValueItHoldsAsTextAndIsKeptAsItWas)
+{
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    const auto earlier =
+        settingsFileOf ("  <VALUE name=\"ChannelNames.Main.AuxIn.Name\" val=\"Keys\"/>\n"
+                        "  <VALUE name=\"ChannelNames.Main.MixerA.Name\">\n    <b>Vox</b>\n  </VALUE>\n"
+                        "  <VALUE name=\"general.showTooltips\" val=\"0\"/>\n");
+    writeBytes (file, earlier);
+    {
+        testing_support::LogCapture log;
+        UserSettings store;
+        auto* properties = store.getUserSettings();
+        EXPECT_EQ (properties->getValue ("ChannelNames.Main.AuxIn.Name"), "Keys");
+        EXPECT_FALSE (properties->getBoolValue ("general.showTooltips", true));
+        EXPECT_FALSE (properties->containsKey ("ChannelNames.Main.MixerA.Name"))
+            << "a value held as markup is not read";
+        EXPECT_EQ (log.count ("SORVIK TONVANE.settings.damaged\""), 1) << log.text();
+        EXPECT_FALSE (properties->needsToBeSaved()) << "the values read are written anew at once";
+    }
+    juce::MemoryBlock aside;
+    ASSERT_TRUE (file.getSiblingFile ("SORVIK TONVANE.settings.damaged").loadFileAsData (aside));
+    EXPECT_EQ (aside.toString().toStdString(), earlier);
+
+    UserSettings restarted;
+    EXPECT_EQ (restarted.getUserSettings()->getValue ("ChannelNames.Main.AuxIn.Name"), "Keys");
+    EXPECT_EQ (restarted.getUserSettings()->size(), 2u);
+}
+
+TEST (UserSettings, ALargeFileOfManyValuesGivesThemAll)
+{
+    // 190,000 values, 4 MB: the framework's store took 262 s over them.
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    const auto keyOf = [] (int i)
+    {
+        std::string key;
+        for (int digit = 0; digit < 4; ++digit, i /= 36)
+            key += "0123456789abcdefghijklmnopqrstuvwxyz"[i % 36];
+        return key;
+    };
+    std::string values;
+    for (int i = 0; i < 190'000; ++i)
+        values += "<VALUE name=\"" + keyOf (i) + "\"/>\n";
+    writeBytes (file, settingsFileOf (values));
+    ASSERT_GT (file.getSize(), 3'990'000);
+
+    UserSettings store;
+    auto* properties = store.getUserSettings();
+    EXPECT_EQ (properties->size(), 190'000u);
+    EXPECT_TRUE (properties->containsKey (keyOf (0)));
+    EXPECT_TRUE (properties->containsKey (keyOf (189'999)));
+    EXPECT_FALSE (file.getSiblingFile ("SORVIK TONVANE.settings.damaged").exists());
+}
+
+TEST (UserSettings, ALinkInPlaceOfTheFileIsSetAsideAndWhatItPointsAtIsLeftAlone)
+{
+    // The name could be made to point elsewhere between two looks; the file is opened once, and never through a link.
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    const auto elsewhere = documents.folder().getChildFile ("elsewhere.settings");
+    const auto target = settingsFileOf ("  <VALUE name=\"general.showTooltips\" val=\"0\"/>\n");
+    writeBytes (elsewhere, target);
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    {
+        UserSettings store;
+        EXPECT_TRUE (store.getUserSettings()->getBoolValue ("general.showTooltips", true));
+        store.getUserSettings()->setValue ("general.dataAnalytics", false);
+    }
+    EXPECT_TRUE (file.getSiblingFile ("SORVIK TONVANE.settings.damaged").isSymbolicLink());
+    EXPECT_FALSE (file.isSymbolicLink()) << "a file of its own was written";
+    EXPECT_EQ (elsewhere.loadFileAsString().toStdString(), target);
+}
+
+TEST (UserSettings, EveryTypedTextReadsBackExactlyAfterARestartAndEarlierVersionsReadItToo)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String typed;
+        std::string stored; // its bytes
+    };
+    const auto same = [] (const char* what, const juce::String& typed) { return Case{what, typed, bytesOf (typed)}; };
+    juce::String tenThousand;
+    for (int i = 0; i < 1'000; ++i)
+        tenThousand << juce::String::fromUTF8 ("<a&\xC3\xA4>\"\n'\tx");
+    const Case cases[] = {
+        same ("elements", "<x>t<y><z/></y></x>"),
+        same ("an instruction and text", "<x><?p?>t</x>"),
+        same ("a CDATA section", "<![CDATA[x]]>"),
+        same ("an entity", "&amp;"),
+        same ("quotes and brackets", "\"'<>"),
+        same ("10,000 characters", tenThousand),
+        same ("line breaks, tabs and control characters", "a\nb\r\nc\td\x01"
+                                                          "e\x7f"),
+        same ("spaces at the ends", "  Vox  "),
+        same ("text beyond ASCII", juce::String::fromUTF8 ("G\xC3\xA4ste \xF0\x9F\x8E\xB8 \xE2\x80\xAE")),
+        same ("a reference to no character", "&#0;"),
+        same ("a document type", "<!DOCTYPE x [<!ENTITY a \"&a;\">]>"),
+        {"bytes that are no UTF-8",
+         juce::String::fromUTF8 ("a\xFF"
+                                 "b\xC3",
+                                 4),
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+    };
+    const auto keyOf = [] (std::size_t i)
+    { return "ChannelNames.Main.Input" + juce::String (static_cast<int> (i)) + ".Name"; };
+
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    {
+        UserSettings store;
+        for (std::size_t i = 0; i < std::size (cases); ++i)
+        {
+            store.getUserSettings()->setValue (keyOf (i), cases[i].typed);
+            EXPECT_EQ (bytesOf (store.getUserSettings()->getValue (keyOf (i))), cases[i].stored) << cases[i].what;
+        }
+        // A key is kept the same way (the framework's copy of it ran past its end under AddressSanitizer).
+        store.getUserSettings()->setValue (juce::String::fromUTF8 ("Names.\xE0"
+                                                                   "Main.Input1",
+                                                                   18),
+                                           "broken key");
+    }
+
+    testing_support::LogCapture log;
+    UserSettings restarted;
+    for (std::size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_EQ (bytesOf (restarted.getUserSettings()->getValue (keyOf (i))), cases[i].stored) << cases[i].what;
+    EXPECT_EQ (restarted.getUserSettings()->getValue (juce::String::fromUTF8 ("Names.\xEF\xBF\xBDMain.Input1")),
+               "broken key");
+    EXPECT_EQ (log.text(), "");
+
+    // The framework's reader, which earlier versions read the file with, finds every value as text.
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    for (std::size_t i = 0; i < std::size (cases); ++i)
+    {
+        auto* value = xml->getChildByAttribute ("name", keyOf (i));
+        ASSERT_NE (value, nullptr) << cases[i].what;
+        EXPECT_EQ (value->getFirstChildElement(), nullptr) << cases[i].what;
+        EXPECT_EQ (bytesOf (value->getStringAttribute ("val")), cases[i].stored) << cases[i].what;
+    }
+}
+
+TEST (UserSettings, AValueThatWouldMakeTheFileTooLargeToReadIsNotStored)
+{
+    test::TemporaryDocuments documents;
+    UserSettings store;
+    auto* properties = store.getUserSettings();
+    properties->setValue ("ChannelNames.Main.Input1.Name", "Vox");
+    properties->saveIfNeeded();
+
+    testing_support::LogCapture log;
+    properties->setValue ("ChannelNames.Main.Input1.Name", juce::String::repeatedString ("x", maximumFileSize));
+    EXPECT_EQ (properties->getValue ("ChannelNames.Main.Input1.Name"), "Vox");
+    EXPECT_FALSE (properties->needsToBeSaved());
+    EXPECT_EQ (log.count ("is not stored"), 1) << log.text();
+
+    // Up to the limit is fine, and reads back.
+    const auto largest = maximumFileSize - emptySettingsTextBytes() - settingsEntryBytes ("k", "");
+    properties->removeValue ("ChannelNames.Main.Input1.Name");
+    properties->setValue ("k", juce::String::repeatedString ("x", static_cast<int> (largest)));
+    ASSERT_TRUE (properties->save());
+    EXPECT_EQ (settingsFileBelow (documents.folder()).getSize(), static_cast<juce::int64> (maximumFileSize));
+    EXPECT_EQ (UserSettings().getUserSettings()->getValue ("k").length(), static_cast<int> (largest));
 }
 } // namespace sorvik::settings

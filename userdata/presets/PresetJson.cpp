@@ -106,7 +106,10 @@ namespace
 juce::var parsePresetText (const juce::String& text)
 {
     juce::var parsed;
-    return outside::readJson (text, {maximumPresetBytes, maximumPresetNesting, maximumPresetMembers}, parsed).wasOk()
+    return outside::readJson (
+               text, {maximumPresetBytes, maximumPresetNesting, maximumPresetMembers, maximumPresetTotalMembers},
+               parsed)
+                   .wasOk()
                ? parsed
                : juce::var();
 }

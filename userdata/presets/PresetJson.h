@@ -18,9 +18,10 @@ juce::String formatPresetJson (const juce::var& value);
     The most text a preset file may hold, the deepest its objects and arrays may nest and the most members one of its
     objects may hold: far beyond any preset.
 */
-inline constexpr std::size_t maximumPresetBytes = 1 << 20;
+inline constexpr std::size_t maximumPresetBytes = 256 * 1024;
 inline constexpr int maximumPresetNesting = 64;
 inline constexpr int maximumPresetMembers = 1024;
+inline constexpr int maximumPresetTotalMembers = 4096;
 
 /**
     Parses the text of a preset file as the framework's parser would (see outside::readJson); a void var when it is

@@ -1,7 +1,7 @@
 #include "WidgetTestSupport.h"
 
-#include "userdata/UserSettings.h"
 #include "ui/widgets/NamedPanel.h"
+#include "userdata/UserSettings.h"
 
 namespace sorvik::test
 {
@@ -31,7 +31,7 @@ namespace
         void SetUp() override { store().clear(); }
         void TearDown() override { store().clear(); }
 
-        juce::PropertiesFile& store() { return *settings::UserSettings::getInstance()->getUserSettings(); }
+        settings::SettingsFile& store() { return *settings::UserSettings::getInstance()->getUserSettings(); }
 
         /** A strip built and bound afresh, as when the page is built again. */
         std::unique_ptr<Strip> newStrip (bool editable = true)
@@ -61,6 +61,43 @@ namespace
         rename (*strip, "Vocals");
         EXPECT_EQ (store().getValue (key), "Vocals");
         EXPECT_EQ (newStrip()->name().getText(), "Vocals");
+    }
+
+    TEST_F (NamedPanelTest, EveryTypedNameComesBackExactlyWhenTheSettingsAreReadAgainAsAtTheNextStart)
+    {
+        // Names that look like markup: an earlier version stored them as markup, on which the framework's reader
+        // crashed or looped at every start.
+        juce::String long10000;
+        for (int i = 0; i < 1000; ++i)
+            long10000 << juce::String::fromUTF8 ("<a&\xC3\xA4>\"'x ;");
+        const juce::String names[] = {
+            "<x>t<y><z/></y></x>",
+            "<x><?p?>t</x>",
+            "<![CDATA[x]]>",
+            "&amp;",
+            "\"'<>",
+            long10000,
+            // The label's editor makes characters of its own of bytes that are no UTF-8 (here U+000F of "\xFF" "b")
+            // before anything is stored: what it shows is what must come back.
+            juce::String::fromUTF8 ("a\xFF"
+                                    "b",
+                                    3),
+        };
+        for (std::size_t i = 0; i < std::size (names); ++i)
+        {
+            const auto& typed = names[i];
+            auto strip = newStrip();
+            rename (*strip, typed);
+            const std::string shown = strip->name().getText().toRawUTF8();
+            if (i + 1 < std::size (names))
+            {
+                EXPECT_EQ (shown, typed.toRawUTF8());
+            }
+            ASSERT_TRUE (store().save());
+            ASSERT_TRUE (store().reload());
+            EXPECT_EQ (std::string (store().getValue (key).toRawUTF8()), shown) << typed.substring (0, 40);
+            EXPECT_EQ (std::string (newStrip()->name().getText().toRawUTF8()), shown) << typed.substring (0, 40);
+        }
     }
 
     TEST_F (NamedPanelTest, AnEmptiedNameIsForgottenSoTheDefaultReturns)

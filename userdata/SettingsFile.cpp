@@ -1,0 +1,301 @@
+#include "userdata/SettingsFile.h"
+
+#include "userdata/OutsideText.h"
+#include "userdata/SettingsText.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sorvik::settings
+{
+namespace
+{
+    std::string path (const juce::File& file)
+    {
+        return file.getFullPathName().toStdString();
+    }
+
+    /** Renames without replacing what is there; false with errno EEXIST when the name is taken. */
+    bool renameToFreeName (const juce::File& from, const juce::File& to)
+    {
+        if (::renameat2 (AT_FDCWD, path (from).c_str(), AT_FDCWD, path (to).c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system that cannot refuse to replace: look first.
+        if (to.exists() || to.isSymbolicLink())
+        {
+            errno = EEXIST;
+            return false;
+        }
+        return ::rename (path (from).c_str(), path (to).c_str()) == 0;
+    }
+
+    /** Moves a settings file out of the way of the next save; the name it now has, or none when it stays. */
+    std::optional<juce::File> moveAside (const juce::File& file)
+    {
+        auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
+        for (int n = 2; n < 1000; ++n)
+        {
+            if (renameToFreeName (file, aside))
+                return aside;
+            if (errno != EEXIST)
+                break;
+            aside = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
+        }
+        return std::nullopt;
+    }
+
+    /** Writes the text to a new file beside the target and renames it over the target. */
+    bool replaceWhole (const juce::File& target, const std::string& text)
+    {
+        if (target.getParentDirectory().createDirectory().failed())
+            return false;
+        auto temporary = path (target) + ".XXXXXX";
+        const int fd = ::mkostemp (temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool written = true;
+        for (std::size_t done = 0; written && done < text.size();)
+        {
+            const auto n = ::write (fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            written = n > 0;
+            done += written ? static_cast<std::size_t> (n) : 0;
+        }
+        // On the disk before the name points at it, so that a crash leaves the old file or the new one.
+        written = written && ::fdatasync (fd) == 0;
+        written = ::close (fd) == 0 && written;
+        if (written && ::rename (temporary.c_str(), path (target).c_str()) == 0)
+            return true;
+        ::unlink (temporary.c_str());
+        return false;
+    }
+} // namespace
+
+SettingsFile::SettingsFile (juce::File settingsFile, int millisecondsBeforeSaving)
+    : file (std::move (settingsFile))
+    , delay (millisecondsBeforeSaving)
+    , fileBytes (emptySettingsTextBytes())
+{
+    load();
+}
+
+SettingsFile::~SettingsFile()
+{
+    stopTimer();
+    saveIfNeeded();
+}
+
+juce::String SettingsFile::getValue (juce::StringRef key, const juce::String& defaultValue) const
+{
+    const std::lock_guard locked (lock);
+    const auto found = values.find (key.text.getAddress());
+    return found != values.end() ? found->second : defaultValue;
+}
+
+bool SettingsFile::getBoolValue (juce::StringRef key, bool defaultValue) const
+{
+    const std::lock_guard locked (lock);
+    const auto found = values.find (key.text.getAddress());
+    return found != values.end() ? found->second.getIntValue() != 0 : defaultValue;
+}
+
+bool SettingsFile::containsKey (juce::StringRef key) const
+{
+    const std::lock_guard locked (lock);
+    return values.find (key.text.getAddress()) != values.end();
+}
+
+std::size_t SettingsFile::size() const
+{
+    const std::lock_guard locked (lock);
+    return values.size();
+}
+
+void SettingsFile::setValue (juce::StringRef key, const juce::var& value)
+{
+    if (key.isEmpty())
+        return;
+    // Both read as the bytes they are: a copy made by the framework could run past a broken character's end.
+    const auto name = asStoredText (key.text.getAddress());
+    const auto text = asStoredText (value.toString().toRawUTF8());
+    {
+        const std::lock_guard locked (lock);
+        const auto found = values.find (name);
+        if (found != values.end() && found->second == text)
+            return;
+        const auto before = found != values.end() ? settingsEntryBytes (name, found->second) : 0;
+        const auto after = fileBytes - before + settingsEntryBytes (name, text);
+        if (after > maximumFileSize)
+        {
+            spdlog::warn ("The setting \"{}\" is not stored: with its {} bytes the settings file would grow beyond "
+                          "what is read at start.",
+                          name.toStdString(), text.getNumBytesAsUTF8());
+            return;
+        }
+        values.insert_or_assign (name, text);
+        fileBytes = after;
+    }
+    changed();
+}
+
+void SettingsFile::removeValue (juce::StringRef key)
+{
+    {
+        const std::lock_guard locked (lock);
+        const auto found = values.find (key.text.getAddress());
+        if (found == values.end())
+            return;
+        fileBytes -= settingsEntryBytes (found->first, found->second);
+        values.erase (found);
+    }
+    changed();
+}
+
+void SettingsFile::clear()
+{
+    {
+        const std::lock_guard locked (lock);
+        if (values.empty())
+            return;
+        values.clear();
+        fileBytes = emptySettingsTextBytes();
+    }
+    changed();
+}
+
+bool SettingsFile::needsToBeSaved() const
+{
+    const std::lock_guard locked (lock);
+    return unsavedChanges;
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    return ! needsToBeSaved() || save();
+}
+
+bool SettingsFile::save()
+{
+    // One write at a time; the table stays free while the file is written.
+    static std::mutex writing;
+    const std::lock_guard oneWrite (writing);
+    std::string text;
+    {
+        const std::lock_guard locked (lock);
+        if (memoryOnly)
+            return false;
+        SettingsTextWriter writer;
+        for (const auto& [key, value] : values)
+            writer.add (key, value);
+        text = writer.finish();
+        unsavedChanges = false;
+    }
+    if (replaceWhole (file, text))
+        return true;
+    spdlog::warn ("The settings could not be written to \"{}\"; they are kept until the next try.", path (file));
+    const std::lock_guard locked (lock);
+    unsavedChanges = true;
+    return false;
+}
+
+bool SettingsFile::reload()
+{
+    stopTimer();
+    return load();
+}
+
+void SettingsFile::changed()
+{
+    {
+        const std::lock_guard locked (lock);
+        unsavedChanges = true;
+    }
+    if (delay > 0)
+        startTimer (delay);
+    else if (delay == 0)
+        saveIfNeeded();
+}
+
+void SettingsFile::timerCallback()
+{
+    stopTimer();
+    saveIfNeeded();
+}
+
+bool SettingsFile::load()
+{
+    auto content = outside::readFileBytes (file, maximumFileSize, false);
+    SettingsText text;
+    switch (content.outcome)
+    {
+        case outside::FileRead::missing: break;
+        case outside::FileRead::notRegular: text.problem = FileProblem::notRegular; break;
+        case outside::FileRead::unreadable: text.problem = FileProblem::unreadable; break;
+        case outside::FileRead::tooLarge: text.problem = FileProblem::tooLarge; break;
+        case outside::FileRead::read: text = readSettingsText (content.bytes); break;
+    }
+    content = {};
+
+    // In the table's order first, the later of two values of a key after the earlier: then each goes in at the end.
+    auto& read = text.values;
+    std::stable_sort (read.begin(), read.end(),
+                      [] (const auto& a, const auto& b) { return ByBytes() (a.first, b.first); });
+    {
+        const std::lock_guard locked (lock);
+        values.clear();
+        fileBytes = emptySettingsTextBytes();
+        for (std::size_t i = 0; i < read.size(); ++i)
+        {
+            if (i + 1 < read.size() && read[i].first == read[i + 1].first)
+                continue;
+            fileBytes += settingsEntryBytes (read[i].first, read[i].second);
+            values.emplace_hint (values.end(), std::move (read[i].first), std::move (read[i].second));
+        }
+        unsavedChanges = false;
+        memoryOnly = false;
+    }
+    if (text.problem == FileProblem::none && text.valuesHeldAsMarkup == 0)
+        return true;
+
+    const auto aside = moveAside (file);
+    if (text.problem != FileProblem::none)
+    {
+        if (aside)
+            spdlog::warn ("The settings file \"{}\" could not be read ({}) and was kept as \"{}\"; the settings start "
+                          "from their defaults.",
+                          path (file), describe (text.problem), path (*aside));
+        else
+            spdlog::error ("The settings file \"{}\" could not be read ({}), nor be moved aside; the settings of this "
+                           "run are not saved.",
+                           path (file), describe (text.problem));
+    }
+    else if (aside)
+        spdlog::warn ("The settings file \"{}\" holds {} values written as markup by an earlier version, which are not "
+                      "read; it was kept as \"{}\", and its other {} values are written anew.",
+                      path (file), text.valuesHeldAsMarkup, path (*aside), size());
+    else
+        spdlog::error ("The settings file \"{}\" holds {} values written as markup by an earlier version, which are "
+                       "not read, and it cannot be moved aside; the settings of this run are not saved.",
+                       path (file), text.valuesHeldAsMarkup);
+
+    {
+        const std::lock_guard locked (lock);
+        memoryOnly = ! aside.has_value();
+        unsavedChanges = aside.has_value() && text.problem == FileProblem::none;
+    }
+    // What was read is written again at once: the file is no longer where it was.
+    saveIfNeeded();
+    return text.problem == FileProblem::none;
+}
+} // namespace sorvik::settings
