@@ -36,7 +36,7 @@ namespace
 
 UpdateWindow::UpdateWindow (std::unique_ptr<juce::Component> content)
     : PopupWindow (juce::translate ("Software update"), std::move (content), false,
-                   component::WindowPlacement::screenCentre)
+                   component::WindowPlacement::screenCentre, component::Modality::modal)
 {
     enterModal();
 }
