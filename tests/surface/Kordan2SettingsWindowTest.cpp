@@ -217,3 +217,28 @@ TEST_F (Kordan2Settings, showsTheVersionsAndLinksToTheMakersPages)
     EXPECT_EQ (s.reportLink.getURL().toString (true), "mailto:support@sorvik.com?subject=Tonvane&body=");
 }
 } // namespace
+
+namespace
+{
+TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
+{
+    build();
+    takeOver();
+    auto& s = openSettings();
+
+    // A search path with no opener on it: no browser to be found.
+    const juce::String path = std::getenv ("PATH");
+    const auto empty = juce::File::createTempFile ("no-browser");
+    empty.createDirectory();
+    ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    s.supportLink.triggerClick();
+    const bool told = pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; });
+    ::setenv ("PATH", path.toRawUTF8(), 1);
+    empty.deleteRecursively();
+
+    ASSERT_TRUE (told) << "the click did nothing visible";
+    auto* alert = findWindow<juce::AlertWindow>();
+    EXPECT_EQ (alert->getName(), "No web browser found");
+    EXPECT_TRUE (sorvik::TNLookAndFeel::messageOf (*alert).contains (s.supportLink.getURL().toString (true)));
+}
+} // namespace
