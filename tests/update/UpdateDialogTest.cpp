@@ -118,7 +118,7 @@ TEST_F (UpdateDialog, theOfferListsTheNewerReleasesAndCancelClosesWithoutAsking)
     auto both = open (nullptr, offerFor (HardwareType::kordan2, "5.0.0", "1.12.0"));
     const auto& view = both->getView();
     EXPECT_EQ (both->getState(), State::offer);
-    EXPECT_EQ (view.heading, "The following updates are available :");
+    EXPECT_EQ (view.heading, "The following updates are available:");
     EXPECT_EQ (view.applicationLine, "- TONVANE version 5.2.2");
     EXPECT_EQ (view.modelLine, "- KORDAN 2");
     EXPECT_EQ (view.firmwareLine, "firmware version 1.13.0");
@@ -126,7 +126,7 @@ TEST_F (UpdateDialog, theOfferListsTheNewerReleasesAndCancelClosesWithoutAsking)
     EXPECT_TRUE (view.cancelButtonVisible);
 
     auto firmware = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
-    EXPECT_EQ (firmware->getView().heading, "The following update is available :");
+    EXPECT_EQ (firmware->getView().heading, "The following update is available:");
     EXPECT_EQ (firmware->getView().modelLine, "- KORDAN 6");
     EXPECT_EQ (firmware->getView().applicationLine, "");
 
