@@ -107,8 +107,7 @@ LocalUpdateWindow::LocalUpdateWindow (std::unique_ptr<LocalUpdateController> c)
     , content (dynamic_cast<UpdateComponent*> (getContentComponent()))
 {
     controller->onChanged = [this] { content->show (controller->getView()); };
-    controller->onExit = [this] (LocalUpdateController::Exit e)
-    { finish (e == LocalUpdateController::Exit::relaunch); };
+    controller->onExit = [this] { finish (false); };
 }
 
 LocalUpdateWindow::~LocalUpdateWindow()

@@ -27,19 +27,24 @@ namespace
             pumpMessages();
         }
 
-        /** The question as the framework asks it, through the look and feel, over a component. */
+        /**
+            The question as the framework asks it, through the look and feel, over a component; made modal
+            without taking the keyboard, which tests running beside this one on the same display hold.
+        */
         ProgramAlertWindow* ask (const juce::String& title, const juce::String& message, juce::Component* over,
                                  std::function<void (int)> answered = nullptr)
         {
-            juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, "Yes", "No", over,
-                                                juce::ModalCallbackFunction::create (
-                                                    [answered] (int result)
-                                                    {
-                                                        if (answered)
-                                                            answered (result);
-                                                    }));
-            return dynamic_cast<ProgramAlertWindow*> (
-                juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            auto* alert = lookAndFeel.createAlertWindow (title, message, "Yes", "No", {},
+                                                         juce::MessageBoxIconType::NoIcon, 2, over);
+            alert->enterModalState (false,
+                                    juce::ModalCallbackFunction::create (
+                                        [answered] (int result)
+                                        {
+                                            if (answered)
+                                                answered (result);
+                                        }),
+                                    true);
+            return dynamic_cast<ProgramAlertWindow*> (alert);
         }
     };
 

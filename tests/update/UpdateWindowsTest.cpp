@@ -168,7 +168,7 @@ TEST_F (UpdateWindows, takingModalWindowsAwayClosesAnOfferButNeverAnInstallation
     EXPECT_EQ (host.busyCleared, 1);
 }
 
-TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferAndShowsItsFailureInItsMessageLine)
+TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferSaysWhenItIsOverAndShowsAFailureInItsMessageLine)
 {
     const auto file = folder.getFile().getChildFile ("picked.dfu");
     const auto bytes = sorvik::update::firmware_file::make (SRK::Emulated::firmwareImage ({2, 4, 0}, 4000),
@@ -189,13 +189,26 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferAndShowsItsFailureInItsMe
     ASSERT_TRUE (pumpUntil ([&] { return content.percentLabel.getText() == "37%"; }));
     EXPECT_FALSE (content.standardButton.isVisible());
 
+    // The window's close button does not cut the download short: the window says so, and closes once it is over.
+    window->closeButtonPressed();
+    sorvik::test::pumpFor (50);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (content.infoLabel.getText(),
+               "The update cannot be stopped once it has begun.\nThis window closes by itself when it is complete.");
     device.holdAt37 = false;
-    ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-    EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
-    EXPECT_TRUE (content.progressBar.isVisible());
-    click (content.standardButton);
     EXPECT_TRUE (gone (window));
-    EXPECT_EQ (relaunches, 1);
+    EXPECT_EQ (relaunches, 0) << "the program goes on; the host shows the interface afresh";
+
+    FakeDevice second (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    auto* done = watch (local.UpdateFirmware (&second, file.getFullPathName(), host));
+    auto& doneContent = done->getContent();
+    ASSERT_TRUE (pumpUntil ([&] { return doneContent.standardButton.isVisible(); }));
+    EXPECT_EQ (doneContent.headingLabel.getText(), "Update complete");
+    EXPECT_EQ (doneContent.standardButton.getButtonText(), "Close");
+    EXPECT_EQ (doneContent.percentLabel.getText(), "100%");
+    EXPECT_TRUE (doneContent.progressBar.isVisible());
+    done->closeButtonPressed();
+    EXPECT_TRUE (gone (done)) << "at the end the close button closes";
 
     FakeDevice failing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     failing.fails = true;
@@ -206,6 +219,6 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferAndShowsItsFailureInItsMe
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));
-    EXPECT_EQ (relaunches, 2);
+    EXPECT_EQ (relaunches, 0);
 }
 } // namespace
