@@ -77,8 +77,8 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
 {
     outcome = why;
     state = State::finished;
-    if (! hostStopped)
-        view.heading = juce::translate ("Firmware not installed");
+    // Over either way: the heading no longer says "Updating".
+    view.heading = interfaceWritten ? juce::translate ("Update failed") : juce::translate ("Firmware not installed");
     view.progressVisible = hostStopped; // the bar keeps the last value read once a transfer ran
     view.cancelButtonVisible = false;
     view.info = UpdateThread::resultText (why);

@@ -198,6 +198,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseLeavesATouchedInterfaceToTheHostOr
     failing.fails = true;
     auto written = open (failing, file);
     ASSERT_TRUE (settled (*written));
+    EXPECT_EQ (written->getView().heading, "Update failed");
     EXPECT_EQ (written->getView().info, "Firmware download failed.");
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
@@ -212,6 +213,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseLeavesATouchedInterfaceToTheHostOr
     auto untouched = open (refusing, file);
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*untouched));
+    EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
     EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
     untouched->pressButton();
     EXPECT_TRUE (exitedOnce());
