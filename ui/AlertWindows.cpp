@@ -1,5 +1,6 @@
 #include "ui/AlertWindows.h"
 
+#include "ui/DesktopWindows.h"
 #include "ui/ModalWindows.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace sorvik::desktop
 {
@@ -183,6 +184,7 @@ TEST (DesktopModalWindows, theTrayMenuStaysUsableWhileAQuestionIsOpen)
     };
     desktop.click (iconArea.centreX(), iconArea.centreY(), 3);
     ASSERT_TRUE (waitFor (menuOpen, patience)) << "a right click on the icon opens no menu";
+    const auto opened = std::chrono::steady_clock::now();
     desktop.saveScreenshot ("modal-tray-menu");
 
     // Its last item, "Quit", quits: a hand moves onto it, sees it lit, and clicks.
@@ -192,6 +194,8 @@ TEST (DesktopModalWindows, theTrayMenuStaysUsableWhileAQuestionIsOpen)
     desktop.moveMouse (quit.centreX(), quit.centreY());
     ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (quit), unlit); }, patience))
         << "the menu does not follow the mouse";
+    // The framework's menu takes no click in its first quarter of a second, which no hand is quick enough to give.
+    std::this_thread::sleep_until (opened + 300ms);
     desktop.click (quit.centreX(), quit.centreY());
     EXPECT_EQ (program.process().waitForExit (patience), 0) << program.log();
 }
