@@ -225,6 +225,10 @@ TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
     build();
     takeOver();
     auto& s = openSettings();
+    std::vector<std::pair<juce::String, juce::String>> told;
+    const auto messageBox = std::exchange (sorvik::component::LinkButton::tell(),
+                                           [&] (const juce::String& title, const juce::String& text, juce::Component*)
+                                           { told.emplace_back (title, text); });
 
     // A search path with no opener on it: no browser to be found.
     const juce::String path = std::getenv ("PATH");
@@ -232,13 +236,14 @@ TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
     empty.createDirectory();
     ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
     s.supportLink.triggerClick();
-    const bool told = pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; });
+    const bool saidSo = pumpUntil ([&] { return ! told.empty(); });
     ::setenv ("PATH", path.toRawUTF8(), 1);
     empty.deleteRecursively();
+    sorvik::component::LinkButton::tell() = messageBox;
 
-    ASSERT_TRUE (told) << "the click did nothing visible";
-    auto* alert = findWindow<juce::AlertWindow>();
-    EXPECT_EQ (alert->getName(), "No web browser found");
-    EXPECT_TRUE (sorvik::TNLookAndFeel::messageOf (*alert).contains (s.supportLink.getURL().toString (true)));
+    ASSERT_TRUE (saidSo) << "the click did nothing visible";
+    EXPECT_EQ (told.size(), 1u);
+    EXPECT_EQ (told[0].first, "No web browser found");
+    EXPECT_TRUE (told[0].second.contains (s.supportLink.getURL().toString (true))) << told[0].second;
 }
 } // namespace

@@ -14,19 +14,30 @@ juce::String LinkButton::noBrowserText (const juce::String& address)
     return juce::translate ("No web browser was found to open this link:") + "\n" + address;
 }
 
+std::function<void (const juce::String&, const juce::String&, juce::Component*)>& LinkButton::tell()
+{
+    static std::function<void (const juce::String&, const juce::String&, juce::Component*)> messageBox =
+        [] (const juce::String& title, const juce::String& text, juce::Component* over)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle (title)
+                                          .withMessage (text)
+                                          .withButton (juce::translate ("OK"))
+                                          .withAssociatedComponent (over),
+                                      nullptr);
+    };
+    return messageBox;
+}
+
 void LinkButton::clicked()
 {
     const auto address = getURL().toString (true);
     openLink (address,
               [address, link = SafePointer<LinkButton> (this)]
               {
-                  juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                                    .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                                    .withTitle (noBrowserTitle())
-                                                    .withMessage (noBrowserText (address))
-                                                    .withButton (juce::translate ("OK"))
-                                                    .withAssociatedComponent (link.getComponent()),
-                                                nullptr);
+                  if (auto& told = tell())
+                      told (noBrowserTitle(), noBrowserText (address), link.getComponent());
               });
 }
 } // namespace sorvik::component

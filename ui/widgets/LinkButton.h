@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace sorvik::component
 {
 /**
@@ -17,6 +19,9 @@ public:
     /** What the message box says: its title and text for an address. */
     static juce::String noBrowserTitle();
     static juce::String noBrowserText (const juce::String& address);
+
+    /** How the user is told (title, text, over the link): a message box, unless a test put something else here. */
+    static std::function<void (const juce::String&, const juce::String&, juce::Component*)>& tell();
 
 protected:
     void clicked() override;
