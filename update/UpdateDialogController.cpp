@@ -208,7 +208,7 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         case DownloadError::none: break;
         case DownloadError::pageStatus:
         case DownloadError::fileStatus:
-            fail (juce::translate ("Error occurred : ") + juce::String (result.httpStatus), downloadFailedText());
+            fail (juce::translate ("Error occurred: ") + juce::String (result.httpStatus), downloadFailedText());
             return;
         case DownloadError::emptyFile:
         case DownloadError::tooLarge:

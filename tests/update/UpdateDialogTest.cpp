@@ -258,8 +258,8 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
     const char* failed = "Download of updates failed! Please try again later...";
     const char* damaged = "The downloaded file is damaged.\nPlease try again later...";
     const Case cases[] = {
-        {"page 404", Stage::page, Fault::notFound, "Error occurred : 404", failed},
-        {"file 500", Stage::file, Fault::serverError, "Error occurred : 500", failed},
+        {"page 404", Stage::page, Fault::notFound, "Error occurred: 404", failed},
+        {"file 500", Stage::file, Fault::serverError, "Error occurred: 500", failed},
         {"page pointing to another host", Stage::page, Fault::otherHost, "Error occurred!", failed},
         {"page without address", Stage::page, Fault::noAddress, "Error occurred!", failed},
         {"truncated file", Stage::file, Fault::truncated, "Error occurred!", damaged},
