@@ -2,7 +2,6 @@
 // the window they were asked from.
 #include "ui/AlertWindows.h"
 #include "UiTest.h"
-#include "helpers/MessageLoop.h"
 
 #include <cmath>
 
@@ -12,6 +11,11 @@ namespace
 {
     using component::ProgramAlertWindow;
 
+    /**
+        The questions are made as the framework makes them, through the look and feel, but
+        never shown: a window shown takes the keyboard of the display, which tests running
+        beside this one hold.
+    */
     class AlertWindowsTest : public UiTest
     {
     protected:
@@ -21,34 +25,18 @@ namespace
                 GTEST_SKIP() << "needs a display (run under xvfb-run)";
         }
 
-        void TearDown() override
+        std::unique_ptr<ProgramAlertWindow> ask (const juce::String& title, const juce::String& message,
+                                                 juce::Component* over)
         {
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            pumpMessages();
-        }
-
-        /**
-            The question as the framework asks it, through the look and feel, over a component; made modal
-            without taking the keyboard, which tests running beside this one on the same display hold.
-        */
-        ProgramAlertWindow* ask (const juce::String& title, const juce::String& message, juce::Component* over,
-                                 std::function<void (int)> answered = nullptr)
-        {
-            auto* alert = lookAndFeel.createAlertWindow (title, message, "Yes", "No", {},
-                                                         juce::MessageBoxIconType::NoIcon, 2, over);
-            alert->enterModalState (false,
-                                    juce::ModalCallbackFunction::create (
-                                        [answered] (int result)
-                                        {
-                                            if (answered)
-                                                answered (result);
-                                        }),
-                                    true);
-            return dynamic_cast<ProgramAlertWindow*> (alert);
+            std::unique_ptr<juce::AlertWindow> alert (lookAndFeel.createAlertWindow (
+                title, message, "Yes", "No", {}, juce::MessageBoxIconType::NoIcon, 2, over));
+            EXPECT_NE (dynamic_cast<ProgramAlertWindow*> (alert.get()), nullptr)
+                << "the look and feel makes the program's own question";
+            return std::unique_ptr<ProgramAlertWindow> (dynamic_cast<ProgramAlertWindow*> (alert.release()));
         }
     };
 
-    /** An editor's window with its preset box in the header, near the top. */
+    /** An editor's window with its preset box in the header, near the top; on the desktop, not shown. */
     struct EditorWindow : juce::Component
     {
         EditorWindow()
@@ -57,7 +45,6 @@ namespace
             presetBox.setBounds (600, 10, 250, 25);
             addAndMakeVisible (presetBox);
             addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            setVisible (true);
         }
         juce::ComboBox presetBox;
     };
@@ -65,42 +52,21 @@ namespace
 
 TEST_F (AlertWindowsTest, aQuestionHasItsButtonsInTheProgramsOrderAndTheyAnswerAsTheirTextsSay)
 {
-    const struct
-    {
-        const char* how;
-        std::function<void (ProgramAlertWindow&)> press;
-        int result;
-    } answers[] = {
-        {"Yes", [] (ProgramAlertWindow& w) { w.triggerButtonClick ("Yes"); }, 1},
-        {"No", [] (ProgramAlertWindow& w) { w.triggerButtonClick ("No"); }, 0},
-        {"Return",
-         [] (ProgramAlertWindow& w)
-         { static_cast<juce::Component&> (w).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); },
-         1},
-        {"Escape",
-         [] (ProgramAlertWindow& w)
-         { static_cast<juce::Component&> (w).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); },
-         0},
-    };
-    for (const auto& a : answers)
-    {
-        SCOPED_TRACE (a.how);
-        int result = -1;
-        auto* question = ask ("Overwrite preset?", "A preset with the same name already exists.", nullptr,
-                              [&] (int r) { result = r; });
-        ASSERT_NE (question, nullptr) << "the look and feel makes the program's own question";
-        const auto& buttons = question->getButtons();
-        ASSERT_EQ (buttons.size(), 2u);
-        EXPECT_EQ (buttons[0]->getButtonText(), "No") << "the one that declines stands left";
-        EXPECT_EQ (buttons[1]->getButtonText(), "Yes");
-        EXPECT_LT (buttons[0]->getRight(), buttons[1]->getX());
-        EXPECT_TRUE (ProgramAlertWindow::confirms (*buttons[1]));
-        EXPECT_FALSE (ProgramAlertWindow::confirms (*buttons[0]));
+    auto question = ask ("Overwrite preset?", "A preset with the same name already exists.", nullptr);
+    ASSERT_NE (question, nullptr);
+    const auto& buttons = question->getButtons();
+    ASSERT_EQ (buttons.size(), 2u);
+    EXPECT_EQ (buttons[0]->getButtonText(), "No") << "the one that declines stands left";
+    EXPECT_EQ (buttons[1]->getButtonText(), "Yes");
+    EXPECT_LT (buttons[0]->getRight(), buttons[1]->getX());
+    EXPECT_TRUE (ProgramAlertWindow::confirms (*buttons[1]));
+    EXPECT_FALSE (ProgramAlertWindow::confirms (*buttons[0]));
 
-        a.press (*question);
-        ASSERT_TRUE (pumpUntil ([&] { return result != -1; }));
-        EXPECT_EQ (result, a.result);
-    }
+    // What each answers (the window's result), and the key that answers it too.
+    EXPECT_EQ (buttons[1]->getCommandID(), 1);
+    EXPECT_TRUE (buttons[1]->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (buttons[0]->getCommandID(), 0);
+    EXPECT_TRUE (buttons[0]->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)));
 }
 
 TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowItWasAskedFrom)
@@ -118,7 +84,7 @@ TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowIt
     for (const auto& q : questions)
     {
         SCOPED_TRACE (q.title);
-        auto* question = ask (q.title, q.message, &editor.presetBox);
+        auto question = ask (q.title, q.message, &editor.presetBox);
         ASSERT_NE (question, nullptr);
 
         // Below the text the buttons come after one gap, and the window ends a margin below them.
@@ -134,9 +100,6 @@ TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowIt
         const auto editorCentre = editor.getScreenBounds().getCentre();
         EXPECT_LE (std::abs (centre.x - editorCentre.x), 1);
         EXPECT_LE (std::abs (centre.y - editorCentre.y), 1);
-
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpMessages();
     }
 }
 } // namespace sorvik::test

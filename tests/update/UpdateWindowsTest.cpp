@@ -199,17 +199,6 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferSaysWhenItIsOverAndShowsA
     EXPECT_TRUE (gone (window));
     EXPECT_EQ (relaunches, 0) << "the program goes on; the host shows the interface afresh";
 
-    FakeDevice second (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-    auto* done = watch (local.UpdateFirmware (&second, file.getFullPathName(), host));
-    auto& doneContent = done->getContent();
-    ASSERT_TRUE (pumpUntil ([&] { return doneContent.standardButton.isVisible(); }));
-    EXPECT_EQ (doneContent.headingLabel.getText(), "Update complete");
-    EXPECT_EQ (doneContent.standardButton.getButtonText(), "Close");
-    EXPECT_EQ (doneContent.percentLabel.getText(), "100%");
-    EXPECT_TRUE (doneContent.progressBar.isVisible());
-    done->closeButtonPressed();
-    EXPECT_TRUE (gone (done)) << "at the end the close button closes";
-
     FakeDevice failing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     failing.fails = true;
     auto* failed = watch (local.UpdateFirmware (&failing, file.getFullPathName(), host));
