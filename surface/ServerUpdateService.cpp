@@ -51,7 +51,7 @@ namespace
         }
 
         // A window ends without resumeAfterInstall when it was cancelled before the transfer
-        // (nothing written) or when the transfer wrote to the interface (the relaunch follows).
+        // (nothing written) or when the transfer wrote to the interface (the host shows it afresh).
         ~InstallHost() override { end (transferStarted); }
 
         void clearUpdateBusy() override {}

@@ -4,6 +4,8 @@
 #include "ui/widgets/Label.h"
 #include "userdata/UserSettings.h"
 
+#include <cmath>
+
 namespace sorvik::component::tour
 {
 juce::String translatedLines (std::initializer_list<const char*> lines)
@@ -76,6 +78,45 @@ void placeButtonRow (std::initializer_list<std::pair<SorvikTextButton*, const ju
         button->setBounds (x, start.y, width, height);
         x += width + gap;
     }
+}
+
+namespace
+{
+    /** Where a component draws: a label only as far as its longest line reaches. */
+    juce::Rectangle<int> drawnArea (const juce::Component& c)
+    {
+        const auto* label = dynamic_cast<const juce::Label*> (&c);
+        if (label == nullptr)
+            return c.getBounds();
+        juce::StringArray lines;
+        lines.addLines (label->getText());
+        float widest = 0.0f;
+        for (const auto& line : lines)
+            widest = std::max (widest, label->getFont().getStringWidthFloat (line));
+        const auto border = label->getBorderSize();
+        return c.getBounds().withWidth (std::min (c.getWidth(), border.getLeftAndRight() + (int)std::ceil (widest)));
+    }
+} // namespace
+
+TextGround::TextGround()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void TextGround::paint (juce::Graphics& g)
+{
+    g.setColour (colour);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
+}
+
+void TextGround::cover (std::initializer_list<const juce::Component*> contents, int margin)
+{
+    juce::Rectangle<int> covered;
+    for (const auto* c : contents)
+        if (c->isVisible())
+            covered = covered.isEmpty() ? drawnArea (*c) : covered.getUnion (drawnArea (*c));
+    setVisible (! covered.isEmpty());
+    setBounds (covered.expanded (margin));
 }
 
 void stylePreference (juce::ToggleButton& toggle, juce::Colour text, juce::Colour accent)

@@ -62,6 +62,24 @@ int stackTexts (std::initializer_list<std::pair<juce::Label*, const juce::String
 void placeButtonRow (std::initializer_list<std::pair<SorvikTextButton*, const juce::String*>> buttons,
                      juce::Point<int> start, int height, int gap);
 
+/**
+    The ground under a stage's texts, buttons and preferences: the page's dimming once more,
+    a little beyond what it holds, so that the dimmed page beneath does not show through the
+    tour's own texts (a heading over a caption of the page). It takes no clicks: the
+    overlays beneath take them.
+*/
+class TextGround : public juce::Component
+{
+public:
+    TextGround();
+    void paint (juce::Graphics& g) override;
+
+    /** Covers the visible ones of the contents (siblings of it), margin beyond them; hidden when none is. */
+    void cover (std::initializer_list<const juce::Component*> contents, int margin);
+
+    juce::Colour colour;
+};
+
 /** The look of the welcome stage's preference toggles: text and tick in the text and accent colours. */
 void stylePreference (juce::ToggleButton& toggle, juce::Colour text, juce::Colour accent);
 

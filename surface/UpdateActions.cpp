@@ -4,6 +4,9 @@
 #include "surface/FirmwareFileCheck.h"
 #include "surface/Guarded.h"
 #include "surface/PageHost.h"
+#include "ui/ModalWindows.h"
+
+#include <spdlog/spdlog.h>
 
 namespace sorvik::component
 {
@@ -133,10 +136,22 @@ void UpdateActions::checkForUpdates (bool offerWhenNothingNewer, Asker asker)
             const auto a = stillHere.lock();
             if (! a || ! *a)
                 return;
-            auto* device = page->getUpdateDevice();
-            if (device == nullptr || (target == update::eUpdateTarget::none && ! offerWhenNothingNewer))
+            if (page->getUpdateDevice() == nullptr ||
+                (target == update::eUpdateTarget::none && ! offerWhenNothingNewer))
                 return; // the claim goes with this callback
-            service->offerUpdate (device, target, root, page->getHardwareType(), std::move (*held));
+
+            // The offer never comes over a question the user has not answered yet; it holds the flag meanwhile.
+            if (anyModalWindowOpen())
+                spdlog::info ("The update offer waits for the open question to be answered.");
+            whenNoModalWindowIsOpen (
+                [this, stillHere, held, target]
+                {
+                    const auto still = stillHere.lock();
+                    if (! still || ! *still)
+                        return;
+                    if (auto* device = page->getUpdateDevice())
+                        service->offerUpdate (device, target, root, page->getHardwareType(), std::move (*held));
+                });
         });
 }
 

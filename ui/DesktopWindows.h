@@ -12,6 +12,19 @@ struct SizeRules
 };
 
 /**
+    Makes a window a modal question of the program for the window manager; call once its
+    window exists and before it is first shown. It becomes a dialog that is modal for,
+    and transient for, the whole group of the program's windows (on X11: the window type
+    and state _NET_WM_WINDOW_TYPE_DIALOG and _NET_WM_STATE_MODAL, WM_TRANSIENT_FOR the root
+    window, the group the window group of WM_HINTS, which every window of the program
+    carries from then on). The window manager then opens it above every window it blocks,
+    keeps it there, raises it with any of them and gives it the keyboard when the user
+    turns to one of them: the framework's own attempts to raise it can be refused as
+    stealing the focus, and left the question hidden behind a window it blocked.
+*/
+void tellModal (juce::Component& window);
+
+/**
     From now on every window of the program opens where it was put, also where the window
     manager takes its time to place it (the program moves no window the manager is placing),
     and is shown again where it was; and every write

@@ -1,5 +1,6 @@
 #include "ui/LookAndFeel.h"
 
+#include "ui/AlertWindows.h"
 #include "ui/ColourIds.h"
 #include "ui/ColourScheme.h"
 #include "ui/Fonts.h"
@@ -16,11 +17,11 @@ namespace
         return component.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
     }
 
-    /** The framework's text button that confirms a question: drawn as the accent button. */
+    /** The text button that confirms a question (or reads "Yes"): drawn as the accent button. */
     bool isYesButton (const juce::Button& button)
     {
         return dynamic_cast<const juce::TextButton*> (&button) != nullptr &&
-               button.getButtonText() == juce::translate ("Yes");
+               (component::ProgramAlertWindow::confirms (button) || button.getButtonText() == juce::translate ("Yes"));
     }
 
     juce::Path chevron (float x0, float y0, float x1, float y1, float x2, float y2)
@@ -196,52 +197,39 @@ juce::Font TNLookAndFeel::getAlertWindowFont()
     return fonts::Default (14.0f);
 }
 
-namespace
-{
-    /** Where an alert made here keeps its message, which the framework's window does not give back. */
-    const juce::Identifier alertMessage{"tonvaneAlertMessage"};
-} // namespace
-
 juce::AlertWindow* TNLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
                                                      const juce::String& button1, const juce::String& button2,
                                                      const juce::String& button3, juce::MessageBoxIconType iconType,
                                                      int numButtons, juce::Component* associatedComponent)
 {
-    auto* alert = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
-                                                     associatedComponent);
-    alert->getProperties().set (alertMessage, message.substring (0, 2048)); // as much as the window keeps
+    auto* alert = new component::ProgramAlertWindow (title, message.substring (0, 2048), iconType, associatedComponent);
+    alert->addButtons (button1, button2, button3, numButtons);
     return alert;
 }
 
-std::optional<juce::TextLayout> TNLookAndFeel::layOutAlertText (const juce::AlertWindow& alert,
-                                                                const juce::Rectangle<int>& textArea,
-                                                                const juce::TextLayout& frameworkLayout)
+juce::String TNLookAndFeel::messageOf (const juce::AlertWindow& alert)
 {
-    const auto* message = alert.getProperties().getVarPointer (alertMessage);
-    if (message == nullptr)
+    if (auto* own = dynamic_cast<const component::ProgramAlertWindow*> (&alert))
+        return own->getMessage();
+    return {};
+}
+
+std::optional<juce::TextLayout> TNLookAndFeel::layOutAlertText (const juce::AlertWindow& alert,
+                                                                const juce::Rectangle<int>& textArea)
+{
+    auto* own = dynamic_cast<const component::ProgramAlertWindow*> (&alert);
+    if (own == nullptr)
         return std::nullopt;
-
-    // The same text as the framework's: the title, then the message below an empty line.
-    const bool withIcon = alert.getAlertType() != juce::MessageBoxIconType::NoIcon;
-    juce::AttributedString text;
-    text.append (alert.getName(), getAlertWindowTitleFont());
-    if (message->toString().isNotEmpty())
-        text.append ("\n\n" + message->toString(), getAlertWindowMessageFont());
-    text.setColour (alert.findColour (juce::AlertWindow::textColourId));
-    text.setJustification (withIcon ? juce::Justification::topLeft : juce::Justification::centredTop);
-
-    // The window was sized for the framework's lines; as wide as the widest of them, no line is added.
-    const float iconSpace = withIcon ? 80.0f : 0.0f;
-    const float width = std::max ((float)textArea.getWidth() - 20.0f - iconSpace, frameworkLayout.getWidth());
-    juce::TextLayout layout;
-    layout.createLayout (text, width);
-    return layout;
+    const float iconSpace = alert.getAlertType() != juce::MessageBoxIconType::NoIcon ? 80.0f : 0.0f;
+    return own->layOutText ((float)textArea.getWidth() - 20.0f - iconSpace);
 }
 
 void TNLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                                   juce::TextLayout& textLayout)
 {
-    if (auto layout = layOutAlertText (alert, textArea, textLayout))
+    // The text area the framework keeps is that of its own layout; the window's own size is what counts.
+    const juce::Rectangle<int> area (10, 10, alert.getWidth() - 20, alert.getHeight() - 10);
+    if (auto layout = layOutAlertText (alert, area))
         LookAndFeel_V4::drawAlertBox (g, alert, textArea, *layout);
     else
         LookAndFeel_V4::drawAlertBox (g, alert, textArea, textLayout);

@@ -38,14 +38,16 @@ public:
     void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                        juce::TextLayout& textLayout) override;
 
+    /** The message of an alert made by createAlertWindow (the framework's window does not give it back). */
+    static juce::String messageOf (const juce::AlertWindow& alert);
+
     /**
-        The title and message of an alert made by createAlertWindow, each line as wide as its window allows, never
-        narrower than the framework's layout: the framework narrows its lines to even their lengths, which can leave a
+        The title and message of an alert made by createAlertWindow (a component::ProgramAlertWindow), each line as
+        wide as its text area allows: the framework narrows its lines to even their lengths, which can leave a
         sentence's last word alone on a line. Nothing for an alert made otherwise.
     */
-    std::optional<juce::TextLayout> layOutAlertText (const juce::AlertWindow& alert,
-                                                     const juce::Rectangle<int>& textArea,
-                                                     const juce::TextLayout& frameworkLayout);
+    static std::optional<juce::TextLayout> layOutAlertText (const juce::AlertWindow& alert,
+                                                            const juce::Rectangle<int>& textArea);
 
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "userdata/Tooltips.h"
 #include "ui/ColourIds.h"
 #include "ui/MultiRes.h"
+#include "userdata/Tooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -100,6 +100,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /**
+        Keeps the text left of these columns (in the bar's own coordinates), where something
+        else is drawn over the bar (a tour's dots); an empty range gives it the whole bar again.
+    */
+    void keepTextClearOf (juce::Range<int> columns);
+
     std::unique_ptr<juce::Label> statusLabel;
+
+private:
+    juce::Range<int> keptClear;
 };
 } // namespace sorvik::component

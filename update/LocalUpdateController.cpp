@@ -77,8 +77,8 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
 {
     outcome = why;
     state = State::finished;
-    if (! hostStopped)
-        view.heading = juce::translate ("Firmware not installed");
+    // Over either way: the heading no longer says "Updating".
+    view.heading = interfaceWritten ? juce::translate ("Update failed") : juce::translate ("Firmware not installed");
     view.progressVisible = hostStopped; // the bar keeps the last value read once a transfer ran
     view.cancelButtonVisible = false;
     view.info = UpdateThread::resultText (why);
@@ -99,19 +99,27 @@ void LocalUpdateController::timerCallback()
 
     stopTimer();
     outcome = transfer->result().getOutcome();
+    const auto installed = transfer->result().getFileVersion();
     transfer.reset();
     interfaceWritten = outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed;
 
     if (outcome != UpdateThread::Outcome::ok)
     {
+        closeWhenComplete = false; // a failure stays to be read
         refuse (outcome);
         return;
     }
     state = State::finished;
     showPercent (view, 100);
-    view.standardButton = juce::translate ("Relaunch app");
+    view.heading = juce::translate ("Update complete");
+    view.info = juce::translate ("Firmware VERSION is installed. The interface restarts\n"
+                                 "and is shown again as soon as it is back.")
+                    .replace ("VERSION", versionText (installed));
+    view.standardButton = juce::translate ("Close");
     view.standardButtonVisible = true;
     changed();
+    if (closeWhenComplete)
+        end();
 }
 
 void LocalUpdateController::pressButton()
@@ -134,37 +142,40 @@ bool LocalUpdateController::abandon()
 {
     if (exited)
         return true;
-    if (hostStopped)
+    if (state == State::transferring)
+    {
+        if (! std::exchange (closeWhenComplete, true))
+        {
+            view.info = juce::translate ("The update cannot be stopped once it has begun.\n"
+                                         "This window closes by itself when it is complete.");
+            changed();
+        }
         return false;
+    }
     end();
     return true;
 }
 
 void LocalUpdateController::end()
 {
-    // Written to (or failed half-way), the interface comes back anew, which only a fresh
-    // start of the program meets: its device object here is closed.
-    if (interfaceWritten)
-    {
-        exitWith (Exit::relaunch);
-        return;
-    }
-    if (std::exchange (hostStopped, false))
+    // An interface the transfer wrote to comes back anew: the host shows it afresh once the
+    // window has gone. One it never reached goes on where it stopped.
+    if (! interfaceWritten && std::exchange (hostStopped, false))
         host.resumeAfterInstall();
     host.clearUpdateBusy();
-    exitWith (Exit::close);
+    exit();
 }
 
-void LocalUpdateController::exitWith (Exit e)
+void LocalUpdateController::exit()
 {
     if (std::exchange (exited, true))
         return;
     stopTimer();
     juce::MessageManager::callAsync (
-        [this, e, stillHere = std::weak_ptr<bool> (alive)]
+        [this, stillHere = std::weak_ptr<bool> (alive)]
         {
             if (const auto a = stillHere.lock(); a && *a && onExit)
-                onExit (e);
+                onExit();
         });
 }
 

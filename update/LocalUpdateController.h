@@ -20,10 +20,17 @@ namespace sorvik::update
     damaged or meant for another model is refused with its reason and "Close", and
     firmware that is not newer than what the interface runs waits for the user's word
     ("Install anyway" or "Cancel"). Only then is the page stopped (the host's
-    stopForInstall) and the transfer started. After a transfer that wrote to the
-    interface, successful ("Relaunch app") or not ("Close"), the button relaunches the
-    program; every other way out runs the page again if it was stopped, clears its
-    update-busy flag and closes. The user's file is never removed.
+    stopForInstall) and the transfer started; the bar follows the blocks written. Its
+    end says so: "Update complete" with the version now installed, or the failure, and
+    "Close". An interface the transfer wrote to comes back anew: the host shows it
+    afresh, with the firmware it now runs, once the window has gone; otherwise the page
+    runs again. Either way the window's end clears the page's update-busy flag. The
+    user's file is never removed.
+
+    Closing the window: before the transfer it cancels; during the transfer, which
+    cannot be stopped without leaving the interface without working firmware, the window
+    says so and closes by itself once the update is complete (it stays to show a
+    failure); at the end it closes as "Close" does.
 
     Message thread only.
 */
@@ -34,13 +41,7 @@ public:
     {
         transferring,    // the button is hidden
         confirmFirmware, // "Install anyway" and "Cancel"
-        finished,        // "Relaunch app" after success, the failure text and "Close" after a failure
-    };
-
-    enum class Exit
-    {
-        close,    // delete the window; the page runs on
-        relaunch, // delete the window, relaunch the program and quit
+        finished,        // "Update complete" or the failure text, and "Close"
     };
 
     /** Checks the file and, when it is good and newer, starts the transfer at once. */
@@ -56,8 +57,14 @@ public:
     void pressButton();
     void pressCancelButton();
 
-    /** As UpdateDialogController::abandon(): closes unless the page was stopped for the transfer. */
+    /**
+        The window's close button, or the shell taking modal windows away: closes, except
+        during the transfer, which it asks to close the window once it is complete.
+        Whether the window closes now.
+    */
     bool abandon();
+    /** Whether the window closes by itself once the transfer is complete. */
+    bool closesWhenComplete() const noexcept { return closeWhenComplete; }
 
     State getState() const noexcept { return state; }
     /** Its heading, info, buttons, progress and percent are used; the release lines stay empty. */
@@ -66,7 +73,7 @@ public:
 
     std::function<void()> onChanged;
     /** Called once, from the message loop (never from inside a button press), when the window ends. */
-    std::function<void (Exit)> onExit;
+    std::function<void()> onExit;
 
 private:
     void timerCallback() override;
@@ -74,7 +81,7 @@ private:
     void start (bool confirmed);
     void refuse (component::UpdateThread::Outcome why);
     void end();
-    void exitWith (Exit e);
+    void exit();
     void changed();
 
     SRK::SorvikDevice* const device;
@@ -89,6 +96,7 @@ private:
     component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
     bool hostStopped = false;
     bool interfaceWritten = false;
+    bool closeWhenComplete = false;
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -36,7 +36,7 @@ namespace
 
 UpdateWindow::UpdateWindow (std::unique_ptr<juce::Component> content)
     : PopupWindow (juce::translate ("Software update"), std::move (content), false,
-                   component::WindowPlacement::screenCentre)
+                   component::WindowPlacement::screenCentre, component::Modality::modal)
 {
     enterModal();
 }
@@ -107,8 +107,7 @@ LocalUpdateWindow::LocalUpdateWindow (std::unique_ptr<LocalUpdateController> c)
     , content (dynamic_cast<UpdateComponent*> (getContentComponent()))
 {
     controller->onChanged = [this] { content->show (controller->getView()); };
-    controller->onExit = [this] (LocalUpdateController::Exit e)
-    { finish (e == LocalUpdateController::Exit::relaunch); };
+    controller->onExit = [this] { finish (false); };
 }
 
 LocalUpdateWindow::~LocalUpdateWindow()

@@ -311,6 +311,11 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
         else if (! name.empty())
             unknown.push_back (name);
     }
+    // A firmware update takes seconds, as on the hardware, whose flash writes about this
+    // fast: the update windows' bars follow the blocks as they go in.
+    constexpr int flashBytesPerSecond = 24 * 1024;
+    for (auto& i : out)
+        i->setWriteRate (flashBytesPerSecond);
     return out;
 }
 } // namespace SRK::Emulated

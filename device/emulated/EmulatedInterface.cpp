@@ -486,6 +486,13 @@ void EmulatedInterface::setUpdateFunction (DfuFunction::Settings settings)
     dfuFunction.settings = settings;
 }
 
+void EmulatedInterface::setWriteRate (int bytesPerSecond)
+{
+    std::lock_guard lock (mutex);
+    auto& settings = dfuFunction.settings;
+    settings.blockPoll = std::chrono::milliseconds (settings.transferSize * 1000 / std::max (bytesPerSecond, 1));
+}
+
 void EmulatedInterface::setClock (std::function<Clock::time_point()> c)
 {
     std::lock_guard lock (mutex);

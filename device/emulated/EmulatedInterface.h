@@ -111,6 +111,8 @@ public:
     void hangInManifestation();
     /** Changes what the update interface declares (block size, attributes) and how long it stays busy. */
     void setUpdateFunction (DfuFunction::Settings settings);
+    /** The update interface takes as long to write each block as a flash writing this many bytes a second does. */
+    void setWriteRate (int bytesPerSecond);
 
     /** Replaces the clock (tests step time by hand). */
     void setClock (std::function<Clock::time_point()> clock);

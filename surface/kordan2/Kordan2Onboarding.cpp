@@ -90,7 +90,7 @@ const std::array<OnboardingStage, 6>& OnboardingTour::stages()
 }
 
 OnboardingTour::OnboardingTour (juce::Component& pageComponent, std::array<juce::Component*, 12> pageOverlays,
-                                juce::Component& pageStatusBar)
+                                StatusBar& pageStatusBar)
     : page (pageComponent)
     , overlays (pageOverlays)
     , statusBar (pageStatusBar)
@@ -114,6 +114,7 @@ OnboardingTour::OnboardingTour (juce::Component& pageComponent, std::array<juce:
     for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
         tour::stylePreference (*toggle, colour (colorid::kColorText), colour (colorid::kColorAccent));
     tour::styleOutline (highlight, colour (colorid::kColorAccent));
+    textGround.colour = colour (colorid::kColorDarkOverlay);
 
     dots.radius = 7.0f;
     dots.gap = 10.0f;
@@ -123,18 +124,19 @@ OnboardingTour::OnboardingTour (juce::Component& pageComponent, std::array<juce:
 
 OnboardingTour::~OnboardingTour()
 {
-    for (auto* child : std::initializer_list<juce::Component*>{&dots, &highlight, &titleLabel, &headingLabel,
-                                                               &bodyLabel, &backButton, &nextButton, &skipButton,
-                                                               &automaticUpdatesToggle, &dataAnalyticsToggle})
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &dots, &highlight, &textGround, &titleLabel, &headingLabel, &bodyLabel, &backButton, &nextButton,
+             &skipButton, &automaticUpdatesToggle, &dataAnalyticsToggle})
         page.removeChildComponent (child);
 }
 
 void OnboardingTour::addToPage()
 {
-    // The outline and the dots lie behind the texts and buttons; all of them in front of the overlays.
-    for (auto* child : std::initializer_list<juce::Component*>{&dots, &highlight, &titleLabel, &headingLabel,
-                                                               &bodyLabel, &backButton, &nextButton, &skipButton,
-                                                               &automaticUpdatesToggle, &dataAnalyticsToggle})
+    // The outline, the dots and the texts' ground lie behind the texts and buttons; all of them in front of the
+    // overlays.
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &dots, &highlight, &textGround, &titleLabel, &headingLabel, &bodyLabel, &backButton, &nextButton,
+             &skipButton, &automaticUpdatesToggle, &dataAnalyticsToggle})
     {
         child->setVisible (false);
         page.addChildComponent (child);
@@ -160,6 +162,9 @@ void OnboardingTour::switchToOnboardingDisplay (int index)
                           {origin.x + 6, y}, buttonHeight, 10);
     tour::showPreferences (automaticUpdatesToggle, dataAnalyticsToggle, index == onboardingWelcome,
                            {origin.x + 2, y + 65}, 18, 28);
+    textGround.cover ({&titleLabel, &headingLabel, &bodyLabel, &backButton, &nextButton, &skipButton,
+                       &automaticUpdatesToggle, &dataAnalyticsToggle},
+                      textGroundMargin);
 
     highlight.setBounds (page.getLocalBounds());
     tour::showOutline (highlight, stage.corners,
@@ -171,6 +176,8 @@ void OnboardingTour::switchToOnboardingDisplay (int index)
 
     dots.setBounds (statusBar.getBounds());
     dots.show (4, index - 1, index > onboardingWelcome);
+    // The bar's help line ends before the dots.
+    statusBar.keepTextClearOf (dots.isVisible() ? dots.getDotColumns() - statusBar.getX() : juce::Range<int>());
 }
 
 void OnboardingTour::goBack()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/TourParts.h"
+#include "ui/Panels.h"
 #include "ui/widgets/Dots.h"
 #include "ui/widgets/SorvikTextButton.h"
 
@@ -49,7 +50,7 @@ class OnboardingTour
 {
 public:
     /** overlays: the page's twelve dimming overlays, in their order (header first, status bar last). */
-    OnboardingTour (juce::Component& page, std::array<juce::Component*, 12> overlays, juce::Component& statusBar);
+    OnboardingTour (juce::Component& page, std::array<juce::Component*, 12> overlays, StatusBar& statusBar);
     ~OnboardingTour();
 
     OnboardingTour (const OnboardingTour&) = delete;
@@ -82,13 +83,15 @@ public:
     juce::ToggleButton automaticUpdatesToggle, dataAnalyticsToggle;
     juce::DrawablePath highlight;
     Dots dots;
+    tour::TextGround textGround;
 
     static constexpr int buttonHeight = 32;
+    static constexpr int textGroundMargin = 16; // how far the texts' ground reaches beyond them
 
 private:
     juce::Component& page;
     const std::array<juce::Component*, 12> overlays;
-    juce::Component& statusBar;
+    StatusBar& statusBar;
     OnboardingStageIndex shown = onboardingOff;
 };
 } // namespace sorvik::component::kordan2

@@ -7,6 +7,7 @@
 #include "ui/ColourIds.h"
 #include "ui/DesktopWindows.h"
 #include "ui/Fonts.h"
+#include "ui/ModalWindows.h"
 
 #include <algorithm>
 
@@ -198,8 +199,13 @@ PowerCycleWindow::PowerCycleWindow (DeviceRoot& root, int wantedMode, const juce
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setContentOwned (new PowerCycleComponent (root, wantedMode, message, commandBefore), true);
-    openOnDesktop (*this, WindowPlacement::screenCentre);
+    openOnDesktop (*this, WindowPlacement::screenCentre, Modality::modal);
     enterModalState (true, nullptr, true);
+}
+
+bool PowerCycleWindow::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return desktopWindows::passesModalWindows (target);
 }
 
 PowerCycleWindow::~PowerCycleWindow() = default;

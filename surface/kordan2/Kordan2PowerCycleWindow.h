@@ -96,6 +96,8 @@ public:
     PowerCycleComponent& getContent() const;
 
     void resized() override;
+    /** The status item in the tray still takes clicks (its menu stays usable). */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     /** Hides the window and ends its modal state; the deletion follows from the message loop. */
     void close();

@@ -7,6 +7,7 @@
 #include "ui/Panels.h"
 #include "ui/widgets/CapsuleSwitch.h"
 #include "ui/widgets/ConcertinaHeader.h"
+#include "ui/widgets/LinkButton.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SeparatorLine.h"
 #include "ui/widgets/SorvikTextButton.h"
@@ -93,15 +94,15 @@ public:
     juce::Label automaticUpdateLabel;
     CapsuleToggleButton automaticUpdateSwitch;
     juce::Label usageDataLabel;
-    juce::HyperlinkButton learnMoreLink;
+    LinkButton learnMoreLink;
     CapsuleToggleButton usageDataSwitch;
     juce::Label tooltipsLabel;
     CapsuleToggleButton tooltipsSwitch;
     juce::Label onboardingLabel;
     CapsuleToggleButton onboardingSwitch;
-    juce::HyperlinkButton registrationLink;
-    juce::HyperlinkButton supportLink;
-    juce::HyperlinkButton reportLink;
+    LinkButton registrationLink;
+    LinkButton supportLink;
+    LinkButton reportLink;
     SorvikTextButton factoryResetButton;
 
 private:

@@ -9,6 +9,7 @@
 #include "ui/Panels.h"
 #include "ui/widgets/CapsuleSwitch.h"
 #include "ui/widgets/ConcertinaHeader.h"
+#include "ui/widgets/LinkButton.h"
 #include "ui/widgets/PopupWindow.h"
 #include "ui/widgets/SeparatorLine.h"
 #include "ui/widgets/SorvikTextButton.h"
@@ -74,13 +75,13 @@ public:
     juce::Label autoCheckForUpdatesLabel;
     CapsuleToggleButton autoCheckForUpdatesCheckBox{ref::Paths{}};
     juce::Label sendUsageDataLabel;
-    juce::HyperlinkButton learnMoreLink;
+    LinkButton learnMoreLink;
     CapsuleToggleButton sendUsageDataCheckBox{ref::Paths{}};
     juce::Label showTooltipsLabel;
     CapsuleToggleButton showTooltipsCheckBox{ref::Paths{}};
     juce::Label onboardingLabel;
     CapsuleToggleButton onboardingCheckBox{ref::Paths{}};
-    juce::HyperlinkButton registerLink, onlineSupportLink, fileABugLink;
+    LinkButton registerLink, onlineSupportLink, fileABugLink;
 
     /** The section components, in the container's order: general, channel mapping, filler. */
     juce::Component* getSection (int index) const { return sections.getPanel (index); }

@@ -978,6 +978,12 @@ void Desktop::requestMoveResize (WindowId w, const Rect& area)
     impl->sync();
 }
 
+void Desktop::requestActivate (WindowId w)
+{
+    // From a pager: the source a window manager never refuses as stealing the focus.
+    impl->sendToRoot (w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+}
+
 void Desktop::requestClose (WindowId w)
 {
     impl->sendToRoot (w, "_NET_CLOSE_WINDOW", {CurrentTime, 2});

@@ -202,6 +202,8 @@ public:
 
     // What other programs and the window manager ask of a window.
     void requestMoveResize (WindowId, const Rect& area);
+    /** Asks the window manager to activate the window, as a task bar or Alt+Tab does (_NET_ACTIVE_WINDOW). */
+    void requestActivate (WindowId);
     /** As the title bar's close button does: WM_DELETE_WINDOW. */
     void requestClose (WindowId);
     /** Asks the window manager to maximise the window (both directions) or to restore it. */

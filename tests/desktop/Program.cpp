@@ -34,7 +34,7 @@ std::string Tonvane::programPath()
 }
 
 Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulate,
-                  const std::vector<std::string>& arguments)
+                  const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
     : desktop (d)
 {
     static int started = 0;
@@ -45,9 +45,14 @@ Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulat
     {
         const std::string entry (*e);
         const auto name = entry.substr (0, entry.find ('='));
-        if (name != "DISPLAY" && name != "HOME" && name != "XDG_RUNTIME_DIR" && name.rfind ("TONVANE_", 0) != 0)
+        const bool replaced =
+            std::any_of (environment.begin(), environment.end(),
+                         [&name] (const std::string& e) { return e.substr (0, e.find ('=')) == name; });
+        if (name != "DISPLAY" && name != "HOME" && name != "XDG_RUNTIME_DIR" && name.rfind ("TONVANE_", 0) != 0 &&
+            ! replaced)
             env.push_back (entry);
     }
+    env.insert (env.end(), environment.begin(), environment.end());
     env.push_back ("DISPLAY=" + desktop.display());
     env.push_back ("HOME=" + user.home);
     if (! user.runtime.empty())

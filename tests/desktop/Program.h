@@ -30,9 +30,12 @@ struct UserFolders
 class Tonvane
 {
 public:
-    /** Starts the program (TONVANE_DESKTOP_PROGRAM, else the one built beside the tests). */
+    /**
+        Starts the program (TONVANE_DESKTOP_PROGRAM, else the one built beside the tests);
+        environment: NAME=VALUE entries that take the place of the test's own.
+    */
     Tonvane (Desktop& desktop, const UserFolders& user, const std::string& emulate,
-             const std::vector<std::string>& arguments = {});
+             const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
 
     static std::string programPath();
 

@@ -93,7 +93,7 @@ TEST_F (PresetSelectorActions, ATypedNameThatExistsInAnyLetterCaseIsOverwrittenO
     EXPECT_TRUE (fileOf ("VOCAL").loadFileAsString().contains ("-33.0"));
 }
 
-TEST_F (PresetSelectorActions, DeletingAsksFirstAndOnlyOKRemovesTheFile)
+TEST_F (PresetSelectorActions, DeletingAsksFirstAndOnlyYesRemovesTheFile)
 {
     actions.deleteCurrent();
     EXPECT_TRUE (dialogs.questions.empty()) << "nothing to delete without a current preset";
@@ -103,8 +103,8 @@ TEST_F (PresetSelectorActions, DeletingAsksFirstAndOnlyOKRemovesTheFile)
     auto question = dialogs.answer();
     EXPECT_EQ (question.title, "Delete preset?");
     EXPECT_TRUE (question.message.contains ("\"Vocal\""));
-    EXPECT_EQ (question.confirm, "OK");
-    EXPECT_EQ (question.cancel, "Cancel");
+    EXPECT_EQ (question.confirm, "Yes") << "the same answers as the overwrite question";
+    EXPECT_EQ (question.cancel, "No");
     EXPECT_TRUE (fileOf ("Vocal").existsAsFile()) << "choosing \"Delete\" alone removes nothing";
     EXPECT_EQ (actions.currentName(), "Vocal");
 

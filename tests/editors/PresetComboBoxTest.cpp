@@ -126,6 +126,27 @@ TEST_F (PresetSelector, ListsThePresetsThenTheActions)
     EXPECT_EQ (none.getItemText (0), "Save") << "no separator before the actions without presets";
 }
 
+TEST_F (PresetSelector, OffersSaveAndDeleteOnlyWhileAPresetIsCurrent)
+{
+    const auto offered = [&] (int id) { return selector.isItemEnabled (id); };
+    EXPECT_FALSE (offered (PresetComboBox::saveId));
+    EXPECT_FALSE (offered (PresetComboBox::deleteId));
+    EXPECT_TRUE (offered (PresetComboBox::addNewId));
+
+    choose ("Vocal");
+    EXPECT_TRUE (offered (PresetComboBox::saveId));
+    EXPECT_TRUE (offered (PresetComboBox::deleteId));
+
+    choose ("Delete");
+    dialogs.answer().onConfirm();
+    EXPECT_FALSE (offered (PresetComboBox::saveId)) << "the deleted preset was the current one";
+    EXPECT_FALSE (offered (PresetComboBox::deleteId));
+
+    typeName ("Live");
+    EXPECT_TRUE (offered (PresetComboBox::saveId)) << "a preset saved under a new name is current";
+    EXPECT_TRUE (offered (PresetComboBox::deleteId));
+}
+
 TEST_F (PresetSelector, ChoosingAPresetLoadsItAndShowsIt)
 {
     choose ("Vocal");
@@ -139,7 +160,7 @@ TEST_F (PresetSelector, ChoosingAPresetLoadsItAndShowsIt)
     EXPECT_EQ (selector.getText(), "Vocal") << "after an action the box shows the current preset again";
 }
 
-TEST_F (PresetSelector, DeleteAsksAndTheFileGoesOnlyOnOK)
+TEST_F (PresetSelector, DeleteAsksAndTheFileGoesOnlyOnYes)
 {
     choose ("Vocal");
     choose ("Delete");

@@ -188,7 +188,8 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     // Newer than the interface's firmware: the transfer starts at once.
     auto& content = window->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-    EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+    EXPECT_EQ (content.headingLabel.getText(), "Update complete");
+    EXPECT_EQ (content.standardButton.getButtonText(), "Close");
     EXPECT_EQ (content.percentLabel.getText().getIntValue(), 100);
     EXPECT_TRUE (testing_support::waitFor (
         [&] {
@@ -199,7 +200,7 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
 
     content.standardButton.triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return openInstallWindow() == nullptr; }));
-    EXPECT_EQ (relaunches, 1);
+    EXPECT_EQ (relaunches, 0) << "the program goes on and shows the interface once it is back";
     EXPECT_EQ (host.installsEnded, 1) << "the bus is watched again for the interface that comes back";
     EXPECT_FALSE (page->updateBusy->isBusy());
     sorvik::update::relaunchAction() = previousRelaunch;

@@ -125,6 +125,70 @@ TEST_F (Kordan2Tour, theOutlineRunsJustInsideTheStagesRegionAndTheButtonsFollowT
     EXPECT_EQ (tour.dataAnalyticsToggle.getY(), tour.nextButton.getY() + 93);
 }
 
+TEST_F (Kordan2Tour, aStagesTextsLieOnTheirOwnGroundAndNoPageTextShowsThroughThem)
+{
+    build();
+    takeOver();
+    auto& tour = page->onboarding;
+    for (int stage = onboardingWelcome; stage <= onboardingMonitoring; ++stage)
+    {
+        SCOPED_TRACE (stage);
+        page->switchToOnboardingDisplay (stage);
+        const auto ground = tour.textGround.getBounds();
+        ASSERT_TRUE (tour.textGround.isVisible());
+        for (const auto* shown : std::initializer_list<const juce::Component*>{
+                 &tour.titleLabel, &tour.headingLabel, &tour.backButton, &tour.nextButton, &tour.skipButton,
+                 &tour.automaticUpdatesToggle, &tour.dataAnalyticsToggle})
+        {
+            if (shown->isVisible())
+            {
+                EXPECT_TRUE (ground.contains (shown->getBounds())) << shown->getBounds().toString();
+            }
+        }
+        if (stage > onboardingWelcome)
+        {
+            EXPECT_FALSE (ground.intersects (tour.highlight.getPath().getBounds().toNearestInt()))
+                << "the part the stage presents stays in view";
+        }
+        EXPECT_LT (page->getIndexOfChildComponent (&tour.textGround),
+                   page->getIndexOfChildComponent (&tour.headingLabel));
+        EXPECT_GT (page->getIndexOfChildComponent (&tour.textGround),
+                   page->getIndexOfChildComponent (&page->onboardingOverlays[11]));
+    }
+
+    // On the welcome the title lay over the page's "Inputs" caption, the heading over its strips:
+    // between the heading and the text, the dimmed strips no longer show.
+    page->switchToOnboardingDisplay (onboardingWelcome);
+    const juce::Rectangle<int> between (tour.bodyLabel.getX(), tour.headingLabel.getBottom(), 460,
+                                        tour.bodyLabel.getY() - tour.headingLabel.getBottom());
+    const auto picture = page->createComponentSnapshot (between, true, 1.0f);
+    int brightest = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            brightest = std::max ({brightest, (int)c.getRed(), (int)c.getGreen(), (int)c.getBlue()});
+        }
+    EXPECT_LT (brightest, 40) << "the page's own texts show through the tour's";
+}
+
+TEST_F (Kordan2Tour, theStatusBarsHelpLineEndsBeforeTheDots)
+{
+    build();
+    takeOver();
+    auto& tour = page->onboarding;
+    page->setTooltipText (juce::String::repeatedString ("A help line that runs long. ", 6));
+    const auto& help = *page->statusBar.statusLabel;
+    for (int stage = onboardingHardwareInputs; stage <= onboardingMonitoring; ++stage)
+    {
+        page->switchToOnboardingDisplay (stage);
+        const auto helpRight = page->getLocalPoint (&help, juce::Point<int> (help.getWidth(), 0)).x;
+        EXPECT_LT (helpRight, tour.dots.getDotColumns().getStart()) << stage;
+    }
+    page->switchToOnboardingDisplay (onboardingOff);
+    EXPECT_EQ (help.getRight(), page->statusBar.getWidth() - 8) << "the whole bar again once the tour is over";
+}
+
 TEST_F (Kordan2Tour, nextOnTheWelcomeStoresBothTogglesAndBackShowsThemAsStored)
 {
     build();

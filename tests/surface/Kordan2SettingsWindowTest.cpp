@@ -258,3 +258,33 @@ TEST_F (Kordan2Settings, showsTheVersionsAndLinksToTheMakersPages)
     EXPECT_EQ (s.reportLink.getURL().toString (true), "mailto:support@sorvik.com?subject=Tonvane&body=");
 }
 } // namespace
+
+namespace
+{
+TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
+{
+    build();
+    takeOver();
+    auto& s = openSettings();
+    std::vector<std::pair<juce::String, juce::String>> told;
+    const auto messageBox = std::exchange (sorvik::component::LinkButton::tell(),
+                                           [&] (const juce::String& title, const juce::String& text, juce::Component*)
+                                           { told.emplace_back (title, text); });
+
+    // A search path with no opener on it: no browser to be found.
+    const juce::String path = std::getenv ("PATH");
+    const auto empty = juce::File::createTempFile ("no-browser");
+    empty.createDirectory();
+    ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    s.supportLink.triggerClick();
+    const bool saidSo = pumpUntil ([&] { return ! told.empty(); });
+    ::setenv ("PATH", path.toRawUTF8(), 1);
+    empty.deleteRecursively();
+    sorvik::component::LinkButton::tell() = messageBox;
+
+    ASSERT_TRUE (saidSo) << "the click did nothing visible";
+    EXPECT_EQ (told.size(), 1u);
+    EXPECT_EQ (told[0].first, "No web browser found");
+    EXPECT_TRUE (told[0].second.contains (s.supportLink.getURL().toString (true))) << told[0].second;
+}
+} // namespace

@@ -287,7 +287,7 @@ namespace
                 lookAndFeel.createAlertWindow (c.title, c.message, "Yes", "No", {}, c.icon, 2, nullptr));
             // The text area the framework gives the look and feel.
             const juce::Rectangle<int> area (10, 10, alert->getWidth() - 20, alert->getHeight() - 10);
-            const auto layout = lookAndFeel.layOutAlertText (*alert, area, juce::TextLayout());
+            const auto layout = lookAndFeel.layOutAlertText (*alert, area);
             ASSERT_TRUE (layout.has_value());
 
             const auto text = c.title + "\n\n" + c.message;
@@ -304,7 +304,7 @@ namespace
         }
 
         juce::AlertWindow own ("Elsewhere", "Made without the look and feel", juce::MessageBoxIconType::NoIcon);
-        EXPECT_FALSE (lookAndFeel.layOutAlertText (own, own.getLocalBounds(), juce::TextLayout()).has_value())
+        EXPECT_FALSE (lookAndFeel.layOutAlertText (own, own.getLocalBounds()).has_value())
             << "an alert the look and feel did not make keeps the framework's layout";
     }
 

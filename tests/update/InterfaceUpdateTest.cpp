@@ -2,6 +2,8 @@
 #include "device/emulated/EmulatedSupport.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "device/kordan6/Kordan6Device.h"
+#include "update/FirmwareFile.h"
+#include "update/LocalUpdateController.h"
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateDialogController.h"
 
@@ -98,5 +100,41 @@ TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
                                        backendFor (SRK::Kordan2::defaultConf));
     ASSERT_TRUE (again.open (false));
     EXPECT_EQ (versionText (*installedFirmware (&again)), "1.13.0");
+}
+TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTheBarFollowingTheBlocks)
+{
+    std::vector<std::string> unknown;
+    auto made = SRK::Emulated::EmulatedBus::makeInterfaces ("kordan6", unknown);
+    ASSERT_EQ (made.size(), 1u);
+    const auto k6 = made.front();
+    bus->plugIn (k6);
+    SRK::Kordan6::Kordan6Device device ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
+                                        backendFor (SRK::Kordan6::defaultConf));
+    device.updateModeSettleTime = std::chrono::milliseconds (500);
+    ASSERT_TRUE (device.open (false));
+
+    // A file as the program's own tool makes it.
+    const SRK::usb::FirmwareVersion v{2, 4, 0};
+    const auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (v, 64 * 1024), SRK::sorvikVendorId, 5, v);
+    downloads().createDirectory();
+    const auto file = downloads().getChildFile ("picked.dfu");
+    file.replaceWithData (bytes.data(), bytes.size());
+
+    // The window's own pace: a look every 200 ms.
+    LocalUpdateController window (&device, host, file);
+    std::vector<int> percents;
+    window.onChanged = [&]
+    {
+        if (window.getState() == LocalUpdateController::State::transferring)
+            percents.push_back (window.getView().percent.getIntValue());
+    };
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return window.getState() == LocalUpdateController::State::finished; },
+                                          std::chrono::seconds (60)));
+    EXPECT_EQ (window.getView().heading, "Update complete") << window.getView().info;
+    EXPECT_TRUE (std::is_sorted (percents.begin(), percents.end()));
+    EXPECT_TRUE (std::any_of (percents.begin(), percents.end(), [] (int p) { return p > 0 && p < 100; }))
+        << "the bar jumped from 0 to 100 %";
+    ASSERT_TRUE (waitFor ([&] { return k6->attached() && ! k6->inUpdateMode(); }));
+    EXPECT_EQ (k6->firmware(), v);
 }
 } // namespace

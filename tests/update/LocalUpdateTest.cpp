@@ -8,7 +8,6 @@ namespace
 using namespace sorvik::update;
 using sorvik::test::FakeDevice;
 using sorvik::test::FakeHost;
-using LocalExit = LocalUpdateController::Exit;
 using LocalState = LocalUpdateController::State;
 
 struct LocalUpdate : ::testing::Test
@@ -32,7 +31,7 @@ struct LocalUpdate : ::testing::Test
             if (raw->getState() == LocalState::transferring && raw->getView().standardButtonVisible)
                 buttonWhileTransferring = true;
         };
-        c->onExit = [this] (LocalExit e) { exits.push_back (e); };
+        c->onExit = [this] { ++exits; };
         return c;
     }
 
@@ -41,19 +40,21 @@ struct LocalUpdate : ::testing::Test
         return sorvik::test::pumpUntil ([&] { return c.getState() != LocalState::transferring; });
     }
 
-    bool exitsWith (LocalExit e)
+    /** Whether the window ended, once, from the message loop. */
+    bool exitedOnce()
     {
-        sorvik::test::pumpUntil ([&] { return ! exits.empty(); });
-        return exits == std::vector<LocalExit>{e};
+        sorvik::test::pumpUntil ([&] { return exits > 0; });
+        sorvik::test::pumpMessages();
+        return exits == 1;
     }
 
     juce::TemporaryFile folder;
     FakeHost host;
-    std::vector<LocalExit> exits;
+    int exits = 0;
     bool buttonWhileTransferring = false;
 };
 
-TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunches)
+TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheEndSaysSoWithTheVersionNowInstalled)
 {
     FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     device.holdAt37 = true;
@@ -68,7 +69,9 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunches)
     device.holdAt37 = false;
     ASSERT_TRUE (settled (*window));
     EXPECT_EQ (window->getState(), LocalState::finished);
-    EXPECT_EQ (window->getView().standardButton, "Relaunch app");
+    EXPECT_EQ (window->getView().heading, "Update complete");
+    EXPECT_TRUE (window->getView().info.contains ("Firmware 2.4.0 is installed")) << window->getView().info;
+    EXPECT_EQ (window->getView().standardButton, "Close");
     EXPECT_EQ (window->getView().percent, "100%");
     EXPECT_FALSE (buttonWhileTransferring);
     EXPECT_EQ (device.downloads, 1);
@@ -76,9 +79,45 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunches)
 
     window->pressButton();
     window->pressButton();
-    EXPECT_TRUE (exits.empty()) << "from the message loop";
-    EXPECT_TRUE (exitsWith (LocalExit::relaunch));
-    EXPECT_EQ (host.resumed + host.busyCleared, 0) << "the program ends instead";
+    EXPECT_EQ (exits, 0) << "from the message loop";
+    EXPECT_TRUE (exitedOnce());
+    EXPECT_EQ (host.resumed, 0) << "the rewritten interface is shown afresh, not polled where it stopped";
+    EXPECT_EQ (host.busyCleared, 1);
+}
+
+TEST_F (LocalUpdate, closingTheWindowDuringTheTransferClosesItOnceTheUpdateIsCompleteButNotAfterAFailure)
+{
+    const auto file = firmwareFile ({2, 4, 0});
+    for (const bool fails : {false, true})
+    {
+        SCOPED_TRACE (fails ? "failing" : "succeeding");
+        host = {};
+        exits = 0;
+        FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+        device.holdAt37 = true;
+        device.fails = fails;
+        auto window = open (device, file);
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return window->getView().percent == "37%"; }));
+
+        EXPECT_FALSE (window->abandon()) << "a firmware download is never cut short";
+        EXPECT_TRUE (window->getView().info.contains ("cannot be stopped")) << window->getView().info;
+        EXPECT_TRUE (window->closesWhenComplete());
+        EXPECT_EQ (window->getState(), LocalState::transferring);
+
+        device.holdAt37 = false;
+        if (! fails)
+        {
+            EXPECT_TRUE (exitedOnce()) << "it closes by itself once complete";
+            EXPECT_EQ (host.resumed, 0);
+            continue;
+        }
+        ASSERT_TRUE (settled (*window));
+        sorvik::test::pumpFor (50);
+        EXPECT_EQ (exits, 0) << "a failure stays to be read";
+        EXPECT_EQ (window->getView().info, "Firmware download failed.");
+        EXPECT_TRUE (window->abandon()) << "at the end closing is \"Close\"";
+        EXPECT_TRUE (exitedOnce());
+    }
 }
 
 TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
@@ -110,7 +149,7 @@ TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
     for (const auto& c : cases)
     {
         host = {};
-        exits.clear();
+        exits = 0;
         FakeDevice device (c.model, SRK::usb::FirmwareVersion{1, 0, 0});
         auto window = open (device, c.file (*this));
         EXPECT_EQ (window->getState(), LocalState::finished) << c.name;
@@ -119,7 +158,7 @@ TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
         EXPECT_EQ (window->getView().standardButton, "Close") << c.name;
         EXPECT_EQ (host.stopped, 0) << c.name;
         window->pressButton();
-        EXPECT_TRUE (exitsWith (LocalExit::close)) << c.name;
+        EXPECT_TRUE (exitedOnce()) << c.name;
         EXPECT_EQ (host.busyCleared, 1) << c.name;
         EXPECT_EQ (device.downloads, 0) << c.name;
     }
@@ -136,22 +175,22 @@ TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
     EXPECT_TRUE (window->getView().info.contains ("2.4.0"));
     EXPECT_EQ (host.stopped, 0);
     window->pressCancelButton();
-    EXPECT_TRUE (exitsWith (LocalExit::close));
+    EXPECT_TRUE (exitedOnce());
     EXPECT_EQ (host.busyCleared, 1);
     EXPECT_EQ (declined.downloads, 0);
 
-    exits.clear();
+    exits = 0;
     FakeDevice confirmed (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{3, 0, 0});
     auto again = open (confirmed, file);
     again->pressButton();
     EXPECT_EQ (again->getState(), LocalState::transferring);
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*again));
-    EXPECT_EQ (again->getView().standardButton, "Relaunch app");
+    EXPECT_EQ (again->getView().heading, "Update complete");
     EXPECT_EQ (confirmed.downloads, 1);
 }
 
-TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesOrRunsThePageAgainAsTheInterfaceWasTouchedOrNot)
+TEST_F (LocalUpdate, afterAFailedTransferCloseLeavesATouchedInterfaceToTheHostOrRunsThePageAgain)
 {
     const auto file = firmwareFile ({2, 4, 0});
 
@@ -159,23 +198,25 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesOrRunsThePageAgainAsTheI
     failing.fails = true;
     auto written = open (failing, file);
     ASSERT_TRUE (settled (*written));
+    EXPECT_EQ (written->getView().heading, "Update failed");
     EXPECT_EQ (written->getView().info, "Firmware download failed.");
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
-    EXPECT_TRUE (exitsWith (LocalExit::relaunch)) << "the interface comes back anew, as only a fresh start meets it";
-    EXPECT_EQ (host.resumed, 0);
+    EXPECT_TRUE (exitedOnce());
+    EXPECT_EQ (host.resumed, 0) << "the interface comes back anew: the host shows it afresh";
 
     // The thread checks again right before it writes, and here refuses what the first check took.
     host = {};
-    exits.clear();
+    exits = 0;
     FakeDevice refusing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     refusing.acceptedChecks = 1;
     auto untouched = open (refusing, file);
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*untouched));
+    EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
     EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
     untouched->pressButton();
-    EXPECT_TRUE (exitsWith (LocalExit::close));
+    EXPECT_TRUE (exitedOnce());
     EXPECT_EQ (host.resumed, 1) << "the device thread, timer and detector run again";
     EXPECT_EQ (host.busyCleared, 1);
     EXPECT_EQ (refusing.downloads, 0);

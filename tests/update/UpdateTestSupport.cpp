@@ -85,10 +85,8 @@ update::ServerConfig EmulatedServerTest::config() const
                 case Server::Fault::slow:
                 case Server::Fault::endlessHeaderLine:
                 case Server::Fault::endlessHeaders:
-                case Server::Fault::drippingHeader:
-                    return true;
-                default:
-                    break;
+                case Server::Fault::drippingHeader: return true;
+                default: break;
             }
         return false;
     };
@@ -132,11 +130,11 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
 {
     ++downloads;
     received = holder;
-    if (fails)
-        throw SRK::Exceptions::USBBackendException ("THESYCON: FW download failed.");
     progress.store (37, std::memory_order_release);
     while (holdAt37.load())
         juce::Thread::sleep (5);
+    if (fails)
+        throw SRK::Exceptions::USBBackendException ("THESYCON: FW download failed.");
     for (int p = 50; p <= 100; p += 25)
     {
         progress.store (p, std::memory_order_release);

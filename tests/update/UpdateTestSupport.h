@@ -67,7 +67,7 @@ public:
 
     int downloads = 0;
     SRK::SorvikDeviceFWHolder received;
-    bool fails = false;
+    bool fails = false; // after 37 %
     /** How many more model checks accept the firmware; negative: all of them. */
     std::atomic<int> acceptedChecks{-1};
     /** While set, the download stops at 37 % and waits. */

@@ -76,7 +76,7 @@ TEST_F (UpdateWindows, theDialogIsAFixedModalWindowThatLeadsFromTheOfferToTheRel
     auto& content = dynamic_cast<UpdateComponent&> (window->getContent());
     EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 420, 190));
 
-    EXPECT_EQ (content.headingLabel.getText(), "The following update is available :");
+    EXPECT_EQ (content.headingLabel.getText(), "The following update is available:");
     EXPECT_EQ (content.modelLabel.getText(), "- KORDAN 6");
     EXPECT_EQ (content.modelLabel.findColour (juce::Label::textColourId),
                content.findColour (sorvik::colorid::kColorAccent));
@@ -168,7 +168,7 @@ TEST_F (UpdateWindows, takingModalWindowsAwayClosesAnOfferButNeverAnInstallation
     EXPECT_EQ (host.busyCleared, 1);
 }
 
-TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferAndShowsItsFailureInItsMessageLine)
+TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferSaysWhenItIsOverAndShowsAFailureInItsMessageLine)
 {
     const auto file = folder.getFile().getChildFile ("picked.dfu");
     const auto bytes = sorvik::update::firmware_file::make (SRK::Emulated::firmwareImage ({2, 4, 0}, 4000),
@@ -189,13 +189,15 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferAndShowsItsFailureInItsMe
     ASSERT_TRUE (pumpUntil ([&] { return content.percentLabel.getText() == "37%"; }));
     EXPECT_FALSE (content.standardButton.isVisible());
 
+    // The window's close button does not cut the download short: the window says so, and closes once it is over.
+    window->closeButtonPressed();
+    sorvik::test::pumpFor (50);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (content.infoLabel.getText(),
+               "The update cannot be stopped once it has begun.\nThis window closes by itself when it is complete.");
     device.holdAt37 = false;
-    ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-    EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
-    EXPECT_TRUE (content.progressBar.isVisible());
-    click (content.standardButton);
     EXPECT_TRUE (gone (window));
-    EXPECT_EQ (relaunches, 1);
+    EXPECT_EQ (relaunches, 0) << "the program goes on; the host shows the interface afresh";
 
     FakeDevice failing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     failing.fails = true;
@@ -206,6 +208,6 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferAndShowsItsFailureInItsMe
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));
-    EXPECT_EQ (relaunches, 2);
+    EXPECT_EQ (relaunches, 0);
 }
 } // namespace

@@ -287,11 +287,21 @@ namespace
             "No", {}, juce::MessageBoxIconType::NoIcon, 2, nullptr));
     }
 
+    /** The question before the current preset is deleted: the same answers, in the same order. */
+    std::unique_ptr<juce::Component> deleteQuestionScene()
+    {
+        return std::unique_ptr<juce::Component> (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            "Delete preset?", "Do you want to delete the preset \"Vocal\"?", "Yes", "No", {},
+            juce::MessageBoxIconType::NoIcon, 2, nullptr));
+    }
+
     const SceneRegistration buttons{"gallery_buttons", "text, colour-set, joined and toggle buttons", buttonsScene};
     const SceneRegistration choices{"gallery_choices", "combo boxes, their menu and a property panel", choicesScene};
     const SceneRegistration controls{"gallery_controls", "sliders, bars, text and a table header", controlsScene};
     const SceneRegistration alert{"gallery_alert", "an alert window with the accent \"Yes\"", alertScene, true};
     const SceneRegistration overwrite{"preset_overwrite_question", "the question before a preset is overwritten",
                                       overwriteQuestionScene, true};
+    const SceneRegistration deletion{"preset_delete_question", "the question before the current preset is deleted",
+                                     deleteQuestionScene, true};
 } // namespace
 } // namespace tonvane::snapshot

@@ -131,5 +131,14 @@ namespace
                                   [] { return operatingPage (4); }};
     const SceneRegistration tour5{"kordan2_tour_5", "the Kordan 2 tour: monitoring settings",
                                   [] { return operatingPage (5); }};
+    const SceneRegistration tourHelp{
+        "kordan2_tour_4_help_line", "the Kordan 2 tour's hardware outputs with a long help line in the status bar",
+        []
+        {
+            auto shown = operatingPage (4);
+            shown->getPage().setTooltipText ("Sets the volume of the headphone output. Drag up or down, or "
+                                             "double-click to return to the default level.");
+            return shown;
+        }};
 } // namespace
 } // namespace tonvane::snapshot

@@ -336,12 +336,18 @@ namespace
         const auto add = [&board] (const UpdateDialogView& view, const juce::String& caption)
         { board->add (tile (view), 420, 190, caption); };
 
-        board->section ("The local firmware update: transferring, done, older firmware");
+        board->section ("The local firmware update: transferring, closed while transferring, complete, older firmware");
         {
             LocalRun run ({2, 3, 0}, {2, 4, 0}, true);
             add (run.until ([] (const auto& c) { return c.getView().percent == "37%"; }), "transferring");
+            run.controller->abandon();
+            add (run.controller->getView(), "its close button pressed while transferring");
             run.device.hold = false;
-            add (run.until ([] (const auto& c) { return c.getState() == LocalState::finished; }), "done: relaunch");
+            run.until ([] (const auto& c) { return c.getState() == LocalState::finished; });
+        }
+        {
+            LocalRun run ({2, 3, 0}, {2, 4, 0});
+            add (run.until ([] (const auto& c) { return c.getState() == LocalState::finished; }), "complete");
         }
         add (LocalRun ({2, 4, 0}, {2, 4, 0}).controller->getView(), "not newer: install anyway?");
 

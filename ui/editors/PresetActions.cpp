@@ -63,7 +63,7 @@ void PresetActions::deleteCurrent()
     juce::WeakReference<PresetActions> self (this);
     dialogs->ask (juce::translate ("Delete preset?"),
                   juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name),
-                  juce::translate ("OK"), juce::translate ("Cancel"),
+                  juce::translate ("Yes"), juce::translate ("No"),
                   [self, name]
                   {
                       if (auto* actions = self.get())

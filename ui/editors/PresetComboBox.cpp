@@ -24,6 +24,15 @@ void PresetComboBox::appendInteractionItems()
     addItem (juce::translate ("Delete"), deleteId);
     addSeparator();
     addItem (juce::translate ("+ Add new"), addNewId);
+    offerWhatCanBeDone();
+}
+
+void PresetComboBox::offerWhatCanBeDone()
+{
+    // "Save" and "Delete" act on the current preset: without one they are shown, but cannot be chosen.
+    const bool current = actions.currentName().isNotEmpty();
+    setItemEnabled (saveId, current);
+    setItemEnabled (deleteId, current);
 }
 
 void PresetComboBox::updatePresetsList()

@@ -1,5 +1,7 @@
 #include "ui/widgets/Dots.h"
 
+#include <cmath>
+
 namespace sorvik::component
 {
 void Dots::paint (juce::Graphics& g)
@@ -9,7 +11,7 @@ void Dots::paint (juce::Graphics& g)
         return;
 
     const float diameter = 2.0f * radius;
-    const float x0 = ((float)getWidth() - ((float)count * (diameter + gap) - gap)) / 2.0f;
+    const float x0 = ((float)getWidth() - rowWidth()) / 2.0f;
     const float y = ((float)getHeight() - diameter) / 2.0f;
     for (int i = 0; i < count; ++i)
     {
@@ -19,6 +21,20 @@ void Dots::paint (juce::Graphics& g)
         else
             g.drawEllipse (box, 1.0f);
     }
+}
+
+float Dots::rowWidth() const
+{
+    return (float)count * (2.0f * radius + gap) - gap;
+}
+
+juce::Range<int> Dots::getDotColumns() const
+{
+    if (count < 1)
+        return {};
+    const float x0 = (float)getX() + ((float)getWidth() - rowWidth()) / 2.0f;
+    // The outline of an open dot reaches half a pixel beyond its box.
+    return {(int)std::floor (x0 - 0.5f), (int)std::ceil (x0 + rowWidth() + 0.5f)};
 }
 
 void Dots::show (int dotCount, int filledDots, bool visible)

@@ -12,11 +12,17 @@ public:
     /** Shows `filled` of `count` dots, or hides the row, and repaints. */
     void show (int dotCount, int filledDots, bool visible);
 
+    /** The columns the row of dots covers, in the parent's coordinates (rounded outwards). */
+    juce::Range<int> getDotColumns() const;
+
     int count = 3;
     int filled = 0;
     float radius = 7.0f;
     float gap = 10.0f;
     juce::Colour colour = juce::Colours::white;
+
+private:
+    float rowWidth() const;
 };
 /** A closed path through `count` points, the i-th given by `pointAt (i)`: a tour's outline of a section. */
 template <typename PointAt>

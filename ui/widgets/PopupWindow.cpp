@@ -1,6 +1,7 @@
 #include "ui/widgets/PopupWindow.h"
 
 #include "ui/DesktopWindows.h"
+#include "ui/ModalWindows.h"
 
 namespace sorvik::component
 {
@@ -24,7 +25,7 @@ namespace
     }
 } // namespace
 
-void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement)
+void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality)
 {
     const auto size = window.getBounds().withZeroOrigin();
     if (placement == WindowPlacement::screenCentre)
@@ -32,17 +33,24 @@ void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement)
     else
         window.centreAroundComponent (nullptr, size.getWidth(), size.getHeight());
     window.addToDesktop();
+    if (modality == Modality::modal)
+        desktopWindows::tellModal (window);
     window.setVisible (true);
 }
 
 PopupWindow::PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
-                          WindowPlacement placement)
+                          WindowPlacement placement, Modality modality)
     : juce::DocumentWindow (title, windowBackground(), closeButton ? juce::DocumentWindow::closeButton : 0, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (content.release(), true);
     setResizable (false, false);
-    openOnDesktop (*this, placement);
+    openOnDesktop (*this, placement, modality);
+}
+
+bool PopupWindow::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    return desktopWindows::passesModalWindows (target);
 }
 
 void PopupWindow::closeButtonPressed()

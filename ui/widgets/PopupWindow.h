@@ -13,13 +13,21 @@ enum class WindowPlacement
     screenCentre,       // centred on the screen that holds the active window (the primary one when none is)
 };
 
+/** Whether a window is a modal question of the program (see desktopWindows::tellModal). */
+enum class Modality
+{
+    none,
+    modal,
+};
+
 /**
     Gives a window made off the desktop (its size set, its content in place) the place it
     opens at, then puts it on the desktop and shows it. The window manager meets it at
     its own size and place: a window put on the desktop first and sized afterwards can be
-    caught by the window manager in between and shown squashed at its first size.
+    caught by the window manager in between and shown squashed at its first size. A
+    modal window is told so before it is shown; the caller then makes it modal.
 */
-void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement);
+void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality = Modality::none);
 
 /**
     The secondary window of the program (settings, wizards, editors, update windows): a
@@ -36,7 +44,7 @@ class PopupWindow : public juce::DocumentWindow
 {
 public:
     PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
-                 WindowPlacement placement = WindowPlacement::aroundActiveWindow);
+                 WindowPlacement placement = WindowPlacement::aroundActiveWindow, Modality modality = Modality::none);
 
     /** Closes the window: see dismiss(). */
     void closeButtonPressed() override;
@@ -50,6 +58,9 @@ public:
 
     /** True once the window has been closed and waits for its deletion. */
     bool isDismissed() const noexcept { return dismissed; }
+
+    /** While it is modal, the status item in the tray still takes clicks (its menu stays usable). */
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
 private:
     bool dismissed = false;

@@ -269,10 +269,11 @@ namespace
         update::LocalUpdateWindow* window = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
             << "the installation window is open";
-        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
+        // Newer than the interface's firmware: the transfer starts at once and ends saying it is complete.
         auto& content = window->getContent();
         ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+        EXPECT_EQ (content.standardButton.getButtonText(), "Close");
+        EXPECT_EQ (content.headingLabel.getText(), "Update complete");
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));
         EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));

@@ -130,7 +130,7 @@ namespace
 
         const std::vector<juce::Point<float>> outlines[] = {
             {{1.5f, 69}, {588.5f, 69}, {588.5f, 387}, {274.5f, 387}, {274.5f, 705}, {1.5f, 705}},
-            {{591.5f, 69}, {1268.5f, 69}, {1268.5f, 386}, {591.5f, 386}},
+            {{591.5f, 69}, {1302.5f, 69}, {1302.5f, 386}, {591.5f, 386}},
             {{277.5f, 388}, {588.5f, 388}, {588.5f, 705}, {277.5f, 705}},
             {{591.5f, 388}, {894.5f, 388}, {894.5f, 705}, {591.5f, 705}},
             {{897.5f, 388}, {1302.5f, 388}, {1302.5f, 705}, {897.5f, 705}},
@@ -240,10 +240,11 @@ namespace
         update::LocalUpdateWindow* window = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
             << "the installation window is open";
-        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
+        // Newer than the interface's firmware: the transfer starts at once and ends saying it is complete.
         auto& content = window->getContent();
         ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+        EXPECT_EQ (content.standardButton.getButtonText(), "Close");
+        EXPECT_EQ (content.headingLabel.getText(), "Update complete");
         EXPECT_FALSE (page->isPolling()) << "the page stays stopped until the program starts again";
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));

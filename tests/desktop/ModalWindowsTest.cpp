@@ -1,0 +1,202 @@
+// A question the program asks stands above every window it blocks and takes the user's
+// answer, whichever window the user turns to; a prompt that comes while a question is open
+// waits for its answer; the tray's menu stays usable meanwhile.
+#include "Looks.h"
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    /** The program's windows the window manager holds, from the bottom to the top. */
+    std::vector<WindowId> stackedWindowsOf (Desktop& desktop, int pid)
+    {
+        const auto ours = desktop.windowsOf (pid);
+        std::vector<WindowId> stacked;
+        for (auto w : desktop.stackingOrder())
+            if (std::find (ours.begin(), ours.end(), w) != ours.end() && desktop.viewable (w))
+                stacked.push_back (w);
+        return stacked;
+    }
+
+    /** Whether the window is shown above every other window of the program, and has the keyboard. */
+    bool onTopAndActive (Desktop& desktop, int pid, WindowId w)
+    {
+        const auto stacked = stackedWindowsOf (desktop, pid);
+        return ! stacked.empty() && stacked.back() == w && desktop.activeWindow() == w;
+    }
+
+    std::string stackingOf (Desktop& desktop, int pid)
+    {
+        std::string out;
+        for (auto w : stackedWindowsOf (desktop, pid))
+            out += "\"" + desktop.title (w) + "\" ";
+        return out + "(top last), active \"" + desktop.title (desktop.activeWindow()) + "\"";
+    }
+
+    /** The settings window, opened from the page header's gear. */
+    WindowId openSettings (Desktop& desktop, Tonvane& program)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            program.clickOnPage (736, 24, 773);
+            if (const auto w = desktop.waitForWindow ("Settings", program.pid()))
+                return w;
+        }
+        return 0;
+    }
+
+    /** "Factory reset" in the settings asks first (an interface in its first mode). */
+    WindowId askFactoryReset (Desktop& desktop, Tonvane& program, WindowId settings)
+    {
+        const auto area = desktop.settledBounds (settings);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            desktop.click (area.x + 810, area.y + 515);
+            if (const auto w = desktop.waitForWindow ("Factory reset", program.pid()))
+                return w;
+        }
+        return 0;
+    }
+
+    /** Whether a picture holds the program's accent green (an emblem, a confirming button). */
+    bool showsAccent (const Pixels& p)
+    {
+        return std::any_of (p.rgb.begin(), p.rgb.end(),
+                            [] (std::uint32_t c)
+                            {
+                                const auto r = c >> 16, g = (c >> 8) & 0xff, b = c & 0xff;
+                                return g > 150 && r > 100 && r < 200 && b < 80;
+                            });
+    }
+
+    bool questionGone (Desktop& desktop, WindowId w)
+    {
+        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
+    }
+} // namespace
+
+TEST (DesktopModalWindows, aQuestionStaysAboveEveryWindowItBlocksWhicheverTheUserTurnsTo)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    const auto emulation = program.emulationWindow();
+    const auto settings = openSettings (desktop, program);
+    ASSERT_NE (settings, 0u);
+    const auto question = askFactoryReset (desktop, program, settings);
+    ASSERT_NE (question, 0u) << desktop.saveScreenshot ("no-question");
+    ASSERT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), question); }, patience))
+        << stackingOf (desktop, program.pid());
+
+    for (const auto& [name, other] : {std::pair{"the main window", main}, std::pair{"the settings", settings},
+                                      std::pair{"the emulation window", emulation}})
+    {
+        SCOPED_TRACE (name);
+        // As a task bar or Alt+Tab does, then as a click on the window does.
+        desktop.requestActivate (other);
+        EXPECT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), question); }, patience))
+            << stackingOf (desktop, program.pid());
+        const auto area = desktop.bounds (other);
+        desktop.click (area.x + 8, area.bottom() - 8);
+        EXPECT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), question); }, patience))
+            << stackingOf (desktop, program.pid());
+    }
+    desktop.saveScreenshot ("modal-question-above-all");
+
+    // And it takes the keys: Escape cancels it.
+    desktop.pressKey ("Escape");
+    EXPECT_TRUE (questionGone (desktop, question)) << stackingOf (desktop, program.pid());
+}
+
+TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForTheAnswerThenOpensOnTop)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder(), {.tourSeen = true, .automaticUpdates = true});
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto settings = openSettings (desktop, program);
+    ASSERT_NE (settings, 0u);
+    const auto question = askFactoryReset (desktop, program, settings);
+    ASSERT_NE (question, 0u);
+
+    // The automatic check comes 30 s after the page opened; its offer must wait for the answer.
+    const auto offer = [&] { return desktop.findWindow ("Software update", program.pid()); };
+    ASSERT_TRUE (waitFor (
+        [&] { return program.log().find ("waits for the open question") != std::string::npos || offer() != 0; },
+        patience + 30s))
+        << program.log();
+    desktop.saveScreenshot ("modal-offer-waiting");
+    EXPECT_EQ (offer(), 0u) << "the offer opened while the question was open: " << stackingOf (desktop, program.pid());
+    EXPECT_TRUE (onTopAndActive (desktop, program.pid(), question)) << stackingOf (desktop, program.pid());
+
+    desktop.pressKey ("Escape");
+    ASSERT_TRUE (questionGone (desktop, question))
+        << "the question took no key: " << stackingOf (desktop, program.pid());
+    const auto shown = desktop.waitForWindow ("Software update", program.pid());
+    ASSERT_NE (shown, 0u) << "the offer never came after the answer\n" << program.log();
+    EXPECT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), shown); }, patience))
+        << stackingOf (desktop, program.pid());
+    const auto area = desktop.settledBounds (shown);
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return showsAccent (desktop.capture ({area.x + 24, area.y + 22, 48, 48}));
+        },
+        patience))
+        << "its emblem is never drawn";
+    desktop.saveScreenshot ("modal-offer-after-the-answer");
+
+    // It takes the user's answer: "Cancel" closes it.
+    desktop.clickAndSettle (area.x + 177, area.y + 149, area);
+    EXPECT_TRUE (questionGone (desktop, shown)) << stackingOf (desktop, program.pid());
+}
+
+TEST (DesktopModalWindows, theTrayMenuStaysUsableWhileAQuestionIsOpen)
+{
+    Desktop desktop ({.tray = Desktop::Tray::embedding});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto icon = program.trayIcon();
+    ASSERT_NE (icon, 0u) << "the tray never took the icon in";
+    const auto settings = openSettings (desktop, program);
+    ASSERT_NE (settings, 0u);
+    const auto question = askFactoryReset (desktop, program, settings);
+    ASSERT_NE (question, 0u);
+
+    const auto before = desktop.windowsOf (program.pid());
+    const auto iconArea = desktop.bounds (icon);
+    WindowId menu = 0;
+    const auto menuOpen = [&]
+    {
+        for (auto w : desktop.windowsOf (program.pid()))
+            if (std::find (before.begin(), before.end(), w) == before.end() && desktop.viewable (w) &&
+                desktop.bounds (w).height > 40)
+                menu = w;
+        return menu != 0;
+    };
+    desktop.click (iconArea.centreX(), iconArea.centreY(), 3);
+    ASSERT_TRUE (waitFor (menuOpen, patience)) << "a right click on the icon opens no menu";
+    const auto opened = std::chrono::steady_clock::now();
+    desktop.saveScreenshot ("modal-tray-menu");
+
+    // Its last item, "Quit", quits: a hand moves onto it, sees it lit, and clicks.
+    const auto menuArea = desktop.bounds (menu);
+    const Rect quit{menuArea.x + 4, menuArea.bottom() - 20, menuArea.width - 8, 16};
+    const auto unlit = desktop.capture (quit);
+    desktop.moveMouse (quit.centreX(), quit.centreY());
+    ASSERT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (quit), unlit); }, patience))
+        << "the menu does not follow the mouse";
+    // The framework's menu takes no click in its first quarter of a second, which no hand is quick enough to give.
+    std::this_thread::sleep_until (opened + 300ms);
+    desktop.click (quit.centreX(), quit.centreY());
+    EXPECT_EQ (program.process().waitForExit (patience), 0) << program.log();
+}
+} // namespace sorvik::desktop

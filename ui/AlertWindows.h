@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace sorvik::component
+{
+/**
+    The program's message box and question (made by the look and feel for every alert the
+    framework shows). Over the framework's own it:
+    - puts its buttons in the program's one order: the one that confirms (result 1, also
+      Return) on the right in the accent colour, the one that declines (result 0, also
+      Escape) left of it; a third (result 2) stands between them;
+    - is as tall as its text and buttons need, its lines as wide as the window allows;
+    - opens centred on the window that holds the component it was shown for (an editor,
+      not the box in its header), or on the screen's centre without one;
+    - is a modal question for the window manager (see desktopWindows::tellModal), and
+      lets clicks through to the status item in the tray, whose menu stays usable.
+*/
+class ProgramAlertWindow : public juce::AlertWindow
+{
+public:
+    ProgramAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                        juce::Component* associatedComponent);
+
+    /** The buttons, as the framework hands them to the look and feel (1 to 3 of them). */
+    void addButtons (const juce::String& button1, const juce::String& button2, const juce::String& button3,
+                     int numButtons);
+
+    const juce::String& getMessage() const noexcept { return message; }
+
+    /** The text the window shows (its title, then its message), laid out for a width. */
+    juce::TextLayout layOutText (float width) const;
+    /** Whether a button is the one that confirms. */
+    static bool confirms (const juce::Button& button);
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+    void lookAndFeelChanged() override;
+
+    /** The buttons from left to right. */
+    const std::vector<juce::TextButton*>& getButtons() const noexcept { return buttons; }
+
+private:
+    juce::TextButton& add (const juce::String& text, int result, const juce::KeyPress& key1,
+                           const juce::KeyPress& key2);
+    void fitToText();
+
+    std::vector<juce::TextButton*> buttons; // owned by the framework's window
+
+    juce::String message;
+    SafePointer<juce::Component> associated;
+};
+} // namespace sorvik::component
