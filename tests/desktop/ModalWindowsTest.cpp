@@ -160,7 +160,7 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
 
 TEST (DesktopModalWindows, theTrayMenuStaysUsableWhileAQuestionIsOpen)
 {
-    Desktop desktop ({.tray = Desktop::Tray::embedding});
+    Desktop desktop ({.tray = Desktop::Tray::tint2});
     UserFolders user (desktop.folder());
     Tonvane program (desktop, user, "kordan2");
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
