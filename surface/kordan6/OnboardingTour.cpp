@@ -112,7 +112,7 @@ const std::array<OnboardingTour::OnboardingStage, 7>& OnboardingTour::stages()
     return table;
 }
 
-OnboardingTour::OnboardingTour (juce::Component& p, SectionOverlays o, juce::Component& bar)
+OnboardingTour::OnboardingTour (juce::Component& p, SectionOverlays o, StatusBar& bar)
     : onboardingBackButton (SorvikTextButton::OutlineAccent, {},
                             juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold))
     , onboardingNextButton (SorvikTextButton::Accent, {}, juce::Font (fonts::getFontName(), 16.0f, juce::Font::bold))
@@ -122,12 +122,13 @@ OnboardingTour::OnboardingTour (juce::Component& p, SectionOverlays o, juce::Com
     , overlays (o)
     , statusBar (bar)
 {
-    // From bottom to top: the overlays, the dots, the outline, the texts, the buttons, the preferences.
+    // From bottom to top: the overlays, the dots, the outline, the texts' ground, the texts, the buttons, the
+    // preferences.
     for (auto* overlay : overlays)
         if (overlay->getParentComponent() != &page)
             page.addChildComponent (overlay);
     for (auto* c : std::initializer_list<juce::Component*>{
-             &onboardingDots, &onboardingHighlight, &onboardingTitleLabel, &onboardingHeadingLabel,
+             &onboardingDots, &onboardingHighlight, &textGround, &onboardingTitleLabel, &onboardingHeadingLabel,
              &onboardingBodyLabel, &onboardingBackButton, &onboardingNextButton, &onboardingSkipButton,
              &automaticUpdatesToggle, &dataAnalyticsToggle})
         page.addChildComponent (c);
@@ -143,6 +144,7 @@ OnboardingTour::OnboardingTour (juce::Component& p, SectionOverlays o, juce::Com
     for (auto* toggle : {&automaticUpdatesToggle, &dataAnalyticsToggle})
         tour::stylePreference (*toggle, colour (kColorText), colour (kColorAccent));
     tour::styleOutline (onboardingHighlight, colour (kColorAccent));
+    textGround.colour = colour (kColorDarkOverlay);
 
     onboardingDots.colour = colour (kColorAccent);
     onboardingDots.setInterceptsMouseClicks (false, false);
@@ -234,6 +236,9 @@ void OnboardingTour::updateOnboardingDisplayComponents (int stage)
     // The welcome stage's preferences, under the buttons.
     tour::showPreferences (automaticUpdatesToggle, dataAnalyticsToggle, stage == welcome, {origin.x + 2, y + 65}, 26,
                            36);
+    textGround.cover ({&onboardingTitleLabel, &onboardingHeadingLabel, &onboardingBodyLabel, &onboardingBackButton,
+                       &onboardingNextButton, &onboardingSkipButton, &automaticUpdatesToggle, &dataAnalyticsToggle},
+                      textGroundMargin);
 
     // The outline, from where the overlays are now.
     tour::showOutline (onboardingHighlight, record.outline,
@@ -241,5 +246,8 @@ void OnboardingTour::updateOnboardingDisplayComponents (int stage)
 
     onboardingDots.setBounds (statusBar.getBounds());
     onboardingDots.show (5, stage - 1, stage > welcome);
+    // The bar's help line ends before the dots.
+    statusBar.keepTextClearOf (onboardingDots.isVisible() ? onboardingDots.getDotColumns() - statusBar.getX()
+                                                          : juce::Range<int>());
 }
 } // namespace sorvik::component::kordan6

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/TourParts.h"
+#include "ui/Panels.h"
 #include "ui/widgets/Dots.h"
 #include "ui/widgets/SorvikTextButton.h"
 
@@ -16,8 +17,9 @@ namespace sorvik::component::kordan6
     section of the page (hardware inputs, software channels, master mixes, loopback,
     hardware outputs). A stage dims every section but the one it presents (with the page's
     section overlays), outlines that section in the accent colour, shows a heading and a
-    short text beside it and offers Back, Next and Skip; five dots over the status bar
-    count the section stages.
+    short text beside it and offers Back, Next and Skip, all on a ground of their own (the
+    dimmed page does not show through them); five dots over the status bar count the
+    section stages, and the bar's help line ends before them.
 
     The stages are data: one table of seven records (record 0 turns the tour off), applied
     to the tour's members by one layout routine. Finishing or skipping the tour stores
@@ -48,9 +50,10 @@ public:
         Adds the tour's members to page as hidden children, above the section overlays
         (which are added first when they are not children yet) and everything else.
         overlays: the page's 26 section overlays, in the order of the page's section table;
-        statusBar: whose bounds the dots take. All three outlive the tour.
+        statusBar: whose bounds the dots take, and whose help line ends before them while
+        they show. All three outlive the tour.
     */
-    OnboardingTour (juce::Component& page, SectionOverlays overlays, juce::Component& statusBar);
+    OnboardingTour (juce::Component& page, SectionOverlays overlays, StatusBar& statusBar);
     ~OnboardingTour();
 
     OnboardingTour (const OnboardingTour&) = delete;
@@ -73,6 +76,9 @@ public:
     juce::ToggleButton automaticUpdatesToggle, dataAnalyticsToggle;
     juce::DrawablePath onboardingHighlight;
     Dots onboardingDots;
+    tour::TextGround textGround;
+
+    static constexpr int textGroundMargin = 16; // how far the texts' ground reaches beyond them
 
 private:
     struct OnboardingStage;
@@ -85,7 +91,7 @@ private:
 
     juce::Component& page;
     SectionOverlays overlays;
-    juce::Component& statusBar;
+    StatusBar& statusBar;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace sorvik::component::kordan6

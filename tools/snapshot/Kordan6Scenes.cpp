@@ -49,6 +49,16 @@ namespace
     const SceneRegistration k6Tour5{"k6_tour_5_loopback", "the tour's loopback stage", [] { return tourStage (5); }};
     const SceneRegistration k6Tour6{"k6_tour_6_hardware_outputs", "the tour's last stage, the hardware outputs",
                                     [] { return tourStage (6); }};
+    const SceneRegistration k6TourHelp{
+        "k6_tour_6_help_line", "the tour's last stage with a long help line in the status bar",
+        []
+        {
+            auto shown = tourStage (6);
+            static_cast<Kordan6PageScene&> (*shown).getPage().setTooltipText (
+                "Sets the level of the hardware output. Drag up or down, or double-click to return to the default "
+                "level; the buttons below choose the mix it plays.");
+            return shown;
+        }};
     const SceneRegistration k6Header{"k6_header", "the Kordan 6 page's header", cut (designLayout.header)};
     const SceneRegistration input{"k6_strip_input", "input 1 and 2 with the stereo-link switch between them",
                                   cut (designLayout.input1.getUnion (designLayout.input2))};

@@ -35,6 +35,7 @@ namespace
                 overlays[k].setBounds (sectionBounds[k]);
                 pointers[k] = &overlays[k];
             }
+            addAndMakeVisible (statusBar);
             statusBar.setBounds (sectionBounds[23]);
             tour = std::make_unique<OnboardingTour> (*this, pointers, statusBar);
         }
@@ -51,7 +52,7 @@ namespace
         std::array<juce::Component, OnboardingTour::numberOfSections> strips;
         std::array<component::DarkOverlay, OnboardingTour::numberOfSections> overlays;
         OnboardingTour::SectionOverlays pointers{};
-        juce::Component& statusBar = strips[23];
+        component::StatusBar statusBar{component::MultiRes{}};
         std::unique_ptr<OnboardingTour> tour;
     };
 
@@ -169,6 +170,64 @@ namespace
         EXPECT_EQ (tour.onboardingHeadingLabel.getPosition(), juce::Point<int> (150, 450));
         EXPECT_EQ (tour.onboardingBackButton.getX(), 156);
         EXPECT_EQ (tour.onboardingNextButton.getX(), tour.onboardingBackButton.getRight() + 30);
+    }
+
+    TEST_F (OnboardingTourTest, aStagesTextsLieOnTheirOwnGroundClearOfThePartItPresents)
+    {
+        const auto& ground = tour.textGround;
+        for (int stage = OnboardingTour::welcome; stage <= OnboardingTour::hardwareOutputs; ++stage)
+        {
+            SCOPED_TRACE ("stage " + std::to_string (stage));
+            tour.switchToOnboardingDisplay (stage);
+            ASSERT_TRUE (ground.isVisible());
+            for (const auto* shown : std::initializer_list<const juce::Component*>{
+                     &tour.onboardingTitleLabel, &tour.onboardingHeadingLabel, &tour.onboardingBackButton,
+                     &tour.onboardingNextButton, &tour.onboardingSkipButton, &tour.automaticUpdatesToggle,
+                     &tour.dataAnalyticsToggle})
+            {
+                if (shown->isVisible())
+                {
+                    EXPECT_TRUE (ground.getBounds().contains (shown->getBounds())) << shown->getBounds().toString();
+                }
+            }
+            EXPECT_TRUE (ground.getBounds().contains (tour.onboardingBodyLabel.getPosition()));
+            if (stage > OnboardingTour::welcome)
+            {
+                EXPECT_FALSE (ground.getBounds().intersects (
+                    tour.onboardingHighlight.getPath().getBounds().expanded (1.0f).toNearestInt()))
+                    << "the part the stage presents stays in view";
+            }
+            // Above every overlay, below the texts.
+            EXPECT_GT (page.getIndexOfChildComponent (&ground), page.getIndexOfChildComponent (&page.overlays[25]));
+            EXPECT_LT (page.getIndexOfChildComponent (&ground),
+                       page.getIndexOfChildComponent (&tour.onboardingTitleLabel));
+        }
+        tour.switchToOnboardingDisplay (OnboardingTour::hardwareInputs);
+        EXPECT_EQ (page.getComponentAt (ground.getPosition() + juce::Point<int> (4, 4)), &page.overlays[10])
+            << "the ground takes no clicks: the overlay beneath does";
+        tour.switchToOnboardingDisplay (OnboardingTour::tourOff);
+        EXPECT_FALSE (ground.isVisible());
+    }
+
+    TEST_F (OnboardingTourTest, theStatusBarsHelpLineEndsBeforeTheDotsWhileTheyShow)
+    {
+        const auto& help = *page.statusBar.statusLabel;
+        const auto helpRight = [&] { return page.getLocalPoint (&help, juce::Point<int> (help.getWidth(), 0)).x; };
+        const int wholeBar = page.statusBar.getWidth() - 8;
+        for (int stage = OnboardingTour::tourOff; stage <= OnboardingTour::hardwareOutputs; ++stage)
+        {
+            tour.switchToOnboardingDisplay (stage);
+            if (tour.onboardingDots.isVisible())
+            {
+                EXPECT_LT (helpRight(), tour.onboardingDots.getDotColumns().getStart()) << "stage " << stage;
+            }
+            else
+            {
+                EXPECT_EQ (help.getRight(), wholeBar) << "stage " << stage << ": no dots, the whole bar";
+            }
+        }
+        tour.switchToOnboardingDisplay (OnboardingTour::tourOff);
+        EXPECT_EQ (help.getRight(), wholeBar) << "the whole bar again once the tour is over";
     }
 
     TEST_F (OnboardingTourTest, nextOnTheWelcomeStageStoresBothPreferences)

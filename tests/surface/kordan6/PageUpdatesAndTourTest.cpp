@@ -155,6 +155,33 @@ namespace
         EXPECT_NE (dynamic_cast<component::DarkOverlay*> (page->getComponentAt (inInput1)), nullptr);
     }
 
+    TEST_F (PageUpdatesAndTourTest, noPageControlShowsThroughTheWelcomeTexts)
+    {
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        page->StopProcessing();
+        auto& tour = page->getOnboarding();
+        ASSERT_TRUE (tour.onboardingHeadingLabel.isVisible()) << "the first run's welcome";
+
+        // The heading lay over the inputs' buttons, the text under it over their switches: between the two the
+        // dimmed controls no longer show.
+        const auto& heading = tour.onboardingHeadingLabel;
+        const auto& body = tour.onboardingBodyLabel;
+        const juce::Rectangle<int> between (body.getX(), heading.getBottom(),
+                                            heading.getFont().getStringWidth (heading.getText()),
+                                            body.getY() - heading.getBottom());
+        ASSERT_FALSE (between.isEmpty());
+        const auto picture = page->createComponentSnapshot (between, true, 1.0f);
+        int brightest = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+            {
+                const auto c = picture.getPixelAt (x, y);
+                brightest = std::max ({brightest, (int)c.getRed(), (int)c.getGreen(), (int)c.getBlue()});
+            }
+        EXPECT_LT (brightest, 40) << "the page's own controls show through the tour's texts";
+    }
+
     TEST_F (PageUpdatesAndTourTest, theSettingsButtonOpensOneWindowBoundToThePageThatGoesWithThePage)
     {
         general().setValue (settings::k_onboardingDidNotRunYet, false);
