@@ -1,6 +1,6 @@
 // A question the program asks stands above every window it blocks and takes the user's
 // answer, whichever window the user turns to; a prompt that comes while a question is open
-// waits for its answer; the tray's menu stays usable meanwhile.
+// waits for its answer; the tray's menu stays usable meanwhile; the windows it blocks are drawn.
 #include "Looks.h"
 #include "Program.h"
 
@@ -73,6 +73,35 @@ namespace
                                 const auto r = c >> 16, g = (c >> 8) & 0xff, b = c & 0xff;
                                 return g > 150 && r > 100 && r < 200 && b < 80;
                             });
+    }
+
+    /** The window with the frame the window manager draws around it. */
+    Rect framed (Desktop& desktop, WindowId w)
+    {
+        const auto area = desktop.bounds (w);
+        const auto frame = desktop.frameExtents (w);
+        if (frame.size() != 4)
+            return area;
+        return {area.x - frame[0], area.y - frame[2], area.width + frame[0] + frame[1],
+                area.height + frame[2] + frame[3]};
+    }
+
+    /** Whether two pictures of the area at origin show the same wherever the hole does not cover them. */
+    bool samePictureOutside (const Pixels& a, const Pixels& b, const Rect& origin, const Rect& hole)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return false;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const int sx = origin.x + x, sy = origin.y + y;
+                if (sx >= hole.x && sx < hole.right() && sy >= hole.y && sy < hole.bottom())
+                    continue;
+                const Pixels one{1, 1, {a.at (x, y)}}, other{1, 1, {b.at (x, y)}};
+                if (! samePicture (one, other))
+                    return false;
+            }
+        return true;
     }
 
     bool questionGone (Desktop& desktop, WindowId w)
@@ -156,6 +185,69 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
     // It takes the user's answer: "Cancel" closes it.
     desktop.clickAndSettle (area.x + 177, area.y + 149, area);
     EXPECT_TRUE (questionGone (desktop, shown)) << stackingOf (desktop, program.pid());
+}
+
+TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWhereverItLeavesThemInView)
+{
+    // A Kordan 6 whose automatic check offers firmware 30 s after its page opened, over its
+    // settings with "General" open: its switches and boxes lie where the offer opens.
+    Desktop desktop ({});
+    UserFolders user (desktop.folder(), {.tourSeen = true, .automaticUpdates = true});
+    Tonvane program (desktop, user, "kordan6");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    WindowId settings = 0;
+    for (int attempt = 0; attempt < 3 && settings == 0; ++attempt)
+    {
+        program.clickOnPage (1264, 33, 1304); // the header's gear
+        settings = desktop.waitForWindow ("Settings", program.pid());
+    }
+    ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("k6-no-settings");
+    ASSERT_TRUE (program.openSettingsSection (settings, 0, 2)) << desktop.saveScreenshot ("k6-general-not-open");
+    program.parkMouse();
+
+    const auto window = desktop.settledBounds (settings);
+    const Rect general{window.x + 20, window.y + 112, 410, 210}; // its two boxes, its two switches and the source box
+    Pixels before;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto now = desktop.capture (general);
+            const bool still = samePicture (now, before);
+            before = now;
+            return still && unpaintedSquares (now) == 0;
+        },
+        patience));
+
+    const auto offer = desktop.waitForWindow ("Software update", program.pid(), patience + 30s);
+    ASSERT_NE (offer, 0u) << "no offer came\n" << program.log();
+    const auto offerArea = desktop.settledBounds (offer);
+    ASSERT_TRUE (waitFor (
+        [&] {
+            return showsAccent (desktop.capture ({offerArea.x + 24, offerArea.y + 22, 48, 48}));
+        },
+        patience))
+        << "the offer is never drawn";
+    const auto covered = framed (desktop, offer);
+    desktop.saveScreenshot ("k6-settings-under-the-offer");
+    EXPECT_TRUE (
+        waitFor ([&] { return samePictureOutside (desktop.capture (general), before, general, covered); }, patience))
+        << "what the offer leaves in view is not drawn: " << desktop.saveScreenshot ("k6-settings-beside-the-offer");
+
+    // Dragged aside by its title bar, the offer stays open, and what it covered shows at once.
+    const int titleY = covered.y + (offerArea.y - covered.y) / 2;
+    ASSERT_TRUE (desktop.drag (offerArea.centreX(), titleY, offerArea.centreX() + 560, titleY + 300,
+                               [&] { return desktop.bounds (offer).x >= general.right(); }))
+        << "the offer did not follow the drag";
+    ASSERT_TRUE (desktop.viewable (offer));
+    EXPECT_TRUE (waitFor ([&] { return samePicture (desktop.capture (general), before); }, patience))
+        << "what the offer uncovered is not drawn while it is open: "
+        << desktop.saveScreenshot ("k6-settings-uncovered");
+    desktop.saveScreenshot ("k6-settings-beside-the-moved-offer");
+
+    const auto moved = desktop.settledBounds (offer);
+    desktop.clickAndSettle (moved.x + 177, moved.y + 149, moved); // "Cancel"
+    EXPECT_TRUE (questionGone (desktop, offer));
+    EXPECT_TRUE (samePicture (desktop.capture (general), before));
 }
 
 TEST (DesktopModalWindows, theTrayMenuStaysUsableWhileAQuestionIsOpen)

@@ -139,7 +139,6 @@ namespace
     // The settings' section headers, 25 high: closed, one every 45 from the top of the first;
     // the content of an open section pushes the headers below it down to the window's bottom.
     constexpr int firstHeaderTop = 67, headerPitch = 45, headerHeight = 25, lastHeaderTopBelowOpen = 495;
-    constexpr int sections = 3;
 } // namespace
 
 std::vector<int> Tonvane::settingsHeaderTops (WindowId settings)
@@ -163,7 +162,7 @@ std::vector<int> Tonvane::settingsHeaderTops (WindowId settings)
     return tops;
 }
 
-bool Tonvane::openSettingsSection (WindowId settings, int section)
+bool Tonvane::openSettingsSection (WindowId settings, int section, int sections)
 {
     std::vector<int> open;
     for (int i = 0; i < sections; ++i)

@@ -60,12 +60,13 @@ public:
     */
     bool setCable (int row, bool attached);
     /**
-        Opens a section of the settings window (0 "Audio", 1 "LEDs", 2 "Custom button") as a
-        user does: clicks its header and waits until the section has opened all the way,
-        the headers below it come to rest at the window's bottom. A click the window did
-        not take is made again. Whether it is open.
+        Opens a section of the settings window as a user does: clicks its header and waits
+        until the section has opened all the way, the headers below it come to rest at the
+        window's bottom. A click the window did not take is made again. Whether it is open.
+        A Kordan 2's window has three sections (0 "Audio", 1 "LEDs", 2 "Custom button"), a
+        Kordan 6's two (0 "General", 1 "Channel mapping info").
     */
-    bool openSettingsSection (WindowId settings, int section);
+    bool openSettingsSection (WindowId settings, int section, int sections = 3);
     /** Where the settings window's section headers are now: the top of each, from the top down. */
     std::vector<int> settingsHeaderTops (WindowId settings);
 
