@@ -1,6 +1,7 @@
 #include "surface/wizard/Notice.h"
 
 #include <cmath>
+#include <utility>
 
 namespace sorvik::component::wizard
 {
@@ -67,6 +68,25 @@ void clearNotice (InformationBar& bar)
     bar.messageLabel.setText ({}, juce::dontSendNotification);
     bar.setVisible (false);
     fitToText (bar);
+}
+
+juce::String waitingText()
+{
+    return juce::translate ("Waiting for the interface's answer...");
+}
+
+void WaitingNotice::show (InformationBar& bar)
+{
+    if (shown || (bar.isVisible() && bar.messageLabel.getText().isNotEmpty()))
+        return; // what the bar says already stays
+    showInformation (bar, waitingText());
+    shown = true;
+}
+
+void WaitingNotice::end (InformationBar& bar)
+{
+    if (std::exchange (shown, false) && bar.messageLabel.getText() == waitingText())
+        clearNotice (bar);
 }
 
 void placeNoticeBar (InformationBar& bar, juce::Rectangle<int> area)

@@ -232,6 +232,9 @@ namespace
     const SceneRegistration soundTestMeasuring{
         "k2wizard_sound_test_measuring", "the sound test 7 s into its countdown, Start dimmed",
         [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (7000)); }};
+    const SceneRegistration soundTestWaiting{
+        "k2wizard_sound_test_waiting", "the sound test once its countdown has run out: it waits for the answer",
+        [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (10000)); }};
     const SceneRegistration soundTestNoSignal{
         "k2wizard_sound_test_failed", "the sound test after the interface heard nothing: the warning, Start again",
         [] { return wizardAt (Type::microphone, Page::SoundTest, measured (Outcome::tooQuiet)); }};
@@ -248,6 +251,9 @@ namespace
     const SceneRegistration autoGainPopup{
         "k2popup_autogain", "the automatic-gain popup of the microphone strip, 4 s in",
         [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (4000, autoGainDone); }};
+    const SceneRegistration autoGainWaiting{
+        "k2popup_autogain_waiting", "the automatic-gain popup once its countdown has run out: it waits for the answer",
+        [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (10000, autoGainDone); }};
     const SceneRegistration autoGainFailed{
         "k2popup_autogain_failed", "the automatic-gain popup after the interface heard nothing: warning and Close",
         [] { return popupMeasured<AutoGainMainComponent, AutoGainComponent> (Outcome::tooQuiet, autoGainDone); }};

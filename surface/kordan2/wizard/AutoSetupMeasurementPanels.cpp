@@ -26,11 +26,18 @@ AutoSetupMeasurementPanel::AutoSetupMeasurementPanel (AutoSetupBaseComponent* w,
     : MeasuringPage (w, title, subtitle, std::move (list), std::move (ring))
     , run (countdownSeconds)
 {
+    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
+    countdown->onFinished = [this]
+    {
+        if (run.isMeasuring())
+            waiting.show (wizard->informationBar);
+    };
 }
 
 AutoSetupMeasurementPanel::~AutoSetupMeasurementPanel()
 {
     stopTimer();
+    waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
     if (run.isMeasuring())
         restoreValues();
 }
@@ -85,6 +92,7 @@ void AutoSetupMeasurementPanel::timerCallback()
             return;
         case MeasurementRun::Poll::timedOut:
             stopTimer();
+            waiting.end (wizard->informationBar);
             countdown->stop();
             startButton.setStyle (SorvikTextButton::Accent);
             restoreValues();
@@ -94,6 +102,7 @@ void AutoSetupMeasurementPanel::timerCallback()
         case MeasurementRun::Poll::failed:
         {
             stopTimer();
+            waiting.end (wizard->informationBar);
             countdown->stop(); // the outcome is shown: the count ends where it stands
             startButton.setStyle (SorvikTextButton::Accent);
             const bool succeeded = outcome == MeasurementRun::Poll::succeeded;

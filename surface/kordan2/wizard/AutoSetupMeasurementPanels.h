@@ -14,7 +14,8 @@ namespace sorvik::component::kordan2
     and the interface's measurement (through a tree action), a 200 ms poll follows it to
     its end, a clip of a watched input while it runs is reported, and failures and
     time-outs show in the wizard's information bar. The countdown stops where it stands
-    when an outcome shows (a clip's warning included). Start does nothing while the
+    when an outcome shows (a clip's warning included); where it runs out before the
+    interface has answered, the bar says that the page waits for the answer. Start does nothing while the
     countdown or the measurement runs. A measurement that does not succeed (a failure, a
     time-out, the page left while it runs) puts back what it changed.
 */
@@ -54,6 +55,7 @@ private:
     void restoreValues();
 
     wizard::SavedValues savedValues;
+    wizard::WaitingNotice waiting;
     bool writingOwnValues = false; // the page's own resets are no clips
 };
 

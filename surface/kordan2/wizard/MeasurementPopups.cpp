@@ -41,6 +41,12 @@ MeasurementPopupContent::MeasurementPopupContent (const juce::String& title, con
     addAndMakeVisible (*countdown);
     addChildComponent (closeButton);
     closeButton.onClick = [this] { onQuitButtonClicked(); };
+    // The countdown shows 0 until the answer or the time-out: say why.
+    countdown->onFinished = [this]
+    {
+        if (run.isMeasuring() && root != nullptr)
+            waiting.show (root->informationBar);
+    };
     setSize (popupWidth, popupHeight);
 }
 
@@ -101,6 +107,7 @@ void MeasurementPopupContent::timerCallback()
         case MeasurementRun::Poll::failed: failed (failureText()); return;
         case MeasurementRun::Poll::succeeded:
             stopTimer();
+            endWaiting();
             countdown->stop();
             savedValues.forget();
             finish (true);
@@ -111,11 +118,18 @@ void MeasurementPopupContent::timerCallback()
 void MeasurementPopupContent::failed (const juce::String& text)
 {
     stopTimer();
+    endWaiting();
     countdown->stop(); // the outcome is shown: the count ends where it stands
     putBack();
     if (text.isNotEmpty())
         warn (text);
     closeButton.setVisible (true);
+}
+
+void MeasurementPopupContent::endWaiting()
+{
+    if (root != nullptr)
+        waiting.end (root->informationBar);
 }
 
 void MeasurementPopupContent::onQuitButtonClicked()

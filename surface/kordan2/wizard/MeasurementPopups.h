@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/kordan2/wizard/MeasurementRun.h"
+#include "surface/wizard/Notice.h"
 #include "surface/wizard/PageBinder.h"
 #include "surface/wizard/SavedValues.h"
 #include "surface/wizard/WizardPage.h"
@@ -18,9 +19,10 @@ class MeasurementPopupRoot;
 /**
     The content of a measurement popup of an input strip: it starts its measurement as
     soon as its properties are bound, shows a countdown and follows the measurement like
-    the wizard's measurement pages. On success it reports to the strip and closes its
-    window; on a failure or a time-out it shows why and a Close button, which reports
-    and closes. Its paths resolve below the strip's channel group.
+    the wizard's measurement pages (saying so while it waits for the interface's answer
+    after the countdown). On success it reports to the strip and closes its window; on a
+    failure or a time-out it shows why and a Close button, which reports and closes. Its
+    paths resolve below the strip's channel group.
 
     It reports (its finished callback) exactly once, and only when it closes its window
     itself; a window deleted by the page does not report. A measurement that has not
@@ -81,12 +83,15 @@ protected:
 
 private:
     void failed (const juce::String& text);
+    /** Takes the waiting notice away, if the content put it up. */
+    void endWaiting();
     /** Puts back what the measurement changed (the content's own writes, no clips). */
     void putBack();
 
     std::unique_ptr<CountdownBase> countdown;
     SorvikTextButton closeButton;
     wizard::SavedValues savedValues;
+    wizard::WaitingNotice waiting;
     bool started = false;
     bool refused = false;
     bool reported = false;

@@ -29,11 +29,6 @@ juce::String noResponseText()
     return juce::translate ("No calibration response received. Please repeat.");
 }
 
-juce::String waitingText()
-{
-    return juce::translate ("Waiting for the interface's answer...");
-}
-
 AutoSetupCalibrationPanel::AutoSetupCalibrationPanel (AutoSetupBaseComponent* w, const juce::String& title,
                                                       const juce::String& subtitle, ref::Paths list,
                                                       float countdownSeconds)
@@ -47,7 +42,7 @@ AutoSetupCalibrationPanel::AutoSetupCalibrationPanel (AutoSetupBaseComponent* w,
 AutoSetupCalibrationPanel::~AutoSetupCalibrationPanel()
 {
     stopTimer();
-    endWaitingNotice(); // the frame, and its bar, outlive the page
+    waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
 }
 
 std::optional<int> AutoSetupCalibrationPanel::status() const
@@ -78,18 +73,8 @@ void AutoSetupCalibrationPanel::CountdownFinished()
     run.countdownEnded();
     startTimer (waitPollMs); // first: an outcome found now may delete the page
     // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
-    if (! wizard->informationBar.isVisible())
-    {
-        wizard::showInformation (wizard->informationBar, waitingText());
-        waitingNoticeShown = true;
-    }
+    waiting.show (wizard->informationBar);
     checkOutcome();
-}
-
-void AutoSetupCalibrationPanel::endWaitingNotice()
-{
-    if (std::exchange (waitingNoticeShown, false))
-        wizard::clearNotice (wizard->informationBar);
 }
 
 void AutoSetupCalibrationPanel::timerCallback()
@@ -103,7 +88,7 @@ void AutoSetupCalibrationPanel::checkOutcome()
     if (outcome == CalibrationRun::Outcome::pending)
         return;
     stopTimer();
-    endWaitingNotice();
+    waiting.end (wizard->informationBar);
     startButton.setStyle (SorvikTextButton::Accent);
     ended (outcome); // may delete this page
 }

@@ -47,10 +47,8 @@ protected:
 
 private:
     void timerCallback() override;
-    /** Takes the waiting notice away again, if this page put it up. */
-    void endWaitingNotice();
 
-    bool waitingNoticeShown = false;
+    wizard::WaitingNotice waiting;
 };
 
 /**
@@ -97,6 +95,4 @@ protected:
 /** The warnings of the calibration pages. */
 juce::String noSignalText();
 juce::String noResponseText();
-/** What the calibration pages say while they wait for the interface's result after the countdown. */
-juce::String waitingText();
 } // namespace sorvik::component::kordan6

@@ -274,8 +274,14 @@ TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
         auto* content = denoise ? clickDenoise (page->instrumentPanel) : autoGain (page->instrumentPanel);
         ASSERT_NE (content, nullptr);
         const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
-        advance (timeout - 400, followed);
+        const int countdown = denoise ? 5000 : 10000;
+        advance (countdown + 400, followed);
+        EXPECT_EQ (content->getCountdown().getShownText(), "0");
+        EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText()) << "the count has run out: it waits";
+        EXPECT_TRUE (content->root->informationBar.infoIcon.isVisible());
+        advance (timeout - countdown - 800, followed);
         EXPECT_FALSE (content->getCloseButton().isVisible()) << "not before its time";
+        EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText());
         advance (800, followed);
         EXPECT_TRUE (content->getCloseButton().isVisible());
         EXPECT_EQ (barText (*content), "The measurement did not finish. Please repeat measurement.");

@@ -8,6 +8,7 @@ using namespace wizard_testing;
 using P = AutoSetupPanel;
 using Type = AutoSetupType;
 using Poll = MeasurementRun::Poll;
+using sorvik::component::wizard::waitingText;
 
 /** A run on a clock of the test's own. */
 struct ClockedRun
@@ -193,6 +194,47 @@ TEST_F (MeasurementPages, theSoundTestCountsTheTimeItAsksForFromItsStartAndStops
     EXPECT_FALSE (measurementPage().getCountdown().isRunning());
     EXPECT_EQ (measurementPage().getCountdown().getShownText(), shownAtClip);
     EXPECT_FALSE (measurementPage().run.isMeasuring()) << "the interface has ended it meanwhile";
+}
+
+TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheAnswer)
+{
+    const auto waitingShown = [this]
+    {
+        const auto& bar = frame->informationBar;
+        return warning() == waitingText() && bar.infoIcon.isVisible() && ! bar.warningIcon.isVisible();
+    };
+
+    // The interface answers three seconds after the count has run out: the notice goes with the answer.
+    iface->gainMeasurementDuration = std::chrono::milliseconds (13000);
+    openWizard();
+    showPage (Type::microphone, P::SoundTest);
+    measure (9500);
+    EXPECT_EQ (warning(), "") << "not while the count runs";
+    advance (1000, [this] { return onScreen(); });
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "0");
+    EXPECT_TRUE (waitingShown()) << warning();
+    advance (3000, [this] { return onScreen(); });
+    EXPECT_EQ (pageShown(), P::PreampChoice);
+    EXPECT_EQ (warning(), "") << "the answer ends the notice";
+
+    // An interface that never answers: the notice until the time-out, which says what happened.
+    iface->setMeasurementOutcome (Outcome::neverEnds);
+    showPage (Type::microphone, P::SoundTest);
+    measure (10500);
+    EXPECT_TRUE (waitingShown()) << warning();
+    advance (14000, [this] { return onScreen(); });
+    EXPECT_TRUE (waitingShown()) << "still, just before the time-out";
+    advance (1000, [this] { return onScreen(); });
+    EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");
+
+    // Leaving the page while it waits takes the notice along; a warning it did not put up stays.
+    iface->setMeasurementOutcome (Outcome::neverEnds);
+    showPage (Type::microphone, P::AmbientNoiseTest);
+    measure (5500);
+    ASSERT_TRUE (waitingShown()) << warning();
+    frame->onBackButtonClicked();
+    EXPECT_NE (pageShown(), P::AmbientNoiseTest);
+    EXPECT_EQ (warning(), "");
 }
 
 TEST_F (MeasurementPages, startWhileTheCountdownRunsSendsNothingMore)

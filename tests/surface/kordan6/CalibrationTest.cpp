@@ -6,6 +6,7 @@ namespace
 {
 using namespace k6wizard_testing;
 using P = AutoSetupPanel;
+using sorvik::component::wizard::waitingText;
 using sorvik::ref::Path;
 using Received = Interface::ReceivedCalibration;
 namespace C = K6::DspCommand;

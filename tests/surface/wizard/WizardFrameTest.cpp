@@ -184,6 +184,39 @@ TEST_F (WizardFrameTest, aWarningStaysAcrossPagesWrapsInsideTheWindowAndGoesWhen
     EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (10, 569, 935, 23));
 }
 
+TEST_F (WizardFrameTest, theWaitingNoticeNeverTakesAWarningsPlaceNorTakesOneAway)
+{
+    TestFrame frame (root);
+    auto& bar = frame.informationBar;
+    const juce::String clipping = "Clipping detected! Please repeat measurement.";
+    const struct
+    {
+        const char* what;
+        bool warningBefore, warningMeanwhile;
+        juce::String shown, afterEnd;
+    } cases[] = {
+        {"an empty bar", false, false, waitingText(), ""},
+        {"a warning before", true, false, clipping, clipping},
+        {"a warning meanwhile", false, true, clipping, clipping},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        clearNotice (bar);
+        if (c.warningBefore)
+            showWarning (bar, clipping);
+        WaitingNotice waiting;
+        waiting.show (bar);
+        if (c.warningMeanwhile)
+            showWarning (bar, clipping);
+        EXPECT_EQ (bar.messageLabel.getText(), c.shown);
+        EXPECT_EQ (bar.infoIcon.isVisible(), ! c.warningBefore && ! c.warningMeanwhile);
+        waiting.end (bar);
+        EXPECT_EQ (bar.messageLabel.getText(), c.afterEnd);
+        EXPECT_EQ (bar.isVisible(), c.afterEnd.isNotEmpty());
+    }
+}
+
 TEST_F (WizardFrameTest, pagesFindTheirValuesByPathAndAnUnboundPathReadsNothing)
 {
     tree_testing::Memory memory;
