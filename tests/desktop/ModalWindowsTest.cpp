@@ -39,12 +39,19 @@ namespace
         return out + "(top last), active \"" + desktop.title (desktop.activeWindow()) + "\"";
     }
 
+    /** Where a page's header has its gear: on a page of that natural width. */
+    struct Gear
+    {
+        int x, y, pageWidth;
+    };
+    constexpr Gear kordan2Gear{736, 24, 773}, kordan6Gear{1264, 33, 1304};
+
     /** The settings window, opened from the page header's gear. */
-    WindowId openSettings (Desktop& desktop, Tonvane& program)
+    WindowId openSettings (Desktop& desktop, Tonvane& program, Gear gear = kordan2Gear)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            program.clickOnPage (736, 24, 773);
+            program.clickOnPage (gear.x, gear.y, gear.pageWidth);
             if (const auto w = desktop.waitForWindow ("Settings", program.pid()))
                 return w;
         }
@@ -195,12 +202,7 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
     UserFolders user (desktop.folder(), {.tourSeen = true, .automaticUpdates = true});
     Tonvane program (desktop, user, "kordan6");
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
-    WindowId settings = 0;
-    for (int attempt = 0; attempt < 3 && settings == 0; ++attempt)
-    {
-        program.clickOnPage (1264, 33, 1304); // the header's gear
-        settings = desktop.waitForWindow ("Settings", program.pid());
-    }
+    const auto settings = openSettings (desktop, program, kordan6Gear);
     ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("k6-no-settings");
     ASSERT_TRUE (program.openSettingsSection (settings, 0, 2)) << desktop.saveScreenshot ("k6-general-not-open");
     program.parkMouse();
@@ -233,11 +235,14 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
         waitFor ([&] { return samePictureOutside (desktop.capture (general), before, general, covered); }, patience))
         << "what the offer leaves in view is not drawn: " << desktop.saveScreenshot ("k6-settings-beside-the-offer");
 
-    // Dragged aside by its title bar, the offer stays open, and what it covered shows at once.
+    // Dragged aside by its title bar, the offer stays open, and what it covered shows at once. Now and
+    // then openbox lets the first drag of a window it has only just shown go by: a hand then drags again.
     const int titleY = covered.y + (offerArea.y - covered.y) / 2;
-    ASSERT_TRUE (desktop.drag (offerArea.centreX(), titleY, offerArea.centreX() + 560, titleY + 300,
-                               [&] { return desktop.bounds (offer).x >= general.right(); }))
-        << "the offer did not follow the drag";
+    const auto aside = [&] { return desktop.bounds (offer).x >= general.right(); };
+    for (int attempt = 0; attempt < 2 && ! aside(); ++attempt)
+        desktop.drag (offerArea.centreX(), titleY, offerArea.centreX() + 560, titleY + 300, aside);
+    ASSERT_TRUE (aside()) << "the offer did not follow the drag: " << toString (desktop.bounds (offer))
+                          << desktop.saveScreenshot ("k6-offer-not-dragged");
     ASSERT_TRUE (desktop.viewable (offer));
     EXPECT_TRUE (waitFor ([&] { return samePicture (desktop.capture (general), before); }, patience))
         << "what the offer uncovered is not drawn while it is open: "

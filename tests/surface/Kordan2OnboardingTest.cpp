@@ -1,5 +1,7 @@
 #include "Kordan2SettingsFixture.h"
 
+#include "helpers/Brightness.h"
+
 namespace
 {
 using namespace kordan2_testing;
@@ -161,15 +163,8 @@ TEST_F (Kordan2Tour, aStagesTextsLieOnTheirOwnGroundAndNoPageTextShowsThroughThe
     page->switchToOnboardingDisplay (onboardingWelcome);
     const juce::Rectangle<int> between (tour.bodyLabel.getX(), tour.headingLabel.getBottom(), 460,
                                         tour.bodyLabel.getY() - tour.headingLabel.getBottom());
-    const auto picture = page->createComponentSnapshot (between, true, 1.0f);
-    int brightest = 0;
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-        {
-            const auto c = picture.getPixelAt (x, y);
-            brightest = std::max ({brightest, (int)c.getRed(), (int)c.getGreen(), (int)c.getBlue()});
-        }
-    EXPECT_LT (brightest, 40) << "the page's own texts show through the tour's";
+    EXPECT_LT (sorvik::test::brightestChannel (page->createComponentSnapshot (between, true, 1.0f)), 40)
+        << "the page's own texts show through the tour's";
 }
 
 TEST_F (Kordan2Tour, theStatusBarsHelpLineEndsBeforeTheDots)

@@ -3,6 +3,7 @@
 #include "Kordan6SettingsRig.h"
 #include "PageRig.h"
 
+#include "helpers/Brightness.h"
 #include "surface/kordan6/GeneralSettings.h"
 #include "surface/kordan6/Kordan6Component.h"
 #include "surface/kordan6/SettingsPage.h"
@@ -171,15 +172,8 @@ namespace
                                             heading.getFont().getStringWidth (heading.getText()),
                                             body.getY() - heading.getBottom());
         ASSERT_FALSE (between.isEmpty());
-        const auto picture = page->createComponentSnapshot (between, true, 1.0f);
-        int brightest = 0;
-        for (int y = 0; y < picture.getHeight(); ++y)
-            for (int x = 0; x < picture.getWidth(); ++x)
-            {
-                const auto c = picture.getPixelAt (x, y);
-                brightest = std::max ({brightest, (int)c.getRed(), (int)c.getGreen(), (int)c.getBlue()});
-            }
-        EXPECT_LT (brightest, 40) << "the page's own controls show through the tour's texts";
+        EXPECT_LT (brightestChannel (page->createComponentSnapshot (between, true, 1.0f)), 40)
+            << "the page's own controls show through the tour's texts";
     }
 
     TEST_F (PageUpdatesAndTourTest, theSettingsButtonOpensOneWindowBoundToThePageThatGoesWithThePage)
