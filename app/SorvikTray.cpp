@@ -109,12 +109,21 @@ void SorvikTray::mouseDown (const juce::MouseEvent& event)
 void SorvikTray::timerCallback()
 {
     stopTimer();
+    // While the menu is open, further presses (a tray may send any number itself) open no other.
+    if (menuOpen)
+        return;
     if (auto* main = owner->getMainComponent())
         families = (main->getKordan6Count() != 0 ? 2 : 0) + (main->getKordan2Count() != 0 ? 1 : 0);
 
+    menuOpen = true;
     makeMenu (families).showMenuAsync (juce::PopupMenu::Options(),
-                                       [window = juce::Component::SafePointer<MainWindow> (owner)] (int result)
-                                       { menuInvocationCallback (result, window.getComponent()); });
+                                       [self = juce::Component::SafePointer<SorvikTray> (this),
+                                        window = juce::Component::SafePointer<MainWindow> (owner)] (int result)
+                                       {
+                                           if (self != nullptr)
+                                               self->menuOpen = false;
+                                           menuInvocationCallback (result, window.getComponent());
+                                       });
 }
 
 juce::PopupMenu SorvikTray::makeMenu (int families)

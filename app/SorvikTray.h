@@ -43,8 +43,11 @@ public:
     explicit SorvikTray (MainWindow& owner);
     ~SorvikTray() override;
 
+    /** A left click brings the main window back; a right click opens the menu once the click is over. */
     void mouseDown (const juce::MouseEvent& event) override;
-    /** The icon, as large as its cell in the tray allows; the tray shows through what it leaves out. */
+    /** Opens the menu, unless it is open already: one menu at a time, however many clicks come. */
+    void timerCallback() override;
+    /** The icon, as large as the place it is drawn in allows; the tray shows through what it leaves out. */
     void paint (juce::Graphics& g) override;
 
     /** The menu for a set of families (bit 2: Kordan 6, bit 1: Kordan 2). */
@@ -60,7 +63,6 @@ public:
     void closeRequested();
 
 private:
-    void timerCallback() override;
     /** The tray came, went or changed hands, or its answer changed. */
     void trayChanged();
     void carryOutClose();
@@ -71,6 +73,7 @@ private:
     unsigned long offeredTo = 0;
     SystemTray::Answer told = SystemTray::Answer::pending; // what the log said last
     bool closeWaiting = false;
+    bool menuOpen = false;
 };
 
 /** Carries out a menu choice (0: dismissed); window is null when the main window is gone. */

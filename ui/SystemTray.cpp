@@ -99,7 +99,7 @@ struct SystemTray::Impl : private juce::Timer
                 else if (e.type == PropertyNotify && e.xproperty.window == manager)
                 {
                     if (icon != nullptr)
-                        icon->followNamedSize();
+                        follow |= icon->followNamedSize();
                 }
                 else if (icon != nullptr)
                     follow |= icon->handle (e);

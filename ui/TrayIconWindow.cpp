@@ -172,14 +172,20 @@ void TrayIconWindow::writeSizeHints()
     XSetWMNormalHints (d, window, &hints);
 }
 
-void TrayIconWindow::followNamedSize()
+int TrayIconWindow::followNamedSize()
 {
-    if (const auto named = propertyOf (d, manager, "_NET_SYSTEM_TRAY_ICON_SIZE"); named && *named > 0)
-    {
-        followsCell = false;
-        side = juce::jlimit (smallestSide, largestSide, static_cast<int> (*named));
-        writeSizeHints();
-    }
+    const auto named = propertyOf (d, manager, "_NET_SYSTEM_TRAY_ICON_SIZE");
+    if (! named || *named == 0)
+        return nothing;
+    const auto before = drawnArea();
+    followsCell = false;
+    side = juce::jlimit (smallestSide, largestSide, static_cast<int> (*named));
+    writeSizeHints();
+    if (drawnArea() == before)
+        return nothing;
+    // The cell may stay as it is: what was drawn outside the new place goes.
+    XClearWindow (d, window);
+    return draw;
 }
 
 int TrayIconWindow::handle (const XEvent& e)
@@ -279,28 +285,44 @@ void TrayIconWindow::studyFacts()
     }
 }
 
+juce::Rectangle<int> TrayIconWindow::drawnArea() const noexcept
+{
+    // The cell is the tray's to size: a cell larger than the icon asked for holds it in its middle.
+    const int most = followsCell ? largestSide : side;
+    const int w = std::min (width, most), h = std::min (height, most);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
 void TrayIconWindow::drawIcon()
 {
-    if (width <= 0 || height <= 0 || ! known.viewable)
+    const auto area = drawnArea();
+    if (area.isEmpty() || ! known.viewable)
         return;
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    const int w = area.getWidth(), h = area.getHeight();
+    juce::Image image (juce::Image::ARGB, w, h, true);
     {
         juce::Graphics g (image);
         if (! withAlpha)
-            drawTraysBackground (image, g);
-        icon.setBounds (0, 0, width, height);
+            drawTraysBackground (area, image, g);
+        icon.setBounds (0, 0, w, h);
         icon.paintEntireComponent (g, true);
     }
 
     auto* put = XCreateImage (d, static_cast<Visual*> (visual), static_cast<unsigned> (depth), ZPixmap, 0, nullptr,
-                              static_cast<unsigned> (width), static_cast<unsigned> (height), 32, 0);
+                              static_cast<unsigned> (w), static_cast<unsigned> (h), 32, 0);
     if (put == nullptr)
         return;
-    put->data = static_cast<char*> (std::malloc (static_cast<std::size_t> (put->bytes_per_line * height)));
+    put->data = static_cast<char*> (
+        std::malloc (static_cast<std::size_t> (put->bytes_per_line) * static_cast<std::size_t> (h)));
+    if (put->data == nullptr)
+    {
+        XDestroyImage (put);
+        return;
+    }
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     const auto alphaMask = withAlpha ? ~(put->red_mask | put->green_mask | put->blue_mask) & 0xffffffffUL : 0UL;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
         {
             // Premultiplied, as a tray that composes it expects.
             const auto* p = reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y));
@@ -308,24 +330,26 @@ void TrayIconWindow::drawIcon()
                        pixelOf (p->getRed(), put->red_mask) | pixelOf (p->getGreen(), put->green_mask) |
                            pixelOf (p->getBlue(), put->blue_mask) | pixelOf (p->getAlpha(), alphaMask));
         }
-    XPutImage (d, window, gc, put, 0, 0, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height));
+    XPutImage (d, window, gc, put, 0, 0, area.getX(), area.getY(), static_cast<unsigned> (w),
+               static_cast<unsigned> (h));
     XDestroyImage (put);
     XFlush (d);
 }
 
-void TrayIconWindow::drawTraysBackground (juce::Image& image, juce::Graphics& g)
+void TrayIconWindow::drawTraysBackground (juce::Rectangle<int> area, juce::Image& image, juce::Graphics& g)
 {
     // Cleared, the window shows its parent's background: read back, it is what the tray shows here.
-    XClearWindow (d, window);
-    auto* ground =
-        XGetImage (d, window, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height), AllPlanes, ZPixmap);
+    XClearArea (d, window, area.getX(), area.getY(), static_cast<unsigned> (area.getWidth()),
+                static_cast<unsigned> (area.getHeight()), False);
+    auto* ground = XGetImage (d, window, area.getX(), area.getY(), static_cast<unsigned> (area.getWidth()),
+                              static_cast<unsigned> (area.getHeight()), AllPlanes, ZPixmap);
     if (ground == nullptr) // not all of it on the screen, where the display cannot read it
     {
         g.fillAll (icon.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
         return;
     }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
         {
             const auto pixel = XGetPixel (ground, x, y);
             image.setPixelAt (x, y,
@@ -342,7 +366,8 @@ void TrayIconWindow::pressed (const XEvent& event)
         return; // the wheel
     const auto button =
         e.button == Button3 ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-    const juce::Point<float> at (static_cast<float> (e.x), static_cast<float> (e.y));
+    const auto area = drawnArea(); // the icon's place in the cell
+    const juce::Point<float> at (static_cast<float> (e.x - area.getX()), static_cast<float> (e.y - area.getY()));
     const auto now = juce::Time::getCurrentTime();
     // The framework's own event, as a click on a window of its own would give it.
     const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (button),

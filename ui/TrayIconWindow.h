@@ -24,6 +24,11 @@ namespace sorvik
     its transparency where the tray's visual (_NET_SYSTEM_TRAY_VISUAL) has an alpha channel,
     and otherwise over what the tray shows behind it (the window's background is its
     parent's).
+
+    The cell is the tray's to size, and any program can be the tray: what is drawn is never
+    larger than the size the icon asked for (where the tray names none, largestSide), in the
+    middle of a larger cell, whose rest shows the window's background. So neither the
+    memory nor the time a drawing takes grows with the cell.
 */
 class TrayIconWindow
 {
@@ -61,8 +66,10 @@ public:
     void studyFacts();
     /** Draws the icon (where it can be seen). */
     void drawIcon();
-    /** The tray named an icon size, or another one. */
-    void followNamedSize();
+    /** The tray named an icon size, or another one; what follows from it. */
+    int followNamedSize();
+    /** Where in the window the icon is drawn: at most the size it asked for, in the middle of the cell. */
+    juce::Rectangle<int> drawnArea() const noexcept;
 
     static constexpr int defaultSide = 22;
     static constexpr int smallestSide = 16; // less is no place to click
@@ -81,7 +88,7 @@ private:
 
     void writeSizeHints();
     void pressed (const _XEvent& event);
-    void drawTraysBackground (juce::Image& image, juce::Graphics& g);
+    void drawTraysBackground (juce::Rectangle<int> area, juce::Image& image, juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE (TrayIconWindow)
 };

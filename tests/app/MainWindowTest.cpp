@@ -60,6 +60,41 @@ TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
     menuInvocationCallback (SorvikTray::showKordan6, nullptr); // the window is gone: nothing happens
 }
 
+TEST_F (MainWindowTest, rightPressesOnTheStatusItemOpenOneMenuAtATime)
+{
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* tray = window.getTray();
+    ASSERT_NE (tray, nullptr);
+    const auto menus = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    // As a tray hands them on, however many it sends: each press, and its menu's time come.
+    const auto rightPress = [&]
+    {
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                      juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
+                                      0.0f, 0.0f, tray, tray, juce::Time::getCurrentTime(), {},
+                                      juce::Time::getCurrentTime(), 1, false);
+        tray->mouseDown (press);
+        tray->timerCallback();
+    };
+
+    for (int press = 1; press <= 4; ++press)
+    {
+        rightPress();
+        EXPECT_EQ (menus(), 1) << "after press " << press;
+    }
+
+    const auto dismiss = [&]
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages(); // the menu's answer comes as a message
+        return menus() == 0;
+    };
+    ASSERT_TRUE (dismiss());
+    rightPress();
+    EXPECT_EQ (menus(), 1) << "a press after the menu has closed opens it again";
+    EXPECT_TRUE (dismiss());
+}
+
 TEST_F (MainWindowTest, onEmulatedInterfacesAUserCanPullACableAndPutItBack)
 {
     plugInKordan2();

@@ -547,12 +547,12 @@ private:
     }
 };
 
-/** See Tray::leavesIconsOut and Tray::narrowCells: on a connection and a thread of its own. */
+/** See Tray::leavesIconsOut, Tray::narrowCells and Tray::stretchingCells: on a connection and a thread of its own. */
 class Desktop::TestTray
 {
 public:
-    TestTray (const std::string& name, bool takesIconsIn)
-        : takesIn (takesIconsIn)
+    TestTray (const std::string& name, Tray trayKind)
+        : kind (trayKind)
     {
         d = XOpenDisplay (name.c_str());
         if (d == nullptr)
@@ -560,12 +560,19 @@ public:
         const auto root = DefaultRootWindow (d);
         manager = XCreateSimpleWindow (d, root, -10, -10, 1, 1, 0, 0, 0);
         XSelectInput (d, manager, StructureNotifyMask);
+        if (kind == Tray::stretchingCells)
+        {
+            const long size = namedSize;
+            XChangeProperty (d, manager, atom (d, "_NET_SYSTEM_TRAY_ICON_SIZE"), XA_CARDINAL, 32, PropModeReplace,
+                             reinterpret_cast<const unsigned char*> (&size), 1);
+        }
         // A panel at the top right corner that no window manager takes in.
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        attributes.background_pixel = 0x808080;
-        panel = XCreateWindow (d, root, DisplayWidth (d, DefaultScreen (d)) - 120, 0, 120, 26, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        attributes.background_pixel = Desktop::testTrayColour;
+        panel =
+            XCreateWindow (d, root, DisplayWidth (d, DefaultScreen (d)) - panelWidth, 0, panelWidth, panelHeight, 0,
+                           CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
         XMapWindow (d, panel);
         const auto selection = atom (d, "_NET_SYSTEM_TRAY_S0");
         XSetSelectionOwner (d, selection, manager, CurrentTime);
@@ -589,21 +596,48 @@ public:
         XCloseDisplay (d); // the tray's selection and windows go with its connection
     }
 
+    /** Sizes each cell, and the icon in it, side x side about the panel's middle (Tray::stretchingCells). */
+    void resizeCells (int side)
+    {
+        std::lock_guard<std::mutex> lock (cellsLock);
+        for (const auto& [cell, icon] : cells)
+        {
+            XMoveResizeWindow (d, cell, panelWidth / 2 - side / 2, panelHeight / 2 - side / 2,
+                               static_cast<unsigned> (side), static_cast<unsigned> (side));
+            XResizeWindow (d, icon, static_cast<unsigned> (side), static_cast<unsigned> (side));
+        }
+        XSync (d, False);
+    }
+
 private:
+    static constexpr int panelWidth = 120, panelHeight = 26, namedSize = 24;
     Display* d = nullptr;
     Window manager = 0, panel = 0;
-    const bool takesIn;
+    const Tray kind;
     std::thread thread;
     std::atomic<bool> running{true};
+    std::mutex cellsLock;
+    std::vector<std::pair<Window, Window>> cells; // each cell and the icon in it
 
-    /** Takes the icon into a cell one pixel wide and the panel's height, and shows it. */
+    /**
+        Takes the icon in and shows it: into a cell one pixel wide and the panel's height
+        (narrowCells), or into a cell of the named size in the panel's middle (stretchingCells).
+    */
     void takeIn (Window icon)
     {
-        const auto cell = XCreateSimpleWindow (d, panel, 100, 1, 1, 24, 0, 0, 0x808080);
+        const bool narrow = kind == Tray::narrowCells;
+        const int width = narrow ? 1 : namedSize, height = narrow ? panelHeight - 2 : namedSize;
+        const int x = narrow ? 100 : (panelWidth - width) / 2, y = narrow ? 1 : (panelHeight - height) / 2;
+        const auto cell = XCreateSimpleWindow (d, panel, x, y, static_cast<unsigned> (width),
+                                               static_cast<unsigned> (height), 0, 0, Desktop::testTrayColour);
         XAddToSaveSet (d, icon);
         XReparentWindow (d, icon, cell, 0, 0);
+        if (! narrow)
+            XResizeWindow (d, icon, static_cast<unsigned> (width), static_cast<unsigned> (height));
         XMapWindow (d, icon);
         XMapWindow (d, cell);
+        std::lock_guard<std::mutex> lock (cellsLock);
+        cells.emplace_back (cell, icon);
     }
 
     void run()
@@ -613,7 +647,7 @@ private:
                     [&] (const XEvent& e)
                     {
                         if (e.type == ClientMessage && e.xclient.message_type == opcode && e.xclient.data.l[1] == 0 &&
-                            takesIn)
+                            kind != Tray::leavesIconsOut)
                             takeIn (static_cast<Window> (e.xclient.data.l[2]));
                     });
     }
@@ -697,8 +731,8 @@ void Desktop::startTray (Tray tray)
     stopTray();
     if (tray == Tray::none)
         return;
-    if (tray == Tray::leavesIconsOut || tray == Tray::narrowCells)
-        testTray = std::make_unique<TestTray> (displayName, tray == Tray::narrowCells);
+    if (tray == Tray::leavesIconsOut || tray == Tray::narrowCells || tray == Tray::stretchingCells)
+        testTray = std::make_unique<TestTray> (displayName, tray);
     else
     {
         std::vector<std::string> args;
@@ -721,6 +755,12 @@ void Desktop::startTray (Tray tray)
     const auto selection = atom (impl->d, "_NET_SYSTEM_TRAY_S0");
     if (! waitFor ([&] { return XGetSelectionOwner (impl->d, selection) != None; }, patience))
         throw std::runtime_error ("the tray host did not start (see " + workFolder + "/tray.log)");
+}
+
+void Desktop::resizeTrayCells (int side)
+{
+    if (testTray != nullptr)
+        testTray->resizeCells (side);
 }
 
 void Desktop::stopTray()

@@ -117,8 +117,16 @@ public:
         leavesIconsOut,
         /** One of the test's own that takes each icon into a cell one pixel wide, whatever it asks for. */
         narrowCells,
+        /**
+            One of the test's own that names icon size 24 and takes each icon into a cell of
+            that size in the middle of its panel, and later sizes the cells as it is told
+            (resizeTrayCells), however large.
+        */
+        stretchingCells,
     };
     static constexpr std::uint32_t tint2Colour = 0x3070b0;
+    /** The colour of the test's own trays' panels and cells, at the screen's top right corner (120 x 26). */
+    static constexpr std::uint32_t testTrayColour = 0x808080;
 
     enum class Manager
     {
@@ -153,6 +161,11 @@ public:
     void startTray (Tray);
     /** Ends the tray host, as one that quits. */
     void stopTray();
+    /**
+        Has the tray of stretching cells size each icon's cell, and the icon in it, side x side
+        about the middle of its panel; returns once the server has done so.
+    */
+    void resizeTrayCells (int side);
 
     /** Where the test's programs may leave their logs and files. */
     const std::string& folder() const noexcept { return workFolder; }

@@ -1,13 +1,19 @@
 // The status item and the program's one instance: a window closed to the tray only where
 // the tray shows the icon where it can be clicked, and otherwise a close that quits, every
 // time; a window hidden behind the icon that comes back when the tray goes; a later start
-// that brings the window back.
+// that brings the window back; an icon that costs no more when the tray makes its cell huge.
 #include "Program.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <sstream>
 
 namespace sorvik::desktop
 {
@@ -35,8 +41,62 @@ namespace
             case Desktop::Tray::tint2: return "tint2";
             case Desktop::Tray::leavesIconsOut: return "aTrayThatLeavesIconsOut";
             case Desktop::Tray::narrowCells: return "aTrayOfNarrowCells";
+            case Desktop::Tray::stretchingCells: return "aTrayOfStretchingCells";
         }
         return "?";
+    }
+
+    /** The program's resident memory in KiB (VmRSS); 0 once it has gone. */
+    long residentKiB (int pid)
+    {
+        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("VmRSS:", 0) == 0)
+                return std::stol (line.substr (6));
+        return 0;
+    }
+
+    /** The processor time the program has had, in seconds (user and system). */
+    double processorSeconds (int pid)
+    {
+        std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+        std::string all ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
+        const auto end = all.rfind (')');
+        if (end == std::string::npos)
+            return 0;
+        // After the name: the state (field 3) and on to utime and stime (fields 14 and 15).
+        std::istringstream fields (all.substr (end + 2));
+        std::string field;
+        for (int i = 3; i < 14; ++i)
+            fields >> field;
+        long user = 0, system = 0;
+        fields >> user >> system;
+        return static_cast<double> (user + system) / static_cast<double> (::sysconf (_SC_CLK_TCK));
+    }
+
+    /**
+        Whether the tray's panel shows the icon within square and over the tray's colour:
+        everything that is not the tray's colour lies in the square and spans most of it, and
+        the square's corners (the icon's are clear) show the tray.
+    */
+    bool iconWithin (const Pixels& panel, const Rect& square)
+    {
+        int left = panel.width, top = panel.height, right = -1, bottom = -1;
+        for (int y = 0; y < panel.height; ++y)
+            for (int x = 0; x < panel.width; ++x)
+                if (panel.at (x, y) != Desktop::testTrayColour)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+        const auto tray = [&] (int x, int y) { return panel.at (x, y) == Desktop::testTrayColour; };
+        return right >= 0 && left >= square.x && right < square.right() && top >= square.y &&
+               bottom < square.bottom() && right - left >= square.width * 2 / 3 &&
+               bottom - top >= square.height * 2 / 3 && tray (square.x, square.y) &&
+               tray (square.right() - 1, square.y) && tray (square.x, square.bottom() - 1) &&
+               tray (square.right() - 1, square.bottom() - 1);
     }
 } // namespace
 
@@ -190,5 +250,53 @@ TEST (DesktopTray, aSecondStartShowsTheHiddenWindowAndEnds)
         patience))
         << "the running instance's window stays hidden";
     EXPECT_TRUE (program.process().running()) << "one instance runs on";
+}
+
+TEST (DesktopTray, aTrayThatSizesTheCellHugeGetsTheIconAtItsAskedSizeCentredOverItsBackgroundAtNoCost)
+{
+    Desktop desktop ({.tray = Desktop::Tray::stretchingCells});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    ASSERT_NE (program.trayIcon(), 0u) << "the tray never took the icon in";
+
+    // The tray names size 24 and its cells lie about the middle of its panel (120 x 26).
+    const Rect panel{desktop.screenWidth() - 120, 0, 120, 26}, asked{48, 1, 24, 24};
+    Pixels seen;
+    ASSERT_TRUE (waitFor ([&] { return iconWithin (seen = desktop.capture (panel), asked); }, patience))
+        << "the icon is not drawn in a cell of its size";
+    const auto memoryBefore = residentKiB (program.pid());
+    const auto processorBefore = processorSeconds (program.pid());
+    ASSERT_GT (memoryBefore, 0);
+
+    // A storm of sizes, up to the largest a window can have, and that one last: each resize
+    // clears the cell, so only a drawing made after it shows the icon again.
+    constexpr int sizes[] = {32767, 23200, 8192, 25, 30000, 1000, 16, 4096};
+    constexpr int storm = 400;
+    for (int resize = 0; resize < storm; ++resize)
+        desktop.resizeTrayCells (sizes[resize % std::size (sizes)]);
+    desktop.resizeTrayCells (32767);
+
+    constexpr long allowanceKiB = 256 * 1024; // the icon's drawings are a few KiB: this is a generous bound
+    long mostKiB = memoryBefore;
+    const bool drawn = waitFor (
+        [&]
+        {
+            mostKiB = std::max (mostKiB, residentKiB (program.pid()));
+            if (mostKiB > memoryBefore + allowanceKiB || ! program.process().running())
+                return true; // no need to wait on
+            return iconWithin (seen = desktop.capture (panel), asked);
+        },
+        patience);
+    const auto processorUsed = processorSeconds (program.pid()) - processorBefore;
+    seen.savePng (shotsFolder() + "/tray-icon-" + nameOf (Desktop::Tray::stretchingCells) + ".png");
+
+    ASSERT_TRUE (program.process().running()) << "the program ended\n" << program.log();
+    EXPECT_LE (mostKiB, memoryBefore + allowanceKiB) << "resident memory grew from " << memoryBefore << " KiB";
+    EXPECT_TRUE (drawn && iconWithin (seen, asked))
+        << "the icon is not drawn at its asked size in the middle of the huge cell over the tray's colour";
+    EXPECT_LT (processorUsed, 3.0) << "the storm cost " << processorUsed << " s of processor time";
+    std::printf ("the storm of %d resizes cost %.2f s of processor time; resident memory %ld KiB before, %ld at most\n",
+                 storm + 1, processorUsed, memoryBefore, mostKiB);
 }
 } // namespace sorvik::desktop
