@@ -38,8 +38,7 @@ constexpr eUpdateTarget makeTarget (bool firmwareNewer, bool applicationNewer) n
 /**
     What the update server said about one release. A query overwrites only the fields
     whose keys it finds, so a field may keep the value of an earlier query. It holds no
-    address: the download page's address is made from the identifier. (Nor may it hold a
-    juce::URL: assigning an empty one passes a null pointer to memcpy in the framework.)
+    address: the download page's address is made from the identifier.
 */
 struct tSwData
 {

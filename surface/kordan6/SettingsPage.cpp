@@ -133,7 +133,8 @@ SettingsComponent_Kordan6::SettingsComponent_Kordan6 (ref::Identity* parent, Dev
     for (auto [link, target] : links)
     {
         link->setButtonText (juce::translate (target.first));
-        link->setURL (juce::URL (*target.second));
+        // As written: a parsed address would be written back with "+" as "%20" and "body=" as "body".
+        link->setURL (juce::URL::createWithoutParsing (*target.second));
         link->setColour (juce::HyperlinkButton::textColourId, text);
         link->setFont (juce::Font (fonts::getFontName(), 14.0f, juce::Font::underlined), false,
                        juce::Justification::centredLeft);

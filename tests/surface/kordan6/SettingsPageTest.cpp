@@ -169,30 +169,26 @@ namespace
         EXPECT_EQ (s.fileABugLink.getBounds().getBottom(), 397);
     }
 
-    TEST_F (SettingsPageTest, theLinksLeadToTheMakersPagesAndSupportMail)
+    TEST_F (SettingsPageTest, theLinksCarryTheMakersAddressesAsWritten)
     {
         auto& s = open();
+        const juce::String campaign = "?utm_medium=Software&utm_source=Tonvane&utm_campaign=KORDAN+6";
         const struct
         {
             juce::HyperlinkButton* link;
             const char* text;
-            const char* start;
+            juce::String address;
         } links[] = {
-            {&s.learnMoreLink, "Learn more", "https://www.sorvik.com/about/privacy?"},
-            {&s.registerLink, "Register your product at mySORVIK", "https://my.sorvik.com/?"},
-            {&s.onlineSupportLink, "Online support", "https://www.sorvik.com/support/online-guides/kordan6?"},
+            {&s.learnMoreLink, "Learn more", "https://www.sorvik.com/about/privacy" + campaign},
+            {&s.registerLink, "Register your product at mySORVIK", "https://my.sorvik.com/" + campaign},
+            {&s.onlineSupportLink, "Online support", "https://www.sorvik.com/support/online-guides/kordan6" + campaign},
+            {&s.fileABugLink, "File a bug", "mailto:support@sorvik.com?subject=Tonvane&body="},
         };
         for (const auto& l : links)
         {
             EXPECT_EQ (l.link->getButtonText(), l.text);
-            const auto url = l.link->getURL();
-            EXPECT_TRUE (url.toString (true).startsWith (l.start)) << url.toString (true);
-            EXPECT_EQ (url.getParameterNames(), juce::StringArray ({"utm_medium", "utm_source", "utm_campaign"}));
-            EXPECT_EQ (url.getParameterValues(), juce::StringArray ({"Software", "Tonvane", "KORDAN 6"}));
+            EXPECT_EQ (l.link->getURL().toString (true), l.address) << l.text;
         }
-        EXPECT_EQ (s.fileABugLink.getURL().toString (true).upToFirstOccurrenceOf ("?", false, false),
-                   "mailto:support@sorvik.com");
-        EXPECT_EQ (s.fileABugLink.getURL().getParameterValues(), juce::StringArray ({"Tonvane", ""}));
     }
 
     TEST_F (SettingsPageTest, theUpdateButtonsGoThroughThePagesUpdateEntryPoints)
