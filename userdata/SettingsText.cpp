@@ -380,6 +380,7 @@ const char* describe (FileProblem problem) noexcept
         case FileProblem::documentType: return "it declares a document type";
         case FileProblem::tooDeep: return "its elements nest too deeply";
         case FileProblem::notSettings: return "it holds no settings";
+        case FileProblem::keptChanging: return "it was replaced again and again while it was read";
     }
     return "unknown";
 }

@@ -31,7 +31,8 @@ enum class FileProblem
     notXml,
     documentType,
     tooDeep,
-    notSettings, // well-formed, but its root is no PROPERTIES element
+    notSettings,  // well-formed, but its root is no PROPERTIES element
+    keptChanging, // other processes replaced it again and again while it was read
 };
 
 /** Far above what the store writes (a few dozen values, a few kilobytes); the reader keeps it whole in memory. */
