@@ -113,7 +113,11 @@ FileBytes readFileBytes (const juce::File& file, std::size_t maximumBytes, bool 
         return {errno == ELOOP ? FileRead::notRegular : FileRead::unreadable, {}};
     }
     const Descriptor closing{fd};
+    return readFileBytes (fd, maximumBytes);
+}
 
+FileBytes readFileBytes (int fd, std::size_t maximumBytes)
+{
     struct stat st
     {
     };

@@ -46,6 +46,9 @@ struct FileBytes
 */
 FileBytes readFileBytes (const juce::File& file, std::size_t maximumBytes, bool followLinks = true);
 
+/** The same from a descriptor open for reading (not blocking, so that a pipe is refused at once); it stays open. */
+FileBytes readFileBytes (int descriptor, std::size_t maximumBytes);
+
 /**
     The text of a file (decoded as above), or nullopt when the file is missing, is no regular file (a FIFO would
     keep the reader waiting for a writer), cannot be read or holds more than maximumBytes.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sorvik::settings
@@ -39,19 +40,126 @@ namespace
         return ::rename (path (from).c_str(), path (to).c_str()) == 0;
     }
 
-    /** Moves a settings file out of the way of the next save; the name it now has, or none when it stays. */
-    std::optional<juce::File> moveAside (const juce::File& file)
+    /** Which file a name stood for when it was read. */
+    struct Identity
+    {
+        dev_t device;
+        ino_t inode;
+        bool operator== (const Identity& other) const noexcept
+        {
+            return device == other.device && inode == other.inode;
+        }
+    };
+
+    std::optional<Identity> identityOf (int fd)
+    {
+        struct stat st
+        {
+        };
+        if (::fstat (fd, &st) != 0)
+            return std::nullopt;
+        return Identity{st.st_dev, st.st_ino};
+    }
+
+    struct ReadFile
+    {
+        outside::FileBytes content;
+        std::optional<Identity> identity; // of what lay at the name, when something did
+    };
+
+    /** Not blocking: a pipe under the name opens at once (and is then refused) instead of waiting for a writer. */
+    int openToRead (const std::string& name)
+    {
+        return ::open (name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    }
+
+    /**
+        The settings file's bytes through one descriptor, and which file they came from; a link is not followed. Where
+        nothing could be opened to be read (a link, a file this process may not read), what lies at the name is told by
+        a descriptor that reads nothing, once it is sure to be what was refused: still a link, or still a file that
+        does not open. A name that keeps changing under it gives no identity.
+    */
+    ReadFile readWithIdentity (const juce::File& file)
+    {
+        const auto name = path (file);
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            if (const int fd = openToRead (name); fd >= 0)
+            {
+                ReadFile read{outside::readFileBytes (fd, maximumFileSize), identityOf (fd)};
+                ::close (fd);
+                return read;
+            }
+            if (errno == ENOENT || errno == ENOTDIR)
+                return {{outside::FileRead::missing, {}}, std::nullopt};
+            const bool link = errno == ELOOP;
+            const int at = ::open (name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (at < 0 && errno == ENOENT)
+                continue; // gone meanwhile
+            const auto identity = at >= 0 ? identityOf (at) : std::nullopt;
+            struct stat st
+            {
+            };
+            const bool isLink = at >= 0 && ::fstat (at, &st) == 0 && S_ISLNK (st.st_mode);
+            if (at >= 0)
+                ::close (at);
+            bool stillRefused = link == isLink;
+            if (stillRefused && ! link)
+                if (const int fd = openToRead (name); fd >= 0)
+                {
+                    ::close (fd);
+                    stillRefused = false;
+                }
+            if (stillRefused)
+                return {{link ? outside::FileRead::notRegular : outside::FileRead::unreadable, {}}, identity};
+        }
+        return {{outside::FileRead::unreadable, {}}, std::nullopt};
+    }
+
+    /** What became of moving a file that was read out of the way of the next save. */
+    struct SetAside
+    {
+        enum
+        {
+            done,     // it has the name "at"
+            replaced, // another file had come to the name after the read: it is there again, to be read
+            gone,     // the name holds nothing now
+            failed,   // it stays where it is
+        } outcome;
+        std::optional<juce::File> at;
+    };
+
+    /**
+        Moves what was read to a free name "<name>.damaged" (or ".damaged-2" and on), and only that: a file that has
+        come to the name since it was read (a sync tool, a restore) is put back where it came, to be read in its turn.
+    */
+    SetAside setAside (const juce::File& file, const Identity& read)
     {
         auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
         for (int n = 2; n < 1000; ++n)
         {
             if (renameToFreeName (file, aside))
-                return aside;
+            {
+                struct stat st
+                {
+                };
+                if (::lstat (path (aside).c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == read)
+                    return {SetAside::done, aside};
+                if (renameToFreeName (aside, file))
+                    return {SetAside::replaced, std::nullopt};
+                // And yet another one is at the name by now: the newest is read, this one is kept where it went.
+                spdlog::warn ("The settings file \"{}\" was replaced twice while it was read; the one in between was "
+                              "kept as \"{}\".",
+                              path (file), path (aside));
+                return {SetAside::replaced, std::nullopt};
+            }
+            if (errno == ENOENT)
+                return {SetAside::gone, std::nullopt};
             if (errno != EEXIST)
                 break;
             aside = file.getSiblingFile (file.getFileName() + ".damaged-" + juce::String (n));
         }
-        return std::nullopt;
+        return {SetAside::failed, std::nullopt};
     }
 
     /** Writes the text to a new file beside the target and renames it over the target. */
@@ -82,9 +190,10 @@ namespace
     }
 } // namespace
 
-SettingsFile::SettingsFile (juce::File settingsFile, int millisecondsBeforeSaving)
+SettingsFile::SettingsFile (juce::File settingsFile, int millisecondsBeforeSaving, std::function<void()> onRead)
     : file (std::move (settingsFile))
     , delay (millisecondsBeforeSaving)
+    , afterReading (std::move (onRead))
     , fileBytes (emptySettingsTextBytes())
 {
     load();
@@ -233,19 +342,51 @@ void SettingsFile::timerCallback()
     saveIfNeeded();
 }
 
+namespace
+{
+    /** The text of what was read: its values, or why it gives none. */
+    SettingsText textOf (outside::FileBytes content)
+    {
+        SettingsText text;
+        switch (content.outcome)
+        {
+            case outside::FileRead::missing: break;
+            case outside::FileRead::notRegular: text.problem = FileProblem::notRegular; break;
+            case outside::FileRead::unreadable: text.problem = FileProblem::unreadable; break;
+            case outside::FileRead::tooLarge: text.problem = FileProblem::tooLarge; break;
+            case outside::FileRead::read: text = readSettingsText (content.bytes); break;
+        }
+        return text;
+    }
+
+    /** Reads of a name that other processes keep replacing, before the settings start without it. */
+    constexpr int mostReads = 4;
+} // namespace
+
 bool SettingsFile::load()
 {
-    auto content = outside::readFileBytes (file, maximumFileSize, false);
     SettingsText text;
-    switch (content.outcome)
+    std::optional<juce::File> aside;
+    for (int reads = 1;; ++reads)
     {
-        case outside::FileRead::missing: break;
-        case outside::FileRead::notRegular: text.problem = FileProblem::notRegular; break;
-        case outside::FileRead::unreadable: text.problem = FileProblem::unreadable; break;
-        case outside::FileRead::tooLarge: text.problem = FileProblem::tooLarge; break;
-        case outside::FileRead::read: text = readSettingsText (content.bytes); break;
+        auto read = readWithIdentity (file);
+        text = textOf (std::move (read.content));
+        if (afterReading)
+            afterReading();
+        if ((text.problem == FileProblem::none && text.valuesHeldAsMarkup == 0) || ! read.identity)
+            break;
+        const auto setAsideAs = setAside (file, *read.identity);
+        aside = setAsideAs.at;
+        if (setAsideAs.outcome == SetAside::done || setAsideAs.outcome == SetAside::failed)
+            break;
+        if (reads == mostReads)
+        {
+            text = {};
+            text.problem = FileProblem::keptChanging;
+            break;
+        }
+        spdlog::info ("The settings file \"{}\" changed while it was read; it is read again.", path (file));
     }
-    content = {};
 
     // In the table's order first, the later of two values of a key after the earlier: then each goes in at the end.
     auto& read = text.values;
@@ -268,7 +409,6 @@ bool SettingsFile::load()
     if (text.problem == FileProblem::none && text.valuesHeldAsMarkup == 0)
         return true;
 
-    const auto aside = moveAside (file);
     if (text.problem != FileProblem::none)
     {
         if (aside)

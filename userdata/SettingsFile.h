@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -20,14 +21,19 @@ namespace sorvik::settings
     with one line in the log, and the settings start from their defaults. A file of an earlier version that holds
     some of its values as elements gives the others; it is moved aside the same way, so that nothing it held is lost,
     and a new file with the values read is written at once. When such a file cannot be moved aside, the settings of
-    the run are kept in memory only, and it stays as it is.
+    the run are kept in memory only, and it stays as it is. What is moved aside is the very file that was read: one
+    that another process (a sync tool, a restore) put at the name meanwhile stays there and is read in its turn.
 
     Any thread may read and write; the lock is held only around the table.
 */
 class SettingsFile : private juce::Timer
 {
 public:
-    SettingsFile (juce::File file, int millisecondsBeforeSaving);
+    /**
+        Reads the file. onRead, when given, is called each time the file's bytes have been read, before anything is
+        done with them: the moment another process may replace the file (for tests).
+    */
+    SettingsFile (juce::File file, int millisecondsBeforeSaving, std::function<void()> onRead = {});
     ~SettingsFile() override;
 
     SettingsFile (const SettingsFile&) = delete;
@@ -83,6 +89,7 @@ private:
 
     const juce::File file;
     const int delay;
+    const std::function<void()> afterReading;
 
     mutable std::mutex lock;
     std::map<juce::String, juce::String, ByBytes> values;

@@ -126,7 +126,13 @@ namespace
             return {first, static_cast<std::size_t> (p - first)};
         }
 
-        /** The five named entities and references to characters that exist, after the '&'; decoded when out is set. */
+        /**
+            After the '&': one of the five named entities, or a reference to a character, "&#" and up to twelve decimal
+            digits or "&#x" and up to twelve hexadecimal ones, then ';'. Decoded when out is set. A number that names
+            no character (0, a surrogate, or one beyond U+10FFFF) reads as U+FFFD, as typed bytes that are no UTF-8
+            are kept: earlier versions wrote half a surrogate pair or a broken character typed into a name so, and
+            read it back.
+        */
         void reference (std::string* out)
         {
             ++p;
@@ -152,10 +158,12 @@ namespace
                 code =
                     std::min<std::uint32_t> (code * (hex ? 16u : 10u) + static_cast<std::uint32_t> (digit), 0x110000u);
             }
-            if (digits == 0 || ! skip (";") || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            if (digits == 0 || ! skip (";"))
                 throw FileProblem::notXml;
-            if (out != nullptr)
-                outside::appendUtf8 (*out, code);
+            if (out == nullptr)
+                return;
+            const bool namesACharacter = code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+            outside::appendUtf8 (*out, namesACharacter ? code : 0xfffdu);
         }
 
         /** The rest of a start tag after its name; true when it closes itself ("/>"). */
@@ -372,6 +380,7 @@ const char* describe (FileProblem problem) noexcept
         case FileProblem::documentType: return "it declares a document type";
         case FileProblem::tooDeep: return "its elements nest too deeply";
         case FileProblem::notSettings: return "it holds no settings";
+        case FileProblem::keptChanging: return "it was replaced again and again while it was read";
     }
     return "unknown";
 }

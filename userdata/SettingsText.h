@@ -31,7 +31,8 @@ enum class FileProblem
     notXml,
     documentType,
     tooDeep,
-    notSettings, // well-formed, but its root is no PROPERTIES element
+    notSettings,  // well-formed, but its root is no PROPERTIES element
+    keptChanging, // other processes replaced it again and again while it was read
 };
 
 /** Far above what the store writes (a few dozen values, a few kilobytes); the reader keeps it whole in memory. */
@@ -55,7 +56,8 @@ struct SettingsText
     Reads the bytes of a settings file: strict UTF-8 without NUL, at most maximumFileSize bytes, well-formed XML
     without a document type (entities are the five named ones and references to characters), elements nested at most
     maximumDepth deep, a root named PROPERTIES. A VALUE without a name is passed over; one without "val" holds empty
-    text. Other elements, text, comments and processing instructions between the values are passed over.
+    text. Other elements, text, comments and processing instructions between the values are passed over. A reference
+    to a number that names no character (0, a surrogate, beyond U+10FFFF) reads as U+FFFD: the file stays readable.
 */
 SettingsText readSettingsText (std::string_view bytes);
 

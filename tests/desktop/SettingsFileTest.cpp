@@ -43,6 +43,10 @@ TEST (DesktopSettings, theProgramStartsOverEverySettingsFileAndSetsADamagedOneAs
         {"a name held as an instruction and text",
          settingsFileWith ("  <VALUE name=\"ChannelNames.Main.Input1.Name\"><x><?p?>t</x></VALUE>\n"), true},
         {"elements nested 300,000 deep", deep, true},
+        {"a name holding half a surrogate pair, as an earlier version wrote it",
+         settingsFileWith ("  <VALUE name=\"ChannelNames.Main.Input1.Name\" val=\"&#55356;Vox\"/>\n"
+                           "  <VALUE name=\"general.onboardingDidNotRunYet\" val=\"0\"/>\n"),
+         false},
         {"the same names as the program writes them",
          settingsFileWith (
              "  <VALUE name=\"ChannelNames.Main.Input1.Name\" val=\"&lt;x&gt;t&lt;y&gt;&lt;z/&gt;&lt;/y&gt;"

@@ -7,8 +7,11 @@
 #include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,73 @@ TEST (UserSettings, AFileOfAnEarlierVersionGivesEveryValueItHoldsAsTextAndIsKept
     UserSettings restarted;
     EXPECT_EQ (restarted.getUserSettings()->getValue ("ChannelNames.Main.AuxIn.Name"), "Keys");
     EXPECT_EQ (restarted.getUserSettings()->size(), 2u);
+}
+
+TEST (UserSettings, AFileTheFrameworkWroteWithCharactersThatAreNoUnicodeGivesEveryValueWithOnlyThoseReplaced)
+{
+    // Half a surrogate pair (from a broken paste) and a broken character beyond U+10FFFF, as earlier versions kept
+    // them in a name and wrote them through the framework's properties file, which read them back.
+    const auto character = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
+    const std::map<juce::String, juce::String> written = {
+        {"ChannelNames.Main.Input1.Name", character (0xd83c) + "Vox"},
+        {"ChannelNames.Main.Input2.Name", "Keys " + character (1373428)},
+        {"ChannelNames.Main.AuxIn.Name", juce::String::fromUTF8 ("G\xC3\xA4ste & <Keys> \"'\n\xF0\x9F\x8E\xB8")},
+        {"general.showTooltips", "0"},
+    };
+    const std::map<juce::String, std::string> read = {
+        {"ChannelNames.Main.Input1.Name", "\xEF\xBF\xBDVox"},
+        {"ChannelNames.Main.Input2.Name", "Keys \xEF\xBF\xBD"},
+        {"ChannelNames.Main.AuxIn.Name", "G\xC3\xA4ste & <Keys> \"'\n\xF0\x9F\x8E\xB8"},
+        {"general.showTooltips", "0"},
+    };
+
+    test::TemporaryDocuments documents;
+    const auto file = settingsFileBelow (documents.folder());
+    file.getParentDirectory().createDirectory();
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    {
+        juce::PropertiesFile framework (file, options);
+        for (const auto& [key, value] : written)
+            framework.setValue (key, value);
+        ASSERT_TRUE (framework.save());
+    }
+    const auto bytes = file.loadFileAsString().toStdString();
+    ASSERT_NE (bytes.find ("val=\"&#55356;Vox\""), std::string::npos) << bytes;
+    ASSERT_NE (bytes.find ("val=\"Keys &#1373428;\""), std::string::npos) << bytes;
+
+    testing_support::LogCapture log;
+    {
+        UserSettings store;
+        auto* properties = store.getUserSettings();
+        EXPECT_EQ (properties->size(), read.size());
+        for (const auto& [key, value] : read)
+            EXPECT_EQ (bytesOf (properties->getValue (key)), value) << key;
+        EXPECT_FALSE (properties->getBoolValue ("general.showTooltips", true));
+    }
+    EXPECT_EQ (log.text(), "") << "nothing is set aside";
+    EXPECT_FALSE (file.getSiblingFile ("SORVIK TONVANE.settings.damaged").exists());
+    EXPECT_EQ (file.loadFileAsString().toStdString(), bytes);
+
+    // The framework reads the file the same way, but for the characters that are no Unicode, which it keeps.
+    const auto replaced = [] (const juce::String& text)
+    {
+        juce::String out;
+        for (auto c = text.getCharPointer(); ! c.isEmpty();)
+        {
+            const auto u = static_cast<std::uint32_t> (c.getAndAdvance());
+            out += u > 0x10ffff || (u >= 0xd800 && u <= 0xdfff) ? juce::juce_wchar (0xfffd) : juce::juce_wchar (u);
+        }
+        return out;
+    };
+    juce::PropertiesFile framework (file, options);
+    EXPECT_EQ (framework.getAllProperties().size(), static_cast<int> (read.size()));
+    for (const auto& [key, value] : read)
+    {
+        EXPECT_EQ (framework.getValue (key), written.at (key)) << key;
+        EXPECT_EQ (bytesOf (replaced (framework.getValue (key))), value) << key;
+    }
 }
 
 TEST (UserSettings, ALargeFileOfManyValuesGivesThemAll)
