@@ -1,5 +1,7 @@
 #include "app/InstanceChannel.h"
 
+#include "app/InstanceAddress.h"
+
 #include <juce_events/juce_events.h>
 #include <spdlog/spdlog.h>
 
@@ -9,12 +11,10 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/timerfd.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -26,68 +26,16 @@ namespace sorvik
 namespace
 {
     using Clock = std::chrono::steady_clock;
+    using instance::SocketAddress;
     using std::chrono::milliseconds;
 
-    constexpr const char* socketName = "instance.socket";
     const std::string showRequest = "show\n", shownAnswer = "shown\n";
-    // Callers that have not yet said what they want; more is nobody's honest need.
-    constexpr std::size_t maxWaitingCallers = 4;
-
-    /**
-        The address of the socket in a folder: its path, or where that does not fit a
-        socket's address, the same file reached through a descriptor of the folder that
-        this object holds open while the address is used.
-    */
-    class SocketAddress
-    {
-    public:
-        explicit SocketAddress (const juce::File& folder)
-            : file (folder.getChildFile (socketName).getFullPathName().toStdString())
-        {
-            if (folder == juce::File())
-                return;
-            address.sun_family = AF_UNIX;
-            if (file.size() < sizeof (address.sun_path))
-            {
-                std::memcpy (address.sun_path, file.c_str(), file.size() + 1);
-                valid = true;
-                return;
-            }
-            folderDescriptor =
-                ::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            valid = folderDescriptor >= 0 &&
-                    std::snprintf (address.sun_path, sizeof (address.sun_path), "/proc/self/fd/%d/%s", folderDescriptor,
-                                   socketName) < static_cast<int> (sizeof (address.sun_path));
-        }
-        ~SocketAddress()
-        {
-            if (folderDescriptor >= 0)
-                ::close (folderDescriptor);
-        }
-        SocketAddress (const SocketAddress&) = delete;
-        SocketAddress& operator= (const SocketAddress&) = delete;
-
-        bool isValid() const noexcept { return valid; }
-        bool isThroughFolderDescriptor() const noexcept { return folderDescriptor >= 0; }
-        const sockaddr* get() const noexcept { return reinterpret_cast<const sockaddr*> (&address); }
-        socklen_t size() const noexcept { return sizeof (address); }
-        const char* path() const noexcept { return address.sun_path; }
-        /** The socket file's own path, whatever its length. */
-        const std::string& filePath() const noexcept { return file; }
-
-    private:
-        std::string file;
-        sockaddr_un address{};
-        int folderDescriptor = -1;
-        bool valid = false;
-    };
-
-    bool peerIsThisUser (int socket)
-    {
-        ucred peer{};
-        socklen_t length = sizeof (peer);
-        return ::getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
-    }
+    // Callers that have not yet said what they want. An honest later start asks as soon as
+    // it is connected, so callers wait here only while they are being scheduled; the limit
+    // keeps a flood of silent connections from taking every descriptor.
+    constexpr std::size_t maxWaitingCallers = 64;
+    // Connections waiting to be taken in while the message thread is busy.
+    constexpr int channelQueue = 128;
 
     /** Arms a one-shot timer for a moment of the steady clock (the system's monotonic one); none disarms it. */
     void armTimer (int timer, std::optional<Clock::time_point> when)
@@ -112,14 +60,41 @@ namespace
         }
     };
 
-    /** A connection to the socket at address, made within the deadline; else what having none means. */
-    std::variant<int, InstanceChannel::Answer> connectWithin (const SocketAddress& address, const Deadline& deadline)
+    /** A connection to the instance at its name, when it is there and of this user; -1 otherwise. Does not wait. */
+    int connectToName (const SocketAddress& name)
+    {
+        if (! name.isValid())
+            return -1;
+        const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (server < 0)
+            return -1;
+        if (::connect (server, name.get(), name.size()) == 0 && instance::peerIsThisUser (server))
+            return server;
+        ::close (server);
+        return -1;
+    }
+
+    /**
+        A connection to the running instance made within the deadline, at its name or at
+        the socket in its folder; else what having none means.
+    */
+    std::variant<int, InstanceChannel::Answer> connectWithin (const SocketAddress& name, const SocketAddress& file,
+                                                              const Deadline& deadline)
     {
         using Answer = InstanceChannel::Answer;
         for (;;)
         {
+            if (const int server = connectToName (name); server >= 0)
+                return server;
             if (deadline.left() == milliseconds (0))
                 return Answer::noAnswer;
+            if (! file.isValid())
+            {
+                if (! name.isValid())
+                    return Answer::unreachable;
+                juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), deadline.left()).count()));
+                continue;
+            }
             const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (server < 0)
                 return Answer::unreachable;
@@ -128,8 +103,13 @@ namespace
             const auto wait = deadline.left().count();
             const timeval waitForRoom{static_cast<time_t> (wait / 1000), static_cast<suseconds_t> (wait % 1000 * 1000)};
             ::setsockopt (server, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
-            if (::connect (server, address.get(), address.size()) == 0)
-                return server;
+            if (::connect (server, file.get(), file.size()) == 0)
+            {
+                if (instance::peerIsThisUser (server))
+                    return server;
+                ::close (server);
+                return Answer::unreachable;
+            }
             const int error = errno;
             ::close (server);
             if (error == EAGAIN)
@@ -142,13 +122,19 @@ namespace
         }
     }
 
-    /** Asks the running instance on a connection to show its window, and waits for its answer within the deadline. */
-    InstanceChannel::Answer askForTheWindow (int server, const Deadline& deadline)
+    enum class Reply
     {
-        using Answer = InstanceChannel::Answer;
+        shown,
+        hungUp, // the other end closed before it answered
+        silent, // no answer within the deadline
+    };
+
+    /** Asks the running instance on a connection to show its window, and waits for its answer within the deadline. */
+    Reply askForTheWindow (int server, const Deadline& deadline)
+    {
         if (::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
             static_cast<ssize_t> (showRequest.size()))
-            return Answer::noAnswer;
+            return errno == EPIPE || errno == ECONNRESET ? Reply::hungUp : Reply::silent;
         std::string answer;
         pollfd p{server, POLLIN, 0};
         while (answer.size() < shownAnswer.size())
@@ -157,16 +143,16 @@ namespace
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
-                break;
+                return Reply::silent;
             char buffer[16];
             const auto n = ::recv (server, buffer, sizeof (buffer), MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
             if (n <= 0)
-                break;
+                return Reply::hungUp;
             answer.append (buffer, static_cast<std::size_t> (n));
         }
-        return answer == shownAnswer ? Answer::shown : Answer::noAnswer;
+        return answer == shownAnswer ? Reply::shown : Reply::hungUp;
     }
 } // namespace
 
@@ -178,36 +164,21 @@ struct InstanceChannel::Impl
         Clock::time_point deadline;
     };
 
-    Impl (const juce::File& folder, std::function<void()> show, milliseconds callersTime)
+    Impl (const juce::File& folder, std::function<void()> show, int presenceSocket, milliseconds callersTime)
         : onShow (std::move (show))
         , callerTime (callersTime)
+        , where (folder)
+        , presence (presenceSocket)
     {
-        const SocketAddress address (folder);
-        if (! address.isValid())
-        {
-            if (folder != juce::File())
-                spdlog::warn ("Tonvane cannot listen for later starts: no address for a socket in {}.",
-                              folder.getFullPathName().toStdString());
-            return;
-        }
-        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         timer = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        // The lock is held: a socket file left there is a dead instance's.
-        ::unlink (address.filePath().c_str());
-        if (listener < 0 || timer < 0 || ::bind (listener, address.get(), address.size()) != 0 ||
-            ::listen (listener, 16) != 0)
+        if (timer < 0)
         {
             spdlog::warn ("Tonvane cannot listen for later starts: {}", std::strerror (errno));
-            closeAll();
             return;
         }
-        path = address.filePath();
-        ::chmod (path.c_str(), 0600); // the folder keeps others out already; the socket says so too
-        if (address.isThroughFolderDescriptor())
-            spdlog::info ("The path of {} is too long for a socket's address: later starts reach it through "
-                          "their descriptor of its folder, as {}.",
-                          path, address.path());
-        juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { accept(); });
+        listenAtFile();
+        if (presence >= 0)
+            juce::LinuxEventLoop::registerFdCallback (presence, [this] (int) { accept (presence); });
         juce::LinuxEventLoop::registerFdCallback (timer,
                                                   [this] (int)
                                                   {
@@ -222,58 +193,138 @@ struct InstanceChannel::Impl
         for (auto& [fd, caller] : callers)
             hangUp (fd);
         callers.clear();
-        if (listener >= 0)
+        stopListeningAtFile();
+        if (presence >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback (presence);
+        if (timer >= 0)
+        {
+            juce::LinuxEventLoop::unregisterFdCallback (timer);
+            ::close (timer);
+        }
+    }
+
+    bool isListening() const noexcept { return timer >= 0 && (listener >= 0 || presence >= 0); }
+
+    /** Binds the socket file in the folder and listens there; whether it does. */
+    bool listenAtFile()
+    {
+        const SocketAddress address (where);
+        if (! address.isValid())
+        {
+            if (where != juce::File())
+                spdlog::warn ("Tonvane cannot listen for later starts: no address for a socket in {}.",
+                              where.getFullPathName().toStdString());
+            return false;
+        }
+        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        // The lock is held: a socket file left there is a dead instance's; whatever else lies there is set aside.
+        struct stat left
+        {
+        };
+        if (::lstat (address.filePath().c_str(), &left) == 0 && S_ISSOCK (left.st_mode))
+            ::unlink (address.filePath().c_str());
+        else
+            instance::setAsideWhatLiesAt (address.filePath(), "the socket for later starts");
+        struct stat bound
+        {
+        };
+        if (listener < 0 || ::bind (listener, address.get(), address.size()) != 0 ||
+            ::listen (listener, channelQueue) != 0 || ::lstat (address.filePath().c_str(), &bound) != 0)
+        {
+            spdlog::warn ("Tonvane cannot listen for later starts at {}: {}", address.filePath(),
+                          std::strerror (errno));
+            stopListeningAtFile();
+            return false;
+        }
+        path = address.filePath();
+        boundFile = bound.st_ino;
+        ::chmod (path.c_str(), 0600); // the folder keeps others out already; the socket says so too
+        if (address.isThroughFolderDescriptor())
+            spdlog::info ("The path of {} is too long for a socket's address: later starts reach it through "
+                          "their descriptor of its folder, as {}.",
+                          path, address.describe());
+        juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { accept (listener); });
+        return true;
+    }
+
+    void stopListeningAtFile()
+    {
+        if (listener < 0)
+            return;
+        if (! path.empty())
         {
             juce::LinuxEventLoop::unregisterFdCallback (listener);
-            juce::LinuxEventLoop::unregisterFdCallback (timer);
-            ::unlink (path.c_str());
-        }
-        closeAll();
-    }
-
-    void closeAll()
-    {
-        for (int* fd : {&listener, &timer})
-            if (*fd >= 0)
+            // Only the socket this instance bound: another's at the name stays.
+            struct stat atName
             {
-                ::close (*fd);
-                *fd = -1;
-            }
+            };
+            if (::lstat (path.c_str(), &atName) == 0 && atName.st_ino == boundFile)
+                ::unlink (path.c_str());
+        }
+        ::close (listener);
+        listener = -1;
+        path.clear();
     }
 
-    void accept()
+    void restore()
     {
+        struct stat atName
+        {
+        };
+        if (timer < 0 || where == juce::File() ||
+            (listener >= 0 && ::lstat (path.c_str(), &atName) == 0 && S_ISSOCK (atName.st_mode) &&
+             atName.st_ino == boundFile))
+            return;
+        const bool was = listener >= 0;
+        stopListeningAtFile();
+        if (listenAtFile() && was)
+            spdlog::warn ("The socket {} went while Tonvane ran; it listens there again.", path);
+    }
+
+    void accept (int from)
+    {
+        bool asked = false;
         for (;;)
         {
-            const int caller = ::accept4 (listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            const int caller = ::accept4 (from, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (caller < 0)
                 break;
-            if (! peerIsThisUser (caller))
+            if (! instance::peerIsThisUser (caller))
             {
                 ::close (caller);
                 continue;
             }
-            // The oldest caller still silent makes room: a later start is heard whatever came before it.
             if (callers.size() >= maxWaitingCallers)
-                drop (std::min_element (callers.begin(), callers.end(),
-                                        [] (const auto& a, const auto& b)
-                                        { return a.second.deadline < b.second.deadline; }));
+                makeRoom();
             callers[caller] = {{}, Clock::now() + callerTime};
-            juce::LinuxEventLoop::registerFdCallback (caller, [this] (int fd) { hear (fd); });
+            juce::LinuxEventLoop::registerFdCallback (caller,
+                                                      [this] (int fd)
+                                                      {
+                                                          if (hear (fd))
+                                                              show();
+                                                      });
+            // What it said while it waited in the queue is heard now, before anyone else is taken in.
+            asked = hear (caller) || asked;
         }
         armForNextDeadline();
+        if (asked)
+            show();
     }
 
-    void hear (int fd)
+    /**
+        Reads what a caller has said; answers and lets go of it once it has asked, hangs up
+        once it has said anything else or gone. Whether it asked.
+    */
+    bool hear (int fd)
     {
         const auto caller = callers.find (fd);
         if (caller == callers.end())
-            return;
+            return false;
         auto& said = caller->second.said;
         char buffer[16];
         const auto n = ::read (fd, buffer, sizeof (buffer));
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
+            return false;
         if (n > 0)
             said.append (buffer, static_cast<std::size_t> (n));
 
@@ -281,12 +332,34 @@ struct InstanceChannel::Impl
         const bool done =
             n <= 0 || asked || said.size() >= showRequest.size() || showRequest.compare (0, said.size(), said) != 0;
         if (! done)
-            return;
+            return false;
         if (asked)
             (void)! ::send (fd, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         drop (caller);
         armForNextDeadline();
-        if (asked && onShow)
+        return asked;
+    }
+
+    /** Hears every waiting caller once more; then the oldest still silent goes, if there is still no room. */
+    void makeRoom()
+    {
+        bool asked = false;
+        std::vector<int> waiting;
+        for (const auto& [fd, caller] : callers)
+            waiting.push_back (fd);
+        for (const int fd : waiting)
+            asked = hear (fd) || asked;
+        if (callers.size() >= maxWaitingCallers)
+            drop (std::min_element (callers.begin(), callers.end(),
+                                    [] (const auto& a, const auto& b)
+                                    { return a.second.deadline < b.second.deadline; }));
+        if (asked)
+            show();
+    }
+
+    void show()
+    {
+        if (onShow)
             onShow();
     }
 
@@ -322,13 +395,17 @@ struct InstanceChannel::Impl
 
     std::function<void()> onShow;
     milliseconds callerTime;
+    juce::File where;
+    int presence = -1; // the gate's
     int listener = -1, timer = -1;
     std::string path;
+    ino_t boundFile = 0;
     std::map<int, Caller> callers;
 };
 
-InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow, milliseconds callersTime)
-    : impl (std::make_unique<Impl> (folder, std::move (onShow), callersTime))
+InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow, int presence,
+                                  milliseconds callersTime)
+    : impl (std::make_unique<Impl> (folder, std::move (onShow), presence, callersTime))
 {
 }
 
@@ -336,21 +413,35 @@ InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::isListening() const noexcept
 {
-    return impl->listener >= 0;
+    return impl->isListening();
+}
+
+void InstanceChannel::restore()
+{
+    impl->restore();
 }
 
 InstanceChannel::Answer InstanceChannel::askToShow (const juce::File& folder, milliseconds deadline)
 {
-    const SocketAddress address (folder);
-    if (! address.isValid())
+    const SocketAddress name (SocketAddress::Abstract{instance::presenceName (folder)});
+    const SocketAddress file (folder);
+    if (! name.isValid() && ! file.isValid())
         return Answer::unreachable;
     const Deadline within{Clock::now() + deadline};
-    const auto connection = connectWithin (address, within);
-    if (const auto* failure = std::get_if<Answer> (&connection))
-        return *failure;
-    const int server = std::get<int> (connection);
-    const auto answer = peerIsThisUser (server) ? askForTheWindow (server, within) : Answer::unreachable;
-    ::close (server);
-    return answer;
+    for (;;)
+    {
+        const auto connection = connectWithin (name, file, within);
+        if (const auto* failure = std::get_if<Answer> (&connection))
+            return *failure;
+        const int server = std::get<int> (connection);
+        const auto reply = askForTheWindow (server, within);
+        ::close (server);
+        if (reply == Reply::shown)
+            return Answer::shown;
+        // Hung up on before the answer (taken for a silent caller, say): ask again while time is left.
+        if (reply == Reply::silent || within.left() == milliseconds (0))
+            return Answer::noAnswer;
+        juce::Thread::sleep (static_cast<int> (std::min (milliseconds (20), within.left()).count()));
+    }
 }
 } // namespace sorvik
