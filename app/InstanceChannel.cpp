@@ -7,19 +7,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
+#include <vector>
 
 namespace sorvik
 {
@@ -29,27 +32,13 @@ namespace
     using instance::SocketAddress;
     using std::chrono::milliseconds;
 
-    const std::string showRequest = "show\n", shownAnswer = "shown\n";
+    const std::string showRequestText = "show\n", shownAnswer = "shown\n";
     // Callers that have not yet said what they want. An honest later start asks as soon as
     // it is connected, so callers wait here only while they are being scheduled; the limit
     // keeps a flood of silent connections from taking every descriptor.
     constexpr std::size_t maxWaitingCallers = 64;
     // Connections waiting to be taken in while the message thread is busy.
     constexpr int channelQueue = 128;
-
-    /** Arms a one-shot timer for a moment of the steady clock (the system's monotonic one); none disarms it. */
-    void armTimer (int timer, std::optional<Clock::time_point> when)
-    {
-        itimerspec setting{};
-        if (when)
-        {
-            // A moment already past fires at once.
-            const auto since = std::chrono::duration_cast<std::chrono::nanoseconds> (when->time_since_epoch()).count();
-            setting.it_value.tv_sec = static_cast<time_t> (since / 1000000000);
-            setting.it_value.tv_nsec = static_cast<long> (since % 1000000000);
-        }
-        ::timerfd_settime (timer, TFD_TIMER_ABSTIME, &setting, nullptr);
-    }
 
     struct Deadline
     {
@@ -132,8 +121,8 @@ namespace
     /** Asks the running instance on a connection to show its window, and waits for its answer within the deadline. */
     Reply askForTheWindow (int server, const Deadline& deadline)
     {
-        if (::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-            static_cast<ssize_t> (showRequest.size()))
+        if (::send (server, showRequestText.data(), showRequestText.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+            static_cast<ssize_t> (showRequestText.size()))
             return errno == EPIPE || errno == ECONNRESET ? Reply::hungUp : Reply::silent;
         std::string answer;
         pollfd p{server, POLLIN, 0};
@@ -164,46 +153,103 @@ struct InstanceChannel::Impl
         Clock::time_point deadline;
     };
 
+    /** The request to show the window, handed to the message thread once however many ask meanwhile. */
+    struct ShowRequest
+    {
+        std::function<void()> onShow; // read and cleared on the message thread only
+        std::atomic<bool> pending{false};
+    };
+
     Impl (const juce::File& folder, std::function<void()> show, int presenceSocket, milliseconds callersTime)
-        : onShow (std::move (show))
-        , callerTime (callersTime)
+        : callerTime (callersTime)
         , where (folder)
         , presence (presenceSocket)
+        , showRequest (std::make_shared<ShowRequest>())
     {
-        timer = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (timer < 0)
+        showRequest->onShow = std::move (show);
+        if (::pipe2 (wake, O_NONBLOCK | O_CLOEXEC) != 0)
         {
             spdlog::warn ("Tonvane cannot listen for later starts: {}", std::strerror (errno));
             return;
         }
         listenAtFile();
-        if (presence >= 0)
-            juce::LinuxEventLoop::registerFdCallback (presence, [this] (int) { accept (presence); });
-        juce::LinuxEventLoop::registerFdCallback (timer,
-                                                  [this] (int)
-                                                  {
-                                                      std::uint64_t expirations = 0;
-                                                      (void)! ::read (timer, &expirations, sizeof (expirations));
-                                                      hangUpOnLateCallers();
-                                                  });
+        listening = listener >= 0 || presence >= 0;
+        thread = std::thread ([this] { run(); });
     }
 
     ~Impl()
     {
-        for (auto& [fd, caller] : callers)
-            hangUp (fd);
-        callers.clear();
-        stopListeningAtFile();
-        if (presence >= 0)
-            juce::LinuxEventLoop::unregisterFdCallback (presence);
-        if (timer >= 0)
+        showRequest->onShow = nullptr; // a request still on its way to the message thread does nothing
+        if (thread.joinable())
         {
-            juce::LinuxEventLoop::unregisterFdCallback (timer);
-            ::close (timer);
+            tell ('q');
+            thread.join();
+        }
+        for (auto& [fd, caller] : callers)
+            ::close (fd);
+        stopListeningAtFile();
+        for (const int fd : wake)
+            if (fd >= 0)
+                ::close (fd);
+    }
+
+    void tell (char what) { (void)! ::write (wake[1], &what, 1); }
+
+    /** The channel's thread: sleeps until a caller comes, speaks or runs out of time, or it is told something. */
+    void run()
+    {
+        ::pthread_setname_np (::pthread_self(), "InstanceChannel");
+        std::vector<pollfd> watched;
+        for (;;)
+        {
+            watched.assign ({{wake[0], POLLIN, 0}, {presence, POLLIN, 0}, {listener, POLLIN, 0}});
+            for (const auto& [fd, caller] : callers)
+                watched.push_back ({fd, POLLIN, 0});
+            const int ready = ::poll (watched.data(), static_cast<nfds_t> (watched.size()),
+                                      static_cast<int> (timeUntilFirstDeadline()));
+            if (ready < 0 && errno != EINTR)
+                return;
+            bool asked = false;
+            for (const auto& p : watched)
+            {
+                if (p.fd < 0 || p.revents == 0)
+                    continue;
+                if (p.fd == wake[0])
+                {
+                    char what[16];
+                    for (ssize_t n; (n = ::read (wake[0], what, sizeof (what))) > 0;)
+                    {
+                        if (std::find (what, what + n, 'q') != what + n)
+                            return;
+                        restore();
+                    }
+                }
+                else if (p.fd == presence || p.fd == listener)
+                    asked = accept (p.fd) || asked;
+                else
+                    asked = hear (p.fd) || asked;
+            }
+            hangUpOnLateCallers();
+            if (asked)
+                requestShow();
         }
     }
 
-    bool isListening() const noexcept { return timer >= 0 && (listener >= 0 || presence >= 0); }
+    /** The message thread shows the window once for every caller that asked until then. */
+    void requestShow()
+    {
+        if (showRequest->pending.exchange (true))
+            return;
+        const bool posted = juce::MessageManager::callAsync (
+            [request = showRequest]
+            {
+                request->pending = false;
+                if (request->onShow)
+                    request->onShow();
+            });
+        if (! posted) // no message loop (any more): nothing to show the window with
+            showRequest->pending = false;
+    }
 
     /** Binds the socket file in the folder and listens there; whether it does. */
     bool listenAtFile()
@@ -243,7 +289,6 @@ struct InstanceChannel::Impl
             spdlog::info ("The path of {} is too long for a socket's address: later starts reach it through "
                           "their descriptor of its folder, as {}.",
                           path, address.describe());
-        juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { accept (listener); });
         return true;
     }
 
@@ -251,37 +296,35 @@ struct InstanceChannel::Impl
     {
         if (listener < 0)
             return;
-        if (! path.empty())
+        // Only the socket this instance bound: another's at the name stays.
+        struct stat atName
         {
-            juce::LinuxEventLoop::unregisterFdCallback (listener);
-            // Only the socket this instance bound: another's at the name stays.
-            struct stat atName
-            {
-            };
-            if (::lstat (path.c_str(), &atName) == 0 && atName.st_ino == boundFile)
-                ::unlink (path.c_str());
-        }
+        };
+        if (! path.empty() && ::lstat (path.c_str(), &atName) == 0 && atName.st_ino == boundFile)
+            ::unlink (path.c_str());
         ::close (listener);
         listener = -1;
         path.clear();
     }
 
+    /** On the channel's thread: listens at the socket file again when it went. */
     void restore()
     {
         struct stat atName
         {
         };
-        if (timer < 0 || where == juce::File() ||
-            (listener >= 0 && ::lstat (path.c_str(), &atName) == 0 && S_ISSOCK (atName.st_mode) &&
-             atName.st_ino == boundFile))
+        if (where == juce::File() || (listener >= 0 && ::lstat (path.c_str(), &atName) == 0 &&
+                                      S_ISSOCK (atName.st_mode) && atName.st_ino == boundFile))
             return;
         const bool was = listener >= 0;
         stopListeningAtFile();
         if (listenAtFile() && was)
             spdlog::warn ("The socket {} went while Tonvane ran; it listens there again.", path);
+        listening = listener >= 0 || presence >= 0;
     }
 
-    void accept (int from)
+    /** Takes in every caller waiting at a socket and hears at once what each has said meanwhile. Whether one asked. */
+    bool accept (int from)
     {
         bool asked = false;
         for (;;)
@@ -295,20 +338,11 @@ struct InstanceChannel::Impl
                 continue;
             }
             if (callers.size() >= maxWaitingCallers)
-                makeRoom();
+                asked = makeRoom() || asked;
             callers[caller] = {{}, Clock::now() + callerTime};
-            juce::LinuxEventLoop::registerFdCallback (caller,
-                                                      [this] (int fd)
-                                                      {
-                                                          if (hear (fd))
-                                                              show();
-                                                      });
-            // What it said while it waited in the queue is heard now, before anyone else is taken in.
             asked = hear (caller) || asked;
         }
-        armForNextDeadline();
-        if (asked)
-            show();
+        return asked;
     }
 
     /**
@@ -328,20 +362,19 @@ struct InstanceChannel::Impl
         if (n > 0)
             said.append (buffer, static_cast<std::size_t> (n));
 
-        const bool asked = said == showRequest;
-        const bool done =
-            n <= 0 || asked || said.size() >= showRequest.size() || showRequest.compare (0, said.size(), said) != 0;
+        const bool asked = said == showRequestText;
+        const bool done = n <= 0 || asked || said.size() >= showRequestText.size() ||
+                          showRequestText.compare (0, said.size(), said) != 0;
         if (! done)
             return false;
         if (asked)
             (void)! ::send (fd, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         drop (caller);
-        armForNextDeadline();
         return asked;
     }
 
     /** Hears every waiting caller once more; then the oldest still silent goes, if there is still no room. */
-    void makeRoom()
+    bool makeRoom()
     {
         bool asked = false;
         std::vector<int> waiting;
@@ -353,14 +386,7 @@ struct InstanceChannel::Impl
             drop (std::min_element (callers.begin(), callers.end(),
                                     [] (const auto& a, const auto& b)
                                     { return a.second.deadline < b.second.deadline; }));
-        if (asked)
-            show();
-    }
-
-    void show()
-    {
-        if (onShow)
-            onShow();
+        return asked;
     }
 
     void hangUpOnLateCallers()
@@ -368,39 +394,36 @@ struct InstanceChannel::Impl
         const auto now = Clock::now();
         for (auto caller = callers.begin(); caller != callers.end();)
             caller = caller->second.deadline <= now ? drop (caller) : std::next (caller);
-        armForNextDeadline();
     }
 
-    /** The timer runs only while a caller waits, for the first of their deadlines. */
-    void armForNextDeadline()
+    /** How long the thread may sleep: until the first caller's time is up, or for good while none waits. */
+    long long timeUntilFirstDeadline() const
     {
         std::optional<Clock::time_point> next;
         for (const auto& [fd, caller] : callers)
             if (! next || caller.deadline < *next)
                 next = caller.deadline;
-        armTimer (timer, next);
+        return next ? std::max<long long> (0, std::chrono::ceil<milliseconds> (*next - Clock::now()).count()) : -1;
     }
 
     std::map<int, Caller>::iterator drop (std::map<int, Caller>::iterator caller)
     {
-        hangUp (caller->first);
+        ::close (caller->first);
         return callers.erase (caller);
     }
 
-    static void hangUp (int caller)
-    {
-        juce::LinuxEventLoop::unregisterFdCallback (caller);
-        ::close (caller);
-    }
-
-    std::function<void()> onShow;
     milliseconds callerTime;
     juce::File where;
     int presence = -1; // the gate's
-    int listener = -1, timer = -1;
+    std::shared_ptr<ShowRequest> showRequest;
+    std::atomic<bool> listening{false};
+    int wake[2] = {-1, -1};
+    // The channel's thread's own, once it runs:
+    int listener = -1;
     std::string path;
     ino_t boundFile = 0;
     std::map<int, Caller> callers;
+    std::thread thread;
 };
 
 InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow, int presence,
@@ -413,12 +436,12 @@ InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::isListening() const noexcept
 {
-    return impl->isListening();
+    return impl->listening;
 }
 
 void InstanceChannel::restore()
 {
-    impl->restore();
+    impl->tell ('r');
 }
 
 InstanceChannel::Answer InstanceChannel::askToShow (const juce::File& folder, milliseconds deadline)

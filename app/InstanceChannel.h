@@ -16,13 +16,15 @@ namespace sorvik
     The running instance takes callers in at two addresses: the name that marks it in the
     abstract socket namespace (the instance gate's listening socket, which nothing on disk
     backs), and a Unix socket file in the gate's private folder (for a start that cannot
-    see that name, or finds it held by another user's process). It listens on the
-    message loop (no thread, nothing polled) and hears only processes of its own user.
+    see that name, or finds it held by another user's process). It listens on a thread of
+    its own that sleeps until a caller comes (nothing polled), so a caller is answered
+    however busy the message thread is, and hears only processes of its own user.
     Whatever a caller has said by the time it is taken in is heard at once, so every
-    caller that has asked is answered, however many come at once and however long the
-    message thread was busy meanwhile. A caller that says something else is hung up on at
-    once, one that says nothing within its time when that time is up, and when too many
-    wait in silence, the oldest of them makes room for a new one.
+    caller that has asked is answered, however many come at once. The window is shown on
+    the message thread, once for all who asked while it was on its way there. A caller
+    that says something else is hung up on at once, one that says nothing within its time
+    when that time is up, and when too many wait in silence, the oldest of them makes room
+    for a new one.
 
     A later start never waits longer than its deadline, whatever the running instance
     does (stopped, hung, or only listening): the connection waits for room in the
@@ -44,7 +46,8 @@ public:
     /**
         Listens in folder, and takes callers in from presence too (the instance gate's
         listening socket on the instance's name; -1 for none, not owned). onShow runs on the
-        message thread when later starts have asked (once for those heard together).
+        message thread when later starts have asked (once for all who asked while it was on
+        its way there).
     */
     InstanceChannel (const juce::File& folder, std::function<void()> onShow, int presence = -1,
                      std::chrono::milliseconds callersTime = callerDeadline);
@@ -55,8 +58,10 @@ public:
 
     bool isListening() const noexcept;
 
-    /** Listens at the socket file in the folder again when it went (the folder removed meanwhile); says so in the log.
-     */
+    /**
+        Listens at the socket file in the folder again when it went (the folder removed
+        meanwhile), soon, on the channel's thread; says so in the log.
+    */
     void restore();
 
     enum class Answer

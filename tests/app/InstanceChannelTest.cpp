@@ -226,7 +226,8 @@ TEST (InstanceChannelTest, aLaterStartReturnsWithinItsDeadlineWhateverHoldsTheCh
             const auto answer = askAsALaterStart (side.folder, [&] { side.takeInAndKeepQuiet(); });
             ASSERT_TRUE (answer.has_value()) << c.what << ": start " << start << " never returned";
             EXPECT_EQ (*answer, c.expected) << c.what << ": start " << start;
-            EXPECT_EQ (side.shown, c.expected == Answer::shown ? start : 0) << c.what << ": start " << start;
+            const int shownBy = c.expected == Answer::shown ? start : 0;
+            EXPECT_TRUE (test::pumpUntil ([&] { return side.shown == shownBy; })) << c.what << ": start " << start;
         }
     }
 }
@@ -272,7 +273,7 @@ TEST (InstanceChannelTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
     for (int start = 1; start <= 2; ++start)
     {
         EXPECT_EQ (askAsALaterStart (scratch.folder), Answer::shown) << "start " << start;
-        EXPECT_EQ (shown, start);
+        EXPECT_TRUE (test::pumpUntil ([&] { return shown == start; })) << "start " << start;
     }
     ::close (other);
 }
@@ -332,7 +333,7 @@ TEST (InstanceChannelTest, everyCallerThatAskedWhileTheInstanceWasBusyIsAnswered
             patience))
             << what << ": callers left waiting";
         EXPECT_EQ (std::count (answers.begin(), answers.end(), "shown\n"), c.callers) << what;
-        EXPECT_GE (shown, 1) << what;
+        EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; })) << what;
         for (const int s : callers)
             ::close (s);
     }
@@ -388,6 +389,6 @@ TEST (InstanceChannelTest, sixtyFourLaterStartsAtOnceAreAllAnsweredByAnInstanceB
     std::sort (took.begin(), took.end());
     std::printf ("64 later starts against an instance busy for 1.2 s: %.3f s to %.3f s (median %.3f s)\n", took.front(),
                  took.back(), took[took.size() / 2]);
-    EXPECT_GE (shown, 1);
+    EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; }));
 }
 } // namespace sorvik

@@ -367,7 +367,7 @@ TEST (InstanceGateTest, aRunningInstancePutsBackItsFolderLockAndSocketAtOnceWhen
         },
         patience);
     EXPECT_EQ (answer, "shown\n");
-    EXPECT_EQ (shown, 1);
+    EXPECT_TRUE (test::pumpUntil ([&] { return shown == 1; }));
     ::close (caller);
 }
 

@@ -446,20 +446,36 @@ INSTANTIATE_TEST_SUITE_P (Obstacles, DesktopLockName, ::testing::ValuesIn (lockN
 
 namespace
 {
-    class DesktopBusyInstance : public ::testing::TestWithParam<int>
+    struct BusyCase
+    {
+        int starts;
+        /**
+            How long the instance stays busy after the first start asked, at the most: within
+            the starts' deadline, with room left for the answer on a machine that the starts
+            themselves keep busy (64 starting programs on two cores leave this test little time).
+        */
+        std::chrono::milliseconds busy;
+    };
+
+    void PrintTo (const BusyCase& c, std::ostream* out)
+    {
+        *out << c.starts << " starts";
+    }
+
+    class DesktopBusyInstance : public ::testing::TestWithParam<BusyCase>
     {
     };
 } // namespace
 
 TEST_P (DesktopBusyInstance, answersEveryLaterStartThatAskedMeanwhile)
 {
-    const int count = GetParam();
+    const int count = GetParam().starts;
     Desktop desktop ({});
     FirstInstance first (desktop, UserFolders (desktop.folder()));
     ASSERT_TRUE (first.startProgram()) << first.program->log();
 
     // The running instance is busy (stopped) while the later starts come and ask; it goes on
-    // once all have asked, or at the latest 1.2 s after the first asked (or after the last was
+    // once all have asked, or at the latest a while after the first asked (or after the last was
     // started, where none says it asks): every start that asked still has time for the answer.
     using Clock = std::chrono::steady_clock;
     ::kill (first.program->pid(), SIGSTOP);
@@ -494,7 +510,7 @@ TEST_P (DesktopBusyInstance, answersEveryLaterStartThatAskedMeanwhile)
                 firstAsked = Clock::now();
             const auto since = firstAsked ? firstAsked : allStarted;
             askedWhileBusy = asked;
-            return asked == count || (since && Clock::now() - *since > 1200ms);
+            return asked == count || (since && Clock::now() - *since > GetParam().busy);
         },
         patience);
     ::kill (first.program->pid(), SIGCONT);
@@ -539,16 +555,18 @@ TEST_P (DesktopBusyInstance, answersEveryLaterStartThatAskedMeanwhile)
     }
     std::sort (took.begin(), took.end());
     std::sort (waited.begin(), waited.end());
-    std::printf ("%d later starts at once, %d of them asking while the instance was stopped: each ended %.2f s to "
-                 "%.2f s after it was started (median %.2f s), %.2f s to %.2f s after it asked (median %.2f s)\n",
-                 count, askedWhileBusy, took.front(), took.back(), took[took.size() / 2],
-                 waited.empty() ? 0.0 : waited.front(), waited.empty() ? 0.0 : waited.back(),
-                 waited.empty() ? 0.0 : waited[waited.size() / 2]);
+    std::printf ("%d later starts at once, %d of them asking while the instance was stopped (up to %.1f s after the "
+                 "first asked): each ended %.2f s to %.2f s after it was started (median %.2f s), %.2f s to %.2f s "
+                 "after it asked (median %.2f s)\n",
+                 count, askedWhileBusy, std::chrono::duration<double> (GetParam().busy).count(), took.front(),
+                 took.back(), took[took.size() / 2], waited.empty() ? 0.0 : waited.front(),
+                 waited.empty() ? 0.0 : waited.back(), waited.empty() ? 0.0 : waited[waited.size() / 2]);
     EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
         << "the running instance's window stays hidden";
     EXPECT_TRUE (first.program->process().running()) << "the running instance went";
 }
 
-INSTANTIATE_TEST_SUITE_P (LaterStarts, DesktopBusyInstance, ::testing::Values (10, 64),
-                          [] (const auto& info) { return std::to_string (info.param) + "AtOnce"; });
+INSTANTIATE_TEST_SUITE_P (LaterStarts, DesktopBusyInstance,
+                          ::testing::Values (BusyCase{10, 1200ms}, BusyCase{64, 800ms}),
+                          [] (const auto& info) { return std::to_string (info.param.starts) + "AtOnce"; });
 } // namespace sorvik::desktop
