@@ -1,107 +1,44 @@
 #include "app/InstanceChannel.h"
 
+#include "app/InstanceAddress.h"
+
 #include <juce_events/juce_events.h>
 #include <spdlog/spdlog.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/timerfd.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
+#include <vector>
 
 namespace sorvik
 {
 namespace
 {
     using Clock = std::chrono::steady_clock;
+    using instance::SocketAddress;
     using std::chrono::milliseconds;
 
-    constexpr const char* socketName = "instance.socket";
-    const std::string showRequest = "show\n", shownAnswer = "shown\n";
-    // Callers that have not yet said what they want; more is nobody's honest need.
-    constexpr std::size_t maxWaitingCallers = 4;
-
-    /**
-        The address of the socket in a folder: its path, or where that does not fit a
-        socket's address, the same file reached through a descriptor of the folder that
-        this object holds open while the address is used.
-    */
-    class SocketAddress
-    {
-    public:
-        explicit SocketAddress (const juce::File& folder)
-            : file (folder.getChildFile (socketName).getFullPathName().toStdString())
-        {
-            if (folder == juce::File())
-                return;
-            address.sun_family = AF_UNIX;
-            if (file.size() < sizeof (address.sun_path))
-            {
-                std::memcpy (address.sun_path, file.c_str(), file.size() + 1);
-                valid = true;
-                return;
-            }
-            folderDescriptor =
-                ::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            valid = folderDescriptor >= 0 &&
-                    std::snprintf (address.sun_path, sizeof (address.sun_path), "/proc/self/fd/%d/%s", folderDescriptor,
-                                   socketName) < static_cast<int> (sizeof (address.sun_path));
-        }
-        ~SocketAddress()
-        {
-            if (folderDescriptor >= 0)
-                ::close (folderDescriptor);
-        }
-        SocketAddress (const SocketAddress&) = delete;
-        SocketAddress& operator= (const SocketAddress&) = delete;
-
-        bool isValid() const noexcept { return valid; }
-        bool isThroughFolderDescriptor() const noexcept { return folderDescriptor >= 0; }
-        const sockaddr* get() const noexcept { return reinterpret_cast<const sockaddr*> (&address); }
-        socklen_t size() const noexcept { return sizeof (address); }
-        const char* path() const noexcept { return address.sun_path; }
-        /** The socket file's own path, whatever its length. */
-        const std::string& filePath() const noexcept { return file; }
-
-    private:
-        std::string file;
-        sockaddr_un address{};
-        int folderDescriptor = -1;
-        bool valid = false;
-    };
-
-    bool peerIsThisUser (int socket)
-    {
-        ucred peer{};
-        socklen_t length = sizeof (peer);
-        return ::getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::geteuid();
-    }
-
-    /** Arms a one-shot timer for a moment of the steady clock (the system's monotonic one); none disarms it. */
-    void armTimer (int timer, std::optional<Clock::time_point> when)
-    {
-        itimerspec setting{};
-        if (when)
-        {
-            // A moment already past fires at once.
-            const auto since = std::chrono::duration_cast<std::chrono::nanoseconds> (when->time_since_epoch()).count();
-            setting.it_value.tv_sec = static_cast<time_t> (since / 1000000000);
-            setting.it_value.tv_nsec = static_cast<long> (since % 1000000000);
-        }
-        ::timerfd_settime (timer, TFD_TIMER_ABSTIME, &setting, nullptr);
-    }
+    const std::string showRequestText = "show\n", shownAnswer = "shown\n";
+    // Callers that have not yet said what they want. An honest later start asks as soon as
+    // it is connected, so callers wait here only while they are being scheduled; the limit
+    // keeps a flood of silent connections from taking every descriptor.
+    constexpr std::size_t maxWaitingCallers = 64;
+    // Connections waiting to be taken in while the message thread is busy.
+    constexpr int channelQueue = 128;
 
     struct Deadline
     {
@@ -112,14 +49,41 @@ namespace
         }
     };
 
-    /** A connection to the socket at address, made within the deadline; else what having none means. */
-    std::variant<int, InstanceChannel::Answer> connectWithin (const SocketAddress& address, const Deadline& deadline)
+    /** A connection to the instance at its name, when it is there and of this user; -1 otherwise. Does not wait. */
+    int connectToName (const SocketAddress& name)
+    {
+        if (! name.isValid())
+            return -1;
+        const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (server < 0)
+            return -1;
+        if (::connect (server, name.get(), name.size()) == 0 && instance::peerIsThisUser (server))
+            return server;
+        ::close (server);
+        return -1;
+    }
+
+    /**
+        A connection to the running instance made within the deadline, at its name or at
+        the socket in its folder; else what having none means.
+    */
+    std::variant<int, InstanceChannel::Answer> connectWithin (const SocketAddress& name, const SocketAddress& file,
+                                                              const Deadline& deadline)
     {
         using Answer = InstanceChannel::Answer;
         for (;;)
         {
+            if (const int server = connectToName (name); server >= 0)
+                return server;
             if (deadline.left() == milliseconds (0))
                 return Answer::noAnswer;
+            if (! file.isValid())
+            {
+                if (! name.isValid())
+                    return Answer::unreachable;
+                juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), deadline.left()).count()));
+                continue;
+            }
             const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (server < 0)
                 return Answer::unreachable;
@@ -128,8 +92,13 @@ namespace
             const auto wait = deadline.left().count();
             const timeval waitForRoom{static_cast<time_t> (wait / 1000), static_cast<suseconds_t> (wait % 1000 * 1000)};
             ::setsockopt (server, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
-            if (::connect (server, address.get(), address.size()) == 0)
-                return server;
+            if (::connect (server, file.get(), file.size()) == 0)
+            {
+                if (instance::peerIsThisUser (server))
+                    return server;
+                ::close (server);
+                return Answer::unreachable;
+            }
             const int error = errno;
             ::close (server);
             if (error == EAGAIN)
@@ -142,13 +111,19 @@ namespace
         }
     }
 
-    /** Asks the running instance on a connection to show its window, and waits for its answer within the deadline. */
-    InstanceChannel::Answer askForTheWindow (int server, const Deadline& deadline)
+    enum class Reply
     {
-        using Answer = InstanceChannel::Answer;
-        if (::send (server, showRequest.data(), showRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-            static_cast<ssize_t> (showRequest.size()))
-            return Answer::noAnswer;
+        shown,
+        hungUp, // the other end closed before it answered
+        silent, // no answer within the deadline
+    };
+
+    /** Asks the running instance on a connection to show its window, and waits for its answer within the deadline. */
+    Reply askForTheWindow (int server, const Deadline& deadline)
+    {
+        if (::send (server, showRequestText.data(), showRequestText.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+            static_cast<ssize_t> (showRequestText.size()))
+            return errno == EPIPE || errno == ECONNRESET ? Reply::hungUp : Reply::silent;
         std::string answer;
         pollfd p{server, POLLIN, 0};
         while (answer.size() < shownAnswer.size())
@@ -157,16 +132,16 @@ namespace
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
-                break;
+                return Reply::silent;
             char buffer[16];
             const auto n = ::recv (server, buffer, sizeof (buffer), MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;
             if (n <= 0)
-                break;
+                return Reply::hungUp;
             answer.append (buffer, static_cast<std::size_t> (n));
         }
-        return answer == shownAnswer ? Answer::shown : Answer::noAnswer;
+        return answer == shownAnswer ? Reply::shown : Reply::hungUp;
     }
 } // namespace
 
@@ -178,116 +153,240 @@ struct InstanceChannel::Impl
         Clock::time_point deadline;
     };
 
-    Impl (const juce::File& folder, std::function<void()> show, milliseconds callersTime)
-        : onShow (std::move (show))
-        , callerTime (callersTime)
+    /** The request to show the window, handed to the message thread once however many ask meanwhile. */
+    struct ShowRequest
     {
-        const SocketAddress address (folder);
-        if (! address.isValid())
-        {
-            if (folder != juce::File())
-                spdlog::warn ("Tonvane cannot listen for later starts: no address for a socket in {}.",
-                              folder.getFullPathName().toStdString());
-            return;
-        }
-        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        timer = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        // The lock is held: a socket file left there is a dead instance's.
-        ::unlink (address.filePath().c_str());
-        if (listener < 0 || timer < 0 || ::bind (listener, address.get(), address.size()) != 0 ||
-            ::listen (listener, 16) != 0)
+        std::function<void()> onShow; // read and cleared on the message thread only
+        std::atomic<bool> pending{false};
+    };
+
+    Impl (const juce::File& folder, std::function<void()> show, int presenceSocket, milliseconds callersTime)
+        : callerTime (callersTime)
+        , where (folder)
+        , presence (presenceSocket)
+        , showRequest (std::make_shared<ShowRequest>())
+    {
+        showRequest->onShow = std::move (show);
+        if (::pipe2 (wake, O_NONBLOCK | O_CLOEXEC) != 0)
         {
             spdlog::warn ("Tonvane cannot listen for later starts: {}", std::strerror (errno));
-            closeAll();
             return;
         }
-        path = address.filePath();
-        ::chmod (path.c_str(), 0600); // the folder keeps others out already; the socket says so too
-        if (address.isThroughFolderDescriptor())
-            spdlog::info ("The path of {} is too long for a socket's address: later starts reach it through "
-                          "their descriptor of its folder, as {}.",
-                          path, address.path());
-        juce::LinuxEventLoop::registerFdCallback (listener, [this] (int) { accept(); });
-        juce::LinuxEventLoop::registerFdCallback (timer,
-                                                  [this] (int)
-                                                  {
-                                                      std::uint64_t expirations = 0;
-                                                      (void)! ::read (timer, &expirations, sizeof (expirations));
-                                                      hangUpOnLateCallers();
-                                                  });
+        listenAtFile();
+        listening = listener >= 0 || presence >= 0;
+        thread = std::thread ([this] { run(); });
     }
 
     ~Impl()
     {
-        for (auto& [fd, caller] : callers)
-            hangUp (fd);
-        callers.clear();
-        if (listener >= 0)
+        showRequest->onShow = nullptr; // a request still on its way to the message thread does nothing
+        if (thread.joinable())
         {
-            juce::LinuxEventLoop::unregisterFdCallback (listener);
-            juce::LinuxEventLoop::unregisterFdCallback (timer);
-            ::unlink (path.c_str());
+            tell ('q');
+            thread.join();
         }
-        closeAll();
+        for (auto& [fd, caller] : callers)
+            ::close (fd);
+        stopListeningAtFile();
+        for (const int fd : wake)
+            if (fd >= 0)
+                ::close (fd);
     }
 
-    void closeAll()
-    {
-        for (int* fd : {&listener, &timer})
-            if (*fd >= 0)
-            {
-                ::close (*fd);
-                *fd = -1;
-            }
-    }
+    void tell (char what) { (void)! ::write (wake[1], &what, 1); }
 
-    void accept()
+    /** The channel's thread: sleeps until a caller comes, speaks or runs out of time, or it is told something. */
+    void run()
     {
+        ::pthread_setname_np (::pthread_self(), "InstanceChannel");
+        std::vector<pollfd> watched;
         for (;;)
         {
-            const int caller = ::accept4 (listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            watched.assign ({{wake[0], POLLIN, 0}, {presence, POLLIN, 0}, {listener, POLLIN, 0}});
+            for (const auto& [fd, caller] : callers)
+                watched.push_back ({fd, POLLIN, 0});
+            const int ready = ::poll (watched.data(), static_cast<nfds_t> (watched.size()),
+                                      static_cast<int> (timeUntilFirstDeadline()));
+            if (ready < 0 && errno != EINTR)
+                return;
+            bool asked = false;
+            for (const auto& p : watched)
+            {
+                if (p.fd < 0 || p.revents == 0)
+                    continue;
+                if (p.fd == wake[0])
+                {
+                    char what[16];
+                    for (ssize_t n; (n = ::read (wake[0], what, sizeof (what))) > 0;)
+                    {
+                        if (std::find (what, what + n, 'q') != what + n)
+                            return;
+                        restore();
+                    }
+                }
+                else if (p.fd == presence || p.fd == listener)
+                    asked = accept (p.fd) || asked;
+                else
+                    asked = hear (p.fd) || asked;
+            }
+            hangUpOnLateCallers();
+            if (asked)
+                requestShow();
+        }
+    }
+
+    /** The message thread shows the window once for every caller that asked until then. */
+    void requestShow()
+    {
+        if (showRequest->pending.exchange (true))
+            return;
+        const bool posted = juce::MessageManager::callAsync (
+            [request = showRequest]
+            {
+                request->pending = false;
+                if (request->onShow)
+                    request->onShow();
+            });
+        if (! posted) // no message loop (any more): nothing to show the window with
+            showRequest->pending = false;
+    }
+
+    /** Binds the socket file in the folder and listens there; whether it does. */
+    bool listenAtFile()
+    {
+        const SocketAddress address (where);
+        if (! address.isValid())
+        {
+            if (where != juce::File())
+                spdlog::warn ("Tonvane cannot listen for later starts: no address for a socket in {}.",
+                              where.getFullPathName().toStdString());
+            return false;
+        }
+        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        // The lock is held: a socket file left there is a dead instance's; whatever else lies there is set aside.
+        struct stat left
+        {
+        };
+        if (::lstat (address.filePath().c_str(), &left) == 0 && S_ISSOCK (left.st_mode))
+            ::unlink (address.filePath().c_str());
+        else
+            instance::setAsideWhatLiesAt (address.filePath(), "the socket for later starts");
+        struct stat bound
+        {
+        };
+        if (listener < 0 || ::bind (listener, address.get(), address.size()) != 0 ||
+            ::listen (listener, channelQueue) != 0 || ::lstat (address.filePath().c_str(), &bound) != 0)
+        {
+            spdlog::warn ("Tonvane cannot listen for later starts at {}: {}", address.filePath(),
+                          std::strerror (errno));
+            stopListeningAtFile();
+            return false;
+        }
+        path = address.filePath();
+        boundFile = bound.st_ino;
+        ::chmod (path.c_str(), 0600); // the folder keeps others out already; the socket says so too
+        if (address.isThroughFolderDescriptor())
+            spdlog::info ("The path of {} is too long for a socket's address: later starts reach it through "
+                          "their descriptor of its folder, as {}.",
+                          path, address.describe());
+        return true;
+    }
+
+    void stopListeningAtFile()
+    {
+        if (listener < 0)
+            return;
+        // Only the socket this instance bound: another's at the name stays.
+        struct stat atName
+        {
+        };
+        if (! path.empty() && ::lstat (path.c_str(), &atName) == 0 && atName.st_ino == boundFile)
+            ::unlink (path.c_str());
+        ::close (listener);
+        listener = -1;
+        path.clear();
+    }
+
+    /** On the channel's thread: listens at the socket file again when it went. */
+    void restore()
+    {
+        struct stat atName
+        {
+        };
+        if (where == juce::File() || (listener >= 0 && ::lstat (path.c_str(), &atName) == 0 &&
+                                      S_ISSOCK (atName.st_mode) && atName.st_ino == boundFile))
+            return;
+        const bool was = listener >= 0;
+        stopListeningAtFile();
+        if (listenAtFile() && was)
+            spdlog::warn ("The socket {} went while Tonvane ran; it listens there again.", path);
+        listening = listener >= 0 || presence >= 0;
+    }
+
+    /** Takes in every caller waiting at a socket and hears at once what each has said meanwhile. Whether one asked. */
+    bool accept (int from)
+    {
+        bool asked = false;
+        for (;;)
+        {
+            const int caller = ::accept4 (from, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (caller < 0)
                 break;
-            if (! peerIsThisUser (caller))
+            if (! instance::peerIsThisUser (caller))
             {
                 ::close (caller);
                 continue;
             }
-            // The oldest caller still silent makes room: a later start is heard whatever came before it.
             if (callers.size() >= maxWaitingCallers)
-                drop (std::min_element (callers.begin(), callers.end(),
-                                        [] (const auto& a, const auto& b)
-                                        { return a.second.deadline < b.second.deadline; }));
+                asked = makeRoom() || asked;
             callers[caller] = {{}, Clock::now() + callerTime};
-            juce::LinuxEventLoop::registerFdCallback (caller, [this] (int fd) { hear (fd); });
+            asked = hear (caller) || asked;
         }
-        armForNextDeadline();
+        return asked;
     }
 
-    void hear (int fd)
+    /**
+        Reads what a caller has said; answers and lets go of it once it has asked, hangs up
+        once it has said anything else or gone. Whether it asked.
+    */
+    bool hear (int fd)
     {
         const auto caller = callers.find (fd);
         if (caller == callers.end())
-            return;
+            return false;
         auto& said = caller->second.said;
         char buffer[16];
         const auto n = ::read (fd, buffer, sizeof (buffer));
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
+            return false;
         if (n > 0)
             said.append (buffer, static_cast<std::size_t> (n));
 
-        const bool asked = said == showRequest;
-        const bool done =
-            n <= 0 || asked || said.size() >= showRequest.size() || showRequest.compare (0, said.size(), said) != 0;
+        const bool asked = said == showRequestText;
+        const bool done = n <= 0 || asked || said.size() >= showRequestText.size() ||
+                          showRequestText.compare (0, said.size(), said) != 0;
         if (! done)
-            return;
+            return false;
         if (asked)
             (void)! ::send (fd, shownAnswer.data(), shownAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         drop (caller);
-        armForNextDeadline();
-        if (asked && onShow)
-            onShow();
+        return asked;
+    }
+
+    /** Hears every waiting caller once more; then the oldest still silent goes, if there is still no room. */
+    bool makeRoom()
+    {
+        bool asked = false;
+        std::vector<int> waiting;
+        for (const auto& [fd, caller] : callers)
+            waiting.push_back (fd);
+        for (const int fd : waiting)
+            asked = hear (fd) || asked;
+        if (callers.size() >= maxWaitingCallers)
+            drop (std::min_element (callers.begin(), callers.end(),
+                                    [] (const auto& a, const auto& b)
+                                    { return a.second.deadline < b.second.deadline; }));
+        return asked;
     }
 
     void hangUpOnLateCallers()
@@ -295,40 +394,41 @@ struct InstanceChannel::Impl
         const auto now = Clock::now();
         for (auto caller = callers.begin(); caller != callers.end();)
             caller = caller->second.deadline <= now ? drop (caller) : std::next (caller);
-        armForNextDeadline();
     }
 
-    /** The timer runs only while a caller waits, for the first of their deadlines. */
-    void armForNextDeadline()
+    /** How long the thread may sleep: until the first caller's time is up, or for good while none waits. */
+    long long timeUntilFirstDeadline() const
     {
         std::optional<Clock::time_point> next;
         for (const auto& [fd, caller] : callers)
             if (! next || caller.deadline < *next)
                 next = caller.deadline;
-        armTimer (timer, next);
+        return next ? std::max<long long> (0, std::chrono::ceil<milliseconds> (*next - Clock::now()).count()) : -1;
     }
 
     std::map<int, Caller>::iterator drop (std::map<int, Caller>::iterator caller)
     {
-        hangUp (caller->first);
+        ::close (caller->first);
         return callers.erase (caller);
     }
 
-    static void hangUp (int caller)
-    {
-        juce::LinuxEventLoop::unregisterFdCallback (caller);
-        ::close (caller);
-    }
-
-    std::function<void()> onShow;
     milliseconds callerTime;
-    int listener = -1, timer = -1;
+    juce::File where;
+    int presence = -1; // the gate's
+    std::shared_ptr<ShowRequest> showRequest;
+    std::atomic<bool> listening{false};
+    int wake[2] = {-1, -1};
+    // The channel's thread's own, once it runs:
+    int listener = -1;
     std::string path;
+    ino_t boundFile = 0;
     std::map<int, Caller> callers;
+    std::thread thread;
 };
 
-InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow, milliseconds callersTime)
-    : impl (std::make_unique<Impl> (folder, std::move (onShow), callersTime))
+InstanceChannel::InstanceChannel (const juce::File& folder, std::function<void()> onShow, int presence,
+                                  milliseconds callersTime)
+    : impl (std::make_unique<Impl> (folder, std::move (onShow), presence, callersTime))
 {
 }
 
@@ -336,21 +436,35 @@ InstanceChannel::~InstanceChannel() = default;
 
 bool InstanceChannel::isListening() const noexcept
 {
-    return impl->listener >= 0;
+    return impl->listening;
+}
+
+void InstanceChannel::restore()
+{
+    impl->tell ('r');
 }
 
 InstanceChannel::Answer InstanceChannel::askToShow (const juce::File& folder, milliseconds deadline)
 {
-    const SocketAddress address (folder);
-    if (! address.isValid())
+    const SocketAddress name (SocketAddress::Abstract{instance::presenceName (folder)});
+    const SocketAddress file (folder);
+    if (! name.isValid() && ! file.isValid())
         return Answer::unreachable;
     const Deadline within{Clock::now() + deadline};
-    const auto connection = connectWithin (address, within);
-    if (const auto* failure = std::get_if<Answer> (&connection))
-        return *failure;
-    const int server = std::get<int> (connection);
-    const auto answer = peerIsThisUser (server) ? askForTheWindow (server, within) : Answer::unreachable;
-    ::close (server);
-    return answer;
+    for (;;)
+    {
+        const auto connection = connectWithin (name, file, within);
+        if (const auto* failure = std::get_if<Answer> (&connection))
+            return *failure;
+        const int server = std::get<int> (connection);
+        const auto reply = askForTheWindow (server, within);
+        ::close (server);
+        if (reply == Reply::shown)
+            return Answer::shown;
+        // Hung up on before the answer (taken for a silent caller, say): ask again while time is left.
+        if (reply == Reply::silent || within.left() == milliseconds (0))
+            return Answer::noAnswer;
+        juce::Thread::sleep (static_cast<int> (std::min (milliseconds (20), within.left()).count()));
+    }
 }
 } // namespace sorvik

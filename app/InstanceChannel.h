@@ -9,20 +9,27 @@
 namespace sorvik
 {
 /**
-    The running instance's door for later starts: a Unix socket in the instance gate's
-    private folder. A start that finds the instance lock held asks the running instance
-    through it to show its window, then ends; so a second start is never a dead end, also
-    while the window is hidden behind the status item.
+    The running instance's door for later starts. A start that finds the instance lock
+    held asks the running instance through it to show its window, then ends; so a second
+    start is never a dead end, also while the window is hidden behind the status item.
 
-    The running side listens on the message loop (no thread, nothing polled) and hears
-    only processes of its own user; a caller that says something else is hung up on at
-    once, one that says nothing within its time when that time is up, and the oldest
-    caller still silent makes room for a new one. None of them holds up the message
-    thread or keeps a later start from being heard.
+    The running instance takes callers in at two addresses: the name that marks it in the
+    abstract socket namespace (the instance gate's listening socket, which nothing on disk
+    backs), and a Unix socket file in the gate's private folder (for a start that cannot
+    see that name, or finds it held by another user's process). It listens on a thread of
+    its own that sleeps until a caller comes (nothing polled), so a caller is answered
+    however busy the message thread is, and hears only processes of its own user.
+    Whatever a caller has said by the time it is taken in is heard at once, so every
+    caller that has asked is answered, however many come at once. The window is shown on
+    the message thread, once for all who asked while it was on its way there. A caller
+    that says something else is hung up on at once, one that says nothing within its time
+    when that time is up, and when too many wait in silence, the oldest of them makes room
+    for a new one.
 
     A later start never waits longer than its deadline, whatever the running instance
     does (stopped, hung, or only listening): the connection waits for room in the
-    running instance's queue and for the answer within that time.
+    running instance's queue and for the answer within that time, and a start that is
+    hung up on before its answer asks again while time is left.
 
     Where the folder's path is too long for a socket's address, the socket stays in
     the folder and is reached through the process's open descriptor of the folder
@@ -36,8 +43,13 @@ public:
     /** How long the running instance waits for a caller to say what it wants. */
     static constexpr std::chrono::milliseconds callerDeadline{1000};
 
-    /** Listens in folder; onShow runs on the message thread when a later start asks. */
-    InstanceChannel (const juce::File& folder, std::function<void()> onShow,
+    /**
+        Listens in folder, and takes callers in from presence too (the instance gate's
+        listening socket on the instance's name; -1 for none, not owned). onShow runs on the
+        message thread when later starts have asked (once for all who asked while it was on
+        its way there).
+    */
+    InstanceChannel (const juce::File& folder, std::function<void()> onShow, int presence = -1,
                      std::chrono::milliseconds callersTime = callerDeadline);
     ~InstanceChannel();
 
@@ -45,6 +57,12 @@ public:
     InstanceChannel& operator= (const InstanceChannel&) = delete;
 
     bool isListening() const noexcept;
+
+    /**
+        Listens at the socket file in the folder again when it went (the folder removed
+        meanwhile), soon, on the channel's thread; says so in the log.
+    */
+    void restore();
 
     enum class Answer
     {
@@ -54,9 +72,10 @@ public:
     };
 
     /**
-        From a later start: asks the instance listening in folder to show its window and
-        waits up to deadline for its answer (trying again meanwhile when it is only now
-        starting to listen). Any thread but the listening instance's message thread.
+        From a later start: asks the instance of folder to show its window, at its name
+        first and else at the socket in folder, and waits up to deadline for its answer
+        (trying again meanwhile when it is only now starting to listen, or hung up before
+        it answered). Any thread but the listening instance's message thread.
     */
     static Answer askToShow (const juce::File& folder, std::chrono::milliseconds deadline = answerDeadline);
 

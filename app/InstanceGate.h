@@ -2,20 +2,34 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace sorvik
 {
 /**
-    Lets one instance of the program work at a time, through a lock that other processes
-    of the user see. It is tried before anything else is built: a second instance opens
-    no interface and starts no thread, timer or detector. An instance started with the
-    relaunch marker as its whole command line (after a firmware update) waits a while
-    for the quitting instance to let go of the lock, so that old and new never drive one
-    interface together.
+    Lets one instance of the program work at a time for a user and a settings file,
+    through a lock that other processes of the user see. It is tried before anything else
+    is built: a second instance opens no interface and starts no thread, timer or
+    detector. An instance started with the relaunch marker as its whole command line
+    (after a firmware update) waits a while for the quitting instance to let go of the
+    lock, so that old and new never drive one interface together.
 
-    The lock lives in a folder that only the user can reach (see privateFolder()), so
-    another user can neither hold it nor plant a file in its place. Its descriptor is
-    closed on exec: programs the instance starts (the relaunched instance among them)
-    never hold it.
+    The lock is two things, both taken by the running instance; a start runs only where
+    neither is another instance's:
+    - a lock file in a folder below the user's home that only the user can reach (see
+      privateFolder()), whatever else the start's environment says (a runtime folder or
+      none), so another user can neither hold it nor plant a file in its place; and
+    - a name in the abstract socket namespace (instance::presenceName()), made from the user
+      and that folder's path. Nothing on disk backs it: no cleaner, mode change or removal
+      can take it away while the instance lives, and it goes with the process. Whoever
+      holds it is asked for their user: a process of another user that took the name
+      first is not an instance, and the lock file alone decides then.
+    Whatever lies at the lock file's name that is not a plain file of the user's (a
+    folder, a link, a dangling link) is set aside, and the start goes on; only a lock
+    another process really holds refuses a start.
+
+    Both descriptors are closed on exec: programs the instance starts (the relaunched
+    instance among them) never hold the lock.
 */
 class InstanceGate
 {
@@ -27,12 +41,11 @@ public:
     };
 
     /**
-        The user's private folder for the lock and the instance channel: the runtime folder
-        ($XDG_RUNTIME_DIR, when it is an absolute path to a folder of the user's that no one
-        else may write) with a folder of the program's in it, else a folder of the
-        program's below the user's home (~/.cache/SORVIK/TONVANE/instance). The folder is
-        made with mode 0700; one that exists is used only when it is a real folder of the
-        user's that no one else can reach. An invalid file when neither can be had.
+        The user's private folder for the lock and the instance channel, the same for
+        every start of the user with this home: ~/.cache/SORVIK/TONVANE/instance, made
+        with mode 0700 (one that exists is used only when it is a real folder of the
+        user's, narrowed to the user alone; whatever else lies at its name is set aside).
+        An invalid file when there is no home to put it in.
     */
     static juce::File privateFolder();
 
@@ -45,22 +58,48 @@ public:
 
     /**
         Tries the lock at once; with the relaunch marker as the command line (compared
-        exactly), keeps trying for up to relaunchWaitMs. Without a private folder there is
-        no lock to take: the instance runs, and says so in the log.
+        exactly), keeps trying for up to relaunchWaitMs. Without a private folder and
+        without its name there is no lock to take: the instance runs, and says so in the log.
     */
     Outcome enter (const juce::String& commandLine, int relaunchWaitMs = 5000);
 
     /** Lets go of the lock, if held. */
     void leave();
 
+    /**
+        While the lock is held: puts back what was taken from under the running instance
+        (the folder removed, its mode widened, the lock file removed or replaced), taking
+        the lock file anew, and says so in the log. Nothing while all is in place.
+    */
+    void restore();
+
     bool isHeld() const noexcept { return held; }
     const juce::File& getFolder() const noexcept { return folder; }
 
+    /**
+        The listening socket bound to the instance's name while the lock is held (-1
+        otherwise): later starts that connect to the name queue there, and the instance
+        channel takes them in.
+    */
+    int presenceSocket() const noexcept { return presence; }
+
 private:
+    enum class Attempt
+    {
+        taken,
+        busy, // held by another instance
+        none, // nothing to take (no folder, a name another user holds, an error): logged
+    };
+    Attempt takeLockFile();
+    Attempt takePresence();
     bool tryLock();
 
     juce::File folder;
+    std::string name;
     int lockFile = -1;
+    int presence = -1;
+    bool fileLocked = false;
     bool held = false;
+    bool warnedAboutName = false, warnedAboutFile = false, saidFileWasFree = false;
 };
 } // namespace sorvik

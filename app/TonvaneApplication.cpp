@@ -12,6 +12,7 @@ namespace sorvik
 {
 TonvaneApplication::~TonvaneApplication()
 {
+    folderWatch.reset();
     channel.reset();
     mainWindow.reset();
     updateServer.reset();
@@ -30,12 +31,23 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
     }
     // Listening before the window is built: a later start meanwhile is answered as soon as
     // the message loop runs, with the window there to show.
-    channel = std::make_unique<InstanceChannel> (gate.getFolder(),
-                                                 [this]
-                                                 {
-                                                     if (mainWindow != nullptr)
-                                                         mainWindow->bringToFront();
-                                                 });
+    channel = std::make_unique<InstanceChannel> (
+        gate.getFolder(),
+        [this]
+        {
+            if (mainWindow != nullptr)
+                mainWindow->bringToFront();
+        },
+        gate.presenceSocket());
+    // A cleaner that empties the cache, a mode widened by hand: the lock's folder, file and
+    // socket come back at once, for later starts that look for them there.
+    if (gate.isHeld() && gate.getFolder() != juce::File())
+        folderWatch = std::make_unique<FolderWatch> (gate.getFolder(),
+                                                     [this]
+                                                     {
+                                                         gate.restore();
+                                                         channel->restore();
+                                                     });
 
     updateServer = update::emulated::startEmulatedUpdateServerIfAsked();
 
@@ -49,6 +61,7 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 
 void TonvaneApplication::endAsLaterStart()
 {
+    spdlog::info ("Tonvane is already running; this start asks it to show its window.");
     switch (InstanceChannel::askToShow (gate.getFolder()))
     {
         case InstanceChannel::Answer::shown:
@@ -68,6 +81,7 @@ void TonvaneApplication::endAsLaterStart()
 
 void TonvaneApplication::shutdown()
 {
+    folderWatch.reset();
     channel.reset();
     mainWindow.reset();
     // The windows cancelled their update requests; their workers end on their own, and

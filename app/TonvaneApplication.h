@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FolderWatch.h"
 #include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "app/MainWindow.h"
@@ -45,5 +46,6 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     InstanceGate gate;
     std::unique_ptr<InstanceChannel> channel; // listens from taking the lock until the main window has gone
+    std::unique_ptr<FolderWatch> folderWatch; // puts back the lock's folder, file and socket when they go
 };
 } // namespace sorvik

@@ -4,7 +4,9 @@
 #include "AppTestSupport.h"
 #include "InstanceTestSupport.h"
 
+#include "app/InstanceAddress.h"
 #include "app/InstanceChannel.h"
+#include "app/InstanceGate.h"
 
 #include "helpers/MessageLoop.h"
 #include "helpers/Patience.h"
@@ -16,12 +18,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +62,19 @@ namespace
         const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
         const auto address = addressOf (folder);
         if (::connect (s, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
+        {
+            ::close (s);
+            return -1;
+        }
+        return s;
+    }
+
+    /** Connects to the running instance's name, as a later start does first; -1 when refused. */
+    int connectToName (const juce::File& folder)
+    {
+        const instance::SocketAddress name (instance::SocketAddress::Abstract{instance::presenceName (folder)});
+        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect (s, name.get(), name.size()) != 0)
         {
             ::close (s);
             return -1;
@@ -208,7 +226,8 @@ TEST (InstanceChannelTest, aLaterStartReturnsWithinItsDeadlineWhateverHoldsTheCh
             const auto answer = askAsALaterStart (side.folder, [&] { side.takeInAndKeepQuiet(); });
             ASSERT_TRUE (answer.has_value()) << c.what << ": start " << start << " never returned";
             EXPECT_EQ (*answer, c.expected) << c.what << ": start " << start;
-            EXPECT_EQ (side.shown, c.expected == Answer::shown ? start : 0) << c.what << ": start " << start;
+            const int shownBy = c.expected == Answer::shown ? start : 0;
+            EXPECT_TRUE (test::pumpUntil ([&] { return side.shown == shownBy; })) << c.what << ": start " << start;
         }
     }
 }
@@ -254,7 +273,7 @@ TEST (InstanceChannelTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
     for (int start = 1; start <= 2; ++start)
     {
         EXPECT_EQ (askAsALaterStart (scratch.folder), Answer::shown) << "start " << start;
-        EXPECT_EQ (shown, start);
+        EXPECT_TRUE (test::pumpUntil ([&] { return shown == start; })) << "start " << start;
     }
     ::close (other);
 }
@@ -266,5 +285,110 @@ TEST (InstanceChannelTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
     EXPECT_EQ (InstanceChannel::askToShow (scratch.folder, std::chrono::milliseconds (300)), Answer::noAnswer);
     EXPECT_LT (Clock::now() - before, patience / 3);
     EXPECT_EQ (InstanceChannel::askToShow (juce::File()), Answer::unreachable) << "without a folder";
+}
+TEST (InstanceChannelTest, everyCallerThatAskedWhileTheInstanceWasBusyIsAnswered)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const struct
+    {
+        int callers;
+        bool atTheName; // else at the socket in the folder
+    } cases[] = {{8, false}, {10, false}, {64, false}, {10, true}, {64, true}};
+    for (const auto& c : cases)
+    {
+        const auto what = std::to_string (c.callers) + (c.atTheName ? " callers at the name" : " callers at the file");
+        ScratchFolder scratch;
+        InstanceGate gate (scratch.folder);
+        ASSERT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs);
+        int shown = 0;
+        InstanceChannel channel (
+            scratch.folder, [&] { ++shown; }, gate.presenceSocket());
+
+        // The message thread is busy (nothing pumps) while the callers come and ask.
+        std::vector<int> callers;
+        for (int i = 0; i < c.callers; ++i)
+        {
+            const int s = c.atTheName ? connectToName (scratch.folder) : connectTo (scratch.folder, SOCK_NONBLOCK);
+            ASSERT_GE (s, 0) << what << ": caller " << i + 1 << " found no room";
+            ASSERT_EQ (::send (s, "show\n", 5, MSG_NOSIGNAL), 5);
+            callers.push_back (s);
+        }
+        // Then it takes them in: each hears its answer, then the instance lets go.
+        std::vector<std::string> answers (callers.size());
+        std::vector<bool> ended (callers.size());
+        EXPECT_TRUE (test::pumpUntil (
+            [&]
+            {
+                for (std::size_t i = 0; i < callers.size(); ++i)
+                    for (char buffer[16]; ! ended[i];)
+                    {
+                        const auto n = ::recv (callers[i], buffer, sizeof (buffer), MSG_DONTWAIT);
+                        if (n < 0)
+                            break;
+                        ended[i] = n == 0;
+                        answers[i].append (buffer, static_cast<std::size_t> (std::max<ssize_t> (n, 0)));
+                    }
+                return std::all_of (ended.begin(), ended.end(), [] (bool e) { return e; });
+            },
+            patience))
+            << what << ": callers left waiting";
+        EXPECT_EQ (std::count (answers.begin(), answers.end(), "shown\n"), c.callers) << what;
+        EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; })) << what;
+        for (const int s : callers)
+            ::close (s);
+    }
+}
+
+TEST (InstanceChannelTest, sixtyFourLaterStartsAtOnceAreAllAnsweredByAnInstanceBusyForAMoment)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    int shown = 0;
+    InstanceChannel channel (scratch.folder, [&] { ++shown; });
+    ASSERT_TRUE (channel.isListening());
+
+    struct Start
+    {
+        std::promise<Answer> answer;
+        Clock::duration took{};
+    };
+    std::vector<std::shared_ptr<Start>> starts;
+    std::vector<std::future<Answer>> answers;
+    for (int i = 0; i < 64; ++i)
+    {
+        auto start = std::make_shared<Start>();
+        answers.push_back (start->answer.get_future());
+        starts.push_back (start);
+        std::thread (
+            [folder = scratch.folder, start]
+            {
+                const auto began = Clock::now();
+                const auto answer = InstanceChannel::askToShow (folder);
+                start->took = Clock::now() - began;
+                start->answer.set_value (answer);
+            })
+            .detach();
+    }
+    // The running instance is busy, as while it builds a page, and takes nobody in meanwhile.
+    juce::Thread::sleep (1200);
+    ASSERT_TRUE (test::pumpUntil (
+        [&]
+        {
+            return std::all_of (answers.begin(), answers.end(),
+                                [] (auto& a)
+                                { return a.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
+        },
+        InstanceChannel::answerDeadline + patience))
+        << "a later start never returned";
+    std::vector<double> took;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+    {
+        EXPECT_EQ (answers[i].get(), Answer::shown) << "start " << i + 1;
+        took.push_back (std::chrono::duration<double> (starts[i]->took).count());
+    }
+    std::sort (took.begin(), took.end());
+    std::printf ("64 later starts against an instance busy for 1.2 s: %.3f s to %.3f s (median %.3f s)\n", took.front(),
+                 took.back(), took[took.size() / 2]);
+    EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; }));
 }
 } // namespace sorvik

@@ -3,6 +3,8 @@
 #include "AppTestSupport.h"
 #include "InstanceTestSupport.h"
 
+#include "app/FolderWatch.h"
+#include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "update/Relaunch.h"
 #include "userdata/Platform.h"
@@ -13,13 +15,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
+#include <string>
 
 namespace sorvik
 {
@@ -40,9 +50,17 @@ namespace
     {
     public:
         explicit OtherInstance (const juce::File& folder)
+            : OtherInstance (folder.getFullPathName())
         {
-            started = process.start (
-                juce::StringArray{TONVANE_LOCK_HOLDER, folder.getFullPathName(), release.getFile().getFullPathName()});
+        }
+        /** folder as the lock holder takes it ("-": the user's own, found through the environment); mode: --squat... */
+        explicit OtherInstance (const juce::String& folder, const juce::String& mode = {})
+        {
+            juce::StringArray arguments{TONVANE_LOCK_HOLDER};
+            if (mode.isNotEmpty())
+                arguments.add (mode);
+            arguments.addArray (juce::StringArray{folder, release.getFile().getFullPathName()});
+            started = process.start (arguments, juce::ChildProcess::wantStdOut);
             char answer[5] = {};
             if (started)
                 process.readProcessOutput (answer, 4);
@@ -153,7 +171,7 @@ TEST (InstanceGateTest, theRunningInstancesLockIsSeenByOtherProcessesUntilItLets
     EXPECT_EQ (next.state, "held");
 }
 
-TEST (InstanceGateTest, theLockLivesInAFolderOnlyTheUserCanReachNeverInTheSharedTemporaryOne)
+TEST (InstanceGateTest, everyStartOfTheUserFindsTheLockInOnePlaceWhateverItsRuntimeFolder)
 {
     ScratchFolder scratch;
     const auto home = scratch.folder.getChildFile ("home");
@@ -161,21 +179,22 @@ TEST (InstanceGateTest, theLockLivesInAFolderOnlyTheUserCanReachNeverInTheShared
     const auto inHome = home.getChildFile (".cache/SORVIK/TONVANE/instance");
     const auto runtime = scratch.folder.getChildFile ("runtime");
     runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
     const auto sharedRuntime = scratch.folder.getChildFile ("shared");
     sharedRuntime.createDirectory();
     ::chmod (sharedRuntime.getFullPathName().toRawUTF8(), 0777);
 
+    // A desktop's start, a terminal's, an ssh session's, a service's: each its own runtime folder or none.
     const struct
     {
         const char* what;
         std::optional<juce::String> runtimeFolder;
-        juce::File expected;
-    } cases[] = {
-        {"the user's runtime folder", runtime.getFullPathName(), runtime.getChildFile ("SORVIK-TONVANE")},
-        {"no runtime folder", std::nullopt, inHome},
-        {"a relative runtime folder", juce::String ("run/user"), inHome},
-        {"a runtime folder others may write", sharedRuntime.getFullPathName(), inHome},
-        {"a runtime folder that is not there", scratch.folder.getChildFile ("gone").getFullPathName(), inHome},
+    } starts[] = {
+        {"the user's runtime folder", runtime.getFullPathName()},
+        {"no runtime folder", std::nullopt},
+        {"a relative runtime folder", juce::String ("run/user")},
+        {"a runtime folder others may write", sharedRuntime.getFullPathName()},
+        {"a runtime folder that is not there", scratch.folder.getChildFile ("gone").getFullPathName()},
     };
     // What the shared temporary folders hold before: the gate adds nothing there.
     const auto sharedEntries = []
@@ -190,24 +209,225 @@ TEST (InstanceGateTest, theLockLivesInAFolderOnlyTheUserCanReachNeverInTheShared
     const auto sharedBefore = sharedEntries();
 
     ScopedEnvironment homeVariable ("HOME", home.getFullPathName());
-    for (const auto& c : cases)
+    for (const auto& first : starts)
     {
-        ScopedEnvironment runtimeVariable ("XDG_RUNTIME_DIR", c.runtimeFolder);
-        const auto folder = InstanceGate::privateFolder();
-        EXPECT_EQ (folder, c.expected) << c.what;
-        EXPECT_EQ (modeOf (folder), 0700) << c.what;
-
-        InstanceGate gate;
-        EXPECT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs) << c.what;
-        EXPECT_EQ (gate.getFolder(), c.expected) << c.what;
-        EXPECT_TRUE (lockIn (c.expected).existsAsFile()) << c.what;
-        EXPECT_EQ (modeOf (lockIn (c.expected)) & 077, 0) << c.what;
+        std::optional<InstanceGate> running;
+        {
+            ScopedEnvironment runtimeVariable ("XDG_RUNTIME_DIR", first.runtimeFolder);
+            const auto folder = InstanceGate::privateFolder();
+            EXPECT_EQ (folder, inHome) << first.what;
+            EXPECT_EQ (modeOf (folder), 0700) << first.what;
+            running.emplace();
+            ASSERT_EQ (running->enter ("", 0), InstanceGate::Outcome::runs) << first.what;
+            EXPECT_EQ (running->getFolder(), inHome) << first.what;
+            EXPECT_TRUE (lockIn (inHome).existsAsFile()) << first.what;
+            EXPECT_EQ (modeOf (lockIn (inHome)) & 077, 0) << first.what;
+        }
+        for (const auto& later : starts)
+        {
+            ScopedEnvironment runtimeVariable ("XDG_RUNTIME_DIR", later.runtimeFolder);
+            OtherInstance second ("-");
+            EXPECT_EQ (second.state, "busy") << "a start with " << later.what << " runs beside one with " << first.what;
+        }
     }
 
     EXPECT_EQ (sharedEntries(), sharedBefore) << "a lock where every user can write";
 }
 
-TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
+TEST (InstanceGateTest, theLockStaysWithTheRunningInstanceWhenItsFolderIsRemovedOrOpenedToOthers)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> change;
+    } changes[] = {
+        {"a cleaner that removes the folder",
+         [] (const juce::File& folder) { std::filesystem::remove_all (folder.getFullPathName().toStdString()); }},
+        {"a cleaner that removes the folder above it", [] (const juce::File& folder)
+         { std::filesystem::remove_all (folder.getParentDirectory().getFullPathName().toStdString()); }},
+        {"the lock file removed", [] (const juce::File& folder) { lockIn (folder).deleteFile(); }},
+        {"the lock file replaced",
+         [] (const juce::File& folder)
+         {
+             ASSERT_EQ (::rename (folder.getSiblingFile ("other").getFullPathName().toRawUTF8(),
+                                  lockIn (folder).getFullPathName().toRawUTF8()),
+                        0);
+         }},
+        {"the folder opened to its group",
+         [] (const juce::File& folder) { ::chmod (folder.getFullPathName().toRawUTF8(), 0770); }},
+    };
+    for (const auto& c : changes)
+    {
+        ScratchFolder scratch;
+        const auto folder = scratch.folder.getChildFile ("cache/instance");
+        folder.getSiblingFile ("other").create();
+        InstanceGate running (folder);
+        ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
+        c.change (folder);
+        {
+            OtherInstance second (folder);
+            EXPECT_EQ (second.state, "busy") << c.what << ": a second instance runs";
+        }
+        {
+            OtherInstance third (folder);
+            EXPECT_EQ (third.state, "busy") << c.what << ": a third instance runs";
+        }
+
+        // The running instance puts back what went, and holds the lock file again.
+        running.restore();
+        EXPECT_EQ (modeOf (folder), 0700) << c.what;
+        ASSERT_TRUE (lockIn (folder).existsAsFile()) << c.what;
+        const int lock = ::open (lockIn (folder).getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE (::flock (lock, LOCK_EX | LOCK_NB), 0) << c.what << ": the lock file is nobody's";
+        ::close (lock);
+
+        running.leave();
+        OtherInstance next (folder);
+        EXPECT_EQ (next.state, "held") << c.what << ": the lock outlives the instance";
+    }
+}
+
+TEST (InstanceGateTest, aRunningInstancePutsBackItsFolderLockAndSocketAtOnceWhenTheyGo)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    const auto cache = scratch.folder.getChildFile ("cache");
+    const auto folder = cache.getChildFile ("SORVIK/TONVANE/instance");
+    InstanceGate gate (folder);
+    ASSERT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs);
+    int shown = 0;
+    InstanceChannel channel (
+        folder, [&] { ++shown; }, gate.presenceSocket());
+    // As the program keeps its lock.
+    FolderWatch watch (folder,
+                       [&]
+                       {
+                           gate.restore();
+                           channel.restore();
+                       });
+    ASSERT_TRUE (watch.isWatching());
+
+    const auto socket = folder.getChildFile ("instance.socket");
+    const auto allInPlace = [&]
+    {
+        const int lock = ::open (lockIn (folder).getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        const bool held = lock >= 0 && ::flock (lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (lock >= 0)
+            ::close (lock);
+        struct stat info
+        {
+        };
+        return held && modeOf (folder) == 0700 && ::lstat (socket.getFullPathName().toRawUTF8(), &info) == 0 &&
+               S_ISSOCK (info.st_mode);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a cleaner that empties the cache",
+         [&]
+         {
+             std::filesystem::remove_all (cache.getFullPathName().toStdString());
+             ASSERT_FALSE (cache.exists());
+         }},
+        {"the folder opened to its group", [&] { ::chmod (folder.getFullPathName().toRawUTF8(), 0770); }},
+        {"the lock file removed", [&] { ASSERT_TRUE (lockIn (folder).deleteFile()); }},
+        {"the socket removed", [&] { ASSERT_EQ (::unlink (socket.getFullPathName().toRawUTF8()), 0); }},
+        {"the lock file's name taken by a folder",
+         [&]
+         {
+             lockIn (folder).deleteFile();
+             lockIn (folder).createDirectory();
+         }},
+    };
+    for (const auto& c : changes)
+    {
+        ASSERT_TRUE (allInPlace());
+        c.change();
+        EXPECT_TRUE (test::pumpUntil (allInPlace, patience)) << c.what << ": not put back";
+    }
+
+    // Through the socket put back, a later start is answered.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket.getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+    const int caller = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ (::connect (caller, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+    ASSERT_EQ (::send (caller, "show\n", 5, MSG_NOSIGNAL), 5);
+    std::string answer;
+    test::pumpUntil (
+        [&]
+        {
+            char buffer[16];
+            const auto n = ::recv (caller, buffer, sizeof (buffer), MSG_DONTWAIT);
+            if (n > 0)
+                answer.append (buffer, static_cast<std::size_t> (n));
+            return n == 0;
+        },
+        patience);
+    EXPECT_EQ (answer, "shown\n");
+    EXPECT_TRUE (test::pumpUntil ([&] { return shown == 1; }));
+    ::close (caller);
+}
+
+TEST (InstanceGateTest, whateverElseLiesAtTheLocksNameIsSetAsideAndTheInstanceRuns)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File& lock, const juce::File& elsewhere)> plant;
+        // What became of it: kept aside beside the lock (a folder with what it held), or gone (a link).
+        const char* keptAs;
+    } obstacles[] = {
+        {"a folder",
+         [] (const juce::File& lock, const juce::File&)
+         {
+             lock.createDirectory();
+             lock.getChildFile ("kept").replaceWithText ("kept");
+         },
+         "instance.lock.set-aside/kept"},
+        {"a link to a file elsewhere",
+         [] (const juce::File& lock, const juce::File& elsewhere) { elsewhere.createSymbolicLink (lock, true); },
+         nullptr},
+        {"a dangling link",
+         [] (const juce::File& lock, const juce::File& elsewhere)
+         { elsewhere.getSiblingFile ("gone").createSymbolicLink (lock, true); },
+         nullptr},
+        {"a pipe",
+         [] (const juce::File& lock, const juce::File&) { ::mkfifo (lock.getFullPathName().toRawUTF8(), 0600); },
+         nullptr},
+    };
+    for (const auto& o : obstacles)
+    {
+        ScratchFolder scratch;
+        const auto folder = scratch.folder.getChildFile ("instance");
+        ASSERT_TRUE (platform::makePrivateFolder (folder));
+        const auto elsewhere = scratch.folder.getChildFile ("elsewhere");
+        elsewhere.replaceWithText ("the user's");
+        o.plant (lockIn (folder), elsewhere);
+
+        InstanceGate gate (folder);
+        const auto before = Clock::now();
+        EXPECT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs) << o.what;
+        EXPECT_LT (Clock::now() - before, patience / 3) << o.what;
+        struct stat lock
+        {
+        };
+        ASSERT_EQ (::lstat (lockIn (folder).getFullPathName().toRawUTF8(), &lock), 0) << o.what;
+        EXPECT_TRUE (S_ISREG (lock.st_mode)) << o.what;
+        if (o.keptAs != nullptr)
+        {
+            EXPECT_EQ (folder.getChildFile (o.keptAs).loadFileAsString(), "kept") << o.what;
+        }
+        EXPECT_EQ (elsewhere.loadFileAsString(), "the user's") << o.what << ": what the link led to was touched";
+
+        OtherInstance second (folder);
+        EXPECT_EQ (second.state, "busy") << o.what;
+    }
+}
+
+TEST (InstanceGateTest, aLinkAtTheFoldersNameIsNeverFollowedButSetAside)
 {
     ScratchFolder scratch;
     // Somebody's link where the folder belongs: the gate does not follow it.
@@ -217,8 +437,12 @@ TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
     ASSERT_TRUE (elsewhere.createSymbolicLink (planted, true));
     EXPECT_FALSE (platform::makePrivateFolder (planted));
     InstanceGate gate (planted);
-    EXPECT_EQ (gate.getFolder(), juce::File());
+    EXPECT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs);
+    EXPECT_EQ (gate.getFolder(), planted);
+    EXPECT_FALSE (planted.isSymbolicLink());
+    EXPECT_EQ (modeOf (planted), 0700);
     EXPECT_FALSE (lockIn (elsewhere).exists());
+    EXPECT_TRUE (lockIn (planted).existsAsFile());
 
     // A folder of the user's that others could reach is narrowed to the user alone.
     const auto open = scratch.folder.getChildFile ("open");
@@ -226,6 +450,25 @@ TEST (InstanceGateTest, aFolderThatIsNotTheUsersOwnIsNeverTakenForTheLock)
     ::chmod (open.getFullPathName().toRawUTF8(), 0777);
     EXPECT_TRUE (platform::makePrivateFolder (open));
     EXPECT_EQ (modeOf (open), 0700);
+}
+
+TEST (InstanceGateTest, anotherUsersProcessHoldingTheInstancesNameNeitherHoldsNorBlocksTheLock)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "playing another user takes root";
+    for (const auto* mode : {"--squat", "--squat-silent"})
+    {
+        ScratchFolder scratch;
+        OtherInstance squatter (scratch.folder.getFullPathName(), mode);
+        ASSERT_EQ (squatter.state, "held") << mode;
+
+        InstanceGate gate (scratch.folder);
+        const auto before = Clock::now();
+        EXPECT_EQ (gate.enter ("", 0), InstanceGate::Outcome::runs) << mode;
+        EXPECT_LT (Clock::now() - before, patience / 3) << mode;
+        OtherInstance second (scratch.folder);
+        EXPECT_EQ (second.state, "busy") << mode << ": the lock file alone still keeps a second instance out";
+    }
 }
 
 TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceToLetGo)

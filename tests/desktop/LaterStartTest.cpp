@@ -1,8 +1,12 @@
 // A start of the program while another instance of the user's runs: whatever the running
-// instance does (stopped, taken up by callers that never speak or speak garbage), or
-// whatever else holds its channel, every later start ends within the channel's deadline,
-// and where the running instance answers, its window is shown.
+// instance does (stopped, busy, taken up by callers that never speak or speak garbage),
+// whatever else holds its channel, and wherever each was started from (with a runtime
+// folder or without, its lock's folder removed or opened to others meanwhile), every later
+// start ends within the channel's deadline, and where the running instance answers, its
+// window is shown. And what lies at the lock's name keeps no start from running.
 #include "Program.h"
+
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +19,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -30,10 +39,27 @@ namespace
     // How long a later start waits for the running instance's answer: the program's deadline.
     constexpr auto answerDeadline = 2s;
 
-    /** Where the program keeps its lock and channel for a user with a runtime folder. */
+    /** Where the program keeps its lock and channel, whatever the start's runtime folder. */
     std::string instanceFolder (const UserFolders& user)
     {
-        return user.runtime + "/SORVIK-TONVANE";
+        return user.home + "/.cache/SORVIK/TONVANE/instance";
+    }
+
+    /** Whether a process holds the lock file at the program's name for it. */
+    bool lockIsHeld (const UserFolders& user)
+    {
+        const int lock = ::open ((instanceFolder (user) + "/instance.lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool held = lock >= 0 && ::flock (lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (lock >= 0)
+            ::close (lock);
+        return held;
+    }
+
+    /** The user's folders as a start sees them, with its runtime folder or without. */
+    UserFolders withRuntimeFolder (UserFolders user, bool runtime, const std::string& runtimeFolder)
+    {
+        user.runtime = runtime ? runtimeFolder : std::string();
+        return user;
     }
 
     sockaddr_un channelAddress (const UserFolders& user)
@@ -124,7 +150,8 @@ namespace
         void playQuietInstance()
         {
             const auto folder = instanceFolder (user);
-            ::mkdir (folder.c_str(), 0700);
+            juce::File (folder).createDirectory();
+            ::chmod (folder.c_str(), 0700);
             const int lock = ::open ((folder + "/instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             ASSERT_EQ (::flock (lock, LOCK_EX | LOCK_NB), 0);
             sockets.push_back (lock);
@@ -158,12 +185,15 @@ namespace
         int stopTaking[2] = {-1, -1};
     };
 
-    /** Starts the program again as the user; whether it ended within the deadline and the suite's patience. */
+    /**
+        Starts the program again as the user (with the folders a later start sees, the first
+        one's unless given); whether it ended within the deadline and the suite's patience.
+    */
     ::testing::AssertionResult startsAgainAndEnds (FirstInstance& first, const std::string& name, int start,
-                                                   std::string& log)
+                                                   std::string& log, const UserFolders* laterUser = nullptr)
     {
         const auto before = std::chrono::steady_clock::now();
-        Tonvane later (first.desktop, first.user, "kordan2");
+        Tonvane later (first.desktop, laterUser != nullptr ? *laterUser : first.user, "kordan2");
         const auto exit = later.process().waitForExit (answerDeadline + patience);
         log = later.log();
         std::printf ("%s: later start %d ended after %.2f s\n", name.c_str(), start,
@@ -180,9 +210,13 @@ namespace
         /** Where the user's home is (below the desktop's folder) and whether there is a runtime folder. */
         const char* home = "user";
         bool runtimeFolder = true;
+        /** Whether the later starts have a runtime folder, where it differs from the first start. */
+        std::optional<bool> laterRuntimeFolder = std::nullopt;
         /** What holds the channel and what came to it before the later starts. */
         std::function<void (FirstInstance&)> before;
         bool answers = true;
+        /** What the running instance has done meanwhile, checked after the later starts. */
+        std::function<void (FirstInstance&)> after = nullptr;
     };
 
     void PrintTo (const LaterStartCase& c, std::ostream* out)
@@ -233,6 +267,40 @@ namespace
          }},
     };
 
+    const LaterStartCase oneInstanceCases[] = {
+        {.name = "aStartWithoutARuntimeFolderWhileOneWithItRuns",
+         .laterRuntimeFolder = false,
+         .before = [] (FirstInstance& first) { ASSERT_TRUE (first.startProgram()) << first.program->log(); }},
+        {.name = "aStartWithARuntimeFolderWhileOneWithoutItRuns",
+         .runtimeFolder = false,
+         .laterRuntimeFolder = true,
+         .before = [] (FirstInstance& first) { ASSERT_TRUE (first.startProgram()) << first.program->log(); }},
+        {.name = "aRuntimeFolderOpenedToItsGroupWhileItRuns",
+         .before =
+             [] (FirstInstance& first)
+         {
+             ASSERT_TRUE (first.startProgram()) << first.program->log();
+             ASSERT_EQ (::chmod (first.user.runtime.c_str(), 0770), 0);
+         }},
+        {.name = "aCacheCleanerThatRemovesTheLockWhileItRuns",
+         .runtimeFolder = false,
+         .before =
+             [] (FirstInstance& first)
+         {
+             ASSERT_TRUE (first.startProgram()) << first.program->log();
+             ASSERT_TRUE (lockIsHeld (first.user));
+             std::filesystem::remove_all (first.user.home + "/.cache/SORVIK");
+             ASSERT_FALSE (std::filesystem::exists (first.user.home + "/.cache/SORVIK"));
+         },
+         .after =
+             [] (FirstInstance& first)
+         {
+             EXPECT_TRUE (waitFor ([&] { return lockIsHeld (first.user); }, patience))
+                 << "the running instance did not put its lock back\n"
+                 << first.program->log();
+         }},
+    };
+
     class DesktopLaterStart : public ::testing::TestWithParam<LaterStartCase>
     {
     };
@@ -242,10 +310,9 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
 {
     const auto& c = GetParam();
     Desktop desktop ({});
-    UserFolders user (desktop.folder() + "/" + c.home);
-    if (! c.runtimeFolder)
-        user.runtime.clear();
-    FirstInstance first (desktop, user);
+    const UserFolders user (desktop.folder() + "/" + c.home);
+    FirstInstance first (desktop, withRuntimeFolder (user, c.runtimeFolder, user.runtime));
+    const auto laterUser = withRuntimeFolder (user, c.laterRuntimeFolder.value_or (c.runtimeFolder), user.runtime);
     c.before (first);
     if (HasFatalFailure())
         return;
@@ -257,9 +324,10 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
             ASSERT_TRUE (first.minimise());
         }
         std::string log;
-        ASSERT_TRUE (startsAgainAndEnds (first, c.name, start, log));
+        ASSERT_TRUE (startsAgainAndEnds (first, c.name, start, log, &laterUser));
         if (c.answers)
         {
+            EXPECT_EQ (log.find ("did not answer"), std::string::npos) << log;
             EXPECT_NE (log.find ("its window is shown"), std::string::npos) << log;
             EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
                 << "start " << start << ": the running instance's window stays hidden";
@@ -273,6 +341,8 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
     {
         EXPECT_TRUE (first.program->process().running()) << "the running instance went";
     }
+    if (c.after)
+        c.after (first);
 }
 
 TEST (DesktopStoppedInstance, thatGoesOnAnswersTheNextStart)
@@ -293,4 +363,210 @@ TEST (DesktopStoppedInstance, thatGoesOnAnswersTheNextStart)
 
 INSTANTIATE_TEST_SUITE_P (States, DesktopLaterStart, ::testing::ValuesIn (laterStartCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (OneInstance, DesktopLaterStart, ::testing::ValuesIn (oneInstanceCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+    struct LockNameCase
+    {
+        const char* name;
+        /** Puts something at the lock's name (lock), with a file of the user's elsewhere it may point at. */
+        std::function<void (const std::string& lock, const std::string& elsewhere)> plant;
+        /** Where what it held is kept afterwards, beside the lock; none for a link, which holds nothing. */
+        const char* keptAs = nullptr;
+    };
+
+    void PrintTo (const LockNameCase& c, std::ostream* out)
+    {
+        *out << c.name;
+    }
+
+    const LockNameCase lockNameCases[] = {
+        {.name = "aFolder",
+         .plant =
+             [] (const std::string& lock, const std::string&)
+         {
+             ASSERT_EQ (::mkdir (lock.c_str(), 0700), 0);
+             ASSERT_TRUE (juce::File (lock + "/kept").replaceWithText ("kept"));
+         },
+         .keptAs = "instance.lock.set-aside/kept"},
+        {.name = "aLink",
+         .plant = [] (const std::string& lock, const std::string& elsewhere)
+         { ASSERT_EQ (::symlink (elsewhere.c_str(), lock.c_str()), 0); }},
+        {.name = "aDanglingLink",
+         .plant = [] (const std::string& lock, const std::string& elsewhere)
+         { ASSERT_EQ (::symlink ((elsewhere + "-gone").c_str(), lock.c_str()), 0); }},
+    };
+
+    class DesktopLockName : public ::testing::TestWithParam<LockNameCase>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopLockName, takenByAnythingButALockKeepsNoStartFromRunning)
+{
+    const auto& c = GetParam();
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    user.runtime.clear(); // the lock is below the home, as every start finds it
+    const auto folder = instanceFolder (user);
+    ASSERT_TRUE (juce::File (folder).createDirectory());
+    ASSERT_EQ (::chmod (folder.c_str(), 0700), 0);
+    const auto elsewhere = desktop.folder() + "/elsewhere";
+    ASSERT_TRUE (juce::File (elsewhere).replaceWithText ("the user's"));
+    c.plant (folder + "/instance.lock", elsewhere);
+    if (HasFatalFailure())
+        return;
+
+    FirstInstance first (desktop, user);
+    ASSERT_TRUE (first.startProgram()) << "the program did not start\n" << first.program->log();
+    const auto log = first.program->log();
+    EXPECT_EQ (log.find ("did not answer"), std::string::npos) << log;
+    EXPECT_NE (log.find (folder + "/instance.lock was taken by"), std::string::npos)
+        << "the log does not say what became of it\n"
+        << log;
+    EXPECT_TRUE (lockIsHeld (user));
+    if (c.keptAs != nullptr)
+    {
+        EXPECT_EQ (juce::File (folder + "/" + c.keptAs).loadFileAsString(), "kept");
+    }
+    EXPECT_EQ (juce::File (elsewhere).loadFileAsString(), "the user's") << "what the link led to was touched";
+
+    // The lock it took is the real one: a later start finds the running instance.
+    std::string laterLog;
+    ASSERT_TRUE (startsAgainAndEnds (first, c.name, 1, laterLog));
+    EXPECT_NE (laterLog.find ("its window is shown"), std::string::npos) << laterLog;
+    EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
+        << "the running instance's window stays hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P (Obstacles, DesktopLockName, ::testing::ValuesIn (lockNameCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+    struct BusyCase
+    {
+        int starts;
+        /**
+            How long the instance stays busy after the first start asked, at the most: within
+            the starts' deadline, with room left for the answer on a machine that the starts
+            themselves keep busy (64 starting programs on two cores leave this test little time).
+        */
+        std::chrono::milliseconds busy;
+    };
+
+    void PrintTo (const BusyCase& c, std::ostream* out)
+    {
+        *out << c.starts << " starts";
+    }
+
+    class DesktopBusyInstance : public ::testing::TestWithParam<BusyCase>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopBusyInstance, answersEveryLaterStartThatAskedMeanwhile)
+{
+    const int count = GetParam().starts;
+    Desktop desktop ({});
+    FirstInstance first (desktop, UserFolders (desktop.folder()));
+    ASSERT_TRUE (first.startProgram()) << first.program->log();
+
+    // The running instance is busy (stopped) while the later starts come and ask; it goes on
+    // once all have asked, or at the latest a while after the first asked (or after the last was
+    // started, where none says it asks): every start that asked still has time for the answer.
+    using Clock = std::chrono::steady_clock;
+    ::kill (first.program->pid(), SIGSTOP);
+    // Started from a thread of their own, so that the instance goes on in time however slowly they come.
+    std::mutex starting;
+    std::vector<std::unique_ptr<Tonvane>> later;
+    std::vector<Clock::time_point> began;
+    std::optional<Clock::time_point> firstAsked, allStarted;
+    std::thread starter (
+        [&]
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const auto now = Clock::now();
+                auto start = std::make_unique<Tonvane> (desktop, first.user, "kordan2");
+                const std::lock_guard<std::mutex> hold (starting);
+                began.push_back (now);
+                later.push_back (std::move (start));
+            }
+            const std::lock_guard<std::mutex> hold (starting);
+            allStarted = Clock::now();
+        });
+    int askedWhileBusy = 0;
+    waitFor (
+        [&]
+        {
+            const std::lock_guard<std::mutex> hold (starting);
+            int asked = 0;
+            for (const auto& l : later)
+                asked += l->log().find ("asks it to show its window") != std::string::npos ? 1 : 0;
+            if (asked > 0 && ! firstAsked)
+                firstAsked = Clock::now();
+            const auto since = firstAsked ? firstAsked : allStarted;
+            askedWhileBusy = asked;
+            return asked == count || (since && Clock::now() - *since > GetParam().busy);
+        },
+        patience);
+    ::kill (first.program->pid(), SIGCONT);
+    starter.join();
+
+    std::vector<std::optional<Clock::time_point>> ended (later.size());
+    waitFor (
+        [&]
+        {
+            for (std::size_t i = 0; i < later.size(); ++i)
+                if (! ended[i] && ! later[i]->process().running())
+                    ended[i] = Clock::now();
+            return std::all_of (ended.begin(), ended.end(), [] (const auto& e) { return e.has_value(); });
+        },
+        answerDeadline + patience, 5ms);
+    // From asking to the last word, by the start's own log: the time the deadline covers.
+    const auto secondsOfDay = [] (const std::string& log, const std::string& line)
+    {
+        const auto at = log.find (line);
+        const auto lineStart = at == std::string::npos ? std::string::npos : log.rfind ('\n', at);
+        const auto stamp = at == std::string::npos ? at : lineStart == std::string::npos ? 0 : lineStart + 1;
+        int h = 0, m = 0;
+        double sec = 0;
+        return stamp != std::string::npos &&
+                       std::sscanf (log.c_str() + stamp, "[%*d-%*d-%*d %d:%d:%lf", &h, &m, &sec) == 3
+                   ? std::optional<double> (h * 3600 + m * 60 + sec)
+                   : std::nullopt;
+    };
+    std::vector<double> took, waited;
+    for (std::size_t i = 0; i < later.size(); ++i)
+    {
+        const auto log = later[i]->log();
+        ASSERT_TRUE (ended[i].has_value()) << "start " << i + 1 << " never ended\n" << log;
+        EXPECT_EQ (later[i]->process().waitForExit (0ms), 0) << "start " << i + 1 << "\n" << log;
+        EXPECT_NE (log.find ("its window is shown"), std::string::npos) << "start " << i + 1 << "\n" << log;
+        EXPECT_EQ (log.find ("did not answer"), std::string::npos) << "start " << i + 1 << "\n" << log;
+        took.push_back (std::chrono::duration<double> (*ended[i] - began[i]).count());
+        const auto asked = secondsOfDay (log, "asks it to show its window");
+        const auto answered = secondsOfDay (log, "this start ends");
+        if (asked && answered)
+            waited.push_back (*answered - *asked);
+    }
+    std::sort (took.begin(), took.end());
+    std::sort (waited.begin(), waited.end());
+    std::printf ("%d later starts at once, %d of them asking while the instance was stopped (up to %.1f s after the "
+                 "first asked): each ended %.2f s to %.2f s after it was started (median %.2f s), %.2f s to %.2f s "
+                 "after it asked (median %.2f s)\n",
+                 count, askedWhileBusy, std::chrono::duration<double> (GetParam().busy).count(), took.front(),
+                 took.back(), took[took.size() / 2], waited.empty() ? 0.0 : waited.front(),
+                 waited.empty() ? 0.0 : waited.back(), waited.empty() ? 0.0 : waited[waited.size() / 2]);
+    EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
+        << "the running instance's window stays hidden";
+    EXPECT_TRUE (first.program->process().running()) << "the running instance went";
+}
+
+INSTANTIATE_TEST_SUITE_P (LaterStarts, DesktopBusyInstance,
+                          ::testing::Values (BusyCase{10, 1200ms}, BusyCase{64, 800ms}),
+                          [] (const auto& info) { return std::to_string (info.param.starts) + "AtOnce"; });
 } // namespace sorvik::desktop

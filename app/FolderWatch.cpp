@@ -1,0 +1,57 @@
+#include "app/FolderWatch.h"
+
+#include <juce_events/juce_events.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace sorvik
+{
+FolderWatch::FolderWatch (const juce::File& f, std::function<void()> change)
+    : folder (f)
+    , onChange (std::move (change))
+    , notifications (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (notifications < 0)
+        return;
+    watchAgain();
+    juce::LinuxEventLoop::registerFdCallback (notifications, [this] (int) { changed(); });
+}
+
+FolderWatch::~FolderWatch()
+{
+    if (notifications < 0)
+        return;
+    juce::LinuxEventLoop::unregisterFdCallback (notifications);
+    ::close (notifications);
+}
+
+void FolderWatch::changed()
+{
+    // What happened is read only to empty the queue: onChange looks at the folder itself.
+    alignas (inotify_event) char events[4096];
+    for (;;)
+    {
+        const auto n = ::read (notifications, events, sizeof (events));
+        if (n <= 0 && ! (n < 0 && errno == EINTR))
+            break;
+    }
+    if (onChange)
+        onChange();
+    watchAgain();
+}
+
+void FolderWatch::watchAgain()
+{
+    // The same folder keeps its watch; a new one at the path gets one of its own, the old one's went with it.
+    const int old = watch;
+    watch = ::inotify_add_watch (notifications, folder.getFullPathName().toRawUTF8(),
+                                 IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                     IN_CLOSE_NOWRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW);
+    if (old >= 0 && old != watch)
+        ::inotify_rm_watch (notifications, old); // a folder moved away is no longer this one
+}
+} // namespace sorvik
