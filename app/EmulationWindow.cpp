@@ -1,6 +1,8 @@
 #include "app/EmulationWindow.h"
 
 #include "ui/ColourIds.h"
+#include "ui/DesktopWindows.h"
+#include "ui/widgets/PopupWindow.h"
 
 namespace sorvik
 {
@@ -61,11 +63,13 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     }
     content->setSize (width, 2 * margin + rowHeight * (1 + static_cast<int> (rows.size())));
 
-    setUsingNativeTitleBar (true);
+    component::drawOwnTitleBar (*this);
     setContentOwned (content.release(), true);
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         setTopLeftPosition (display->userArea.getRight() - getWidth() - 20, display->userArea.getY() + 20);
     addToDesktop(); // at its size and place
+    desktopWindows::tellOwnTitleBar (*this);
+    desktopWindows::tellFixedSize (*this);
     setVisible (true);
 
     watch = bus->watch();

@@ -16,7 +16,8 @@ namespace sorvik
     (TONVANE_EMULATE): one switch per interface that pulls its cable or puts it back, so
     that arrivals and departures can be tried without hardware. The switches follow the
     interfaces that leave and come back by themselves (re-enumerating): a thread sleeps on
-    the bus's hot-plug events and hands each over to the message thread.
+    the bus's hot-plug events and hands each over to the message thread. Its title bar,
+    drawn by the window itself, holds a close button only.
 */
 class EmulationWindow : public juce::DocumentWindow, private juce::AsyncUpdater
 {
@@ -24,6 +25,7 @@ public:
     explicit EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> bus);
     ~EmulationWindow() override;
 
+    /** Its close button hides it for the rest of the run; the interfaces stay as they are. */
     void closeButtonPressed() override { setVisible (false); }
 
     /** The switch of the interface at this position (tests). */

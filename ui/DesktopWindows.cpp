@@ -295,6 +295,42 @@ void tellModal (juce::Component& window)
                         reinterpret_cast<const unsigned char*> (&root), 1);
 }
 
+void tellOwnTitleBar (juce::DocumentWindow& window)
+{
+    auto* d = display();
+    const auto handle = windowOf (window);
+    if (d == nullptr || handle == 0)
+        return;
+
+    // The Motif window manager's hints: flags, functions, decorations, input mode, status.
+    enum : long
+    {
+        functionsGiven = 1,
+        decorationsGiven = 2,
+        resize = 2,
+        move = 4,
+        minimise = 8,
+        maximise = 16,
+        close = 32,
+    };
+    const auto style = window.getDesktopWindowStyleFlags();
+    const auto offers = [style] (int flag) { return (style & flag) != 0; };
+    long hints[5] = {functionsGiven | decorationsGiven, move, 0, 0, 0};
+    if (offers (juce::ComponentPeer::windowHasCloseButton))
+        hints[1] |= close;
+    if (offers (juce::ComponentPeer::windowHasMinimiseButton))
+        hints[1] |= minimise;
+    if (offers (juce::ComponentPeer::windowHasMaximiseButton))
+        hints[1] |= maximise;
+    if (window.isResizable())
+        hints[1] |= resize;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto motif = Atoms::getCreating (d, "_MOTIF_WM_HINTS");
+    juce::X11Symbols::getInstance()->xChangeProperty (d, handle, motif, motif, 32, PropModeReplace,
+                                                      reinterpret_cast<const unsigned char*> (hints), 5);
+}
+
 void tellSizeRules (juce::Component& window, const SizeRules& rules)
 {
     window.getProperties().set (rulesProperty,
@@ -318,6 +354,7 @@ void tellFixedSize (juce::Component& window)
 }
 #else
 void tellModal (juce::Component&) {}
+void tellOwnTitleBar (juce::DocumentWindow&) {}
 void keepWindowsInPlace() {}
 void tellSizeRules (juce::Component&, const SizeRules&) {}
 void tellFixedSize (juce::Component&) {}

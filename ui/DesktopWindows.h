@@ -42,6 +42,20 @@ void keepWindowsInPlace();
 */
 void tellSizeRules (juce::Component& window, const SizeRules& rules);
 
+/**
+    For a document window that draws its title bar itself: tells the window manager to draw
+    no title bar, buttons or frame of its own around it, and which of the title bar's
+    actions the window offers (moving it; closing, minimising and maximising it where it
+    shows that button; resizing it where it can be resized). Call once the window is on
+    the desktop, before it is shown.
+
+    A window manager draws its own set of buttons on every title bar it draws, whatever
+    the window says it offers (openbox: minimise, maximise and close on each): a window
+    that shows fewer buttons than that, or none, draws its title bar itself. On X11 this
+    is the window's _MOTIF_WM_HINTS, with its functions and no decorations.
+*/
+void tellOwnTitleBar (juce::DocumentWindow& window);
+
 /** Tells the window manager that a window that cannot be resized keeps the size it has now: call after every size. */
 void tellFixedSize (juce::Component& window);
 } // namespace sorvik::desktopWindows

@@ -7,6 +7,7 @@
 #include "ui/LookAndFeelHooks.h"
 #include "ui/TextButton.h"
 #include "ui/TextFit.h"
+#include "ui/TitleBarLook.h"
 
 namespace sorvik
 {
@@ -233,6 +234,23 @@ void TNLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, c
         LookAndFeel_V4::drawAlertBox (g, alert, textArea, *layout);
     else
         LookAndFeel_V4::drawAlertBox (g, alert, textArea, textLayout);
+}
+
+void TNLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int width, int height,
+                                                int, int, const juce::Image*, bool)
+{
+    titleBar::draw (window, g, width, height);
+}
+
+juce::Button* TNLookAndFeel::createDocumentWindowButton (int buttonType)
+{
+    return titleBar::makeButton (buttonType);
+}
+
+void TNLookAndFeel::drawResizableWindowBorder (juce::Graphics& g, int width, int height,
+                                               const juce::BorderSize<int>& border, juce::ResizableWindow& window)
+{
+    titleBar::drawBorder (window, g, width, height, border);
 }
 
 void TNLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)

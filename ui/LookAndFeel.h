@@ -49,6 +49,14 @@ public:
     static std::optional<juce::TextLayout> layOutAlertText (const juce::AlertWindow& alert,
                                                             const juce::Rectangle<int>& textArea);
 
+    /** The title bar that the program's windows draw themselves, and its buttons (see ui/TitleBarLook.h). */
+    void drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int width, int height,
+                                     int titleSpaceX, int titleSpaceWidth, const juce::Image* icon,
+                                     bool drawTitleTextOnLeft) override;
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+    void drawResizableWindowBorder (juce::Graphics& g, int width, int height, const juce::BorderSize<int>& border,
+                                    juce::ResizableWindow& window) override;
+
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
 
     /** The framework's call-out, on an opaque ground where windows cannot be see-through (see drawOpaqueGround). */

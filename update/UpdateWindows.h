@@ -13,8 +13,8 @@
 namespace sorvik::update
 {
 /**
-    The frame of both update windows: "Software update", 420 × 190, with the system's
-    title bar but none of its buttons, not resizable, centred on the screen and modal from the start.
+    The frame of both update windows: "Software update", 420 × 190, under a title bar
+    without any button, not resizable, centred on the screen and modal from the start.
     Nobody owns it: it deletes itself, from the message loop, when its controller ends.
 
     Nothing but the controller ends it. The window manager's close and the shell taking

@@ -182,6 +182,12 @@ void PowerCycleComponent::onCancelButtonClicked()
     close();
 }
 
+void PowerCycleComponent::closeRequested()
+{
+    if (cancelButton->getParentComponent() == this && cancelButton->isVisible())
+        onCancelButtonClicked();
+}
+
 void PowerCycleComponent::close()
 {
     stopTimer();
@@ -196,7 +202,7 @@ PowerCycleWindow::PowerCycleWindow (DeviceRoot& root, int wantedMode, const juce
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
           0, false)
 {
-    setUsingNativeTitleBar (true);
+    drawOwnTitleBar (*this);
     setResizable (false, false);
     setContentOwned (new PowerCycleComponent (root, wantedMode, message, commandBefore), true);
     openOnDesktop (*this, WindowPlacement::screenCentre, Modality::modal);
@@ -209,6 +215,19 @@ bool PowerCycleWindow::canModalEventBeSentToComponent (const juce::Component* ta
 }
 
 PowerCycleWindow::~PowerCycleWindow() = default;
+
+void PowerCycleWindow::closeButtonPressed()
+{
+    getContent().closeRequested();
+}
+
+bool PowerCycleWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return juce::DocumentWindow::keyPressed (key);
+    getContent().closeRequested();
+    return true;
+}
 
 void PowerCycleWindow::resized()
 {

@@ -40,6 +40,12 @@ public:
     void onOKButtonClicked();
     void onCancelButtonClicked();
 
+    /**
+        A close asked for besides the buttons (the window manager's close, Escape): what
+        "Cancel" (or "Close") does once it is shown. While the window waits nothing closes it.
+    */
+    void closeRequested();
+
     /** Every 100 ms: fills the bar; after four seconds shows the buttons and stops. */
     void timerCallback() override;
 
@@ -79,10 +85,12 @@ private:
 
 /**
     The modal window that confirms a device-mode switch (and the factory reset that
-    restarts the interface) and then sends it. Title "macOS streaming mode", no
-    title-bar buttons, not resizable, centred on the screen. Built with new, it owns itself: "OK",
-    "Cancel", "Close" and the main component's dismissal of modal windows close it, and
-    it is deleted from the message loop afterwards, never inside its own handlers.
+    restarts the interface) and then sends it. Title "macOS streaming mode" on a title
+    bar without buttons (drawn by the window itself), not resizable, centred on the
+    screen. Built with new, it owns itself: "OK", "Cancel", "Close" and the main
+    component's dismissal of modal windows close it, and it is deleted from the message
+    loop afterwards, never inside its own handlers. The window manager's close and Escape
+    do what "Cancel" does once it is shown, and nothing during the wait.
 
     wantedMode is 0 or 1; commandBefore, when given, goes to the interface first.
 */
@@ -96,6 +104,9 @@ public:
     PowerCycleComponent& getContent() const;
 
     void resized() override;
+    /** The window manager's close: see PowerCycleComponent::closeRequested(). */
+    void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     /** The status item in the tray still takes clicks (its menu stays usable). */
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
 

@@ -861,6 +861,33 @@ bool Desktop::viewable (WindowId w)
     return XGetWindowAttributes (impl->d, w, &a) != 0 && a.map_state == IsViewable;
 }
 
+MotifHints Desktop::motifHints (WindowId w)
+{
+    const auto atomOfHints = atom (impl->d, "_MOTIF_WM_HINTS");
+    const auto items = longsOf (impl->d, w, "_MOTIF_WM_HINTS", atomOfHints);
+    MotifHints hints;
+    if (items.size() < 3)
+        return hints;
+    hints.given = true;
+    hints.functionsGiven = (items[0] & 1) != 0;
+    hints.decorationsGiven = (items[0] & 2) != 0;
+    hints.functions = items[1];
+    hints.decorations = items[2];
+    return hints;
+}
+
+std::vector<std::string> Desktop::allowedActions (WindowId w)
+{
+    std::vector<std::string> names;
+    for (const auto action : longsOf (impl->d, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM))
+        if (char* name = XGetAtomName (impl->d, static_cast<Atom> (action)))
+        {
+            names.emplace_back (name);
+            XFree (name);
+        }
+    return names;
+}
+
 SizeHints Desktop::sizeHints (WindowId w)
 {
     XSizeHints h{};

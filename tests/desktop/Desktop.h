@@ -48,6 +48,18 @@ struct SizeHints
     int baseWidth = 0, baseHeight = 0;
 };
 
+/** What a window asks of the window manager about its title bar and frame (_MOTIF_WM_HINTS). */
+struct MotifHints
+{
+    bool given = false; // the window has the property at all
+    bool functionsGiven = false, decorationsGiven = false;
+    unsigned long functions = 0, decorations = 0;
+
+    // The functions (ALL offers every one but those named) and the decorations.
+    static constexpr unsigned long allFunctions = 1, resize = 2, move = 4, minimise = 8, maximise = 16, close = 32;
+    static constexpr unsigned long allDecorations = 1, border = 2, resizeHandle = 4, title = 8;
+};
+
 /** Pixels read back from the server, 0xRRGGBB each. */
 struct Pixels
 {
@@ -185,6 +197,10 @@ public:
     std::vector<int> frameExtents (WindowId);
     bool viewable (WindowId);
     SizeHints sizeHints (WindowId);
+    MotifHints motifHints (WindowId);
+    /** What the window manager lets the user do with the window (_NET_WM_ALLOWED_ACTIONS), as the names of the actions.
+     */
+    std::vector<std::string> allowedActions (WindowId);
     WindowId activeWindow();
     /** The managed windows from the bottom to the top. */
     std::vector<WindowId> stackingOrder();

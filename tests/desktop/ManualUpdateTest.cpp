@@ -26,7 +26,7 @@ namespace
     /** How much of the window's progress bar (x 99, y 48, 295 x 8 in the window) is filled. */
     double barFilled (Desktop& desktop, WindowId window)
     {
-        const auto area = desktop.bounds (window);
+        const auto area = contentOf (desktop, window);
         const auto row = desktop.capture ({area.x + 99, area.y + 52, 295, 1});
         return static_cast<double> (std::count_if (row.rgb.begin(), row.rgb.end(), isAccent)) / 295.0;
     }
@@ -78,7 +78,7 @@ TEST (DesktopManualUpdate, theBarFollowsTheDownloadClosingWaitsForItsEndAndTheIn
     desktop.saveScreenshot ("manual-update-under-way");
 
     // Its close button is answered: the window says the download cannot be stopped, and stays.
-    const auto area = desktop.bounds (window);
+    const auto area = contentOf (desktop, window);
     const Rect message{area.x + 95, area.y + 74, 320, 50};
     const auto said = desktop.capture (message);
     desktop.requestClose (window);

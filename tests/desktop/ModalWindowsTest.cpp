@@ -61,7 +61,8 @@ namespace
     /** "Factory reset" in the settings asks first (an interface in its first mode). */
     WindowId askFactoryReset (Desktop& desktop, Tonvane& program, WindowId settings)
     {
-        const auto area = desktop.settledBounds (settings);
+        desktop.settledBounds (settings);
+        const auto area = contentOf (desktop, settings);
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             desktop.click (area.x + 810, area.y + 515);
@@ -180,7 +181,8 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
     ASSERT_NE (shown, 0u) << "the offer never came after the answer\n" << program.log();
     EXPECT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), shown); }, patience))
         << stackingOf (desktop, program.pid());
-    const auto area = desktop.settledBounds (shown);
+    desktop.settledBounds (shown);
+    const auto area = contentOf (desktop, shown);
     EXPECT_TRUE (waitFor (
         [&] {
             return showsAccent (desktop.capture ({area.x + 24, area.y + 22, 48, 48}));
@@ -207,7 +209,8 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
     ASSERT_TRUE (program.openSettingsSection (settings, 0, 2)) << desktop.saveScreenshot ("k6-general-not-open");
     program.parkMouse();
 
-    const auto window = desktop.settledBounds (settings);
+    desktop.settledBounds (settings);
+    const auto window = contentOf (desktop, settings);
     const Rect general{window.x + 20, window.y + 112, 410, 210}; // its two boxes, its two switches and the source box
     Pixels before;
     ASSERT_TRUE (waitFor (
@@ -222,7 +225,8 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
 
     const auto offer = desktop.waitForWindow ("Software update", program.pid(), patience + 30s);
     ASSERT_NE (offer, 0u) << "no offer came\n" << program.log();
-    const auto offerArea = desktop.settledBounds (offer);
+    desktop.settledBounds (offer);
+    const auto offerArea = contentOf (desktop, offer);
     ASSERT_TRUE (waitFor (
         [&] {
             return showsAccent (desktop.capture ({offerArea.x + 24, offerArea.y + 22, 48, 48}));
@@ -249,7 +253,8 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
         << desktop.saveScreenshot ("k6-settings-uncovered");
     desktop.saveScreenshot ("k6-settings-beside-the-moved-offer");
 
-    const auto moved = desktop.settledBounds (offer);
+    desktop.settledBounds (offer);
+    const auto moved = contentOf (desktop, offer);
     desktop.clickAndSettle (moved.x + 177, moved.y + 149, moved); // "Cancel"
     EXPECT_TRUE (questionGone (desktop, offer));
     EXPECT_TRUE (samePicture (desktop.capture (general), before));

@@ -26,6 +26,22 @@ UserFolders::UserFolders (const std::string& under, Settings settings)
     ::mkdir (runtime.c_str(), 0700);
 }
 
+bool OwnTitleBar::of (Desktop& desktop, WindowId w)
+{
+    const auto hints = desktop.motifHints (w);
+    return hints.functionsGiven && hints.decorationsGiven &&
+           (hints.decorations & (MotifHints::allDecorations | MotifHints::title)) == 0;
+}
+
+Rect contentOf (Desktop& desktop, WindowId w)
+{
+    const auto area = desktop.bounds (w);
+    if (! OwnTitleBar::of (desktop, w))
+        return area;
+    constexpr int border = OwnTitleBar::border, top = border + OwnTitleBar::height;
+    return {area.x + border, area.y + top, area.width - 2 * border, area.height - top - border};
+}
+
 std::string Tonvane::programPath()
 {
     if (const char* program = std::getenv ("TONVANE_DESKTOP_PROGRAM"))
@@ -107,7 +123,7 @@ std::optional<bool> Tonvane::cableIn (int row)
 {
     // The switch's box spans x 14 to 38 and 24 rows about the row's centre: a grey outline,
     // with a white tick inside when it is on.
-    const auto area = desktop.bounds (emulationWindow());
+    const auto area = contentOf (desktop, emulationWindow());
     const auto box = desktop.capture ({area.x + 14, area.y + rowCentre (row) - 12, 24, 24});
     const auto brightest = [] (std::uint32_t c) { return std::min ({c & 0xff, (c >> 8) & 0xff, c >> 16}); };
     bool drawn = false, ticked = false;
@@ -127,7 +143,7 @@ bool Tonvane::setCable (int row, bool attached)
         return false;
     for (int attempt = 0; attempt < 3 && cableIn (row) != attached; ++attempt)
     {
-        const auto area = desktop.bounds (emulationWindow());
+        const auto area = contentOf (desktop, emulationWindow());
         desktop.click (area.x + 60, area.y + rowCentre (row));
         waitFor ([&] { return cableIn (row) == attached; }, patience);
     }
@@ -144,7 +160,7 @@ namespace
 std::vector<int> Tonvane::settingsHeaderTops (WindowId settings)
 {
     // Down a column clear of the headers' texts: the runs of the headers' own colour.
-    const auto area = desktop.bounds (settings);
+    const auto area = contentOf (desktop, settings);
     const auto column = desktop.capture ({area.x + 300, area.y, 1, area.height});
     if (column.height <= firstHeaderTop)
         return {};
@@ -176,7 +192,7 @@ bool Tonvane::openSettingsSection (WindowId settings, int section, int sections)
         if (! waitFor ([&] { return static_cast<int> ((tops = settingsHeaderTops (settings)).size()) == sections; },
                        patience))
             return false;
-        const auto area = desktop.bounds (settings);
+        const auto area = contentOf (desktop, settings);
         desktop.click (area.x + 220, area.y + tops[static_cast<std::size_t> (section)] + headerHeight / 2);
         waitFor (isOpen, patience);
     }

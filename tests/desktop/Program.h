@@ -27,6 +27,26 @@ struct UserFolders
     std::string home, runtime;
 };
 
+/**
+    The title bar the program draws on a window itself, where the window manager would put
+    buttons on its own title bar that the window does not show (every window but the main
+    window; the questions have none): a border of a pixel round the window, the title bar
+    inside it at the top, its buttons at its right end (the close button last).
+*/
+struct OwnTitleBar
+{
+    static constexpr int border = 1, height = 26;
+    static constexpr int buttonWidth = 31; // 1.2 times its height
+
+    /** Whether the window has one: it asks the window manager for no title bar, and says which of its actions it
+     * offers. */
+    static bool of (Desktop& desktop, WindowId w);
+};
+
+/** Where a window shows its content: below the title bar it draws itself, where it has one; the whole window otherwise.
+ */
+Rect contentOf (Desktop& desktop, WindowId w);
+
 class Tonvane
 {
 public:

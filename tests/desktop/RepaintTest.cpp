@@ -73,7 +73,8 @@ TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
     const auto settings = desktop.waitForWindow ("Settings", program.pid());
     ASSERT_NE (settings, 0u);
     ASSERT_TRUE (program.openSettingsSection (settings, 0)) << "the section did not open";
-    const auto window = desktop.settledBounds (settings);
+    desktop.settledBounds (settings);
+    const auto window = contentOf (desktop, settings);
     const Rect box = within (window, {280, 112, 150, 27});
 
     // The rows below the box: what the box's menu lies over while it is open. The mouse

@@ -52,7 +52,8 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
     const auto settings = desktop.waitForWindow ("Settings", program.pid());
     ASSERT_NE (settings, 0u);
     ASSERT_TRUE (program.openSettingsSection (settings, 1)); // "LEDs"
-    const auto window = desktop.settledBounds (settings);
+    desktop.settledBounds (settings);
+    const auto window = contentOf (desktop, settings);
     ASSERT_GT (colourfulness (desktop.capture ({window.x + 400, window.y + 268, 1, 1}).at (0, 0)), 100)
         << "the LED colours did not show " << desktop.saveScreenshot ("leds");
     const auto before = desktop.windowsOf (program.pid());

@@ -32,8 +32,9 @@ namespace
     {
         SCOPED_TRACE (std::string (e.title) + ", opening " + std::to_string (opening));
         const auto area = desktop.settledBounds (w);
-        EXPECT_EQ (area.width, e.width) << toString (area);
-        EXPECT_EQ (area.height, e.height) << toString (area);
+        const auto content = contentOf (desktop, w); // e's size; the window holds its title bar too
+        EXPECT_EQ (content.width, e.width) << toString (content);
+        EXPECT_EQ (content.height, e.height) << toString (content);
 
         // Where it opened; the window manager's frame may push it by its own thickness.
         const auto frame = desktop.frameExtents (w);
@@ -42,8 +43,8 @@ namespace
 
         // Not resizable: the window manager is told its one size.
         const auto hints = desktop.sizeHints (w);
-        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == e.width && hints.minHeight == e.height);
-        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == e.width && hints.maxHeight == e.height);
+        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == area.width && hints.minHeight == area.height);
+        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == area.width && hints.maxHeight == area.height);
 
         // Before the window manager showed it, it never had another size.
         bool recorded = false;
@@ -52,7 +53,7 @@ namespace
             {
                 recorded = true;
                 for (const auto& before : history.changedBeforeMap)
-                    EXPECT_TRUE (before.width == e.width && before.height == e.height)
+                    EXPECT_TRUE (before.width == area.width && before.height == area.height)
                         << "sized " << toString (before) << " before it was shown";
             }
         EXPECT_TRUE (recorded);
@@ -119,7 +120,10 @@ namespace
             const auto [gearX, gearY] = program.onPage (736, 24, 773);
             const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
             ASSERT_NE (settings, 0u) << "opening " << opening;
-            const auto [x, y] = centreOnScreen (page.centreX(), page.centreY(), 900, 550, screenOf (desktop));
+            // 900 x 550 under the title bar it draws itself.
+            constexpr int width = 900 + 2 * OwnTitleBar::border,
+                          height = 550 + OwnTitleBar::height + 2 * OwnTitleBar::border;
+            const auto [x, y] = centreOnScreen (page.centreX(), page.centreY(), width, height, screenOf (desktop));
             expectOpenedWhole (desktop, settings, {"Settings", 900, 550, x, y}, opening);
             desktop.requestClose (settings);
             ASSERT_TRUE (gone (desktop, settings));
@@ -131,7 +135,8 @@ namespace
     void openWhatTheSettingsOpen (Desktop& desktop, Tonvane& program, WindowId settings, int openings)
     {
         const auto screen = screenOf (desktop);
-        const auto settingsArea = desktop.settledBounds (settings);
+        desktop.settledBounds (settings);
+        const auto settingsArea = contentOf (desktop, settings);
         for (int opening = 1; opening <= openings; ++opening)
         {
             const auto dialog =
@@ -140,7 +145,8 @@ namespace
             ASSERT_NE (dialog, 0u) << program.log();
             expectOpenedWhole (desktop, dialog, {"Software update", 420, 190, screen.centreX(), screen.centreY()},
                                opening);
-            const auto area = desktop.settledBounds (dialog);
+            desktop.settledBounds (dialog);
+            const auto area = contentOf (desktop, dialog);
             ASSERT_TRUE (drawnAt (desktop, {area.x + 110, area.y + 134, 134, 30}));
             desktop.clickAndSettle (area.x + 177, area.y + 149, area); // "Cancel"
             ASSERT_TRUE (gone (desktop, dialog));
@@ -153,12 +159,13 @@ namespace
                 openBy (desktop, program.pid(), settingsArea.x + 412, settingsArea.y + 337, // the switch
                         "macOS streaming mode");
             ASSERT_NE (question, 0u) << desktop.saveScreenshot ("no-question");
-            const auto width = desktop.settledBounds (question).width; // at least 350: as wide as its text needs
+            desktop.settledBounds (question);
+            const auto width = contentOf (desktop, question).width; // at least 350: as wide as its text needs
             EXPECT_GE (width, 350);
             expectOpenedWhole (desktop, question,
                                {"macOS streaming mode", width, 160, screen.centreX(), screen.centreY()}, opening);
             // Its buttons come once its bar has run; "Cancel" leaves the mode as it is.
-            const auto area = desktop.settledBounds (question);
+            const auto area = contentOf (desktop, question);
             const int dx = (width - 350) / 2;
             ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
             desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area);            // "Cancel"

@@ -6,6 +6,9 @@
 #include "tree/Identifiers.h"
 #include "ui/editors/ProcessorEditorWindows.h"
 
+#include <map>
+#include <tuple>
+
 namespace sorvik::component
 {
 namespace
@@ -248,6 +251,62 @@ TEST_F (Editors, APresetSavedForOneInputLoadsIntoTheOther)
     second->presetSelector().loadPreset ("Vocal");
     EXPECT_EQ (number ("Input2/Compressor/Threshold"), -27.0);
     EXPECT_TRUE (dialogs.told.isEmpty());
+}
+
+TEST_F (Editors, TheEqualizersGridLinesAreEquallyThickAtOneAndTwoTimesTheSize)
+{
+    // Unbound, the response graph draws nothing over the grid of the background.
+    EqualizerComponent editor (&input1, page);
+    editor.setSize (945, 593);
+
+    struct Line
+    {
+        const char* name;
+        int at, thickness; // in the editor's own pixels
+    };
+    // The zero line is the grid's one line drawn twice as thick, on purpose.
+    const std::vector<Line> across{
+        {"+20 dB", 112, 1}, {"+10 dB", 194, 1}, {"0 dB", 276, 2}, {"-10 dB", 358, 1}, {"-20 dB", 440, 1}};
+    const std::vector<Line> upright{{"20 Hz", 81, 1},  {"100 Hz", 225, 1}, {"200 Hz", 287, 1}, {"1 kHz", 431, 1},
+                                    {"2 kHz", 493, 1}, {"10 kHz", 637, 1}, {"20 kHz", 699, 1}};
+
+    for (const int scale : {1, 2})
+    {
+        SCOPED_TRACE ("at " + std::to_string (scale) + "x");
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, static_cast<float> (scale));
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        const auto isLine = [&] (int x, int y)
+        {
+            const auto c = pixels.getPixelColour (x, y);
+            return c.getRed() > 0x80 && c.getGreen() > 0x80 && c.getBlue() > 0x80;
+        };
+        // The lit runs along a cut through the grid, clear of its labels: where each starts, and how long it is.
+        const auto runs = [&] (bool down, int from, int to, int at)
+        {
+            std::map<int, int> found;
+            for (int i = from * scale; i < to * scale;)
+            {
+                int end = i;
+                while (end < to * scale && (down ? isLine (at * scale, end) : isLine (end, at * scale)))
+                    ++end;
+                if (end > i)
+                    found[i] = end - i;
+                i = std::max (end, i + 1);
+            }
+            return found;
+        };
+        const auto rows = runs (true, 100, 460, 160), columns = runs (false, 70, 720, 150);
+        for (const auto& [cut, lines, found] : {std::tuple{"across", &across, &rows}, {"upright", &upright, &columns}})
+        {
+            EXPECT_EQ (found->size(), lines->size()) << cut;
+            for (const auto& line : *lines)
+            {
+                const auto run = found->find (line.at * scale);
+                ASSERT_NE (run, found->end()) << line.name << " is not where it belongs";
+                EXPECT_EQ (run->second, line.thickness * scale) << line.name;
+            }
+        }
+    }
 }
 
 TEST_F (Editors, AStripOpensOneWindowOfEachKindAndTheyCloseBeforeTheTreeGoes)

@@ -29,6 +29,10 @@ TEST_F (Kordan2Settings, thePowerCycleWindowFillsItsBarForFourSecondsBeforeItOff
 
     EXPECT_EQ (window->getName(), "macOS streaming mode");
     EXPECT_EQ (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
+    EXPECT_FALSE (window->isUsingNativeTitleBar()) << "a title bar of its own, without any button";
+    EXPECT_EQ (window->getCloseButton(), nullptr);
+    EXPECT_EQ (window->getMinimiseButton(), nullptr);
+    EXPECT_EQ (window->getMaximiseButton(), nullptr);
     EXPECT_FALSE (window->isResizable());
     EXPECT_TRUE (window->isCurrentlyModal());
     EXPECT_EQ (content.getWidth(), 350);
@@ -98,6 +102,32 @@ TEST_F (Kordan2Settings, powerCycleCancelSendsNothingAndTheWindowGoesAfterItsHan
     EXPECT_NE (second, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return second == nullptr; }));
     EXPECT_EQ (commandsSent(), Commands{Command::switchToDeviceMode1});
+}
+
+TEST_F (Kordan2Settings, powerCycleCloseRequestsDoNothingDuringTheWaitAndCancelOnceItCanBeAnswered)
+{
+    buildInMode (0);
+    using Request = std::function<void (PowerCycleWindow&)>;
+    const Request escape = [] (PowerCycleWindow& w) { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    const Request windowManagersClose = [] (PowerCycleWindow& w) { w.userTriedToCloseWindow(); };
+    for (const auto& request : {escape, windowManagersClose})
+    {
+        WindowRef window (new PowerCycleWindow (*page, 1, "Switch?"));
+        request (*window);
+        sorvik::test::pumpMessages();
+        ASSERT_NE (window, nullptr) << "closed during its wait";
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_TRUE (window->isCurrentlyModal());
+
+        for (int i = 0; i < PowerCycleComponent::waitingTicks; ++i)
+            window->getContent().timerCallback();
+        request (*window);
+        EXPECT_FALSE (window->isVisible());
+        EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
+    }
+    takeOver();
+    cycle();
+    EXPECT_EQ (commandsSent(), Commands{}) << "as \"Cancel\": nothing is sent";
 }
 
 TEST_F (Kordan2Settings, powerCycleOKAfterThePageHasGoneSendsNothing)

@@ -67,14 +67,14 @@ TEST_F (UpdateWindows, theDialogIsAFixedModalWindowThatLeadsFromTheOfferToTheRel
     auto* window = openDialog (&device, HardwareType::kordan6, "2.3.0");
     EXPECT_EQ (window->getName(), "Software update");
     EXPECT_TRUE (window->isCurrentlyModal());
-    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_FALSE (window->isUsingNativeTitleBar()); // its own title bar, without any button
     EXPECT_FALSE (window->isResizable());
     EXPECT_EQ (window->getDesktopWindowStyleFlags() &
                    (juce::ComponentPeer::windowHasCloseButton | juce::ComponentPeer::windowHasMinimiseButton |
                     juce::ComponentPeer::windowHasMaximiseButton),
                0);
     auto& content = dynamic_cast<UpdateComponent&> (window->getContent());
-    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 420, 190));
+    EXPECT_EQ (content.getLocalBounds(), juce::Rectangle<int> (0, 0, 420, 190));
 
     EXPECT_EQ (content.headingLabel.getText(), "The following update is available:");
     EXPECT_EQ (content.modelLabel.getText(), "- KORDAN 6");

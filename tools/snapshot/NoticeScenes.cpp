@@ -155,7 +155,7 @@ namespace
 
     const SceneRegistration notices{
         "widget_notices", "information bars, overlays, separators, page dots and countdown rings", noticesScene};
-    const SceneRegistration popup{"widget_popup_window", "a popup window with its content (no system title bar)",
-                                  popupScene, true};
+    const SceneRegistration popup{
+        "widget_popup_window", "a popup window with its content under the title bar it draws itself", popupScene, true};
 } // namespace
 } // namespace tonvane::snapshot

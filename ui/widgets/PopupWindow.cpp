@@ -33,16 +33,30 @@ void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Mod
     else
         window.centreAroundComponent (nullptr, size.getWidth(), size.getHeight());
     window.addToDesktop();
+    if (auto* document = dynamic_cast<juce::DocumentWindow*> (&window);
+        document != nullptr && ! document->isUsingNativeTitleBar())
+        desktopWindows::tellOwnTitleBar (*document);
     if (modality == Modality::modal)
         desktopWindows::tellModal (window);
     window.setVisible (true);
+}
+
+void drawOwnTitleBar (juce::DocumentWindow& window)
+{
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarTextCentred (true);
+}
+
+bool hasCloseButton (const juce::DocumentWindow& window)
+{
+    return (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton) != 0;
 }
 
 PopupWindow::PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
                           WindowPlacement placement, Modality modality)
     : juce::DocumentWindow (title, windowBackground(), closeButton ? juce::DocumentWindow::closeButton : 0, false)
 {
-    setUsingNativeTitleBar (true);
+    drawOwnTitleBar (*this);
     setContentOwned (content.release(), true);
     setResizable (false, false);
     openOnDesktop (*this, placement, modality);
@@ -55,7 +69,8 @@ bool PopupWindow::canModalEventBeSentToComponent (const juce::Component* target)
 
 void PopupWindow::closeButtonPressed()
 {
-    dismiss();
+    if (hasCloseButton (*this))
+        dismiss();
 }
 
 // The window manager is told its one size, also when the content changes it.

@@ -30,15 +30,29 @@ enum class Modality
 void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality = Modality::none);
 
 /**
-    The secondary window of the program (settings, wizards, editors, update windows): a
-    document window with the system's title bar that owns its content, takes the
-    content's size (also later), cannot be resized by the user, and opens centred on the
-    active window, or on the screen when there is none (or always on the screen, when
-    asked).
+    Makes a document window draw its title bar itself, showing the window's title and
+    exactly the buttons it was built with, where the window manager would draw its own
+    set of buttons on its title bar, whatever the window offers (see
+    desktopWindows::tellOwnTitleBar). Call before the window is put on the desktop;
+    openOnDesktop() then tells the window manager.
+*/
+void drawOwnTitleBar (juce::DocumentWindow& window);
 
-    Nobody owns it: it deletes itself, with its content, when it is closed. The deletion
-    runs from the message loop, after the callback that closed it has returned, so a
-    button inside the window may close it.
+/** Whether a document window was built with a close button in its title bar. */
+bool hasCloseButton (const juce::DocumentWindow& window);
+
+/**
+    The secondary window of the program (settings, wizards, editors, update windows): a
+    document window with a title bar that shows its title and a close button or no
+    button at all (see drawOwnTitleBar()), that owns its content, takes the content's
+    size (also later), cannot be resized by the user, and opens centred on the active
+    window, or on the screen when there is none (or always on the screen, when asked).
+
+    Nobody owns it: it deletes itself, with its content, when its close button closes it.
+    The deletion runs from the message loop, after the callback that closed it has
+    returned, so a button inside the window may close it. A window without a close
+    button is not closed from outside either (the window manager's close, Alt+F4, does
+    nothing): its content or its owner ends it.
 */
 class PopupWindow : public juce::DocumentWindow
 {
@@ -46,7 +60,7 @@ public:
     PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
                  WindowPlacement placement = WindowPlacement::aroundActiveWindow, Modality modality = Modality::none);
 
-    /** Closes the window: see dismiss(). */
+    /** Its close button, or the window manager's close: closes a window that has a close button (see dismiss()). */
     void closeButtonPressed() override;
     void resized() override;
 

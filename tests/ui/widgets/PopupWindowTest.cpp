@@ -50,32 +50,64 @@ namespace
         bool contentDeleted = false;
     };
 
-    TEST_F (PopupWindowTest, TakesItsContentsSizeAndTheSystemTitleBarAndCannotBeResized)
+    TEST_F (PopupWindowTest, TakesItsContentsSizeUnderItsOwnTitleBarAndCannotBeResized)
     {
         auto* content = new Content (contentDeleted, 320, 240);
         auto* window = open (std::unique_ptr<juce::Component> (content));
         EXPECT_TRUE (window->isVisible());
         EXPECT_TRUE (window->isOnDesktop());
-        EXPECT_TRUE (window->isUsingNativeTitleBar());
+        EXPECT_FALSE (window->isUsingNativeTitleBar());
         EXPECT_FALSE (window->isResizable());
         EXPECT_EQ (window->getContentComponent(), content);
         EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 320);
         EXPECT_EQ (window->getContentComponent()->getBounds().getHeight(), 240);
 
-        content->setSize (400, 100); // the window follows its content
+        content->setSize (400, 100); // the window follows its content, with its title bar above it
+        const auto frame = window->getContentComponentBorder();
         EXPECT_EQ (window->getContentComponent()->getBounds().getWidth(), 400);
-        EXPECT_EQ (window->getWidth(), 400);
-        EXPECT_EQ (window->getHeight(), 100);
+        EXPECT_EQ (window->getWidth(), 400 + frame.getLeftAndRight());
+        EXPECT_EQ (window->getHeight(), 100 + frame.getTopAndBottom());
+        EXPECT_EQ (frame.getTop(), window->getTitleBarHeight() + frame.getBottom());
         EXPECT_EQ (window->getName(), "Settings");
     }
 
-    TEST_F (PopupWindowTest, ShowsACloseButtonOnlyWhenAsked)
+    TEST_F (PopupWindowTest, ItsTitleBarShowsACloseButtonWhenAskedAndNoOtherButton)
     {
         bool unused = false;
         auto* withButton = open (std::make_unique<Content> (contentDeleted), true);
         auto* withoutButton = open (std::make_unique<Content> (unused), false);
         EXPECT_NE (withButton->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
         EXPECT_EQ (withoutButton->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0);
+        for (auto* window : {withButton, withoutButton})
+        {
+            // Drawn by the window itself: a window manager puts more buttons on a title bar of its own.
+            EXPECT_FALSE (window->isUsingNativeTitleBar());
+            EXPECT_EQ (window->getMinimiseButton(), nullptr);
+            EXPECT_EQ (window->getMaximiseButton(), nullptr);
+        }
+        ASSERT_NE (withButton->getCloseButton(), nullptr);
+        EXPECT_TRUE (withButton->getCloseButton()->isShowing());
+        EXPECT_EQ (withoutButton->getCloseButton(), nullptr);
+
+        juce::Component::SafePointer<PopupWindow> closing = withButton;
+        // Usable also while another window is the active one (as here, where the window opened last is).
+        EXPECT_TRUE (withButton->getCloseButton()->isEnabled());
+        withButton->getCloseButton()->triggerClick();
+        EXPECT_TRUE (pumpUntil ([&closing] { return closing.getComponent() == nullptr; })) << "its close button acts";
+    }
+
+    TEST_F (PopupWindowTest, AWindowWithoutACloseButtonIsNotClosedByTheWindowManager)
+    {
+        juce::Component::SafePointer<PopupWindow> window = open (std::make_unique<Content> (contentDeleted), false);
+        window->userTriedToCloseWindow(); // the window manager's close (Alt+F4)
+        pumpMessages();
+        ASSERT_NE (window.getComponent(), nullptr);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_FALSE (window->isDismissed());
+        EXPECT_FALSE (contentDeleted);
+
+        window->dismiss(); // its content or its owner ends it
+        EXPECT_TRUE (pumpUntil ([&window] { return window.getComponent() == nullptr; }));
     }
 
     TEST_F (PopupWindowTest, OpensCentredOnTheScreenWhenNoWindowIsActive)

@@ -1,0 +1,287 @@
+// Every window shows the title-bar buttons it is meant to and no others, whatever the
+// window manager would draw on a title bar of its own, and every button it shows acts.
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    constexpr int titleBarsK2Page = 773, titleBarsK6Page = 1304;
+
+    /**
+        The buttons the window manager draws on the window. openbox (with Debian's title
+        layout) draws a title bar on every window whose hints do not take it away, and on
+        it minimise, maximise and close, whatever the window says it offers: its title
+        bar shows as a frame thicker at the top than at the bottom.
+    */
+    std::vector<std::string> windowManagersButtons (Desktop& desktop, WindowId w)
+    {
+        const auto frame = desktop.frameExtents (w);
+        if (frame[2] <= frame[3])
+            return {};
+        return {"minimise", "maximise", "close"};
+    }
+
+    /** How many buttons the program draws at the right end of the title bar it draws itself: squares that hold more
+     * than the bar's ground. */
+    int ownButtons (Desktop& desktop, WindowId w)
+    {
+        if (! OwnTitleBar::of (desktop, w))
+            return 0;
+        const auto area = desktop.bounds (w);
+        constexpr int border = OwnTitleBar::border, width = OwnTitleBar::buttonWidth;
+        const auto bar =
+            desktop.capture ({area.x + border, area.y + border, area.width - 2 * border, OwnTitleBar::height});
+        const auto ground = bar.at (2, 2);
+        int count = 0;
+        for (int right = bar.width; right - width >= 0; right -= width, ++count)
+        {
+            bool drawn = false;
+            for (int y = 2; y < bar.height - 2 && ! drawn; ++y)
+                for (int x = right - width + 2; x < right - 2 && ! drawn; ++x)
+                    drawn = bar.at (x, y) != ground;
+            if (! drawn)
+                break;
+        }
+        return count;
+    }
+
+    enum class Buttons
+    {
+        none,
+        close,
+    };
+
+    /**
+        The window shows exactly these buttons, on a title bar it draws itself, and asks the
+        window manager for no title bar, no buttons and no frame of its own: it offers
+        moving, and closing where it shows a close button. It cannot be resized.
+    */
+    void expectTitleBar (Desktop& desktop, WindowId w, Buttons buttons)
+    {
+        SCOPED_TRACE ("\"" + desktop.title (w) + "\"");
+        ASSERT_NE (w, 0u);
+        desktop.settledBounds (w);
+        auto name = "title-bar-" + desktop.title (w);
+        std::replace_if (
+            name.begin(), name.end(), [] (char c) { return ! std::isalnum (static_cast<unsigned char> (c)); }, '-');
+        const auto shot = desktop.saveScreenshot (name);
+        const auto drawnByManager = windowManagersButtons (desktop, w);
+        EXPECT_TRUE (drawnByManager.empty()) << "the window manager draws " << drawnByManager.size()
+                                             << " buttons on its own title bar (minimise, maximise, close): " << shot;
+
+        const auto hints = desktop.motifHints (w);
+        EXPECT_TRUE (OwnTitleBar::of (desktop, w)) << "it does not ask for a title bar of its own";
+        EXPECT_TRUE (hints.functionsGiven && (hints.functions & MotifHints::allFunctions) == 0);
+        EXPECT_EQ (hints.functions & ~MotifHints::move, buttons == Buttons::close ? MotifHints::close : 0)
+            << "it offers more than its buttons";
+
+        const auto area = desktop.bounds (w);
+        const auto size = desktop.sizeHints (w);
+        EXPECT_TRUE (size.hasMinimum && size.hasMaximum && size.minWidth == area.width && size.maxWidth == area.width &&
+                     size.minHeight == area.height && size.maxHeight == area.height)
+            << "it can be resized";
+
+        const int expected = buttons == Buttons::close ? 1 : 0;
+        EXPECT_TRUE (waitFor ([&] { return ownButtons (desktop, w) == expected; }, patience))
+            << "it draws " << ownButtons (desktop, w) << " buttons on its title bar: " << shot;
+    }
+
+    /** Where the close button of the title bar the window draws itself lies. */
+    std::pair<int, int> closeButtonOf (Desktop& desktop, WindowId w)
+    {
+        const auto area = desktop.bounds (w);
+        return {area.right() - OwnTitleBar::border - OwnTitleBar::buttonWidth / 2,
+                area.y + OwnTitleBar::border + OwnTitleBar::height / 2};
+    }
+
+    bool closedOrHidden (Desktop& desktop, WindowId w)
+    {
+        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
+    }
+
+    /** Its close button closes it. */
+    void expectClosedByItsButton (Desktop& desktop, WindowId w)
+    {
+        const auto [x, y] = closeButtonOf (desktop, w);
+        desktop.click (x, y);
+        EXPECT_TRUE (closedOrHidden (desktop, w)) << "its close button does not close \"" << desktop.title (w) << "\"";
+    }
+
+    /** Waits for a window of the program that was not among those before, and shown. */
+    WindowId windowNewSince (Desktop& desktop, int pid, const std::vector<WindowId>& before)
+    {
+        WindowId found = 0;
+        waitFor (
+            [&]
+            {
+                for (auto w : desktop.windowsOf (pid))
+                    if (std::find (before.begin(), before.end(), w) == before.end() && desktop.viewable (w) &&
+                        ! desktop.title (w).empty())
+                        found = w;
+                return found != 0;
+            },
+            patience);
+        return found;
+    }
+
+    /** Clicks (x, y) until a new window comes (a click the program was not ready for is made again). */
+    WindowId openByClickAt (Desktop& desktop, int pid, std::pair<int, int> at)
+    {
+        const auto before = desktop.windowsOf (pid);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            desktop.click (at.first, at.second);
+            if (const auto w = windowNewSince (desktop, pid, before))
+                return w;
+        }
+        return 0;
+    }
+
+    std::pair<int, int> inContentOf (Desktop& desktop, WindowId w, int x, int y)
+    {
+        const auto area = contentOf (desktop, w);
+        return {area.x + x, area.y + y};
+    }
+
+    /** Waits until the part of the screen shows more than one colour: something is drawn there. */
+    bool somethingDrawnAt (Desktop& desktop, const Rect& area)
+    {
+        return waitFor (
+            [&]
+            {
+                const auto p = desktop.capture (area);
+                return std::any_of (p.rgb.begin(), p.rgb.end(), [&] (auto c) { return c != p.rgb.front(); });
+            },
+            patience);
+    }
+
+    /** Opens the power cycle window from the settings' "macOS streaming mode" switch ("Audio" open). */
+    WindowId openPowerCycle (Desktop& desktop, Tonvane& program, WindowId settings)
+    {
+        return openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 412, 337));
+    }
+
+    /** Waits until the power cycle window's wait has run and its "Cancel" and "OK" show. */
+    bool powerCycleAnswerable (Desktop& desktop, WindowId w)
+    {
+        const auto area = contentOf (desktop, w);
+        const int dx = (area.width - 350) / 2;
+        return somethingDrawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15}); // below where the bar was
+    }
+} // namespace
+
+TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonShownActs)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto emulation = program.emulationWindow();
+    expectTitleBar (desktop, emulation, Buttons::close);
+
+    // The setup wizard, with its close button; the denoise popup without any, which ends by itself.
+    const auto wizard = openByClickAt (desktop, program.pid(), program.onPage (52, 66, titleBarsK2Page));
+    expectTitleBar (desktop, wizard, Buttons::close);
+    expectClosedByItsButton (desktop, wizard);
+    const auto denoise = openByClickAt (desktop, program.pid(), program.onPage (62, 316, titleBarsK2Page));
+    expectTitleBar (desktop, denoise, Buttons::none);
+    EXPECT_TRUE (waitFor ([&] { return ! desktop.exists (denoise) || ! desktop.viewable (denoise); }, 2 * patience))
+        << "the denoise popup did not end";
+
+    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, titleBarsK2Page));
+    expectTitleBar (desktop, settings, Buttons::close);
+
+    // "Check for updates": the update dialog, which only its own buttons end.
+    const auto dialog = openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 550, 141));
+    expectTitleBar (desktop, dialog, Buttons::none);
+    const auto [cancelX, cancelY] = inContentOf (desktop, dialog, 177, 149);
+    desktop.clickAndSettle (cancelX, cancelY, desktop.bounds (dialog));
+    ASSERT_TRUE (closedOrHidden (desktop, dialog));
+
+    // The power cycle window: nothing closes it during its wait, neither the window
+    // manager's close nor Escape; once "Cancel" shows, both do what it does.
+    ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
+    auto powerCycle = openPowerCycle (desktop, program, settings);
+    expectTitleBar (desktop, powerCycle, Buttons::none);
+    desktop.requestClose (powerCycle);
+    desktop.pressKey ("Escape");
+    ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle)) << desktop.saveScreenshot ("power-cycle-waiting");
+    EXPECT_TRUE (desktop.exists (powerCycle) && desktop.viewable (powerCycle)) << "closed during its wait";
+    desktop.requestClose (powerCycle);
+    EXPECT_TRUE (closedOrHidden (desktop, powerCycle))
+        << "the window manager's close does nothing once it can be answered";
+
+    powerCycle = openPowerCycle (desktop, program, settings);
+    ASSERT_NE (powerCycle, 0u);
+    ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle));
+    desktop.pressKey ("Escape");
+    EXPECT_TRUE (closedOrHidden (desktop, powerCycle)) << "Escape does nothing once it can be answered";
+
+    // "Factory reset" asks first: a question, without a title bar.
+    const auto question = openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 810, 515));
+    ASSERT_NE (question, 0u);
+    EXPECT_TRUE (windowManagersButtons (desktop, question).empty());
+    EXPECT_FALSE (OwnTitleBar::of (desktop, question));
+    desktop.pressKey ("Escape");
+    ASSERT_TRUE (closedOrHidden (desktop, question));
+
+    expectClosedByItsButton (desktop, settings);
+    expectClosedByItsButton (desktop, emulation);
+    EXPECT_TRUE (program.process().running()) << "closing the emulated interfaces' window ended the program";
+}
+
+TEST (DesktopTitleBars, theKordan6sSettingsWizardAndEditorsShowTheirCloseButtonOnlyAndItActs)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan6");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+
+    struct Opener
+    {
+        const char* what;
+        int x, y;
+    };
+    for (const auto& [what, x, y] :
+         {Opener{"settings", 1264, 33}, Opener{"setup wizard", 68, 150}, Opener{"expander", 82, 384},
+          Opener{"compressor", 82, 413}, Opener{"equaliser", 82, 442}, Opener{"ducker", 366, 363}})
+    {
+        SCOPED_TRACE (what);
+        const auto w = openByClickAt (desktop, program.pid(), program.onPage (x, y, titleBarsK6Page));
+        ASSERT_NE (w, 0u) << program.log();
+        expectTitleBar (desktop, w, Buttons::close);
+        expectClosedByItsButton (desktop, w);
+    }
+}
+
+TEST (DesktopTitleBars, theFirmwareWindowOfAManualUpdateShowsNoButton)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    const auto file = desktop.folder() + "/kordan6-2.4.0.dfu";
+    ASSERT_EQ (std::system ((std::string (TONVANE_MAKE_DFU) + " kordan6 2.4.0 '" + file + "' >/dev/null").c_str()), 0);
+    // A stand-in for the desktop's file dialog (zenity) that picks the file.
+    const auto bin = desktop.folder() + "/bin";
+    ::mkdir (bin.c_str(), 0755);
+    std::ofstream (bin + "/zenity") << "#!/bin/sh\necho '" << file << "'\nexit 0\n";
+    ::chmod ((bin + "/zenity").c_str(), 0755);
+    const char* path = std::getenv ("PATH");
+    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {"PATH=" + bin + ":" + (path != nullptr ? path : "")});
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+
+    // "Manual update" on the page's firmware prompt. (What the window manager's close does
+    // to it while the firmware goes in: see the manual update's own test.)
+    const auto window = openByClickAt (desktop, program.pid(), program.onPage (640, 430, titleBarsK6Page));
+    expectTitleBar (desktop, window, Buttons::none);
+}
+} // namespace sorvik::desktop
