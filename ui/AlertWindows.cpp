@@ -1,5 +1,6 @@
 #include "ui/AlertWindows.h"
 
+#include "ui/ColourIds.h"
 #include "ui/DesktopWindows.h"
 #include "ui/ModalWindows.h"
 
@@ -15,7 +16,10 @@ namespace
     // Where the look and feel draws the text (from the top) and how the rest stands around it.
     constexpr int textTop = 30, sideMargin = 20, gapAboveButtons = 24, bottomMargin = 16, buttonGap = 16;
     constexpr int iconSpace = 80; // the icon's column left of the text
+    constexpr int iconSize = 56;  // the icon, at the column's left, its top at the title's
     constexpr int narrowest = 350, widest = 640;
+    // The selectable text: its gap below the message, its inner margins, and the lines it shows before it scrolls.
+    constexpr int selectableGap = 14, selectableIndent = 6, selectableLines = 8;
 
     juce::KeyPress firstLetterOf (const juce::String& text)
     {
@@ -97,6 +101,79 @@ juce::TextLayout ProgramAlertWindow::layOutText (float width) const
     return layout;
 }
 
+void ProgramAlertWindow::addSelectableText (const juce::String& text)
+{
+    selectable = std::make_unique<SelectableText>();
+    auto& box = *selectable;
+    // Return and Escape still answer the window while the box has the keyboard.
+    box.setEscapeAndReturnKeysConsumed (false);
+    box.setIndents (selectableIndent, selectableIndent);
+    box.setFont (getLookAndFeel().getAlertWindowFont());
+    box.setColour (juce::TextEditor::backgroundColourId, findColour (colorid::kColorPanelBackground));
+    box.setColour (juce::TextEditor::outlineColourId, findColour (colorid::kColorEmptyPanelBackground));
+    box.setColour (juce::TextEditor::focusedOutlineColourId, findColour (colorid::kColorTextDim));
+    box.setColour (juce::TextEditor::textColourId, findColour (juce::AlertWindow::textColourId));
+    box.setColour (juce::TextEditor::highlightColourId, findColour (colorid::kColorSecondaryAccent).withAlpha (0.6f));
+    box.setColour (juce::TextEditor::highlightedTextColourId, findColour (juce::AlertWindow::textColourId));
+    box.setTitle (getName());
+    box.setOneLineText (text);
+    addAndMakeVisible (box);
+    fitToText();
+}
+
+juce::Rectangle<int> ProgramAlertWindow::getIconArea() const
+{
+    if (getAlertType() == juce::MessageBoxIconType::NoIcon)
+        return {};
+    return {sideMargin, textTop - 4, iconSize, iconSize};
+}
+
+juce::Rectangle<int> ProgramAlertWindow::getTextArea() const
+{
+    const int icon = getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
+    const int width = std::max (0, getWidth() - 2 * sideMargin - icon);
+    return {sideMargin + icon, textTop, width, (int)std::ceil (layOutText ((float)width).getHeight())};
+}
+
+void ProgramAlertWindow::drawBox (juce::Graphics& g) const
+{
+    const float cornerSize = 4.0f;
+    g.setColour (findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (getLocalBounds().toFloat(), cornerSize, 2.0f);
+    const auto inside = getLocalBounds().reduced (1);
+    g.setColour (findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (inside.toFloat(), cornerSize);
+
+    if (const auto area = getIconArea().toFloat(); ! area.isEmpty())
+    {
+        // The framework's signs, drawn whole inside the window: a triangle with '!' to warn, else a disc.
+        juce::Path icon;
+        const bool warns = getAlertType() == juce::MessageBoxIconType::WarningIcon;
+        auto sign = area;
+        if (warns)
+        {
+            sign = area.withTrimmedTop (area.getHeight() * 0.06f);
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                              area.getBottom());
+            icon = icon.createPathWithRoundedCorners (5.0f);
+        }
+        else
+            icon.addEllipse (area);
+        const auto mark = warns ? '!' : getAlertType() == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (juce::Font (area.getHeight() * 0.7f, juce::Font::bold), juce::String::charToString (mark),
+                              sign.getX(), sign.getY(), sign.getWidth(), sign.getHeight(), juce::Justification::centred,
+                              1);
+        glyphs.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+        g.setColour (warns ? juce::Colour (0xffe0401a) : juce::Colour (0xff00b0b9));
+        g.fillPath (icon);
+    }
+
+    const auto area = getTextArea();
+    layOutText ((float)area.getWidth()).draw (g, area.toFloat());
+}
+
 void ProgramAlertWindow::fitToText()
 {
     const int icon = getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
@@ -111,10 +188,24 @@ void ProgramAlertWindow::fitToText()
     const int mostWidth = std::min (widest, screenWidth * 7 / 10);
     const auto unbroken = layOutText (1.0e5f);
     int width = (int)std::ceil (unbroken.getWidth()) + 2 * sideMargin + icon;
+    if (selectable != nullptr)
+        width = std::max (width, selectable->getWidthForOneLine() + 2 * sideMargin + icon);
     width = std::max ({narrowest, std::min (width, mostWidth), buttonsWidth + 2 * sideMargin});
 
-    const auto text = layOutText ((float)(width - 2 * sideMargin - icon));
-    int height = textTop + (int)std::ceil (text.getHeight()) + bottomMargin;
+    const int textWidth = width - 2 * sideMargin - icon;
+    const auto text = layOutText ((float)textWidth);
+    // The icon stands beside the text and ends above what comes below it, however short the text.
+    const int textHeight =
+        std::max ((int)std::ceil (text.getHeight()), icon > 0 ? getIconArea().getBottom() - textTop : 0);
+    int height = textTop + textHeight + bottomMargin;
+    if (selectable != nullptr)
+    {
+        // As many lines as the text needs, up to a few; the box scrolls for more.
+        auto& box = *selectable;
+        box.setBounds (sideMargin + icon, height - bottomMargin + selectableGap, textWidth,
+                       box.getHeightToShow (textWidth, selectableLines));
+        height += selectableGap + box.getHeight();
+    }
     if (buttonHeight > 0)
         height += gapAboveButtons + buttonHeight;
     height = std::min (height, std::max (getParentHeight() - 50, 100));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/SelectableText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace sorvik::component
@@ -16,7 +19,10 @@ namespace sorvik::component
     - opens centred on the window that holds the component it was shown for (an editor,
       not the box in its header), or on the screen's centre without one;
     - is a modal question for the window manager (see desktopWindows::tellModal), and
-      lets clicks through to the status item in the tray, whose menu stays usable.
+      lets clicks through to the status item in the tray, whose menu stays usable;
+    - draws its icon whole, in a column of its own left of the text;
+    - may show a text under its message that the user can select and copy (an address, a
+      path), wrapped to the window's width, whole, however long.
 */
 class ProgramAlertWindow : public juce::AlertWindow
 {
@@ -29,6 +35,20 @@ public:
                      int numButtons);
 
     const juce::String& getMessage() const noexcept { return message; }
+
+    /**
+        Shows a text of one line under the message, whole, in a box of its own that the
+        user can select and copy from (see SelectableText), a few lines high at most.
+    */
+    void addSelectableText (const juce::String& text);
+    /** The text box of addSelectableText, or nullptr. */
+    SelectableText* getSelectableText() const noexcept { return selectable.get(); }
+
+    /** Where the icon is drawn (empty without one), and where the title and message are. */
+    juce::Rectangle<int> getIconArea() const;
+    juce::Rectangle<int> getTextArea() const;
+    /** Draws the window's background, frame, icon and text (for the look and feel). */
+    void drawBox (juce::Graphics& g) const;
 
     /** The text the window shows (its title, then its message), laid out for a width. */
     juce::TextLayout layOutText (float width) const;
@@ -47,6 +67,7 @@ private:
     void fitToText();
 
     std::vector<juce::TextButton*> buttons; // owned by the framework's window
+    std::unique_ptr<SelectableText> selectable;
 
     juce::String message;
     SafePointer<juce::Component> associated;

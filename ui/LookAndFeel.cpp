@@ -228,10 +228,9 @@ std::optional<juce::TextLayout> TNLookAndFeel::layOutAlertText (const juce::Aler
 void TNLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                                   juce::TextLayout& textLayout)
 {
-    // The text area the framework keeps is that of its own layout; the window's own size is what counts.
-    const juce::Rectangle<int> area (10, 10, alert.getWidth() - 20, alert.getHeight() - 10);
-    if (auto layout = layOutAlertText (alert, area))
-        LookAndFeel_V4::drawAlertBox (g, alert, textArea, *layout);
+    // The text area the framework keeps is that of its own layout; the program's window lays itself out.
+    if (auto* own = dynamic_cast<const component::ProgramAlertWindow*> (&alert))
+        own->drawBox (g);
     else
         LookAndFeel_V4::drawAlertBox (g, alert, textArea, textLayout);
 }

@@ -266,10 +266,10 @@ TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
     build();
     takeOver();
     auto& s = openSettings();
-    std::vector<std::pair<juce::String, juce::String>> told;
+    std::vector<sorvik::component::LinkButton::Notice> told;
     const auto messageBox = std::exchange (sorvik::component::LinkButton::tell(),
-                                           [&] (const juce::String& title, const juce::String& text, juce::Component*)
-                                           { told.emplace_back (title, text); });
+                                           [&] (const sorvik::component::LinkButton::Notice& notice, juce::Component*)
+                                           { told.push_back (notice); });
 
     // A search path with no opener on it: no browser to be found.
     const juce::String path = std::getenv ("PATH");
@@ -284,7 +284,7 @@ TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
 
     ASSERT_TRUE (saidSo) << "the click did nothing visible";
     EXPECT_EQ (told.size(), 1u);
-    EXPECT_EQ (told[0].first, "No web browser found");
-    EXPECT_TRUE (told[0].second.contains (s.supportLink.getURL().toString (true))) << told[0].second;
+    EXPECT_EQ (told[0].title, "No web browser found");
+    EXPECT_EQ (told[0].address, s.supportLink.getURL().toString (true));
 }
 } // namespace

@@ -102,4 +102,59 @@ TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowIt
         EXPECT_LE (std::abs (centre.y - editorCentre.y), 1);
     }
 }
+
+TEST_F (AlertWindowsTest, anIconIsDrawnWholeInsideTheWindowBesideTheTextAndAboveTheButtons)
+{
+    const auto red = [] (juce::Colour p)
+    { return p.getRed() > 90 && p.getRed() > 2 * p.getGreen() && p.getRed() > 2 * p.getBlue(); };
+    const auto teal = [] (juce::Colour p)
+    { return p.getGreen() > 90 && p.getBlue() > 90 && p.getRed() < p.getGreen() / 2; };
+    const struct
+    {
+        const char* title;
+        juce::MessageBoxIconType icon;
+        juce::String message, selectable;
+        int buttons;
+        std::function<bool (juce::Colour)> isIcon;
+    } cases[] = {
+        {"No web browser found", juce::MessageBoxIconType::WarningIcon, "No web browser was found to open this link:",
+         "https://www.sorvik.com/support/online-guides/kordan2?" + juce::String::repeatedString ("utm_x=y&", 40), 1,
+         red},
+        {"Factory reset",
+         juce::MessageBoxIconType::QuestionIcon,
+         "Do you want to return the interface to its factory settings?",
+         {},
+         2,
+         teal},
+        {"Done", juce::MessageBoxIconType::InfoIcon, {}, {}, 1, teal},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        std::unique_ptr<juce::AlertWindow> made (
+            lookAndFeel.createAlertWindow (c.title, c.message, "OK", "Cancel", {}, c.icon, c.buttons, nullptr));
+        auto* box = dynamic_cast<ProgramAlertWindow*> (made.get());
+        ASSERT_NE (box, nullptr);
+        if (c.selectable.isNotEmpty())
+            box->addSelectableText (c.selectable);
+
+        for (const float scale : {1.0f, 2.0f})
+        {
+            SCOPED_TRACE (scale);
+            const auto image = render (*box, scale);
+            const auto scaled = [scale] (int v) { return juce::roundToInt ((float)v * scale); };
+            // The icon's colour left of the text, wherever it is drawn.
+            juce::Rectangle<int> icon;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < scaled (box->getTextArea().getX()); ++x)
+                    if (c.isIcon (image.getPixelAt (x, y)))
+                        icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({x, y, 1, 1});
+            ASSERT_FALSE (icon.isEmpty()) << "no icon drawn";
+            EXPECT_GE (icon.getX(), scaled (8)) << "cut off at the window's left edge: " << icon.toString();
+            EXPECT_GE (icon.getY(), scaled (8)) << "cut off at the window's top edge: " << icon.toString();
+            EXPECT_GE (icon.getWidth(), scaled (40)) << icon.toString();
+            EXPECT_LT (icon.getBottom(), scaled (box->getButtons().front()->getY())) << "above the buttons";
+        }
+    }
+}
 } // namespace sorvik::test

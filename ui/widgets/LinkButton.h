@@ -1,27 +1,38 @@
 #pragma once
 
+#include "ui/AlertWindows.h"
+#include "ui/LinkAddress.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace sorvik::component
 {
 /**
     A link in a page's text: opens its address through openLink (ui/LinkOpener.h), and
-    where no browser takes it, says so in a message box over the link, with the address,
-    so that the user can open it elsewhere.
+    where the address is not opened, says why in a message box over the link, with the
+    whole address in text the user can select and copy (to open it elsewhere).
 */
 class LinkButton : public juce::HyperlinkButton
 {
 public:
     using juce::HyperlinkButton::HyperlinkButton;
 
-    /** What the message box says: its title and text for an address. */
-    static juce::String noBrowserTitle();
-    static juce::String noBrowserText (const juce::String& address);
+    /** What the user is told where a link was not opened: a title, a sentence, and the address shown below it. */
+    struct Notice
+    {
+        juce::String title, text;
+        juce::String address; ///< empty where it is not shown (too long to be of use)
+    };
+    static Notice noticeFor (LinkFailure why, const juce::String& address);
 
-    /** How the user is told (title, text, over the link): a message box, unless a test put something else here. */
-    static std::function<void (const juce::String&, const juce::String&, juce::Component*)>& tell();
+    /** The message box that tells it, for the window of a component; not shown yet. */
+    static std::unique_ptr<ProgramAlertWindow> makeMessageBox (const Notice& notice, juce::Component* over);
+
+    /** How the user is told (the notice, over the link): the message box, unless a test put something else here. */
+    static std::function<void (const Notice&, juce::Component*)>& tell();
 
 protected:
     void clicked() override;
