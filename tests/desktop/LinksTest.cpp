@@ -30,7 +30,7 @@ TEST (DesktopLinks, aLinkNoProgramOpensSaysWhatWasMissingInABoxWholeOnTheScreen)
     const struct
     {
         const char* link;
-        int x, y; // in the settings window
+        int x, y; // in the settings window's content
         const char* title;
     } cases[] = {
         {"File a bug", 500, 382, "No mail program found"},
@@ -39,7 +39,7 @@ TEST (DesktopLinks, aLinkNoProgramOpensSaysWhatWasMissingInABoxWholeOnTheScreen)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.link);
-        const auto area = desktop.settledBounds (settings);
+        const auto area = contentOf (desktop, settings);
         WindowId box = 0;
         for (int attempt = 0; attempt < 3 && box == 0; ++attempt)
         {
