@@ -59,6 +59,13 @@ public:
     /** True from a successful open (in either mode) until close. */
     bool isOpen() const noexcept { return info.has_value(); }
 
+    /**
+        True while a firmware download waits for the interface to restart in its update
+        mode, before anything is written (the update windows say what they wait for). Any
+        thread may ask.
+    */
+    bool isEnteringUpdateMode() const noexcept { return enteringUpdateMode.load (std::memory_order_acquire); }
+
 protected:
     bool isOpenInAppMode() const noexcept { return info.has_value() && ! info->inDFU; }
     /**
@@ -135,6 +142,8 @@ protected:
     std::optional<SorvikDeviceInfo> info;
     SorvikDeviceID deviceId;
     SorvikDeviceConf deviceConf;
+    /** Set by a model's download around its wait for the update mode (see isEnteringUpdateMode). */
+    std::atomic<bool> enteringUpdateMode{false};
 
 private:
     std::unique_ptr<ISorvikDeviceBackend> backend;

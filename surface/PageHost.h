@@ -59,6 +59,8 @@ public:
 
     ~ScopedFirmwareInstall()
     {
+        if (relaunching)
+            return;
         if (auto* host = dynamic_cast<PageHost*> (hostComponent.getComponent()))
         {
             if (rewritten)
@@ -70,11 +72,18 @@ public:
     /** The download reached the interface (see PageHost::shownInterfaceRewritten). */
     void interfaceRewritten() noexcept { rewritten = true; }
 
+    /**
+        The download is over and the program starts again: the host goes on without
+        watching the bus until the program ends, and hears nothing more of this download.
+    */
+    void programRelaunches() noexcept { relaunching = true; }
+
     ScopedFirmwareInstall (const ScopedFirmwareInstall&) = delete;
     ScopedFirmwareInstall& operator= (const ScopedFirmwareInstall&) = delete;
 
 private:
     juce::Component::SafePointer<juce::Component> hostComponent;
     bool rewritten = false;
+    bool relaunching = false;
 };
 } // namespace sorvik::component

@@ -51,7 +51,7 @@ namespace
         }
 
         // A window ends without resumeAfterInstall when it was cancelled before the transfer
-        // (nothing written) or when the transfer wrote to the interface (the host shows it afresh).
+        // (nothing written) or after the transfer, when the program starts again.
         ~InstallHost() override { end (transferStarted); }
 
         void clearUpdateBusy() override {}
@@ -86,11 +86,27 @@ ServerUpdateService::~ServerUpdateService()
 void ServerUpdateService::checkForUpdates (HardwareType hardware, std::function<void (eUpdateTarget)> done)
 {
     update.TriggerNewVersionCheck (hardware,
-                                   [done = std::move (done)] (eUpdateTarget target)
+                                   [this, done = std::move (done)] (eUpdateTarget target)
                                    {
+                                       logCheck (target);
                                        if (done)
                                            done (target);
                                    });
+}
+
+void ServerUpdateService::logCheck (eUpdateTarget target) const
+{
+    if (update.lastCheckFailed())
+        spdlog::info ("The update check got no answer from the update server.");
+    else if (target == eUpdateTarget::none)
+        spdlog::info ("The update check found nothing newer than Tonvane {} and firmware {}.",
+                      update.getApplicationVersion().toStdString(), update.getFirmwareVersion().toStdString());
+    else
+        spdlog::info ("The update check found newer:{}{}",
+                      includesApplication (target) ? " Tonvane " + update.getApplicationRelease().version.toStdString()
+                                                   : std::string(),
+                      includesFirmware (target) ? " firmware " + update.getFirmwareRelease().version.toStdString()
+                                                : std::string());
 }
 
 void ServerUpdateService::offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/OwnerSafePointer.h"
 #include "surface/UpdateService.h"
+#include "ui/OwnerSafePointer.h"
 
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateWindows.h"
@@ -18,9 +18,10 @@ namespace sorvik::update
 
     The page that receives an offer must be an UpdateHost as well (both device pages
     are): the dialog stops it before the transfer and runs it again after one that did
-    not write. The busy claim stays with the window and is let go when the window ends. A firmware installation reports
-   its end once through finished: installed when the transfer wrote to the interface (the program then starts again),
-   otherwise not, as soon as the window runs the page again or closes.
+    not write. The busy claim stays with the window and is let go when the window ends.
+    A firmware installation reports its end once through finished: installed once the
+    transfer ran (the program then starts again), otherwise not, as soon as the window
+    closes. Each check's outcome goes into the log.
 
     Message thread only.
 */
@@ -42,6 +43,8 @@ public:
     SoftwareUpdate& getUpdate() noexcept { return update; }
 
 private:
+    void logCheck (eUpdateTarget target) const;
+
     SoftwareUpdate update;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     component::OwnerSafePointer<UpdateWindow> window; // last: it goes first

@@ -43,10 +43,11 @@ namespace
     }
 
     /**
-        The end of an installation, on the message thread. Installed or not, the host
-        watches the bus again once install goes. A download that failed closed the device:
-        while the interface still runs its application firmware it opens again and the page
-        goes on where it stopped; otherwise the host shows the interface afresh.
+        The end of an installation, on the message thread. Once the firmware went in (or
+        failed half-way) the program starts again: the page and the host stay stopped until
+        it ends. Otherwise nothing was written, the host watches the bus again once install
+        goes, and the page goes on where it stopped; a device that was closed all the same
+        opens again, or else the host shows its interface afresh.
     */
     void installEnded (bool installed, juce::Component* pageComponent, UpdatePage& page, SRK::SorvikDevice& device,
                        ScopedFirmwareInstall* install)
@@ -54,7 +55,7 @@ namespace
         if (installed)
         {
             if (install != nullptr)
-                install->interfaceRewritten();
+                install->programRelaunches();
             return;
         }
         if (pageComponent == nullptr)

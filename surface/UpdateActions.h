@@ -30,8 +30,8 @@ struct NoServiceNotice
     the flag, so no check or offer in flight is ever cut off. A chosen file is checked
     before anything stops. Firmware goes in only after the page's device thread has
     ended; the host stops watching the bus meanwhile. When the installation leaves the
-    interface as it was, the page polls again; when the interface took the download, the
-    host shows it afresh once it is back.
+    interface as it was, the page polls again; once the transfer ran, the update window
+    starts the program again and the page stays stopped until then.
 */
 class UpdateActions
 {

@@ -52,8 +52,10 @@ public:
 
     /**
         Installs a firmware the page has checked into the device. The page has stopped its
-        own processing first. finished(installed) runs at the end: false when the user
-        cancelled or the transfer failed, and then the page runs again.
+        own processing first. finished(installed) runs at the end: false when nothing was
+        written (the user declined the firmware), and then the page runs again; true once
+        the transfer ran, successful or not, and then the program starts again, with the
+        page left stopped.
     */
     virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
                                   std::function<void (bool installed)> finished) = 0;

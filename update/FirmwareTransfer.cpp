@@ -4,9 +4,10 @@
 
 namespace sorvik::update
 {
-FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* device, const juce::File& file,
+FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* d, const juce::File& file,
                                     component::UpdateThread::Options options)
-    : thread (std::make_unique<component::UpdateThread> (device, file.getFullPathName(), progress, std::move (options)))
+    : device (d)
+    , thread (std::make_unique<component::UpdateThread> (d, file.getFullPathName(), progress, std::move (options)))
 {
     thread->startThread();
 }
@@ -16,6 +17,9 @@ bool FirmwareTransfer::follow (UpdateDialogView& view) const
     if (! isRunning())
         return false;
     showPercent (view, percent());
+    // The bar stands still for those seconds: the line under it says why.
+    if (device != nullptr && device->isEnteringUpdateMode())
+        view.percent = juce::translate ("Waiting for the interface's update mode...");
     return true;
 }
 

@@ -21,12 +21,16 @@ public:
 
     bool isRunning() const { return thread->isThreadRunning(); }
     int percent() const noexcept { return progress.load (std::memory_order_acquire); }
-    /** While the thread runs, shows its percentage on view and returns true. */
+    /**
+        While the thread runs, shows its percentage on view, or what it waits for while the
+        interface restarts in its update mode, and returns true.
+    */
     bool follow (UpdateDialogView& view) const;
     /** Its outcome, result text and file details; read once it has ended. */
     const component::UpdateThread& result() const noexcept { return *thread; }
 
 private:
+    SRK::SorvikDevice* const device;
     std::atomic<int> progress{0};
     std::unique_ptr<component::UpdateThread> thread; // after the counter it writes
 };

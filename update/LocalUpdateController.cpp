@@ -52,7 +52,7 @@ void LocalUpdateController::check()
 
 void LocalUpdateController::start (bool confirmed)
 {
-    if (! std::exchange (hostStopped, true))
+    if (! std::exchange (transferStarted, true))
         host.stopForInstall();
 
     state = State::transferring;
@@ -79,9 +79,11 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
     state = State::finished;
     // Over either way: the heading no longer says "Updating".
     view.heading = interfaceWritten ? juce::translate ("Update failed") : juce::translate ("Firmware not installed");
-    view.progressVisible = hostStopped; // the bar keeps the last value read once a transfer ran
+    view.progressVisible = transferStarted; // the bar keeps the last value read once a transfer ran
     view.cancelButtonVisible = false;
     view.info = UpdateThread::resultText (why);
+    if (transferStarted)
+        view.info << "\n" << juce::translate ("Tonvane starts again when you close this window.");
     view.standardButton = juce::translate ("Close");
     view.standardButtonVisible = true;
     changed();
@@ -99,26 +101,20 @@ void LocalUpdateController::timerCallback()
 
     stopTimer();
     outcome = transfer->result().getOutcome();
-    const auto installed = transfer->result().getFileVersion();
     transfer.reset();
     interfaceWritten = outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed;
 
     if (outcome != UpdateThread::Outcome::ok)
-    {
-        closeWhenComplete = false; // a failure stays to be read
         refuse (outcome);
-        return;
+    else
+    {
+        state = State::finished;
+        showPercent (view, 100);
+        view.standardButton = juce::translate ("Relaunch app");
+        view.standardButtonVisible = true;
+        changed();
     }
-    state = State::finished;
-    showPercent (view, 100);
-    view.heading = juce::translate ("Update complete");
-    view.info = juce::translate ("Firmware VERSION is installed. The interface restarts\n"
-                                 "and is shown again as soon as it is back.")
-                    .replace ("VERSION", versionText (installed));
-    view.standardButton = juce::translate ("Close");
-    view.standardButtonVisible = true;
-    changed();
-    if (closeWhenComplete)
+    if (endWhenOver)
         end();
 }
 
@@ -144,10 +140,10 @@ bool LocalUpdateController::abandon()
         return true;
     if (state == State::transferring)
     {
-        if (! std::exchange (closeWhenComplete, true))
+        if (! std::exchange (endWhenOver, true))
         {
             view.info = juce::translate ("The update cannot be stopped once it has begun.\n"
-                                         "This window closes by itself when it is complete.");
+                                         "Tonvane starts again as soon as it is over.");
             changed();
         }
         return false;
@@ -158,24 +154,28 @@ bool LocalUpdateController::abandon()
 
 void LocalUpdateController::end()
 {
-    // An interface the transfer wrote to comes back anew: the host shows it afresh once the
-    // window has gone. One it never reached goes on where it stopped.
-    if (! interfaceWritten && std::exchange (hostStopped, false))
-        host.resumeAfterInstall();
+    // Once the transfer has run, the page, its device thread and the hot-plug detection stay
+    // stopped: only a new start of the program runs them again, and it meets the interface
+    // as the transfer left it. Before that, nothing was stopped and the page goes on.
+    if (transferStarted)
+    {
+        exitWith (Exit::relaunch);
+        return;
+    }
     host.clearUpdateBusy();
-    exit();
+    exitWith (Exit::close);
 }
 
-void LocalUpdateController::exit()
+void LocalUpdateController::exitWith (Exit e)
 {
     if (std::exchange (exited, true))
         return;
     stopTimer();
     juce::MessageManager::callAsync (
-        [this, stillHere = std::weak_ptr<bool> (alive)]
+        [this, e, stillHere = std::weak_ptr<bool> (alive)]
         {
             if (const auto a = stillHere.lock(); a && *a && onExit)
-                onExit();
+                onExit (e);
         });
 }
 

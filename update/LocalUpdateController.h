@@ -19,18 +19,18 @@ namespace sorvik::update
     The file is checked first, while the page still runs: a file that is unreadable,
     damaged or meant for another model is refused with its reason and "Close", and
     firmware that is not newer than what the interface runs waits for the user's word
-    ("Install anyway" or "Cancel"). Only then is the page stopped (the host's
-    stopForInstall) and the transfer started; the bar follows the blocks written. Its
-    end says so: "Update complete" with the version now installed, or the failure, and
-    "Close". An interface the transfer wrote to comes back anew: the host shows it
-    afresh, with the firmware it now runs, once the window has gone; otherwise the page
-    runs again. Either way the window's end clears the page's update-busy flag. The
-    user's file is never removed.
+    ("Install anyway" or "Cancel"); these close the window and the page goes on. Only
+    then is the page stopped (the host's stopForInstall) and the transfer started; the
+    bar follows the blocks written. From then on the page, its device thread and the
+    hot-plug detection stay stopped, and the window's end starts the program again:
+    after the transfer, successful ("Relaunch app") or not (its failure and "Close"),
+    the button relaunches it, and the new instance meets the interface as the transfer
+    left it. The user's file is never removed.
 
     Closing the window: before the transfer it cancels; during the transfer, which
     cannot be stopped without leaving the interface without working firmware, the window
-    says so and closes by itself once the update is complete (it stays to show a
-    failure); at the end it closes as "Close" does.
+    says so and ends as its button would once the transfer is over; after the transfer
+    it is the button.
 
     Message thread only.
 */
@@ -41,7 +41,13 @@ public:
     {
         transferring,    // the button is hidden
         confirmFirmware, // "Install anyway" and "Cancel"
-        finished,        // "Update complete" or the failure text, and "Close"
+        finished,        // "Relaunch app", or the failure (or the file's refusal) and "Close"
+    };
+
+    enum class Exit
+    {
+        close,    // delete the window; the page runs on
+        relaunch, // delete the window, relaunch the program and quit
     };
 
     /** Checks the file and, when it is good and newer, starts the transfer at once. */
@@ -58,13 +64,13 @@ public:
     void pressCancelButton();
 
     /**
-        The window's close button, or the shell taking modal windows away: closes, except
-        during the transfer, which it asks to close the window once it is complete.
-        Whether the window closes now.
+        The window's close button, or the shell taking modal windows away: what the button
+        does, except during the transfer, which it asks to end the window as the button
+        would once the transfer is over. Whether the window ends now.
     */
     bool abandon();
-    /** Whether the window closes by itself once the transfer is complete. */
-    bool closesWhenComplete() const noexcept { return closeWhenComplete; }
+    /** Whether the window ends by itself once the transfer is over. */
+    bool endsWhenOver() const noexcept { return endWhenOver; }
 
     State getState() const noexcept { return state; }
     /** Its heading, info, buttons, progress and percent are used; the release lines stay empty. */
@@ -73,7 +79,7 @@ public:
 
     std::function<void()> onChanged;
     /** Called once, from the message loop (never from inside a button press), when the window ends. */
-    std::function<void()> onExit;
+    std::function<void (Exit)> onExit;
 
 private:
     void timerCallback() override;
@@ -81,7 +87,7 @@ private:
     void start (bool confirmed);
     void refuse (component::UpdateThread::Outcome why);
     void end();
-    void exit();
+    void exitWith (Exit e);
     void changed();
 
     SRK::SorvikDevice* const device;
@@ -94,9 +100,9 @@ private:
     UpdateDialogView view;
     std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
-    bool hostStopped = false;
+    bool transferStarted = false; // the page stopped for it: only a relaunch runs it again
     bool interfaceWritten = false;
-    bool closeWhenComplete = false;
+    bool endWhenOver = false;
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

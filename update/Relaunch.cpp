@@ -1,12 +1,17 @@
 #include "Relaunch.h"
 
+#include "device/usb/UsbBus.h"
+
 #include <juce_events/juce_events.h>
 #include <spdlog/spdlog.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+extern char** environ;
 
 namespace sorvik::update
 {
@@ -19,6 +24,27 @@ namespace
             return;
         for (int fd = 3; fd <= highest; ++fd)
             ::close (fd);
+    }
+
+    std::string variableName (const std::string& entry)
+    {
+        return entry.substr (0, entry.find ('='));
+    }
+
+    /** This process's environment, with the entries of changes in place of those of the same name. */
+    std::vector<std::string> environmentWith (const std::vector<std::string>& changes)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+        {
+            const std::string entry (*e);
+            const auto name = variableName (entry);
+            if (std::none_of (changes.begin(), changes.end(),
+                              [&name] (const std::string& c) { return variableName (c) == name; }))
+                env.push_back (entry);
+        }
+        env.insert (env.end(), changes.begin(), changes.end());
+        return env;
     }
 } // namespace
 
@@ -35,7 +61,8 @@ std::string ownExecutable()
     return ::access (path.c_str(), X_OK) == 0 ? path : "/proc/self/exe";
 }
 
-bool startDetached (const std::string& program, const std::vector<std::string>& arguments)
+bool startDetached (const std::string& program, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment)
 {
     if (program.empty() || program.front() != '/')
         return false;
@@ -47,6 +74,11 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
     for (auto& a : args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
+    auto env = environmentWith (environment);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
     const long openMax = ::sysconf (_SC_OPEN_MAX);
     const int highest = static_cast<int> (openMax > 0 && openMax < 65536 ? openMax : 65536) - 1;
 
@@ -62,7 +94,7 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
         {
             // It takes nothing of ours along: no lock, socket, pipe or file of this instance.
             closeInheritedDescriptors (highest);
-            ::execv (program.c_str(), argv.data());
+            ::execve (program.c_str(), argv.data(), envp.data());
             ::_exit (127);
         }
         ::_exit (grandchild < 0 ? 1 : 0);
@@ -76,7 +108,8 @@ bool startDetached (const std::string& program, const std::vector<std::string>& 
 
 bool relaunchProgram (const juce::String& marker, const std::string& executable)
 {
-    return startDetached (executable.empty() ? ownExecutable() : executable, {marker.toStdString()});
+    return startDetached (executable.empty() ? ownExecutable() : executable, {marker.toStdString()},
+                          SRK::systemBusEnvironment());
 }
 
 void relaunchAndQuit()

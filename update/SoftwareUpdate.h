@@ -76,7 +76,8 @@ public:
     /**
         Opens the modal window that installs the firmware file at path, which the user
         picked, into device, and returns at once; the window checks the file, stops the
-        page through host, and says when the transfer is over (see LocalUpdateController).
+        page through host, and starts the program again after the transfer (see
+        LocalUpdateController).
     */
     LocalUpdateWindow* UpdateFirmware (SRK::SorvikDevice* device, const juce::String& path, UpdateHost& host);
     /** The same for a firmware the page has read from a file and checked already. */

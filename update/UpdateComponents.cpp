@@ -99,7 +99,8 @@ void UpdateComponent::resized()
     modelLabel.setBounds (94, 78, 85, 25);
     firmwareLabel.setBounds (175, 78, 180, 25);
     progressBar.setBounds (99, 48, 295, 8);
-    percentLabel.setBounds (94, 58, 60, 25);
+    // As wide as the bar: besides the percentage it says what a transfer waits for.
+    percentLabel.setBounds (94, 58, 300, 25);
     // The notice under a running bar; an explanation, with no bar, takes the room under the heading.
     infoLabel.setBounds (progressBar.isVisible() ? juce::Rectangle<int> (95, 74, 485, 50)
                                                  : juce::Rectangle<int> (94, 40, 485, 100));

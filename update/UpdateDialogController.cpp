@@ -3,6 +3,8 @@
 #include "Md5.h"
 #include "Relaunch.h"
 
+#include <spdlog/spdlog.h>
+
 namespace sorvik::update
 {
 namespace
@@ -217,10 +219,14 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         default: fail (juce::translate ("Error occurred!"), downloadFailedText()); return;
     }
 
-    if (state == eUpdateState::downloadingApplication)
+    const bool application = state == eUpdateState::downloadingApplication;
+    if (application)
         applicationFile = result.file;
     else
         firmwareFile = result.file;
+    spdlog::info ("Downloaded {} {}; its length and checksum match the update server's.",
+                  application ? "Tonvane" : "firmware",
+                  (application ? offer.application.version : offer.firmware.version).toStdString());
     showProgress (1.0);
     view.heading = juce::translate ("Update has been downloaded");
     if (state == eUpdateState::downloadingFirmwareFirst)

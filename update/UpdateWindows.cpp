@@ -107,7 +107,8 @@ LocalUpdateWindow::LocalUpdateWindow (std::unique_ptr<LocalUpdateController> c)
     , content (dynamic_cast<UpdateComponent*> (getContentComponent()))
 {
     controller->onChanged = [this] { content->show (controller->getView()); };
-    controller->onExit = [this] { finish (false); };
+    controller->onExit = [this] (LocalUpdateController::Exit e)
+    { finish (e == LocalUpdateController::Exit::relaunch); };
 }
 
 LocalUpdateWindow::~LocalUpdateWindow()

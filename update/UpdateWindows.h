@@ -19,8 +19,9 @@ namespace sorvik::update
 
     Nothing but the controller ends it. The window manager's close and the shell taking
     modal windows away (an interface came or went) ask the controller to abandon the
-    window, which it does only while the page has not been stopped for the firmware;
-    otherwise the window stays, modal, until its own buttons end it.
+    window. The dialog does so only while the page has not been stopped for the
+    firmware, and otherwise stays, modal, until its own buttons end it; the local window
+    ends as its button would, and during the transfer once the transfer is over.
 */
 class UpdateWindow : public component::PopupWindow
 {

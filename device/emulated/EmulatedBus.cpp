@@ -151,6 +151,14 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::interfaces()
     return all;
 }
 
+std::string EmulatedBus::emulationNames()
+{
+    std::string names;
+    for (const auto& iface : interfaces())
+        names += (names.empty() ? "" : ",") + iface->emulationName();
+    return names;
+}
+
 UsbDeviceEntry EmulatedBus::entryOf (const Slot& slot) const
 {
     const auto id = slot.iface->identity();

@@ -31,6 +31,13 @@ public:
     /** The interfaces on the bus, plugged in or with their cable pulled, in the order they came. */
     std::vector<std::shared_ptr<EmulatedInterface>> interfaces();
 
+    /**
+        The names of those interfaces as they are now, in that order, joined by ","
+        (see EmulatedInterface::emulationName): makeInterfaces() of them makes the same
+        interfaces again, with the same serial numbers.
+    */
+    std::string emulationNames();
+
     std::vector<UsbDeviceEntry> list() override;
     std::unique_ptr<UsbDeviceHandle> open (const UsbDeviceEntry& device) override;
     std::unique_ptr<HotplugWatch> watch() override;

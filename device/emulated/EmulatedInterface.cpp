@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace SRK::Emulated
 {
@@ -417,6 +418,13 @@ usb::FirmwareVersion EmulatedInterface::firmware() const
 {
     std::lock_guard lock (mutex);
     return fw;
+}
+
+std::string EmulatedInterface::emulationName() const
+{
+    std::lock_guard lock (mutex);
+    return modelName() + (updateMode ? "-update" : "") + "@" + std::to_string (fw.major) + "." +
+           std::to_string (fw.minor) + "." + std::to_string (fw.patch);
 }
 
 std::vector<std::uint8_t> EmulatedInterface::installedImage() const

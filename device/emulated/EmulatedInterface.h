@@ -80,6 +80,16 @@ public:
     /** The image the last firmware update installed. */
     std::vector<std::uint8_t> installedImage() const;
 
+    /**
+        The interface as TONVANE_EMULATE names it, as it is now: its model with how its
+        measurements end, "-update" while it waits in its update mode, and "@" with the
+        firmware it runs ("kordan6-too-loud@2.4.0", "kordan2-update@1.0.6"). Its cable is
+        not part of it. A program started with these names meets the interface as this one
+        left it, as a real interface keeps its firmware and its mode while the program
+        starts again.
+    */
+    std::string emulationName() const;
+
     bool attached() const;
     /** Counts arrivals on the bus: every re-enumeration makes a new attachment. */
     std::uint64_t attachment() const;
@@ -146,6 +156,8 @@ protected:
     virtual int audioClassVersion() const = 0;
     /** New firmware was installed; firmware() already gives its version. */
     virtual void firmwareChanged() {}
+    /** The model's part of emulationName(): "kordan2", "kordan6-no-signal". */
+    virtual std::string modelName() const = 0;
 
     /** The interface leaves the bus after the running transfer, applies change and comes back. */
     void reenumerate (std::function<void()> change);

@@ -111,6 +111,15 @@ void Kordan2Interface::firmwareChanged()
     declareVersion();
 }
 
+std::string Kordan2Interface::modelName() const
+{
+    if (neverEnds)
+        return "kordan2-never-ends";
+    if (tooLoud)
+        return "kordan2-too-loud";
+    return signalPresent ? "kordan2" : "kordan2-too-quiet";
+}
+
 Identity Kordan2Interface::identityIn (bool inUpdateMode) const
 {
     Identity id;

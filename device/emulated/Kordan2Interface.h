@@ -71,6 +71,7 @@ protected:
     void beforeRead (std::uint16_t wValue) override;
     void afterWrite (std::uint16_t wValue) override;
     void firmwareChanged() override;
+    std::string modelName() const override;
 
 private:
     void command (std::uint16_t code);

@@ -143,6 +143,20 @@ void Kordan6Interface::firmwareChanged()
     declareVersion();
 }
 
+std::string Kordan6Interface::modelName() const
+{
+    switch (outcome)
+    {
+        case CalibrationOutcome::noSignal: return "kordan6-no-signal";
+        case CalibrationOutcome::tooLoud: return "kordan6-too-loud";
+        case CalibrationOutcome::unknownStatus: return "kordan6-unknown-status";
+        case CalibrationOutcome::neverEnds: return "kordan6-never-ends";
+        case CalibrationOutcome::ignoresCommand: return "kordan6-ignores-calibration";
+        case CalibrationOutcome::succeed: break;
+    }
+    return "kordan6";
+}
+
 Identity Kordan6Interface::identityIn (bool inUpdateMode) const
 {
     Identity id;

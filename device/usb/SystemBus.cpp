@@ -3,6 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace SRK
@@ -32,11 +33,27 @@ namespace
         }
         return bus;
     }
+
+    std::atomic<bool> made{false};
 } // namespace
 
 std::shared_ptr<UsbBus> systemBus()
 {
     static const std::shared_ptr<UsbBus> bus = makeSystemBus();
+    made.store (true);
     return bus;
+}
+
+std::vector<std::string> systemBusEnvironment()
+{
+    if (! made.load())
+        return {};
+    auto* emulated = dynamic_cast<Emulated::EmulatedBus*> (systemBus().get());
+    if (emulated == nullptr)
+        return {};
+    const auto names = emulated->emulationNames();
+    if (names.empty())
+        return {}; // the names it was given stand, and make an empty emulated bus again
+    return {"TONVANE_EMULATE=" + names};
 }
 } // namespace SRK

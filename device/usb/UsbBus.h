@@ -106,4 +106,14 @@ private:
     those emulated interfaces attached instead. Made on first use, kept until the end.
 */
 std::shared_ptr<UsbBus> systemBus();
+
+/**
+    What a new start of the program (its relaunch after a firmware update) must find in
+    its environment to meet systemBus() as it is now, as NAME=VALUE entries: with
+    emulated interfaces, TONVANE_EMULATE naming them as they now are (the firmware they
+    took, waiting in update mode or not), as interfaces on a real bus keep theirs while
+    the program starts again. Nothing for the system's own bus, for an emulated bus
+    without interfaces, or while systemBus() has not been made.
+*/
+std::vector<std::string> systemBusEnvironment();
 } // namespace SRK

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -355,6 +356,18 @@ struct Desktop::Impl
     {
         const auto items = longsOf (d, w, "_NET_WM_PID", XA_CARDINAL);
         return items.empty() ? std::nullopt : std::optional<long> (static_cast<long> (items.front()));
+    }
+
+    /** The ids of the programs that own the windows below w. */
+    void collectOwners (WindowId w, std::vector<std::pair<WindowId, int>>& out, int depth)
+    {
+        for (auto child : childrenOf (d, w))
+        {
+            if (const auto pid = pidOf (child))
+                out.emplace_back (child, static_cast<int> (*pid));
+            else if (depth < 4)
+                collectOwners (child, out, depth + 1);
+        }
     }
 
     void collect (WindowId w, int pid, std::vector<WindowId>& out, int depth)
@@ -784,6 +797,17 @@ std::vector<WindowId> Desktop::windowsOf (int pid)
     std::vector<WindowId> result;
     impl->collect (impl->root, pid, result, 0);
     return result;
+}
+
+std::vector<int> Desktop::programsShowing (const std::string& wanted)
+{
+    std::vector<std::pair<WindowId, int>> owned;
+    impl->collectOwners (impl->root, owned, 0);
+    std::vector<int> pids;
+    for (const auto& [w, pid] : owned)
+        if (title (w) == wanted && viewable (w) && std::find (pids.begin(), pids.end(), pid) == pids.end())
+            pids.push_back (pid);
+    return pids;
 }
 
 WindowId Desktop::findWindow (const std::string& wanted, int pid)

@@ -185,6 +185,8 @@ public:
     // What the server says about windows. A program's windows are those whose _NET_WM_PID is its id.
     std::vector<WindowId> windowsOf (int pid);
     WindowId findWindow (const std::string& title, int pid);
+    /** The programs that show a viewable window with this title, whichever started them. */
+    std::vector<int> programsShowing (const std::string& title);
     /** Waits for a viewable window of the program with this title; 0 when none came. */
     WindowId waitForWindow (const std::string& title, int pid, std::chrono::milliseconds deadline = patience);
     bool exists (WindowId);

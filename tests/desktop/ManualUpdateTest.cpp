@@ -1,68 +1,53 @@
 // The manual firmware update as a user meets it: a file picked in the desktop's file
-// dialog goes into the interface while the window's bar follows it, the window's close
-// button is answered, and the interface comes back with its new firmware.
-#include "Looks.h"
-#include "Program.h"
+// dialog goes into the interface while the window says what it waits for and its bar
+// follows the blocks, the window's close button is answered, and the program starts
+// again, meeting the interface with its new firmware.
+#include "UpdateFlows.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
 
 namespace sorvik::desktop
 {
 namespace
 {
-    constexpr int k6PageWidth = 1304;
+    using namespace updates;
 
-    bool isAccent (std::uint32_t c)
+    /** Picks file after "Manual update" on the firmware prompt of a Kordan 6 whose firmware is too old; its window. */
+    WindowId openManualUpdate (Desktop& desktop, Tonvane& program)
     {
-        const auto r = c >> 16, g = (c >> 8) & 0xff, b = c & 0xff;
-        return g > 150 && r > 100 && r < 200 && b < 80;
-    }
-
-    /** How much of the window's progress bar (x 99, y 48, 295 x 8 in the window) is filled. */
-    double barFilled (Desktop& desktop, WindowId window)
-    {
-        const auto area = contentOf (desktop, window);
-        const auto row = desktop.capture ({area.x + 99, area.y + 52, 295, 1});
-        return static_cast<double> (std::count_if (row.rgb.begin(), row.rgb.end(), isAccent)) / 295.0;
-    }
-
-    /** A stand-in for the desktop's file dialog (zenity) that picks file, in a folder of its own; that folder. */
-    std::string fileDialogPicking (const std::string& folder, const std::string& file)
-    {
-        const auto bin = folder + "/bin";
-        ::mkdir (bin.c_str(), 0755);
-        std::ofstream (bin + "/zenity") << "#!/bin/sh\necho '" << file << "'\nexit 0\n";
-        ::chmod ((bin + "/zenity").c_str(), 0755);
-        return bin;
+        WindowId window = 0;
+        for (int attempt = 0; attempt < 3 && window == 0; ++attempt)
+        {
+            program.clickOnPage (640, 430, k6PageWidth);
+            window = desktop.waitForWindow ("Software update", program.pid());
+        }
+        return window;
     }
 } // namespace
 
-TEST (DesktopManualUpdate, theBarFollowsTheDownloadClosingWaitsForItsEndAndTheInterfaceComesBackWithItsNewFirmware)
+TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndRelaunchAppShowsTheNewFirmware)
 {
     Desktop desktop ({});
-    UserFolders user (desktop.folder());
-    const auto file = desktop.folder() + "/kordan6-2.4.0.dfu";
-    ASSERT_EQ (std::system ((std::string (TONVANE_MAKE_DFU) + " kordan6 2.4.0 '" + file + "' >/dev/null").c_str()), 0);
-    const auto dialogs = fileDialogPicking (desktop.folder(), file);
-    const char* path = std::getenv ("PATH");
-    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {"PATH=" + dialogs + ":" + (path != nullptr ? path : "")});
-    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto newFirmware = kordan6VersionRowsOf (desktop, "2.4.0");
+    ASSERT_GT (newFirmware.width, 0) << "the settings of a Kordan 6 at 2.4.0 never opened";
 
-    // Its firmware is too old: the page offers the update, "Manual update" among it.
-    WindowId window = 0;
-    for (int attempt = 0; attempt < 3 && window == 0; ++attempt)
-    {
-        program.clickOnPage (640, 430, k6PageWidth);
-        window = desktop.waitForWindow ("Software update", program.pid());
-    }
+    UserFolders user (desktop.folder());
+    const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
+    ASSERT_FALSE (file.empty());
+    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {pathWith (fileDialogPicking (desktop.folder(), file))});
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto window = openManualUpdate (desktop, program);
     ASSERT_NE (window, 0u) << program.log();
 
-    // The bar follows the blocks as they go in.
+    // The Kordan 6 restarts in its update mode for seconds, with the bar at its start: the
+    // line under the bar says why, where it otherwise holds only the percentage.
+    ASSERT_TRUE (waitFor ([&] { return windowDrawn (desktop, window); }, patience));
+    ASSERT_TRUE (waitFor ([&] { return lineReach (desktop, window) > 120; }, patience))
+        << "the window never said what it waits for: " << desktop.saveScreenshot ("manual-update-waiting-unsaid");
+    EXPECT_LT (barFilled (desktop, window), 0.05);
+    desktop.saveScreenshot ("manual-update-waiting-for-update-mode");
+
+    // Then the bar follows the blocks as they go in, under the percentage alone.
     double partly = 0.0;
     ASSERT_TRUE (waitFor (
         [&]
@@ -70,12 +55,43 @@ TEST (DesktopManualUpdate, theBarFollowsTheDownloadClosingWaitsForItsEndAndTheIn
             const auto filled = barFilled (desktop, window);
             if (filled > 0.05 && filled < 0.95)
                 partly = filled;
-            return partly > 0.0 || ! desktop.exists (window);
+            return partly > 0.0 || buttonShown (desktop, window);
         },
         2 * patience, 10ms))
         << "the bar never showed part of the download";
     ASSERT_GT (partly, 0.0) << "the bar jumped to its end";
+    EXPECT_LT (lineReach (desktop, window), 60);
     desktop.saveScreenshot ("manual-update-under-way");
+
+    // Over: "Relaunch app", and the program starts again.
+    ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, window); }, 2 * patience)) << program.log();
+    desktop.saveScreenshot ("manual-update-relaunch-app");
+    EXPECT_NE (program.log().find ("Firmware download succeeded"), std::string::npos) << program.log();
+    ASSERT_TRUE (pressWhenShown (desktop, window, patience)) << program.log();
+    ASSERT_TRUE (program.followRelaunch()) << "no new instance came\n" << program.log();
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+
+    // The new instance meets the interface with its new firmware: no prompt, and its
+    // settings name the version.
+    const auto shown = kordan6VersionRows (desktop, program, "manual-update-relaunched");
+    ASSERT_GT (shown.width, 0) << "the relaunched page's settings never opened\n" << program.log();
+    EXPECT_TRUE (sameRows (shown, newFirmware, "manual-update-version"))
+        << "the relaunched page names another firmware: " << desktop.saveScreenshot ("manual-update-other-version");
+}
+
+TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStartsAgainOnceItIsOver)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
+    ASSERT_FALSE (file.empty());
+    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {pathWith (fileDialogPicking (desktop.folder(), file))});
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto window = openManualUpdate (desktop, program);
+    ASSERT_NE (window, 0u) << program.log();
+    ASSERT_TRUE (waitFor ([&] { return barFilled (desktop, window) > 0.05; }, 2 * patience))
+        << "the download never began\n"
+        << program.log();
 
     // Its close button is answered: the window says the download cannot be stopped, and stays.
     const auto area = contentOf (desktop, window);
@@ -87,22 +103,13 @@ TEST (DesktopManualUpdate, theBarFollowsTheDownloadClosingWaitsForItsEndAndTheIn
     EXPECT_TRUE (desktop.exists (window) && desktop.viewable (window)) << "a firmware download was cut short";
     desktop.saveScreenshot ("manual-update-closing");
 
-    // Once the update is complete, the window closes as asked.
-    ASSERT_TRUE (waitFor ([&] { return ! desktop.exists (window) || ! desktop.viewable (window); }, 2 * patience))
-        << program.log();
+    // Once the download is over the window ends as its button would: the program starts again.
+    ASSERT_TRUE (program.followRelaunch()) << "no new instance came\n" << program.log();
     EXPECT_NE (program.log().find ("Firmware download succeeded"), std::string::npos) << program.log();
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
 
-    // The interface is back with its new firmware: its page no longer asks for an update, so the
-    // page header's settings open.
-    WindowId settings = 0;
-    EXPECT_TRUE (waitFor (
-        [&]
-        {
-            program.clickOnPage (1265, 33, k6PageWidth);
-            return (settings = desktop.waitForWindow ("Settings", program.pid(), 1s)) != 0;
-        },
-        2 * patience, 500ms))
-        << program.log();
-    desktop.saveScreenshot ("manual-update-settings-after");
+    // The new instance meets the interface with its new firmware: its page no longer asks
+    // for an update, so the page header's settings open.
+    EXPECT_GT (kordan6VersionRows (desktop, program, "manual-update-closed-relaunched").width, 0) << program.log();
 }
 } // namespace sorvik::desktop

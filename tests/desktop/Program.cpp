@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,7 +79,31 @@ Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulat
 
     std::vector<std::string> args{programPath()};
     args.insert (args.end(), arguments.begin(), arguments.end());
+    // The program starts itself again as a process of its own, whose parent ends at once:
+    // it comes to the test, which can then wait for it and end it.
+    ::prctl (PR_SET_CHILD_SUBREAPER, 1);
     child = std::make_unique<ChildProcess> (args, env, logFile);
+}
+
+bool Tonvane::followRelaunch()
+{
+    const int old = pid();
+    if (! child->waitForExit (patience))
+        return false;
+    int next = 0;
+    waitFor (
+        [&]
+        {
+            for (const int p : desktop.programsShowing ("SORVIK TONVANE"))
+                if (p != old)
+                    next = p;
+            return next != 0;
+        },
+        patience);
+    if (next == 0)
+        return false;
+    child = std::make_unique<ChildProcess> (next);
+    return true;
 }
 
 std::string Tonvane::log() const

@@ -59,6 +59,14 @@ public:
 
     static std::string programPath();
 
+    /**
+        Follows the program as it starts itself again (after a firmware update): waits for
+        this process to end and for another to show the main window, and from then on
+        stands for that one (its log goes on in the same file); it is ended with this
+        object. Whether the new process came.
+    */
+    bool followRelaunch();
+
     ChildProcess& process() noexcept { return *child; }
     int pid() const noexcept { return child->pid(); }
     std::string log() const;

@@ -124,13 +124,13 @@ TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
     EXPECT_TRUE (running());
 }
 
-TEST_F (ManualUpdate, aSuccessfulInstallLeavesThePageStoppedForTheInterfaceThatComesBack)
+TEST_F (ManualUpdate, anInstallThatRanLeavesThePageAndTheBusStoppedForTheRelaunch)
 {
     folder.createDirectory();
     choose (goodFile());
     updates->pendingInstall (true);
     EXPECT_FALSE (running());
-    EXPECT_EQ (host.installsEnded, 1);
+    EXPECT_EQ (host.installsEnded, 0);
     EXPECT_FALSE (page->updateBusy->isBusy());
 }
 
@@ -188,8 +188,8 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     // Newer than the interface's firmware: the transfer starts at once.
     auto& content = window->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-    EXPECT_EQ (content.headingLabel.getText(), "Update complete");
-    EXPECT_EQ (content.standardButton.getButtonText(), "Close");
+    EXPECT_EQ (content.headingLabel.getText(), "Updating");
+    EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
     EXPECT_EQ (content.percentLabel.getText().getIntValue(), 100);
     EXPECT_TRUE (testing_support::waitFor (
         [&] {
@@ -200,9 +200,9 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
 
     content.standardButton.triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return openInstallWindow() == nullptr; }));
-    EXPECT_EQ (relaunches, 0) << "the program goes on and shows the interface once it is back";
-    EXPECT_EQ (host.installsEnded, 1) << "the bus is watched again for the interface that comes back";
-    EXPECT_FALSE (page->updateBusy->isBusy());
+    EXPECT_EQ (relaunches, 1) << "the new instance meets the interface with its new firmware";
+    EXPECT_EQ (host.installsEnded, 0) << "the bus stays unwatched until the program ends";
+    EXPECT_FALSE (page->deviceThread.isThreadRunning());
     sorvik::update::relaunchAction() = previousRelaunch;
     page->StopProcessing();
     page.reset();

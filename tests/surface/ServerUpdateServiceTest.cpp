@@ -324,7 +324,7 @@ TEST_F (ServerUpdateServiceTest, aCheckedFirmwareThatIsNotNewerWaitsForTheUsersW
     EXPECT_EQ (relaunches, 0);
 }
 
-TEST_F (ServerUpdateServiceTest, aCheckedFirmwareGoesInWithProgressAndTheHostShowsTheInterfaceAfresh)
+TEST_F (ServerUpdateServiceTest, aCheckedFirmwareGoesInWithProgressAndTheRelaunchFollows)
 {
     auto iface = testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0});
     auto device = attach<SRK::Kordan2::Kordan2Device> (iface, SRK::Kordan2::defaultConf);
@@ -333,15 +333,15 @@ TEST_F (ServerUpdateServiceTest, aCheckedFirmwareGoesInWithProgressAndTheHostSho
     ASSERT_NE (local(), nullptr);
     auto& shown = local()->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return shown.standardButton.isVisible(); }));
-    EXPECT_EQ (shown.standardButton.getButtonText(), "Close");
+    EXPECT_EQ (shown.standardButton.getButtonText(), "Relaunch app");
     EXPECT_EQ (shown.percentLabel.getText().getIntValue(), 100);
     EXPECT_TRUE (page->installs->empty()) << "nothing is said before the window ends";
 
     shown.standardButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));
-    EXPECT_EQ (relaunches, 0);
-    EXPECT_EQ (*page->installs, std::vector<bool>{true}) << "told once, as installed: the host shows it afresh";
-    EXPECT_FALSE (page->polling()) << "the page's device object was closed by the download";
+    EXPECT_EQ (relaunches, 1);
+    EXPECT_EQ (*page->installs, std::vector<bool>{true}) << "told once, as installed";
+    EXPECT_FALSE (page->polling()) << "the interface comes back to the new instance";
     EXPECT_TRUE (waitFor ([&] { return iface->firmware() == SRK::usb::FirmwareVersion{1, 13, 0}; }));
     page.reset();
     device.reset();

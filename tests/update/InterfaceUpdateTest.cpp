@@ -120,17 +120,30 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     const auto file = downloads().getChildFile ("picked.dfu");
     file.replaceWithData (bytes.data(), bytes.size());
 
-    // The window's own pace: a look every 200 ms.
+    // The window's own pace: a look every 200 ms. While the interface restarts in its update
+    // mode, before any block goes in, the line under the bar says what the window waits for.
     LocalUpdateController window (&device, host, file);
     std::vector<int> percents;
+    std::vector<juce::String> lines;
     window.onChanged = [&]
     {
-        if (window.getState() == LocalUpdateController::State::transferring)
-            percents.push_back (window.getView().percent.getIntValue());
+        if (window.getState() != LocalUpdateController::State::transferring)
+            return;
+        const auto& line = window.getView().percent;
+        if (lines.empty() || lines.back() != line)
+            lines.push_back (line);
+        if (line.endsWith ("%"))
+            percents.push_back (line.getIntValue());
     };
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return window.getState() == LocalUpdateController::State::finished; },
                                           std::chrono::seconds (60)));
-    EXPECT_EQ (window.getView().heading, "Update complete") << window.getView().info;
+    EXPECT_EQ (window.getView().standardButton, "Relaunch app") << window.getView().info;
+    const juce::String waiting ("Waiting for the interface's update mode...");
+    const auto said = std::find (lines.begin(), lines.end(), waiting);
+    ASSERT_NE (said, lines.end()) << lines.front();
+    EXPECT_EQ (std::count (lines.begin(), lines.end(), waiting), 1) << "said once, for the whole wait";
+    EXPECT_TRUE (std::all_of (lines.begin(), said, [] (const juce::String& l) { return l == "0%"; }))
+        << "said before any block went in";
     EXPECT_TRUE (std::is_sorted (percents.begin(), percents.end()));
     EXPECT_TRUE (std::any_of (percents.begin(), percents.end(), [] (int p) { return p > 0 && p < 100; }))
         << "the bar jumped from 0 to 100 %";

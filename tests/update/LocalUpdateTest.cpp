@@ -9,6 +9,7 @@ using namespace sorvik::update;
 using sorvik::test::FakeDevice;
 using sorvik::test::FakeHost;
 using LocalState = LocalUpdateController::State;
+using LocalExit = LocalUpdateController::Exit;
 
 struct LocalUpdate : ::testing::Test
 {
@@ -31,7 +32,11 @@ struct LocalUpdate : ::testing::Test
             if (raw->getState() == LocalState::transferring && raw->getView().standardButtonVisible)
                 buttonWhileTransferring = true;
         };
-        c->onExit = [this] { ++exits; };
+        c->onExit = [this] (LocalExit e)
+        {
+            ++exits;
+            exit = e;
+        };
         return c;
     }
 
@@ -40,21 +45,22 @@ struct LocalUpdate : ::testing::Test
         return sorvik::test::pumpUntil ([&] { return c.getState() != LocalState::transferring; });
     }
 
-    /** Whether the window ended, once, from the message loop. */
-    bool exitedOnce()
+    /** Whether the window ended, once, from the message loop, as expected. */
+    bool exitedOnce (LocalExit expected = LocalExit::close)
     {
         sorvik::test::pumpUntil ([&] { return exits > 0; });
         sorvik::test::pumpMessages();
-        return exits == 1;
+        return exits == 1 && exit == expected;
     }
 
     juce::TemporaryFile folder;
     FakeHost host;
     int exits = 0;
+    LocalExit exit = LocalExit::close;
     bool buttonWhileTransferring = false;
 };
 
-TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheEndSaysSoWithTheVersionNowInstalled)
+TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunchesTheProgram)
 {
     FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     device.holdAt37 = true;
@@ -69,9 +75,9 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheEndSaysSoWithTheVersionNo
     device.holdAt37 = false;
     ASSERT_TRUE (settled (*window));
     EXPECT_EQ (window->getState(), LocalState::finished);
-    EXPECT_EQ (window->getView().heading, "Update complete");
-    EXPECT_TRUE (window->getView().info.contains ("Firmware 2.4.0 is installed")) << window->getView().info;
-    EXPECT_EQ (window->getView().standardButton, "Close");
+    EXPECT_EQ (window->getView().heading, "Updating");
+    EXPECT_EQ (window->getView().standardButton, "Relaunch app");
+    EXPECT_TRUE (window->getView().standardButtonVisible);
     EXPECT_EQ (window->getView().percent, "100%");
     EXPECT_FALSE (buttonWhileTransferring);
     EXPECT_EQ (device.downloads, 1);
@@ -80,12 +86,11 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheEndSaysSoWithTheVersionNo
     window->pressButton();
     window->pressButton();
     EXPECT_EQ (exits, 0) << "from the message loop";
-    EXPECT_TRUE (exitedOnce());
-    EXPECT_EQ (host.resumed, 0) << "the rewritten interface is shown afresh, not polled where it stopped";
-    EXPECT_EQ (host.busyCleared, 1);
+    EXPECT_TRUE (exitedOnce (LocalExit::relaunch));
+    EXPECT_EQ (host.resumed, 0) << "the page stays stopped: only the new instance polls the interface";
 }
 
-TEST_F (LocalUpdate, closingTheWindowDuringTheTransferClosesItOnceTheUpdateIsCompleteButNotAfterAFailure)
+TEST_F (LocalUpdate, closingTheWindowDuringTheTransferEndsItAsItsButtonWouldOnceTheTransferIsOver)
 {
     const auto file = firmwareFile ({2, 4, 0});
     for (const bool fails : {false, true})
@@ -101,22 +106,14 @@ TEST_F (LocalUpdate, closingTheWindowDuringTheTransferClosesItOnceTheUpdateIsCom
 
         EXPECT_FALSE (window->abandon()) << "a firmware download is never cut short";
         EXPECT_TRUE (window->getView().info.contains ("cannot be stopped")) << window->getView().info;
-        EXPECT_TRUE (window->closesWhenComplete());
+        EXPECT_TRUE (window->endsWhenOver());
         EXPECT_EQ (window->getState(), LocalState::transferring);
+        sorvik::test::pumpFor (50);
+        EXPECT_EQ (exits, 0);
 
         device.holdAt37 = false;
-        if (! fails)
-        {
-            EXPECT_TRUE (exitedOnce()) << "it closes by itself once complete";
-            EXPECT_EQ (host.resumed, 0);
-            continue;
-        }
-        ASSERT_TRUE (settled (*window));
-        sorvik::test::pumpFor (50);
-        EXPECT_EQ (exits, 0) << "a failure stays to be read";
-        EXPECT_EQ (window->getView().info, "Firmware download failed.");
-        EXPECT_TRUE (window->abandon()) << "at the end closing is \"Close\"";
-        EXPECT_TRUE (exitedOnce());
+        EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "it relaunches by itself once the transfer is over";
+        EXPECT_EQ (host.resumed, 0);
     }
 }
 
@@ -175,7 +172,7 @@ TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
     EXPECT_TRUE (window->getView().info.contains ("2.4.0"));
     EXPECT_EQ (host.stopped, 0);
     window->pressCancelButton();
-    EXPECT_TRUE (exitedOnce());
+    EXPECT_TRUE (exitedOnce (LocalExit::close));
     EXPECT_EQ (host.busyCleared, 1);
     EXPECT_EQ (declined.downloads, 0);
 
@@ -186,11 +183,11 @@ TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
     EXPECT_EQ (again->getState(), LocalState::transferring);
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*again));
-    EXPECT_EQ (again->getView().heading, "Update complete");
+    EXPECT_EQ (again->getView().standardButton, "Relaunch app");
     EXPECT_EQ (confirmed.downloads, 1);
 }
 
-TEST_F (LocalUpdate, afterAFailedTransferCloseLeavesATouchedInterfaceToTheHostOrRunsThePageAgain)
+TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInterfaceWasWrittenOrNot)
 {
     const auto file = firmwareFile ({2, 4, 0});
 
@@ -199,11 +196,11 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseLeavesATouchedInterfaceToTheHostOr
     auto written = open (failing, file);
     ASSERT_TRUE (settled (*written));
     EXPECT_EQ (written->getView().heading, "Update failed");
-    EXPECT_EQ (written->getView().info, "Firmware download failed.");
+    EXPECT_EQ (written->getView().info, "Firmware download failed.\nTonvane starts again when you close this window.");
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
-    EXPECT_TRUE (exitedOnce());
-    EXPECT_EQ (host.resumed, 0) << "the interface comes back anew: the host shows it afresh";
+    EXPECT_TRUE (exitedOnce (LocalExit::relaunch));
+    EXPECT_EQ (host.resumed, 0);
 
     // The thread checks again right before it writes, and here refuses what the first check took.
     host = {};
@@ -214,11 +211,28 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseLeavesATouchedInterfaceToTheHostOr
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*untouched));
     EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
-    EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
+    EXPECT_TRUE (untouched->getView().info.startsWith ("Firmware is not meant for this device.\n"));
     untouched->pressButton();
-    EXPECT_TRUE (exitedOnce());
-    EXPECT_EQ (host.resumed, 1) << "the device thread, timer and detector run again";
-    EXPECT_EQ (host.busyCleared, 1);
+    EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";
+    EXPECT_EQ (host.resumed, 0);
     EXPECT_EQ (refusing.downloads, 0);
+}
+
+TEST_F (LocalUpdate, whileTheInterfaceRestartsInItsUpdateModeTheWindowSaysWhatItWaitsFor)
+{
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    device.holdEnteringUpdateMode = true;
+    device.holdAt37 = true;
+    auto window = open (device, firmwareFile ({2, 4, 0}));
+    // Every hold is let go whatever is found: the window waits for the transfer's end as it goes.
+    EXPECT_TRUE (sorvik::test::pumpUntil (
+        [&] { return window->getView().percent == "Waiting for the interface's update mode..."; }))
+        << window->getView().percent;
+    EXPECT_EQ (window->getView().progress, 0.0);
+
+    device.holdEnteringUpdateMode = false;
+    EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return window->getView().percent == "37%"; }));
+    device.holdAt37 = false;
+    EXPECT_TRUE (settled (*window));
 }
 } // namespace

@@ -19,3 +19,27 @@ TEST (Relaunch, startsTheProgramWithItsArgumentsAsTheyAreAndNoShell)
     EXPECT_FALSE (startDetached ("relative/program", {}));
 }
 } // namespace
+
+namespace
+{
+TEST (Relaunch, theNewProcessGetsThisEnvironmentWithTheGivenEntriesInPlaceOfTheirOwn)
+{
+    juce::TemporaryFile seen;
+    ::setenv ("TONVANE_TEST_RELAUNCH_KEPT", "kept", 1);
+    ::setenv ("TONVANE_TEST_RELAUNCH_REPLACED", "kordan6@2.2.4", 1);
+    ASSERT_TRUE (startDetached ("/bin/sh", {"-c", "env > \"$0\"", seen.getFile().getFullPathName().toStdString()},
+                                {"TONVANE_TEST_RELAUNCH_REPLACED=kordan6@2.4.0"}));
+    ::unsetenv ("TONVANE_TEST_RELAUNCH_KEPT");
+    ::unsetenv ("TONVANE_TEST_RELAUNCH_REPLACED");
+
+    juce::StringArray entries;
+    EXPECT_TRUE (sorvik::test::pumpUntil (
+        [&]
+        {
+            entries = juce::StringArray::fromLines (seen.getFile().loadFileAsString());
+            return entries.contains ("TONVANE_TEST_RELAUNCH_KEPT=kept");
+        }));
+    EXPECT_TRUE (entries.contains ("TONVANE_TEST_RELAUNCH_REPLACED=kordan6@2.4.0"));
+    EXPECT_FALSE (entries.contains ("TONVANE_TEST_RELAUNCH_REPLACED=kordan6@2.2.4"));
+}
+} // namespace

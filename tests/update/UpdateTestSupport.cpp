@@ -130,6 +130,10 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
 {
     ++downloads;
     received = holder;
+    enteringUpdateMode.store (holdEnteringUpdateMode.load());
+    while (holdEnteringUpdateMode.load())
+        juce::Thread::sleep (5);
+    enteringUpdateMode.store (false);
     progress.store (37, std::memory_order_release);
     while (holdAt37.load())
         juce::Thread::sleep (5);

@@ -168,7 +168,7 @@ TEST_F (UpdateWindows, takingModalWindowsAwayClosesAnOfferButNeverAnInstallation
     EXPECT_EQ (host.busyCleared, 1);
 }
 
-TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferSaysWhenItIsOverAndShowsAFailureInItsMessageLine)
+TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAndShowsAFailureInItsMessageLine)
 {
     const auto file = folder.getFile().getChildFile ("picked.dfu");
     const auto bytes = sorvik::update::firmware_file::make (SRK::Emulated::firmwareImage ({2, 4, 0}, 4000),
@@ -189,25 +189,41 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferSaysWhenItIsOverAndShowsA
     ASSERT_TRUE (pumpUntil ([&] { return content.percentLabel.getText() == "37%"; }));
     EXPECT_FALSE (content.standardButton.isVisible());
 
-    // The window's close button does not cut the download short: the window says so, and closes once it is over.
+    // The window's close button does not cut the download short: the window says so, and
+    // relaunches the program once the download is over, as its button would.
     window->closeButtonPressed();
     sorvik::test::pumpFor (50);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (content.infoLabel.getText(),
-               "The update cannot be stopped once it has begun.\nThis window closes by itself when it is complete.");
+               "The update cannot be stopped once it has begun.\nTonvane starts again as soon as it is over.");
+    EXPECT_EQ (relaunches, 0);
     device.holdAt37 = false;
     EXPECT_TRUE (gone (window));
-    EXPECT_EQ (relaunches, 0) << "the program goes on; the host shows the interface afresh";
+    EXPECT_EQ (relaunches, 1);
 
+    // Successful: "Relaunch app", which relaunches.
+    FakeDevice taking (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    auto* done = watch (local.UpdateFirmware (&taking, file.getFullPathName(), host));
+    auto& doneContent = done->getContent();
+    ASSERT_TRUE (pumpUntil ([&] { return doneContent.standardButton.isVisible(); }));
+    EXPECT_EQ (doneContent.headingLabel.getText(), "Updating");
+    EXPECT_EQ (doneContent.standardButton.getButtonText(), "Relaunch app");
+    click (doneContent.standardButton);
+    EXPECT_TRUE (gone (done));
+    EXPECT_EQ (relaunches, 2);
+
+    // Failed: the failure and "Close", which relaunches as well.
     FakeDevice failing (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
     failing.fails = true;
     auto* failed = watch (local.UpdateFirmware (&failing, file.getFullPathName(), host));
     auto& failedContent = failed->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return failedContent.standardButton.isVisible(); }));
-    EXPECT_EQ (failedContent.infoLabel.getText(), "Firmware download failed.");
+    EXPECT_EQ (failedContent.infoLabel.getText(),
+               "Firmware download failed.\nTonvane starts again when you close this window.");
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));
-    EXPECT_EQ (relaunches, 0);
+    EXPECT_EQ (relaunches, 3);
+    EXPECT_EQ (host.resumed, 0) << "nothing runs the page again but the new instance";
 }
 } // namespace

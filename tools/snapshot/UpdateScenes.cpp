@@ -53,6 +53,10 @@ namespace
 
         int doFWDownload (const SRK::SorvikDeviceFWHolder&, std::atomic<int>& progress) override
         {
+            enteringUpdateMode.store (settling.load());
+            while (settling.load())
+                juce::Thread::sleep (5);
+            enteringUpdateMode.store (false);
             progress.store (37);
             while (hold.load())
                 juce::Thread::sleep (5);
@@ -68,6 +72,7 @@ namespace
         }
 
         std::atomic<bool> hold{false};
+        std::atomic<bool> settling{false}; // restarting in its update mode
         bool fails = false;
     };
 
@@ -303,10 +308,11 @@ namespace
     struct LocalRun
     {
         LocalRun (SRK::usb::FirmwareVersion running, SRK::usb::FirmwareVersion inFile, bool hold = false,
-                  bool fails = false, bool damaged = false)
+                  bool fails = false, bool damaged = false, bool settling = false)
             : device (HardwareType::kordan6, running)
         {
             device.hold = hold;
+            device.settling = settling;
             device.fails = fails;
             file = emulatedServer().folder.getFile().getChildFile ("picked.dfu");
             auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (inFile, 4000), SRK::sorvikVendorId,
@@ -336,9 +342,13 @@ namespace
         const auto add = [&board] (const UpdateDialogView& view, const juce::String& caption)
         { board->add (tile (view), 420, 190, caption); };
 
-        board->section ("The local firmware update: transferring, closed while transferring, complete, older firmware");
+        board->section (
+            "The local firmware update: restarting, transferring, closed while transferring, done, older firmware");
         {
-            LocalRun run ({2, 3, 0}, {2, 4, 0}, true);
+            LocalRun run ({2, 3, 0}, {2, 4, 0}, true, false, false, true);
+            add (run.until ([] (const auto& c) { return c.getView().percent.startsWith ("Waiting"); }),
+                 "the interface restarts in its update mode");
+            run.device.settling = false;
             add (run.until ([] (const auto& c) { return c.getView().percent == "37%"; }), "transferring");
             run.controller->abandon();
             add (run.controller->getView(), "its close button pressed while transferring");
@@ -347,7 +357,7 @@ namespace
         }
         {
             LocalRun run ({2, 3, 0}, {2, 4, 0});
-            add (run.until ([] (const auto& c) { return c.getState() == LocalState::finished; }), "complete");
+            add (run.until ([] (const auto& c) { return c.getState() == LocalState::finished; }), "done: relaunch");
         }
         add (LocalRun ({2, 4, 0}, {2, 4, 0}).controller->getView(), "not newer: install anyway?");
 

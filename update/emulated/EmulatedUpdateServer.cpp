@@ -6,8 +6,10 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace sorvik::update::emulated
 {
@@ -82,6 +84,17 @@ EmulatedUpdateServer::EmulatedUpdateServer()
     if (backendPort <= 0)
         throw std::runtime_error ("the emulated update server cannot listen");
     listener = std::thread ([this] { server->listen_after_bind(); });
+    // The server's stop() reaches only a server that listens already: one that ended before
+    // its listener began would leave the listener waiting for a connection for good.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (! server->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    if (! server->is_running())
+    {
+        server->stop();
+        listener.join();
+        throw std::runtime_error ("the emulated update server does not listen");
+    }
 
     TlsFront::Behaviour behaviour;
     behaviour.play = [this] (const std::string& head)

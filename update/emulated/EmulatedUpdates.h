@@ -6,7 +6,11 @@
 
 namespace sorvik::update::emulated
 {
-/** The releases the emulated server offers: firmware one step newer than the emulated interfaces run. */
+/**
+    The releases the emulated server offers: the maker's newest firmware, one step newer
+    than the emulated interfaces run at first. An interface that took it (or a newer one)
+    is offered nothing more, also after the program has started again.
+*/
 namespace releases
 {
     inline const juce::String applicationVersion{"5.2.2"};
@@ -19,7 +23,7 @@ void publishEmulatedReleases (EmulatedUpdateServer& server);
 
 /**
     For start-up: when TONVANE_EMULATE names emulated interfaces, starts the emulated
-    update server with newer firmware for them and points the update service at it (for
+    update server with those releases and points the update service at it (for
     this run only; the base address setting is left alone). Keep the result for the
     program's life: the server stops when it goes. Returns nullptr when the variable is
     not set or the server cannot start (which it logs).

@@ -306,3 +306,78 @@ TEST (EmulatedUsb, theNamesListChoosesModelsUpdateModeAndFirmware)
     EXPECT_EQ (unknown, (std::vector<std::string>{"kordan2@1.x", "kordan3"}));
 }
 } // namespace
+
+namespace
+{
+/** What makeInterfaces made, as the bus lists it: serial, mode and firmware of each. */
+std::vector<std::string> shownAs (const std::vector<std::shared_ptr<Emulated::EmulatedInterface>>& made)
+{
+    std::vector<std::string> out;
+    for (const auto& i : made)
+    {
+        const auto v = i->firmware();
+        out.push_back (i->identity().serial + (i->inUpdateMode() ? " update " : " ") + std::to_string (v.major) + "." +
+                       std::to_string (v.minor) + "." + std::to_string (v.patch));
+    }
+    return out;
+}
+
+TEST (EmulatedUsb, theInterfacesNamedAsTheyAreNowAreMadeAgainAlike)
+{
+    struct Case
+    {
+        const char* given;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"kordan2, Kordan6-update", "kordan2@1.12.0,kordan6-update@2.3.0"},
+        {"kordan6@2.2.4,kordan2-update@1.0.6,kordan6", "kordan6@2.2.4,kordan2-update@1.0.6,kordan6@2.3.0"},
+        {"kordan2-too-quiet,kordan2-too-loud@1.0.6,kordan2-never-ends-update",
+         "kordan2-too-quiet@1.12.0,kordan2-too-loud@1.0.6,kordan2-never-ends-update@1.12.0"},
+        {"kordan6-no-signal,kordan6-too-loud,kordan6-unknown-status,kordan6-never-ends,kordan6-ignores-calibration",
+         "kordan6-no-signal@2.3.0,kordan6-too-loud@2.3.0,kordan6-unknown-status@2.3.0,kordan6-never-ends@2.3.0,"
+         "kordan6-ignores-calibration@2.3.0"},
+        {"kordan2, kordan3", "kordan2@1.12.0"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> unknown;
+        auto made = Emulated::EmulatedBus::makeInterfaces (c.given, unknown);
+        Emulated::EmulatedBus bus;
+        for (const auto& i : made)
+            bus.plugIn (i);
+        EXPECT_EQ (bus.emulationNames(), c.named) << c.given;
+
+        std::vector<std::string> none;
+        EXPECT_EQ (shownAs (Emulated::EmulatedBus::makeInterfaces (bus.emulationNames(), none)), shownAs (made))
+            << c.given;
+        EXPECT_TRUE (none.empty()) << c.given;
+    }
+}
+
+TEST (EmulatedUsb, anInterfaceIsNamedWithTheFirmwareItTookAndTheModeItWasLeftIn)
+{
+    std::vector<std::string> unknown;
+    auto made = Emulated::EmulatedBus::makeInterfaces ("kordan6,kordan2-update", unknown);
+    Emulated::EmulatedBus bus;
+    for (const auto& i : made)
+    {
+        i->timing = {5ms, 20ms};
+        bus.plugIn (i);
+    }
+
+    // The Kordan 6 goes into its update mode and takes firmware 2.4.1.
+    const auto k6 = [&bus] { return bus.open (bus.list().front()); };
+    EXPECT_EQ (k6()->transfer ({dfu::classInterfaceOut, dfu::enterUpdateMode, 0, 4, 0}, nullptr, 500ms), 0);
+    ASSERT_TRUE (waitFor ([&] { return firstProductId (bus) == 11; }));
+    EXPECT_EQ (bus.emulationNames(), "kordan6-update@2.3.0,kordan2-update@1.12.0");
+    EXPECT_EQ (downloadByHand (*k6(), Emulated::firmwareImage ({2, 4, 1}, 3000), 1024), dfu::ok);
+    ASSERT_TRUE (waitFor ([&] { return firstProductId (bus) == 5; }));
+    EXPECT_EQ (bus.emulationNames(), "kordan6@2.4.1,kordan2-update@1.12.0")
+        << "the Kordan 2 still waits in its update mode";
+
+    // Its cable pulled, it keeps its firmware all the same.
+    made.front()->unplug();
+    EXPECT_EQ (bus.emulationNames(), "kordan6@2.4.1,kordan2-update@1.12.0");
+}
+} // namespace

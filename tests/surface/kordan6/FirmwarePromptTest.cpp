@@ -213,15 +213,15 @@ namespace
         EXPECT_EQ (host.rewritten, 0);
     }
 
-    TEST_F (FirmwarePromptTest, afterADownloadTheInterfaceIsShownAfreshOrReopenedWhenItFailedEarly)
+    TEST_F (FirmwarePromptTest, afterATransferThePageAndTheBusStayStoppedForTheRelaunchAndAClosedDeviceIsReopened)
     {
         const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
         chooseByHand (file);
-        fakes.endInstall (true);
-        EXPECT_EQ (page.trace, Trace{"stop"}) << "a rewritten interface is not polled through the closed device";
+        fakes.endInstall (true); // the window starts the program again
+        EXPECT_EQ (page.trace, Trace{"stop"}) << "only the new instance polls the interface";
         EXPECT_FALSE (page.busy());
-        EXPECT_EQ (host.rewritten, 1);
-        EXPECT_EQ (host.ended, 1);
+        EXPECT_EQ (host.rewritten, 0);
+        EXPECT_EQ (host.ended, 0) << "the bus stays unwatched until the program ends";
 
         // A download that failed closed the device, but the interface still runs its firmware.
         chooseByHand (file);
@@ -229,7 +229,7 @@ namespace
         fakes.endInstall (false);
         EXPECT_TRUE (k6.device->deviceInfo().has_value()) << "opened again";
         EXPECT_EQ (page.trace, (Trace{"stop", "stop", "resume"}));
-        EXPECT_EQ (host.rewritten, 1);
+        EXPECT_EQ (host.rewritten, 0);
         EXPECT_FALSE (page.busy());
 
         // One that left it in its update mode: the host shows it afresh instead.
@@ -238,7 +238,7 @@ namespace
         k6.iface->unplug();
         fakes.endInstall (false);
         EXPECT_EQ (page.trace.back(), "stop");
-        EXPECT_EQ (host.rewritten, 2);
+        EXPECT_EQ (host.rewritten, 1);
     }
 
     TEST_F (FirmwarePromptTest, nothingIsWrittenWhileAnotherUpdateRunsOrTheDeviceThreadLives)
@@ -269,11 +269,10 @@ namespace
         update::LocalUpdateWindow* window = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
             << "the installation window is open";
-        // Newer than the interface's firmware: the transfer starts at once and ends saying it is complete.
+        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
         auto& content = window->getContent();
         ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-        EXPECT_EQ (content.standardButton.getButtonText(), "Close");
-        EXPECT_EQ (content.headingLabel.getText(), "Update complete");
+        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));
         EXPECT_EQ (k6.iface->firmware(), (SRK::usb::FirmwareVersion{2, 4, 0}));

@@ -261,11 +261,10 @@ namespace
         update::LocalUpdateWindow* window = nullptr;
         ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }))
             << "the installation window is open";
-        // Newer than the interface's firmware: the transfer starts at once and ends saying it is complete.
+        // Newer than the interface's firmware: the transfer starts at once and ends asking for a relaunch.
         auto& content = window->getContent();
         ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
-        EXPECT_EQ (content.standardButton.getButtonText(), "Close");
-        EXPECT_EQ (content.headingLabel.getText(), "Update complete");
+        EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
         EXPECT_FALSE (page->isPolling()) << "the page stays stopped until the program starts again";
         ASSERT_TRUE (testing_support::waitFor ([&] { return k6.iface->attached() && ! k6.iface->inUpdateMode(); },
                                                std::chrono::seconds (5)));

@@ -1,0 +1,194 @@
+#pragma once
+
+// What the firmware update tests do on the desktop: read the update windows' bar and
+// lines, press their button as soon as it shows, pick a file in the desktop's file
+// dialog, and read the firmware version a Kordan 6 page holds in its settings.
+
+#include "Looks.h"
+#include "Program.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace sorvik::desktop::updates
+{
+constexpr int k6PageWidth = 1304;
+
+inline bool isAccent (std::uint32_t c)
+{
+    const auto r = c >> 16, g = (c >> 8) & 0xff, b = c & 0xff;
+    return g > 150 && r > 100 && r < 200 && b < 80;
+}
+
+/** How much of an update window's progress bar (x 99, y 48, 295 x 8 in the window) is filled. */
+inline double barFilled (Desktop& desktop, WindowId window)
+{
+    const auto area = contentOf (desktop, window);
+    const auto row = desktop.capture ({area.x + 99, area.y + 52, 295, 1});
+    return static_cast<double> (std::count_if (row.rgb.begin(), row.rgb.end(), isAccent)) / 295.0;
+}
+
+/** Whether an update window has been drawn: its emblem (x 24, y 22, 48 x 48 in the window) shows. */
+inline bool windowDrawn (Desktop& desktop, WindowId window)
+{
+    const auto area = contentOf (desktop, window);
+    const auto emblem = desktop.capture ({area.x + 24, area.y + 22, 48, 48});
+    return std::count_if (emblem.rgb.begin(), emblem.rgb.end(), isAccent) > 100;
+}
+
+/**
+    How far to the right the line under an update window's bar (x 94, y 58, 300 x 25 in
+    the window) holds text: "37%" ends within 40 pixels, a sentence reaches far beyond.
+*/
+inline int lineReach (Desktop& desktop, WindowId window)
+{
+    const auto area = contentOf (desktop, window);
+    const auto line = desktop.capture ({area.x + 94, area.y + 60, 300, 14});
+    const auto ground = line.at (line.width - 1, 0);
+    int reach = 0;
+    for (int y = 0; y < line.height; ++y)
+        for (int x = 0; x < line.width; ++x)
+            if (line.at (x, y) != ground)
+                reach = std::max (reach, x + 1);
+    return reach;
+}
+
+/** Whether an update window's button (x 258, y 134, 152 x 32 in the window) is shown. */
+inline bool buttonShown (Desktop& desktop, WindowId window)
+{
+    const auto area = contentOf (desktop, window);
+    const auto button = desktop.capture ({area.x + 258 + 8, area.y + 134 + 4, 12, 4});
+    return std::all_of (button.rgb.begin(), button.rgb.end(), isAccent);
+}
+
+/**
+    Presses an update window's button as soon as it shows, as a user waiting for it does,
+    until the window has gone; never clicks where the window no longer is. Whether it went.
+*/
+inline bool pressWhenShown (Desktop& desktop, WindowId window, std::chrono::milliseconds deadline)
+{
+    const auto gone = [&] { return ! desktop.exists (window) || ! desktop.viewable (window); };
+    return waitFor (
+        [&]
+        {
+            if (gone())
+                return true;
+            if (buttonShown (desktop, window))
+            {
+                const auto area = contentOf (desktop, window);
+                desktop.click (area.x + 258 + 76, area.y + 134 + 16);
+                waitFor (gone, 2s);
+            }
+            return gone();
+        },
+        deadline, 100ms);
+}
+
+/** A stand-in for the desktop's file dialog (zenity) that picks file, in a folder of its own; that folder. */
+inline std::string fileDialogPicking (const std::string& folder, const std::string& file)
+{
+    const auto bin = folder + "/bin";
+    ::mkdir (bin.c_str(), 0755);
+    std::ofstream (bin + "/zenity") << "#!/bin/sh\necho '" << file << "'\nexit 0\n";
+    ::chmod ((bin + "/zenity").c_str(), 0755);
+    return bin;
+}
+
+/** The environment entry that puts the stand-in file dialog first on the program's path. */
+inline std::string pathWith (const std::string& bin)
+{
+    const char* path = std::getenv ("PATH");
+    return "PATH=" + bin + ":" + (path != nullptr ? path : "");
+}
+
+/** Makes a firmware file with the program's own tool; its path. */
+inline std::string firmwareFile (Desktop& desktop, const std::string& model, const std::string& version)
+{
+    const auto file = desktop.folder() + "/" + model + "-" + version + ".dfu";
+    const auto made = std::system (
+        (std::string (TONVANE_MAKE_DFU) + " " + model + " " + version + " '" + file + "' >/dev/null").c_str());
+    return made == 0 ? file : std::string();
+}
+
+/**
+    The rows of a Kordan 6 page's settings that name the program's version and the
+    interface's firmware ("TONVANE version 5.2.2", "KORDAN 6 firmware version 2.4.0"), as
+    a user reads them: the settings opened by the page header's gear, looked at once they
+    are still (and left in the shots folder as shot, if named), and closed again. Empty
+    when the settings never opened.
+*/
+inline Pixels kordan6VersionRows (Desktop& desktop, Tonvane& program, const std::string& shot = {})
+{
+    WindowId settings = 0;
+    waitFor (
+        [&]
+        {
+            program.clickOnPage (1265, 33, k6PageWidth);
+            return (settings = desktop.waitForWindow ("Settings", program.pid(), 1s)) != 0;
+        },
+        patience, 500ms);
+    if (settings == 0)
+        return {};
+    program.parkMouse();
+    // Drawn and in view once its "Check for updates" shows, below those rows.
+    const auto drawn = [&]
+    {
+        const auto area = contentOf (desktop, settings);
+        const auto button = desktop.capture ({area.x + area.width / 2 + 25, area.y + 137, 6, 14});
+        return std::all_of (button.rgb.begin(), button.rgb.end(), isAccent);
+    };
+    if (! waitFor (drawn, patience))
+        return {};
+    // The right column's first two rows, below the title band.
+    const auto rows = [&]
+    {
+        const auto area = contentOf (desktop, settings);
+        return desktop.capture ({area.x + area.width / 2 + 22, area.y + 65, area.width / 2 - 42, 60});
+    };
+    Pixels seen = rows();
+    waitFor (
+        [&]
+        {
+            auto now = rows();
+            const bool still = samePicture (now, seen);
+            seen = std::move (now);
+            return still;
+        },
+        patience, 200ms);
+    if (! shot.empty())
+        desktop.saveScreenshot (shot);
+    desktop.requestClose (settings);
+    waitFor ([&] { return ! desktop.exists (settings) || ! desktop.viewable (settings); }, patience);
+    return seen;
+}
+
+/** What a fresh Kordan 6 page shows in those rows with firmware version, started on its own for it. */
+inline Pixels kordan6VersionRowsOf (Desktop& desktop, const std::string& version)
+{
+    UserFolders user (desktop.folder() + "/reference-" + version);
+    Tonvane program (desktop, user, "kordan6@" + version);
+    if (program.mainWindow() == 0)
+        return {};
+    return kordan6VersionRows (desktop, program);
+}
+
+/** Whether rows show what expected shows; when not, both are left in the shots folder as NAME-shown and NAME-expected.
+ */
+inline bool sameRows (const Pixels& rows, const Pixels& expected, const std::string& name)
+{
+    if (samePicture (rows, expected))
+        return true;
+    rows.savePng (shotsFolder() + "/" + name + "-shown.png");
+    expected.savePng (shotsFolder() + "/" + name + "-expected.png");
+    return false;
+}
+
+/** The part of the program's log written since it was at length from. */
+inline std::string logSince (const Tonvane& program, std::size_t from)
+{
+    const auto log = program.log();
+    return from < log.size() ? log.substr (from) : std::string();
+}
+} // namespace sorvik::desktop::updates
