@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace sorvik::desktop
 {
 namespace
@@ -23,6 +25,17 @@ namespace
         }
         return window;
     }
+    /** A Kordan 6 at 2.2.4 whose desktop file dialog picks a file of firmware 2.4.0; none when the file cannot be made.
+     */
+    std::unique_ptr<Tonvane> startPickingNewFirmware (Desktop& desktop, UserFolders& user)
+    {
+        const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
+        if (file.empty())
+            return nullptr;
+        return std::make_unique<Tonvane> (
+            desktop, user, "kordan6@2.2.4", std::vector<std::string>{},
+            std::vector<std::string>{pathWith (fileDialogPicking (desktop.folder(), file))});
+    }
 } // namespace
 
 TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndRelaunchAppShowsTheNewFirmware)
@@ -32,9 +45,9 @@ TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndR
     ASSERT_GT (newFirmware.width, 0) << "the settings of a Kordan 6 at 2.4.0 never opened";
 
     UserFolders user (desktop.folder());
-    const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
-    ASSERT_FALSE (file.empty());
-    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {pathWith (fileDialogPicking (desktop.folder(), file))});
+    const auto started = startPickingNewFirmware (desktop, user);
+    ASSERT_NE (started, nullptr);
+    auto& program = *started;
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
     const auto window = openManualUpdate (desktop, program);
     ASSERT_NE (window, 0u) << program.log();
@@ -83,9 +96,9 @@ TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStarts
 {
     Desktop desktop ({});
     UserFolders user (desktop.folder());
-    const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
-    ASSERT_FALSE (file.empty());
-    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {pathWith (fileDialogPicking (desktop.folder(), file))});
+    const auto started = startPickingNewFirmware (desktop, user);
+    ASSERT_NE (started, nullptr);
+    auto& program = *started;
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
     const auto window = openManualUpdate (desktop, program);
     ASSERT_NE (window, 0u) << program.log();
