@@ -4,6 +4,7 @@
 #include "app/FrameRate.h"
 #include "app/SorvikTray.h"
 #include "ui/DesktopWindows.h"
+#include "ui/widgets/PopupWindow.h"
 #include "userdata/Platform.h"
 #include "userdata/Translations.h"
 
@@ -23,20 +24,21 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
         emulation = std::make_unique<EmulationWindow> (std::move (emulated));
     mainComponent = new MainComponent (this, std::move (bus), options);
-    setUsingNativeTitleBar (true);
+    // A window manager's title bar would add a maximise button (openbox puts one on every
+    // window it may resize), and this window has minimise and close only: it draws its own.
+    component::drawOwnTitleBar (*this);
+    setResizable (true, true);
     setContentOwned (mainComponent, true);
 
     determineUILimits();
-    centreWithSize (limits.width, limits.height);
-    setResizable (true, true);
+    const auto size = windowSizeFor ({limits.width, limits.height});
+    centreWithSize (size.x, size.y);
     // On the desktop only now, at its size and place: see openOnDesktop().
     addToDesktop();
+    desktopWindows::tellOwnTitleBar (*this);
+    desktopWindows::tellApplicationWindow (*this);
 
-    juce::BorderSize<int> frame;
-    if (auto* peer = getPeer())
-        if (const auto size = peer->getFrameSizeIfPresent())
-            frame = *size;
-    constrainer = std::make_unique<SorvikCustomConstrainer> (frame);
+    constrainer = std::make_unique<SorvikCustomConstrainer> (aroundContent());
     constrainer->setFixedAspectRatio (static_cast<double> (limits.width) / static_cast<double> (limits.height));
     constrainer->applyLimits (limits);
     setConstrainer (constrainer.get());
@@ -49,7 +51,7 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
         emulation->toFront (false);
 
     tray = std::make_unique<SorvikTray> (*this);
-    sizeAtRest = {getWidth(), getHeight()};
+    sizeAtRest = contentSize();
     holdingShape = true;
 }
 
@@ -76,10 +78,40 @@ void MainWindow::closeButtonPressed()
         requestQuit();
 }
 
+juce::BorderSize<int> MainWindow::aroundContent()
+{
+    auto around = getContentComponentBorder();
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+        {
+            around.setTop (around.getTop() + frame->getTop());
+            around.setLeft (around.getLeft() + frame->getLeft());
+            around.setBottom (around.getBottom() + frame->getBottom());
+            around.setRight (around.getRight() + frame->getRight());
+        }
+    return around;
+}
+
+juce::Point<int> MainWindow::windowSizeFor (juce::Point<int> content)
+{
+    const auto around = getContentComponentBorder();
+    return {content.x + around.getLeftAndRight(), content.y + around.getTopAndBottom()};
+}
+
+juce::Point<int> MainWindow::contentSize()
+{
+    const auto around = getContentComponentBorder();
+    return {getWidth() - around.getLeftAndRight(), getHeight() - around.getTopAndBottom()};
+}
+
 void MainWindow::tellWindowManager()
 {
-    desktopWindows::tellSizeRules (
-        *this, {limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight, aspectWidth, aspectHeight});
+    // The limits and the ratio are the content's: the title bar and the edge come on top.
+    const auto around = getContentComponentBorder();
+    const int extraWidth = around.getLeftAndRight(), extraHeight = around.getTopAndBottom();
+    desktopWindows::tellSizeRules (*this, {limits.minWidth + extraWidth, limits.minHeight + extraHeight,
+                                           limits.maxWidth + extraWidth, limits.maxHeight + extraHeight, aspectWidth,
+                                           aspectHeight, extraWidth, extraHeight});
 }
 
 void MainWindow::resized()
@@ -95,12 +127,13 @@ void MainWindow::resized()
 void MainWindow::holdShape()
 {
     shapeCheck.stopTimer();
-    const juce::Point<int> size{getWidth(), getHeight()};
+    const auto size = contentSize();
     if (constrainer != nullptr && ! isFullScreen() && ! isMinimised())
         if (const auto held = shapeHold.sized (size, sizeAtRest, constrainer->getFixedAspectRatio(), limits))
         {
             sizeAtRest = *held;
-            setSize (held->x, held->y);
+            const auto window = windowSizeFor (*held);
+            setSize (window.x, window.y);
             return;
         }
     sizeAtRest = size;
@@ -170,11 +203,14 @@ void MainWindow::watchMonitor()
                                          });
             break;
         case MonitorWatch::Step::apply:
+        {
             determineUILimits(); // tells the window manager too
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
-            setSize (limits.width, limits.height);
+            const auto size = windowSizeFor ({limits.width, limits.height});
+            setSize (size.x, size.y);
             break;
+        }
     }
 }
 

@@ -19,9 +19,11 @@ class SorvikTray;
     component, keeps the content's aspect ratio and its size between half the page and
     90 % of the monitor, follows changes of the monitor's size, and owns the status item.
 
-    The window manager is told the limits and the ratio, and a size it gives the window
-    anyway that breaks them is put right (once for each such size: a window manager that
-    insists has its way).
+    It draws its own title bar, with minimise and close only: a window manager's title bar
+    would add a maximise button (openbox puts one on every window it may resize). The
+    limits and the ratio are the content's; the window manager is told them (with the
+    title bar and edge on top), and a size it gives the window anyway that breaks them is
+    put right (once for each such size: a window manager that insists has its way).
 
     Only while the status item can be seen in a tray does the close button hide the
     window (the status item brings it back); otherwise it quits, so that the program is
@@ -74,6 +76,11 @@ private:
     /** Follows a change of the monitor's size, a second after it was first seen. */
     void watchMonitor();
     void tellWindowManager();
+    /** What the window adds around its content: its title bar and edge, and any frame of the window manager's. */
+    juce::BorderSize<int> aroundContent();
+    /** The window's size for content of this size, and the content's size now. */
+    juce::Point<int> windowSizeFor (juce::Point<int> content);
+    juce::Point<int> contentSize();
     void holdShape();
 
     /** Calls back once, a while after it was last started. */
@@ -96,7 +103,7 @@ private:
     MonitorWatch monitorWatch;
     ShapeHold shapeHold;
     bool holdingShape = false;   // from the end of construction on
-    juce::Point<int> sizeAtRest; // the size before the window was last resized, or the one asked for
+    juce::Point<int> sizeAtRest; // the content's size before the window was last resized, or the one asked for
     Once shapeCheck{[this] { holdShape(); }};
     bool quitAfterInstall = false;
     bool askingToQuit = false;

@@ -26,8 +26,9 @@ WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int conte
 
 /**
     The main window's constrainer: the size limits and fixed aspect ratio apply to the
-    window's content, without the platform's frame, and only the size ever changes,
-    never the position.
+    window's content, without what the window adds around it (`frame`: its own title bar
+    and edge, and any frame of the platform's), and only the size ever changes, never the
+    position.
 */
 class SorvikCustomConstrainer : public juce::ComponentBoundsConstrainer
 {

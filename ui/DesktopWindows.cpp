@@ -142,9 +142,10 @@ namespace
     std::optional<SizeRules> rulesOf (const juce::Component& c)
     {
         const auto* kept = c.getProperties().getVarPointer (rulesProperty);
-        if (kept == nullptr || ! kept->isArray() || kept->size() != 6)
+        if (kept == nullptr || ! kept->isArray() || kept->size() != 8)
             return std::nullopt;
-        return SizeRules{(*kept)[0], (*kept)[1], (*kept)[2], (*kept)[3], (*kept)[4], (*kept)[5]};
+        return SizeRules{(*kept)[0], (*kept)[1], (*kept)[2], (*kept)[3],
+                         (*kept)[4], (*kept)[5], (*kept)[6], (*kept)[7]};
     }
 
     juce::ComponentPeer* peerOf (::Window w)
@@ -191,9 +192,9 @@ namespace
             amended.min_height = physical (rules->minHeight);
             amended.max_width = juce::jmax (amended.min_width, physical (rules->maxWidth));
             amended.max_height = juce::jmax (amended.min_height, physical (rules->maxHeight));
-            // A base size of nothing: the ratio holds for the whole window, none of it taken off first.
-            amended.base_width = 0;
-            amended.base_height = 0;
+            // The ratio holds for the window less its base size (the whole window where that is nothing).
+            amended.base_width = juce::jmax (0, juce::roundToInt (rules->baseWidth * scale));
+            amended.base_height = juce::jmax (0, juce::roundToInt (rules->baseHeight * scale));
             amended.flags &= ~PAspect;
             if (rules->aspectWidth > 0 && rules->aspectHeight > 0)
             {
@@ -335,7 +336,8 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules)
 {
     window.getProperties().set (rulesProperty,
                                 juce::Array<juce::var>{rules.minWidth, rules.minHeight, rules.maxWidth, rules.maxHeight,
-                                                       rules.aspectWidth, rules.aspectHeight});
+                                                       rules.aspectWidth, rules.aspectHeight, rules.baseWidth,
+                                                       rules.baseHeight});
     takeOverOnce();
     auto* d = display();
     const auto handle = windowOf (window);
@@ -348,6 +350,20 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules)
     juce::X11Symbols::getInstance()->xSetWMNormalHints (d, handle, &hints);
 }
 
+void tellApplicationWindow (juce::Component& window)
+{
+    auto* d = display();
+    const auto handle = windowOf (window);
+    if (d == nullptr || handle == 0)
+        return;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const long normal = static_cast<long> (Atoms::getCreating (d, "_NET_WM_WINDOW_TYPE_NORMAL"));
+    juce::X11Symbols::getInstance()->xChangeProperty (d, handle, Atoms::getCreating (d, "_NET_WM_WINDOW_TYPE"), XA_ATOM,
+                                                      32, PropModeReplace,
+                                                      reinterpret_cast<const unsigned char*> (&normal), 1);
+}
+
 void tellFixedSize (juce::Component& window)
 {
     tellSizeRules (window, {window.getWidth(), window.getHeight(), window.getWidth(), window.getHeight(), 0, 0});
@@ -357,6 +373,7 @@ void tellModal (juce::Component&) {}
 void tellOwnTitleBar (juce::DocumentWindow&) {}
 void keepWindowsInPlace() {}
 void tellSizeRules (juce::Component&, const SizeRules&) {}
+void tellApplicationWindow (juce::Component&) {}
 void tellFixedSize (juce::Component&) {}
 #endif
 } // namespace sorvik::desktopWindows

@@ -9,6 +9,7 @@ struct SizeRules
 {
     int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     int aspectWidth = 0, aspectHeight = 0; // the width to height ratio it keeps; 0 for none
+    int baseWidth = 0, baseHeight = 0;     // what the window adds around what keeps the ratio (its own title bar)
 };
 
 /**
@@ -35,7 +36,8 @@ void keepWindowsInPlace();
 
 /**
     Gives a window on the desktop size rules that the window manager is told from now on
-    (on X11 in its WM_NORMAL_HINTS, with the ratio holding for the whole window). The
+    (on X11 in its WM_NORMAL_HINTS, with the ratio holding for the window less its base
+    size: the whole window where it has none). The
     framework writes these hints itself whenever it moves or sizes the window, leaving
     out the limits and the ratio: every such write carries the window's rules. Call
     again when the rules change; they go with the window.
@@ -55,6 +57,15 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules);
     is the window's _MOTIF_WM_HINTS, with its functions and no decorations.
 */
 void tellOwnTitleBar (juce::DocumentWindow& window);
+
+/**
+    Makes a window that draws its title bar itself an ordinary window of the application
+    for the window manager, which it can move, resize, maximise and list. (The framework
+    marks every window without the window manager's title bar as one the manager should
+    leave alone, as it does its menus.) Call once the window is on the desktop, before it
+    is shown.
+*/
+void tellApplicationWindow (juce::Component& window);
 
 /** Tells the window manager that a window that cannot be resized keeps the size it has now: call after every size. */
 void tellFixedSize (juce::Component& window);

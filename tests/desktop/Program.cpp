@@ -232,7 +232,7 @@ void Tonvane::parkMouse()
 
 std::pair<int, int> Tonvane::onPage (int x, int y, int pageWidth)
 {
-    const auto area = desktop.bounds (mainWindow());
+    const auto area = contentOf (desktop, mainWindow());
     const double scale = static_cast<double> (area.width) / pageWidth;
     return {area.x + static_cast<int> (x * scale), area.y + static_cast<int> (y * scale)};
 }

@@ -12,9 +12,10 @@ namespace sorvik::desktop
 {
 namespace
 {
+    /** Whether the window shows a page of this size (below its title bar). */
     bool hasSize (Desktop& desktop, WindowId w, int width, int height)
     {
-        const auto area = desktop.bounds (w);
+        const auto area = contentOf (desktop, w);
         return area.width == width && area.height == height;
     }
 
@@ -52,7 +53,7 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, patience))
             << arrival.name << " never shown";
         const bool painted =
-            waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience, 100ms);
+            waitFor ([&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience, 100ms);
         desktop.saveScreenshot (std::string ("replug-") + arrival.name);
         EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
 

@@ -1,11 +1,13 @@
 // The main window keeps the shape of the page it shows, and its limits (half the page, 90 %
-// of the monitor), through the window manager: a drag, a maximise, or a size forced on it.
+// of the monitor): through a drag of its corner, the window manager's maximise, or a size forced on it.
 #include "Looks.h"
 #include "Program.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace sorvik::desktop
 {
@@ -22,23 +24,30 @@ namespace
     constexpr Shape kordan2{"kordan2", 773, 396, 386, 198, 1728, 885};
     constexpr Shape noInterface{"label", 600, 300, 300, 150, 1728, 864};
 
+    // The window's title bar and edge, around the page.
+    constexpr int aroundWidth = 2 * OwnTitleBar::border, aroundHeight = OwnTitleBar::height + 2 * OwnTitleBar::border;
+
     void expectToldOf (Desktop& desktop, WindowId main, const Shape& s)
     {
         const auto hints = desktop.sizeHints (main);
         SCOPED_TRACE (s.page);
-        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth && hints.minHeight == s.minHeight)
+        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth + aroundWidth &&
+                     hints.minHeight == s.minHeight + aroundHeight)
             << hints.minWidth << "x" << hints.minHeight;
-        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == s.maxWidth && hints.maxHeight == s.maxHeight)
+        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == s.maxWidth + aroundWidth &&
+                     hints.maxHeight == s.maxHeight + aroundHeight)
             << hints.maxWidth << "x" << hints.maxHeight;
         EXPECT_TRUE (hints.hasAspect && hints.minAspectX * s.height == hints.minAspectY * s.width &&
                      hints.maxAspectX * s.height == hints.maxAspectY * s.width)
             << hints.minAspectX << ":" << hints.minAspectY;
-        EXPECT_TRUE (! hints.hasBase || (hints.baseWidth == 0 && hints.baseHeight == 0))
-            << "the ratio is of the whole window";
+        EXPECT_TRUE (hints.hasBase && hints.baseWidth == aroundWidth && hints.baseHeight == aroundHeight)
+            << "the ratio is not of the page: base " << hints.baseWidth << "x" << hints.baseHeight;
     }
 
-    bool inShape (const Rect& area, const Shape& s)
+    /** Whether the page the window shows has the shape and size it may have. */
+    bool inShape (Desktop& desktop, WindowId main, const Shape& s)
     {
+        const auto area = contentOf (desktop, main);
         return std::abs (area.width * s.height - area.height * s.width) <= s.width + s.height &&
                area.width >= s.minWidth - 1 && area.width <= s.maxWidth + 1 && area.height >= s.minHeight - 1 &&
                area.height <= s.maxHeight + 1;
@@ -53,21 +62,21 @@ TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatIt
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
 
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan6.width; }, patience));
+    ASSERT_TRUE (waitFor ([&] { return contentOf (desktop, main).width == kordan6.width; }, patience));
     expectToldOf (desktop, main, kordan6);
     // A move makes the framework write its own hints: they are told again.
-    desktop.requestMoveResize (main, {100, 100, kordan6.width, kordan6.height});
+    desktop.requestMoveResize (main, {100, 100, kordan6.width + aroundWidth, kordan6.height + aroundHeight});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 200; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan6);
 
     ASSERT_TRUE (program.setCable (1, false));
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == kordan2.width; }, patience));
+    ASSERT_TRUE (waitFor ([&] { return contentOf (desktop, main).width == kordan2.width; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan2);
 
     ASSERT_TRUE (program.setCable (0, false));
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width == noInterface.width; }, patience));
+    ASSERT_TRUE (waitFor ([&] { return contentOf (desktop, main).width == noInterface.width; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, noInterface);
 }
@@ -80,36 +89,38 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
     auto area = desktop.settledBounds (main);
-    ASSERT_EQ (area.width, kordan2.width);
+    ASSERT_EQ (contentOf (desktop, main).width, kordan2.width);
 
-    // The frame's bottom right corner, dragged 300 to the right and 50 down: wider than the page.
-    const auto frame = desktop.frameExtents (main);
-    const int cornerX = area.right() + frame[1] - 2, cornerY = area.bottom() + frame[3] - 2;
+    // The window's resize corner, at its bottom right, dragged 300 to the right and 50 down: wider than the page.
+    const auto corner = [] (const Rect& a) { return std::pair{a.right() - 5, a.bottom() - 5}; };
+    auto [cornerX, cornerY] = corner (area);
     ASSERT_TRUE (desktop.drag (cornerX, cornerY, cornerX + 300, cornerY + 50,
-                               [&] { return desktop.bounds (main).width > kordan2.width + 100; }))
+                               [&] { return desktop.bounds (main).width > area.width + 100; }))
         << "the drag did not resize the window: " << toString (desktop.bounds (main));
     // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
     area = desktop.settledBounds (main);
     program.parkMouse();
     const bool painted =
-        waitFor ([&] { return unpaintedSquares (desktop.capture (desktop.bounds (main))) == 0; }, patience);
+        waitFor ([&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience);
     desktop.saveScreenshot ("corner-drag");
-    EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << ": the page is cut or squeezed";
+    EXPECT_TRUE (inShape (desktop, main, kordan2)) << toString (area) << ": the page is cut or squeezed";
     EXPECT_TRUE (painted);
 
     // Far smaller than the smallest: the smallest.
-    const auto nowFrame = desktop.frameExtents (main);
-    ASSERT_TRUE (desktop.drag (area.right() + nowFrame[1] - 2, area.bottom() + nowFrame[3] - 2, area.x + 100,
-                               area.y + 40, [&] { return desktop.bounds (main).width < area.width; }));
+    std::tie (cornerX, cornerY) = corner (area);
+    ASSERT_TRUE (desktop.drag (cornerX, cornerY, area.x + 100, area.y + 40,
+                               [&] { return desktop.bounds (main).width < area.width; }));
     area = desktop.settledBounds (main);
     program.parkMouse();
-    EXPECT_TRUE (inShape (area, kordan2)) << toString (area);
-    EXPECT_NEAR (area.width, kordan2.minWidth, 1);
+    EXPECT_TRUE (inShape (desktop, main, kordan2)) << toString (area);
+    EXPECT_NEAR (contentOf (desktop, main).width, kordan2.minWidth, 1);
 
+    // Maximised by the window manager (its shortcut; the title bar has no such button): within the limits.
     desktop.requestMaximised (main, true);
-    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > kordan2.width; }, patience));
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > area.width; }, patience))
+        << "not maximised; it may: " << ::testing::PrintToString (desktop.allowedActions (main));
     area = desktop.settledBounds (main);
-    EXPECT_TRUE (inShape (area, kordan2)) << toString (area) << " maximised";
+    EXPECT_TRUE (inShape (desktop, main, kordan2)) << toString (area) << " maximised";
 }
 
 TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
@@ -123,7 +134,7 @@ TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
     const auto area = desktop.settledBounds (main);
 
     desktop.requestMoveResize (main, {area.x, area.y, 1073, 446});
-    EXPECT_TRUE (waitFor ([&] { return inShape (desktop.bounds (main), kordan2); }, patience))
+    EXPECT_TRUE (waitFor ([&] { return inShape (desktop, main, kordan2); }, patience))
         << toString (desktop.bounds (main)) << ": the page stays cut";
     EXPECT_NEAR (desktop.bounds (main).width, 1073, 1) << "the width, which moved most, decides";
 }

@@ -180,6 +180,37 @@ namespace
     }
 } // namespace
 
+TEST (DesktopTitleBars, theMainWindowShowsMinimiseAndCloseOnlyAndBothAct)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    desktop.settledBounds (main);
+    const auto shot = desktop.saveScreenshot ("title-bar-main-window");
+
+    EXPECT_TRUE (windowManagersButtons (desktop, main).empty())
+        << "the window manager draws minimise, maximise and close on its own title bar: " << shot;
+    ASSERT_TRUE (OwnTitleBar::of (desktop, main)) << "it does not ask for a title bar of its own";
+    // It can be resized (by its corner, or by the window manager's keys), and offers the buttons it shows.
+    const auto hints = desktop.motifHints (main);
+    EXPECT_EQ (hints.functions & ~(MotifHints::move | MotifHints::resize), MotifHints::minimise | MotifHints::close);
+    EXPECT_TRUE (waitFor ([&] { return ownButtons (desktop, main) == 2; }, patience))
+        << "it draws " << ownButtons (desktop, main) << " buttons on its title bar: " << shot;
+
+    const auto [closeX, closeY] = closeButtonOf (desktop, main);
+    desktop.click (closeX - OwnTitleBar::buttonWidth, closeY);
+    EXPECT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience)) << "its minimise button does nothing";
+    desktop.requestActivate (main);
+    ASSERT_TRUE (waitFor ([&] { return desktop.viewable (main); }, patience));
+    desktop.settledBounds (main);
+    const auto [x, y] = closeButtonOf (desktop, main);
+    desktop.click (x, y);
+    EXPECT_TRUE (waitFor ([&] { return ! program.process().running() || ! desktop.viewable (main); }, patience))
+        << "its close button does nothing";
+}
+
 TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonShownActs)
 {
     Desktop desktop ({});

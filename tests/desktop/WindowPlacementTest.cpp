@@ -105,7 +105,7 @@ namespace
         const auto screen = screenOf (desktop);
         const auto area = desktop.settledBounds (main);
         const auto frame = desktop.frameExtents (main);
-        EXPECT_EQ (area.width, 773) << toString (area);
+        EXPECT_EQ (contentOf (desktop, main).width, 773) << toString (area);
         EXPECT_LE (std::abs (area.centreX() - screen.centreX()), frame[0] + frame[1] + 1) << toString (area);
         EXPECT_LE (std::abs (area.centreY() - screen.centreY()), frame[2] + frame[3] + 1) << toString (area);
         return main;
@@ -189,7 +189,8 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
 
     // With the page off the screen's centre, the settings follow it, kept on the screen; the
     // windows that belong on the screen's centre (the update dialog, the power cycle window) do not.
-    desktop.requestMoveResize (main, {40, 60, 773, 396});
+    const auto whole = desktop.bounds (main);
+    desktop.requestMoveResize (main, {40, 60, whole.width, whole.height});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
     ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 1));
     const auto [gearX, gearY] = program.onPage (736, 24, 773);
