@@ -1,10 +1,9 @@
 #include "app/FolderWatch.h"
 
-#include <juce_events/juce_events.h>
-
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -18,18 +17,19 @@ FolderWatch::FolderWatch (const juce::File& f, std::function<void()> change)
     if (notifications < 0)
         return;
     watchAgain();
-    juce::LinuxEventLoop::registerFdCallback (notifications, [this] (int) { changed(); });
+    juce::LinuxEventLoop::registerFdCallback (notifications, [this] (int) { changed (true); });
 }
 
 FolderWatch::~FolderWatch()
 {
+    later.stopTimer();
     if (notifications < 0)
         return;
     juce::LinuxEventLoop::unregisterFdCallback (notifications);
     ::close (notifications);
 }
 
-void FolderWatch::changed()
+void FolderWatch::changed (bool notified)
 {
     // What happened is read only to empty the queue: onChange looks at the folder itself.
     alignas (inotify_event) char events[4096];
@@ -42,6 +42,17 @@ void FolderWatch::changed()
     if (onChange)
         onChange();
     watchAgain();
+
+    if (watch < 0)
+    {
+        // Gone again while it was put back, or not to be made now: tried again later, less often each time.
+        later.startTimer (retryMs);
+        retryMs = std::min (2 * retryMs, longestRetryMs);
+        return;
+    }
+    retryMs = settleMs;
+    if (notified)
+        later.startTimer (settleMs); // once more, for what changed while onChange ran
 }
 
 void FolderWatch::watchAgain()

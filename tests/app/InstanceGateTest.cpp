@@ -371,6 +371,31 @@ TEST (InstanceGateTest, aRunningInstancePutsBackItsFolderLockAndSocketAtOnceWhen
     ::close (caller);
 }
 
+TEST (FolderWatchTest, aFolderThatGoesAgainJustAsItIsMadeAnewIsStillPutBack)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    const auto folder = scratch.folder.getChildFile ("watched");
+    ASSERT_TRUE (folder.createDirectory());
+    // A cleaner still at work takes the folder away again twice, each time just after it was made anew.
+    int cleanerRounds = 2;
+    FolderWatch watch (folder,
+                       [&]
+                       {
+                           folder.createDirectory();
+                           folder.getChildFile ("mark").create();
+                           if (cleanerRounds > 0 && folder.deleteRecursively())
+                               --cleanerRounds;
+                       });
+    ASSERT_TRUE (watch.isWatching());
+
+    ASSERT_TRUE (folder.deleteRecursively());
+    EXPECT_TRUE (test::pumpUntil ([&] { return cleanerRounds == 0 && folder.getChildFile ("mark").existsAsFile(); },
+                                  patience))
+        << "not put back; the cleaner has " << cleanerRounds << " rounds to go";
+    EXPECT_TRUE (watch.isWatching());
+}
+
 TEST (InstanceGateTest, whateverElseLiesAtTheLocksNameIsSetAsideAndTheInstanceRuns)
 {
     const struct

@@ -29,6 +29,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -289,8 +290,17 @@ namespace
          {
              ASSERT_TRUE (first.startProgram()) << first.program->log();
              ASSERT_TRUE (lockIsHeld (first.user));
-             std::filesystem::remove_all (first.user.home + "/.cache/SORVIK");
-             ASSERT_FALSE (std::filesystem::exists (first.user.home + "/.cache/SORVIK"));
+             // The running instance puts the folder back as soon as it sees it go, so the removal
+             // can meet what it put back: it is made again until one went through whole, as a
+             // cleaner that runs again would.
+             ASSERT_TRUE (waitFor (
+                 [&]
+                 {
+                     std::error_code failed;
+                     std::filesystem::remove_all (first.user.home + "/.cache/SORVIK", failed);
+                     return ! failed;
+                 },
+                 patience));
          },
          .after =
              [] (FirstInstance& first)
