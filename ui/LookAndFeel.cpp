@@ -215,16 +215,6 @@ juce::String TNLookAndFeel::messageOf (const juce::AlertWindow& alert)
     return {};
 }
 
-std::optional<juce::TextLayout> TNLookAndFeel::layOutAlertText (const juce::AlertWindow& alert,
-                                                                const juce::Rectangle<int>& textArea)
-{
-    auto* own = dynamic_cast<const component::ProgramAlertWindow*> (&alert);
-    if (own == nullptr)
-        return std::nullopt;
-    const float iconSpace = alert.getAlertType() != juce::MessageBoxIconType::NoIcon ? 80.0f : 0.0f;
-    return own->layOutText ((float)textArea.getWidth() - 20.0f - iconSpace);
-}
-
 void TNLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                                   juce::TextLayout& textLayout)
 {

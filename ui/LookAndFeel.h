@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
-
 namespace sorvik
 {
 /**
@@ -40,14 +38,6 @@ public:
 
     /** The message of an alert made by createAlertWindow (the framework's window does not give it back). */
     static juce::String messageOf (const juce::AlertWindow& alert);
-
-    /**
-        The title and message of an alert made by createAlertWindow (a component::ProgramAlertWindow), each line as
-        wide as its text area allows: the framework narrows its lines to even their lengths, which can leave a
-        sentence's last word alone on a line. Nothing for an alert made otherwise.
-    */
-    static std::optional<juce::TextLayout> layOutAlertText (const juce::AlertWindow& alert,
-                                                            const juce::Rectangle<int>& textArea);
 
     /** The title bar that the program's windows draw themselves, and its buttons (see ui/TitleBarLook.h). */
     void drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int width, int height,

@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include "ui/AlertWindows.h"
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 #include "ui/LookAndFeelHooks.h"
@@ -285,14 +286,14 @@ namespace
             SCOPED_TRACE (c.title);
             std::unique_ptr<juce::AlertWindow> alert (
                 lookAndFeel.createAlertWindow (c.title, c.message, "Yes", "No", {}, c.icon, 2, nullptr));
-            // The text area the framework gives the look and feel.
-            const juce::Rectangle<int> area (10, 10, alert->getWidth() - 20, alert->getHeight() - 10);
-            const auto layout = lookAndFeel.layOutAlertText (*alert, area);
-            ASSERT_TRUE (layout.has_value());
+            // The text as the window draws it, in its text area.
+            auto* window = dynamic_cast<component::ProgramAlertWindow*> (alert.get());
+            ASSERT_NE (window, nullptr);
+            const auto layout = window->layOutText ((float)window->getTextArea().getWidth());
 
             const auto text = c.title + "\n\n" + c.message;
             juce::StringArray lines;
-            for (const auto& line : *layout)
+            for (const auto& line : layout)
                 if (auto shown = text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).trim();
                     shown.isNotEmpty())
                     lines.add (shown);
@@ -300,12 +301,30 @@ namespace
                 EXPECT_EQ (lines, c.lines);
             else
                 EXPECT_GT (lines.size(), 3) << "a message wider than its window still wraps";
-            EXPECT_LE (layout->getWidth(), (float)alert->getWidth()) << "and stays inside it";
+            EXPECT_LE (layout.getWidth(), (float)alert->getWidth()) << "and stays inside it";
         }
 
+        // One the look and feel did not make is drawn as the framework draws it, with the framework's layout.
         juce::AlertWindow own ("Elsewhere", "Made without the look and feel", juce::MessageBoxIconType::NoIcon);
-        EXPECT_FALSE (lookAndFeel.layOutAlertText (own, own.getLocalBounds()).has_value())
-            << "an alert the look and feel did not make keeps the framework's layout";
+        juce::AttributedString frameworkText;
+        frameworkText.append (own.getName(), lookAndFeel.getAlertWindowTitleFont());
+        juce::TextLayout frameworkLayout;
+        frameworkLayout.createLayout (frameworkText, 300.0f);
+        const juce::Rectangle<int> area (10, 10, 380, 180);
+        juce::Image drawn (juce::Image::ARGB, 400, 200, true), framework (juce::Image::ARGB, 400, 200, true);
+        {
+            juce::Graphics g (drawn);
+            lookAndFeel.drawAlertBox (g, own, area, frameworkLayout);
+        }
+        {
+            juce::Graphics g (framework);
+            lookAndFeel.juce::LookAndFeel_V4::drawAlertBox (g, own, area, frameworkLayout);
+        }
+        bool same = true;
+        for (int y = 0; y < drawn.getHeight() && same; ++y)
+            for (int x = 0; x < drawn.getWidth() && same; ++x)
+                same = drawn.getPixelAt (x, y) == framework.getPixelAt (x, y);
+        EXPECT_TRUE (same) << "an alert the look and feel did not make keeps the framework's layout";
     }
 
     /** A choice list with pictures, as the bound combo box presents itself to the look and feel. */
