@@ -128,11 +128,16 @@ juce::Rectangle<int> ProgramAlertWindow::getIconArea() const
     return {sideMargin, textTop - 4, iconSize, iconSize};
 }
 
-juce::Rectangle<int> ProgramAlertWindow::getTextArea() const
+juce::Rectangle<int> ProgramAlertWindow::getTextColumn() const
 {
     const int icon = getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
-    const int width = std::max (0, getWidth() - 2 * sideMargin - icon);
-    return {sideMargin + icon, textTop, width, (int)std::ceil (layOutText ((float)width).getHeight())};
+    return {sideMargin + icon, textTop, std::max (0, getWidth() - 2 * sideMargin - icon), 0};
+}
+
+juce::Rectangle<int> ProgramAlertWindow::getTextArea() const
+{
+    const auto column = getTextColumn();
+    return column.withHeight ((int)std::ceil (layOutText ((float)column.getWidth()).getHeight()));
 }
 
 void ProgramAlertWindow::drawBox (juce::Graphics& g) const
@@ -170,8 +175,10 @@ void ProgramAlertWindow::drawBox (juce::Graphics& g) const
         g.fillPath (icon);
     }
 
-    const auto area = getTextArea();
-    layOutText ((float)area.getWidth()).draw (g, area.toFloat());
+    // Laid out once, for its height and to be drawn.
+    const auto column = getTextColumn();
+    const auto text = layOutText ((float)column.getWidth());
+    text.draw (g, column.withHeight ((int)std::ceil (text.getHeight())).toFloat());
 }
 
 void ProgramAlertWindow::fitToText()

@@ -64,6 +64,8 @@ public:
 private:
     juce::TextButton& add (const juce::String& text, int result, const juce::KeyPress& key1,
                            const juce::KeyPress& key2);
+    /** Where the title and message stand, without their height (that of getTextArea). */
+    juce::Rectangle<int> getTextColumn() const;
     void fitToText();
 
     std::vector<juce::TextButton*> buttons; // owned by the framework's window
