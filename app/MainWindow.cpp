@@ -31,8 +31,8 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     setContentOwned (mainComponent, true);
 
     determineUILimits();
-    const auto size = windowSizeFor ({limits.width, limits.height});
-    centreWithSize (size.x, size.y);
+    setContentComponentSize (limits.width, limits.height);
+    centreWithSize (getWidth(), getHeight());
     // On the desktop only now, at its size and place: see openOnDesktop().
     addToDesktop();
     desktopWindows::tellOwnTitleBar (*this);
@@ -92,12 +92,6 @@ juce::BorderSize<int> MainWindow::aroundContent()
     return around;
 }
 
-juce::Point<int> MainWindow::windowSizeFor (juce::Point<int> content)
-{
-    const auto around = getContentComponentBorder();
-    return {content.x + around.getLeftAndRight(), content.y + around.getTopAndBottom()};
-}
-
 juce::Point<int> MainWindow::contentSize()
 {
     const auto around = getContentComponentBorder();
@@ -132,8 +126,7 @@ void MainWindow::holdShape()
         if (const auto held = shapeHold.sized (size, sizeAtRest, constrainer->getFixedAspectRatio(), limits))
         {
             sizeAtRest = *held;
-            const auto window = windowSizeFor (*held);
-            setSize (window.x, window.y);
+            setContentComponentSize (held->x, held->y);
             return;
         }
     sizeAtRest = size;
@@ -207,8 +200,7 @@ void MainWindow::watchMonitor()
             determineUILimits(); // tells the window manager too
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
-            const auto size = windowSizeFor ({limits.width, limits.height});
-            setSize (size.x, size.y);
+            setContentComponentSize (limits.width, limits.height);
             break;
         }
     }

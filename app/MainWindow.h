@@ -78,8 +78,7 @@ private:
     void tellWindowManager();
     /** What the window adds around its content: its title bar and edge, and any frame of the window manager's. */
     juce::BorderSize<int> aroundContent();
-    /** The window's size for content of this size, and the content's size now. */
-    juce::Point<int> windowSizeFor (juce::Point<int> content);
+    /** The content's size now. */
     juce::Point<int> contentSize();
     void holdShape();
 
