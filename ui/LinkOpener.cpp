@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,16 @@ namespace
 
     void tryNext (std::shared_ptr<Attempt> attempt);
 
+    /** The openers named as a sentence names them: "a, b, c and d". */
+    std::string openerNames()
+    {
+        std::string names;
+        const auto count = std::size (openers);
+        for (std::size_t i = 0; i < count; ++i)
+            names += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::string (openers[i]);
+        return names;
+    }
+
     /** Says why the link was not opened: one line in the log, and to whom asked for it. */
     void fail (Attempt& attempt, LinkFailure why)
     {
@@ -60,7 +71,7 @@ namespace
         if (! tried.empty())
             tried += ")";
         else if (why == LinkFailure::noBrowser || why == LinkFailure::noMailProgram)
-            tried = " (none of xdg-open, x-www-browser, firefox and chromium is on the search path)";
+            tried = " (none of " + openerNames() + " is on the search path)";
         spdlog::warn ("The link {} was not opened: {}{}.", addressForLog (attempt.asked), reason, tried);
         if (attempt.failed)
             attempt.failed (why);
