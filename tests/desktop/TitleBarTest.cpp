@@ -240,12 +240,15 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     ASSERT_TRUE (closedOrHidden (desktop, dialog));
 
     // The power cycle window: nothing closes it during its wait, neither the window
-    // manager's close nor Escape; once "Cancel" shows, both do what it does.
+    // manager's close nor Escape; once "Cancel" shows, both do what it does. Both are
+    // tried as soon as it shows, well within its wait, before its title bar is looked at.
     ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
     auto powerCycle = openPowerCycle (desktop, program, settings);
-    expectTitleBar (desktop, powerCycle, Buttons::none);
+    ASSERT_NE (powerCycle, 0u);
     desktop.requestClose (powerCycle);
+    waitFor ([&] { return desktop.activeWindow() == powerCycle; }, patience);
     desktop.pressKey ("Escape");
+    expectTitleBar (desktop, powerCycle, Buttons::none);
     ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle)) << desktop.saveScreenshot ("power-cycle-waiting");
     EXPECT_TRUE (desktop.exists (powerCycle) && desktop.viewable (powerCycle)) << "closed during its wait";
     desktop.requestClose (powerCycle);
