@@ -1,15 +1,12 @@
 // Every window shows the title-bar buttons it is meant to and no others, whatever the
 // window manager would draw on a title bar of its own, and every button it shows acts.
 #include "Program.h"
+#include "UpdateFlows.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 
 namespace sorvik::desktop
 {
@@ -302,15 +299,10 @@ TEST (DesktopTitleBars, theFirmwareWindowOfAManualUpdateShowsNoButton)
 {
     Desktop desktop ({});
     UserFolders user (desktop.folder());
-    const auto file = desktop.folder() + "/kordan6-2.4.0.dfu";
-    ASSERT_EQ (std::system ((std::string (TONVANE_MAKE_DFU) + " kordan6 2.4.0 '" + file + "' >/dev/null").c_str()), 0);
-    // A stand-in for the desktop's file dialog (zenity) that picks the file.
-    const auto bin = desktop.folder() + "/bin";
-    ::mkdir (bin.c_str(), 0755);
-    std::ofstream (bin + "/zenity") << "#!/bin/sh\necho '" << file << "'\nexit 0\n";
-    ::chmod ((bin + "/zenity").c_str(), 0755);
-    const char* path = std::getenv ("PATH");
-    Tonvane program (desktop, user, "kordan6@2.2.4", {}, {"PATH=" + bin + ":" + (path != nullptr ? path : "")});
+    const auto file = updates::firmwareFile (desktop, "kordan6", "2.4.0");
+    ASSERT_FALSE (file.empty());
+    Tonvane program (desktop, user, "kordan6@2.2.4", {},
+                     {updates::pathWith (updates::fileDialogPicking (desktop.folder(), file))});
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
 
     // "Manual update" on the page's firmware prompt. (What the window manager's close does
