@@ -56,8 +56,7 @@ TEST (DesktopLinks, aLinkNoProgramOpensSaysWhatWasMissingInABoxWholeOnTheScreen)
 
         // Return answers it.
         desktop.pressKey ("Return");
-        EXPECT_TRUE (waitFor ([&] { return ! desktop.exists (box) || ! desktop.viewable (box); }, patience))
-            << desktop.saveScreenshot ("links-box-stays");
+        EXPECT_TRUE (gone (desktop, box)) << desktop.saveScreenshot ("links-box-stays");
     }
     EXPECT_NE (program.log().find ("no mail program took it"), std::string::npos) << program.log();
     EXPECT_NE (program.log().find ("no web browser took it"), std::string::npos) << program.log();

@@ -111,11 +111,6 @@ namespace
             }
         return true;
     }
-
-    bool questionGone (Desktop& desktop, WindowId w)
-    {
-        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
-    }
 } // namespace
 
 TEST (DesktopModalWindows, aQuestionStaysAboveEveryWindowItBlocksWhicheverTheUserTurnsTo)
@@ -150,7 +145,7 @@ TEST (DesktopModalWindows, aQuestionStaysAboveEveryWindowItBlocksWhicheverTheUse
 
     // And it takes the keys: Escape cancels it.
     desktop.pressKey ("Escape");
-    EXPECT_TRUE (questionGone (desktop, question)) << stackingOf (desktop, program.pid());
+    EXPECT_TRUE (gone (desktop, question)) << stackingOf (desktop, program.pid());
 }
 
 TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForTheAnswerThenOpensOnTop)
@@ -175,8 +170,7 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
     EXPECT_TRUE (onTopAndActive (desktop, program.pid(), question)) << stackingOf (desktop, program.pid());
 
     desktop.pressKey ("Escape");
-    ASSERT_TRUE (questionGone (desktop, question))
-        << "the question took no key: " << stackingOf (desktop, program.pid());
+    ASSERT_TRUE (gone (desktop, question)) << "the question took no key: " << stackingOf (desktop, program.pid());
     const auto shown = desktop.waitForWindow ("Software update", program.pid());
     ASSERT_NE (shown, 0u) << "the offer never came after the answer\n" << program.log();
     EXPECT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), shown); }, patience))
@@ -193,7 +187,7 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
 
     // It takes the user's answer: "Cancel" closes it.
     desktop.clickAndSettle (area.x + 177, area.y + 149, area);
-    EXPECT_TRUE (questionGone (desktop, shown)) << stackingOf (desktop, program.pid());
+    EXPECT_TRUE (gone (desktop, shown)) << stackingOf (desktop, program.pid());
 }
 
 TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWhereverItLeavesThemInView)
@@ -256,7 +250,7 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
     desktop.settledBounds (offer);
     const auto moved = contentOf (desktop, offer);
     desktop.clickAndSettle (moved.x + 177, moved.y + 149, moved); // "Cancel"
-    EXPECT_TRUE (questionGone (desktop, offer));
+    EXPECT_TRUE (gone (desktop, offer));
     EXPECT_TRUE (samePicture (desktop.capture (general), before));
 }
 

@@ -44,6 +44,11 @@ Rect contentOf (Desktop& desktop, WindowId w)
     return {area.x + border, area.y + top, area.width - 2 * border, area.height - top - border};
 }
 
+bool gone (Desktop& desktop, WindowId w, std::chrono::milliseconds deadline)
+{
+    return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, deadline);
+}
+
 std::string Tonvane::programPath()
 {
     if (const char* program = std::getenv ("TONVANE_DESKTOP_PROGRAM"))

@@ -47,6 +47,9 @@ struct OwnTitleBar
  */
 Rect contentOf (Desktop& desktop, WindowId w);
 
+/** Waits until the window has gone: closed, or no longer shown. Whether it went within the deadline. */
+bool gone (Desktop& desktop, WindowId w, std::chrono::milliseconds deadline = patience);
+
 class Tonvane
 {
 public:

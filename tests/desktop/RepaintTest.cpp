@@ -110,8 +110,7 @@ TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
 
     desktop.pressKey ("Down");
     desktop.pressKey ("Return");
-    ASSERT_TRUE (waitFor ([&] { return ! desktop.exists (menu) || ! desktop.viewable (menu); }, patience))
-        << "the menu did not close";
+    ASSERT_TRUE (gone (desktop, menu)) << "the menu did not close";
     program.parkMouse();
     const bool repainted = waitFor ([&] { return samePicture (desktop.capture (below), before); }, patience, 100ms);
     desktop.saveScreenshot ("menu-closed");

@@ -101,17 +101,12 @@ namespace
                 area.y + OwnTitleBar::border + OwnTitleBar::height / 2};
     }
 
-    bool closedOrHidden (Desktop& desktop, WindowId w)
-    {
-        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
-    }
-
     /** Its close button closes it. */
     void expectClosedByItsButton (Desktop& desktop, WindowId w)
     {
         const auto [x, y] = closeButtonOf (desktop, w);
         desktop.click (x, y);
-        EXPECT_TRUE (closedOrHidden (desktop, w)) << "its close button does not close \"" << desktop.title (w) << "\"";
+        EXPECT_TRUE (gone (desktop, w)) << "its close button does not close \"" << desktop.title (w) << "\"";
     }
 
     /** Waits for a window of the program that was not among those before, and shown. */
@@ -223,8 +218,7 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     expectClosedByItsButton (desktop, wizard);
     const auto denoise = openByClickAt (desktop, program.pid(), program.onPage (62, 316, titleBarsK2Page));
     expectTitleBar (desktop, denoise, Buttons::none);
-    EXPECT_TRUE (waitFor ([&] { return ! desktop.exists (denoise) || ! desktop.viewable (denoise); }, 2 * patience))
-        << "the denoise popup did not end";
+    EXPECT_TRUE (gone (desktop, denoise, 2 * patience)) << "the denoise popup did not end";
 
     const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, titleBarsK2Page));
     expectTitleBar (desktop, settings, Buttons::close);
@@ -234,7 +228,7 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     expectTitleBar (desktop, dialog, Buttons::none);
     const auto [cancelX, cancelY] = inContentOf (desktop, dialog, 177, 149);
     desktop.clickAndSettle (cancelX, cancelY, desktop.bounds (dialog));
-    ASSERT_TRUE (closedOrHidden (desktop, dialog));
+    ASSERT_TRUE (gone (desktop, dialog));
 
     // The power cycle window: nothing closes it during its wait, neither the window
     // manager's close nor Escape; once "Cancel" shows, both do what it does. Both are
@@ -249,14 +243,13 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle)) << desktop.saveScreenshot ("power-cycle-waiting");
     EXPECT_TRUE (desktop.exists (powerCycle) && desktop.viewable (powerCycle)) << "closed during its wait";
     desktop.requestClose (powerCycle);
-    EXPECT_TRUE (closedOrHidden (desktop, powerCycle))
-        << "the window manager's close does nothing once it can be answered";
+    EXPECT_TRUE (gone (desktop, powerCycle)) << "the window manager's close does nothing once it can be answered";
 
     powerCycle = openPowerCycle (desktop, program, settings);
     ASSERT_NE (powerCycle, 0u);
     ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle));
     desktop.pressKey ("Escape");
-    EXPECT_TRUE (closedOrHidden (desktop, powerCycle)) << "Escape does nothing once it can be answered";
+    EXPECT_TRUE (gone (desktop, powerCycle)) << "Escape does nothing once it can be answered";
 
     // "Factory reset" asks first: a question, without a title bar.
     const auto question = openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 810, 515));
@@ -264,7 +257,7 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     EXPECT_TRUE (windowManagersButtons (desktop, question).empty());
     EXPECT_FALSE (OwnTitleBar::of (desktop, question));
     desktop.pressKey ("Escape");
-    ASSERT_TRUE (closedOrHidden (desktop, question));
+    ASSERT_TRUE (gone (desktop, question));
 
     expectClosedByItsButton (desktop, settings);
     expectClosedByItsButton (desktop, emulation);

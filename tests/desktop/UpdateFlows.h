@@ -160,7 +160,7 @@ inline Pixels kordan6VersionRows (Desktop& desktop, Tonvane& program, const std:
     if (! shot.empty())
         desktop.saveScreenshot (shot);
     desktop.requestClose (settings);
-    waitFor ([&] { return ! desktop.exists (settings) || ! desktop.viewable (settings); }, patience);
+    gone (desktop, settings);
     return seen;
 }
 

@@ -86,11 +86,6 @@ namespace
         return 0;
     }
 
-    bool gone (Desktop& desktop, WindowId w)
-    {
-        return waitFor ([&] { return ! desktop.exists (w) || ! desktop.viewable (w); }, patience);
-    }
-
     Rect screenOf (Desktop& desktop)
     {
         return {0, 0, desktop.screenWidth(), desktop.screenHeight()};
