@@ -117,7 +117,8 @@ juce::File InstanceGate::privateFolder()
 }
 
 InstanceGate::InstanceGate (const juce::File& f)
-    : folder (makeInstanceFolder (f) ? f : juce::File())
+    : place (f)
+    , folder (makeInstanceFolder (f) ? f : juce::File())
     , name (instance::presenceName (f))
 {
 }

@@ -62,7 +62,8 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 void TonvaneApplication::endAsLaterStart()
 {
     spdlog::info ("Tonvane is already running; this start asks it to show its window.");
-    switch (InstanceChannel::askToShow (gate.getFolder()))
+    // Asked where the lock belongs: a running instance whose folder could not be made holds only the name made from it.
+    switch (InstanceChannel::askToShow (gate.getPlace()))
     {
         case InstanceChannel::Answer::shown:
             spdlog::info ("Tonvane is already running; its window is shown, and this start ends.");

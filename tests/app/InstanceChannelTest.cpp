@@ -278,6 +278,30 @@ TEST (InstanceChannelTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
     ::close (other);
 }
 
+TEST (InstanceChannelTest, aLaterStartReachesAnInstanceWhoseFolderCouldNotBeMade)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    // A plain file where the folder's parent belongs: nobody can make the folder, root neither.
+    const auto parent = scratch.folder.getChildFile ("cache");
+    ASSERT_TRUE (parent.replaceWithText ("no folder"));
+    const auto place = parent.getChildFile ("instance");
+
+    InstanceGate running (place);
+    ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
+    ASSERT_EQ (running.getFolder(), juce::File()) << "the folder was made after all";
+    int shown = 0;
+    InstanceChannel channel (
+        running.getFolder(), [&] { ++shown; }, running.presenceSocket());
+    ASSERT_TRUE (channel.isListening());
+
+    // The running instance holds only its name: a later start finds it there.
+    InstanceGate later (place);
+    ASSERT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused);
+    EXPECT_EQ (askAsALaterStart (later.getPlace()), Answer::shown);
+    EXPECT_TRUE (test::pumpUntil ([&] { return shown == 1; }));
+}
+
 TEST (InstanceChannelTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
 {
     ScratchFolder scratch;
