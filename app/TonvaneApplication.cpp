@@ -66,7 +66,7 @@ void TonvaneApplication::endAsLaterStart()
     switch (InstanceChannel::askToShow (gate.getPlace()))
     {
         case InstanceChannel::Answer::shown:
-            spdlog::info ("Tonvane is already running; its window is shown, and this start ends.");
+            spdlog::info ("Tonvane is already running and took the request to show its window; this start ends.");
             break;
         case InstanceChannel::Answer::noAnswer:
             spdlog::warn ("Tonvane is already running but did not answer within {} seconds (it may be stopped or "
