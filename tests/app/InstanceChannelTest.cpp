@@ -393,17 +393,13 @@ TEST (InstanceChannelTest, sixtyFourLaterStartsAtOnceAreAllAnsweredByAnInstanceB
             })
             .detach();
     }
-    // The running instance is busy, as while it builds a page, and takes nobody in meanwhile.
-    juce::Thread::sleep (1200);
-    ASSERT_TRUE (test::pumpUntil (
-        [&]
-        {
-            return std::all_of (answers.begin(), answers.end(),
-                                [] (auto& a)
-                                { return a.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
-        },
-        InstanceChannel::answerDeadline + patience))
+    // The running instance is busy, as while it builds a page: its message thread runs
+    // nothing until every later start has its answer.
+    const auto end = Clock::now() + InstanceChannel::answerDeadline + patience;
+    ASSERT_TRUE (std::all_of (answers.begin(), answers.end(),
+                              [&] (auto& a) { return a.wait_until (end) == std::future_status::ready; }))
         << "a later start never returned";
+    EXPECT_EQ (shown, 0) << "the window was shown while the message thread was busy";
     std::vector<double> took;
     for (std::size_t i = 0; i < answers.size(); ++i)
     {
@@ -411,8 +407,9 @@ TEST (InstanceChannelTest, sixtyFourLaterStartsAtOnceAreAllAnsweredByAnInstanceB
         took.push_back (std::chrono::duration<double> (starts[i]->took).count());
     }
     std::sort (took.begin(), took.end());
-    std::printf ("64 later starts against an instance busy for 1.2 s: %.3f s to %.3f s (median %.3f s)\n", took.front(),
-                 took.back(), took[took.size() / 2]);
+    std::printf ("64 later starts against an instance whose message thread is busy: %.3f s to %.3f s (median %.3f s)\n",
+                 took.front(), took.back(), took[took.size() / 2]);
+    // Only now the message thread comes round to the request.
     EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; }));
 }
 } // namespace sorvik
