@@ -111,9 +111,7 @@ juce::File InstanceGate::privateFolder()
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     if (! home.isDirectory())
         return {};
-    const auto folder = home.getChildFile (".cache").getChildFile (co::dataSubdir).getChildFile ("instance");
-    makeInstanceFolder (folder);
-    return folder;
+    return home.getChildFile (".cache").getChildFile (co::dataSubdir).getChildFile ("instance");
 }
 
 InstanceGate::InstanceGate (const juce::File& f)

@@ -42,10 +42,10 @@ public:
 
     /**
         The user's private folder for the lock and the instance channel, the same for
-        every start of the user with this home: ~/.cache/SORVIK/TONVANE/instance, made
-        with mode 0700 (one that exists is used only when it is a real folder of the
-        user's, narrowed to the user alone; whatever else lies at its name is set aside).
-        An invalid file when there is no home to put it in.
+        every start of the user with this home: ~/.cache/SORVIK/TONVANE/instance. Only the
+        path: the gate makes it with mode 0700 (one that exists is used only when it is a
+        real folder of the user's, narrowed to the user alone; whatever else lies at its
+        name is set aside). An invalid file when there is no home to put it in.
     */
     static juce::File privateFolder();
 
