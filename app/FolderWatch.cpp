@@ -18,6 +18,8 @@ FolderWatch::FolderWatch (const juce::File& f, std::function<void()> change)
         return;
     watchAgain();
     juce::LinuxEventLoop::registerFdCallback (notifications, [this] (int) { changed (true); });
+    if (watch < 0)
+        later.startTimer (retryMs); // not there yet: tried again later, as when it goes
 }
 
 FolderWatch::~FolderWatch()

@@ -39,6 +39,8 @@ namespace
     constexpr std::size_t maxWaitingCallers = 64;
     // Connections waiting to be taken in while the message thread is busy.
     constexpr int channelQueue = 128;
+    // How long callers wait in the queue when the process is out of descriptors and no silent caller can make room.
+    constexpr milliseconds outOfDescriptorsPause{100};
 
     struct Deadline
     {
@@ -202,7 +204,10 @@ struct InstanceChannel::Impl
         std::vector<pollfd> watched;
         for (;;)
         {
-            watched.assign ({{wake[0], POLLIN, 0}, {presence, POLLIN, 0}, {listener, POLLIN, 0}});
+            // Out of descriptors a moment ago: the listening sockets are left out until the pause is over.
+            const bool takesIn = Clock::now() >= takeInAgainAt;
+            watched.assign (
+                {{wake[0], POLLIN, 0}, {takesIn ? presence : -1, POLLIN, 0}, {takesIn ? listener : -1, POLLIN, 0}});
             for (const auto& [fd, caller] : callers)
                 watched.push_back ({fd, POLLIN, 0});
             const int ready = ::poll (watched.data(), static_cast<nfds_t> (watched.size()),
@@ -330,6 +335,19 @@ struct InstanceChannel::Impl
         for (;;)
         {
             const int caller = ::accept4 (from, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (caller < 0 && (errno == EMFILE || errno == ENFILE))
+            {
+                // Out of descriptors, the caller still queued: the oldest silent caller makes
+                // room for it; without one, callers are taken in again a moment later (the
+                // queue keeps them) instead of the listening socket waking the thread at once.
+                if (callers.empty())
+                {
+                    takeInAgainAt = Clock::now() + outOfDescriptorsPause;
+                    break;
+                }
+                asked = makeRoom (true) || asked;
+                continue;
+            }
             if (caller < 0)
                 break;
             if (! instance::peerIsThisUser (caller))
@@ -373,8 +391,11 @@ struct InstanceChannel::Impl
         return asked;
     }
 
-    /** Hears every waiting caller once more; then the oldest still silent goes, if there is still no room. */
-    bool makeRoom()
+    /**
+        Hears every waiting caller once more; then the oldest still silent goes, if there is
+        still no room (or, with always, if none has gone meanwhile).
+    */
+    bool makeRoom (bool always = false)
     {
         bool asked = false;
         std::vector<int> waiting;
@@ -382,7 +403,7 @@ struct InstanceChannel::Impl
             waiting.push_back (fd);
         for (const int fd : waiting)
             asked = hear (fd) || asked;
-        if (callers.size() >= maxWaitingCallers)
+        if (! callers.empty() && (callers.size() >= maxWaitingCallers || (always && callers.size() == waiting.size())))
             drop (std::min_element (callers.begin(), callers.end(),
                                     [] (const auto& a, const auto& b)
                                     { return a.second.deadline < b.second.deadline; }));
@@ -396,10 +417,15 @@ struct InstanceChannel::Impl
             caller = caller->second.deadline <= now ? drop (caller) : std::next (caller);
     }
 
-    /** How long the thread may sleep: until the first caller's time is up, or for good while none waits. */
+    /**
+        How long the thread may sleep: until the first caller's time is up or a pause in
+        taking callers in is over, or for good while none waits.
+    */
     long long timeUntilFirstDeadline() const
     {
         std::optional<Clock::time_point> next;
+        if (takeInAgainAt > Clock::now())
+            next = takeInAgainAt;
         for (const auto& [fd, caller] : callers)
             if (! next || caller.deadline < *next)
                 next = caller.deadline;
@@ -423,6 +449,7 @@ struct InstanceChannel::Impl
     std::string path;
     ino_t boundFile = 0;
     std::map<int, Caller> callers;
+    Clock::time_point takeInAgainAt{};
     std::thread thread;
 };
 

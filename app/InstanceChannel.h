@@ -66,7 +66,7 @@ public:
 
     enum class Answer
     {
-        shown,       // the running instance has shown its window
+        shown,       // the running instance took the request; its message thread shows the window when it can
         noAnswer,    // somebody holds the channel but did not answer within the deadline
         unreachable, // there is no channel to ask (no folder, no socket, another user's)
     };

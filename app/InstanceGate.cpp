@@ -111,13 +111,12 @@ juce::File InstanceGate::privateFolder()
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     if (! home.isDirectory())
         return {};
-    const auto folder = home.getChildFile (".cache").getChildFile (co::dataSubdir).getChildFile ("instance");
-    makeInstanceFolder (folder);
-    return folder;
+    return home.getChildFile (".cache").getChildFile (co::dataSubdir).getChildFile ("instance");
 }
 
 InstanceGate::InstanceGate (const juce::File& f)
-    : folder (makeInstanceFolder (f) ? f : juce::File())
+    : place (f)
+    , folder (makeInstanceFolder (f) ? f : juce::File())
     , name (instance::presenceName (f))
 {
 }

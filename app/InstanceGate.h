@@ -42,10 +42,10 @@ public:
 
     /**
         The user's private folder for the lock and the instance channel, the same for
-        every start of the user with this home: ~/.cache/SORVIK/TONVANE/instance, made
-        with mode 0700 (one that exists is used only when it is a real folder of the
-        user's, narrowed to the user alone; whatever else lies at its name is set aside).
-        An invalid file when there is no home to put it in.
+        every start of the user with this home: ~/.cache/SORVIK/TONVANE/instance. Only the
+        path: the gate makes it with mode 0700 (one that exists is used only when it is a
+        real folder of the user's, narrowed to the user alone; whatever else lies at its
+        name is set aside). An invalid file when there is no home to put it in.
     */
     static juce::File privateFolder();
 
@@ -74,7 +74,13 @@ public:
     void restore();
 
     bool isHeld() const noexcept { return held; }
+    /** The private folder the lock is in; an invalid file when it could not be made. */
     const juce::File& getFolder() const noexcept { return folder; }
+    /**
+        Where the lock belongs, whether or not its folder could be made: the instance's
+        name is made from it, and a later start asks the running instance there.
+    */
+    const juce::File& getPlace() const noexcept { return place; }
 
     /**
         The listening socket bound to the instance's name while the lock is held (-1
@@ -94,7 +100,7 @@ private:
     Attempt takePresence();
     bool tryLock();
 
-    juce::File folder;
+    juce::File place, folder;
     std::string name;
     int lockFile = -1;
     int presence = -1;

@@ -62,10 +62,11 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
 void TonvaneApplication::endAsLaterStart()
 {
     spdlog::info ("Tonvane is already running; this start asks it to show its window.");
-    switch (InstanceChannel::askToShow (gate.getFolder()))
+    // Asked where the lock belongs: a running instance whose folder could not be made holds only the name made from it.
+    switch (InstanceChannel::askToShow (gate.getPlace()))
     {
         case InstanceChannel::Answer::shown:
-            spdlog::info ("Tonvane is already running; its window is shown, and this start ends.");
+            spdlog::info ("Tonvane is already running and took the request to show its window; this start ends.");
             break;
         case InstanceChannel::Answer::noAnswer:
             spdlog::warn ("Tonvane is already running but did not answer within {} seconds (it may be stopped or "

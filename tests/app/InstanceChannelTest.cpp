@@ -278,6 +278,30 @@ TEST (InstanceChannelTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
     ::close (other);
 }
 
+TEST (InstanceChannelTest, aLaterStartReachesAnInstanceWhoseFolderCouldNotBeMade)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    // A plain file where the folder's parent belongs: nobody can make the folder, root neither.
+    const auto parent = scratch.folder.getChildFile ("cache");
+    ASSERT_TRUE (parent.replaceWithText ("no folder"));
+    const auto place = parent.getChildFile ("instance");
+
+    InstanceGate running (place);
+    ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
+    ASSERT_EQ (running.getFolder(), juce::File()) << "the folder was made after all";
+    int shown = 0;
+    InstanceChannel channel (
+        running.getFolder(), [&] { ++shown; }, running.presenceSocket());
+    ASSERT_TRUE (channel.isListening());
+
+    // The running instance holds only its name: a later start finds it there.
+    InstanceGate later (place);
+    ASSERT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused);
+    EXPECT_EQ (askAsALaterStart (later.getPlace()), Answer::shown);
+    EXPECT_TRUE (test::pumpUntil ([&] { return shown == 1; }));
+}
+
 TEST (InstanceChannelTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
 {
     ScratchFolder scratch;
@@ -369,17 +393,13 @@ TEST (InstanceChannelTest, sixtyFourLaterStartsAtOnceAreAllAnsweredByAnInstanceB
             })
             .detach();
     }
-    // The running instance is busy, as while it builds a page, and takes nobody in meanwhile.
-    juce::Thread::sleep (1200);
-    ASSERT_TRUE (test::pumpUntil (
-        [&]
-        {
-            return std::all_of (answers.begin(), answers.end(),
-                                [] (auto& a)
-                                { return a.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
-        },
-        InstanceChannel::answerDeadline + patience))
+    // The running instance is busy, as while it builds a page: its message thread runs
+    // nothing until every later start has its answer.
+    const auto end = Clock::now() + InstanceChannel::answerDeadline + patience;
+    ASSERT_TRUE (std::all_of (answers.begin(), answers.end(),
+                              [&] (auto& a) { return a.wait_until (end) == std::future_status::ready; }))
         << "a later start never returned";
+    EXPECT_EQ (shown, 0) << "the window was shown while the message thread was busy";
     std::vector<double> took;
     for (std::size_t i = 0; i < answers.size(); ++i)
     {
@@ -387,8 +407,9 @@ TEST (InstanceChannelTest, sixtyFourLaterStartsAtOnceAreAllAnsweredByAnInstanceB
         took.push_back (std::chrono::duration<double> (starts[i]->took).count());
     }
     std::sort (took.begin(), took.end());
-    std::printf ("64 later starts against an instance busy for 1.2 s: %.3f s to %.3f s (median %.3f s)\n", took.front(),
-                 took.back(), took[took.size() / 2]);
+    std::printf ("64 later starts against an instance whose message thread is busy: %.3f s to %.3f s (median %.3f s)\n",
+                 took.front(), took.back(), took[took.size() / 2]);
+    // Only now the message thread comes round to the request.
     EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; }));
 }
 } // namespace sorvik

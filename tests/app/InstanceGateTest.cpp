@@ -216,8 +216,8 @@ TEST (InstanceGateTest, everyStartOfTheUserFindsTheLockInOnePlaceWhateverItsRunt
             ScopedEnvironment runtimeVariable ("XDG_RUNTIME_DIR", first.runtimeFolder);
             const auto folder = InstanceGate::privateFolder();
             EXPECT_EQ (folder, inHome) << first.what;
-            EXPECT_EQ (modeOf (folder), 0700) << first.what;
             running.emplace();
+            EXPECT_EQ (modeOf (folder), 0700) << first.what;
             ASSERT_EQ (running->enter ("", 0), InstanceGate::Outcome::runs) << first.what;
             EXPECT_EQ (running->getFolder(), inHome) << first.what;
             EXPECT_TRUE (lockIn (inHome).existsAsFile()) << first.what;

@@ -338,7 +338,7 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
         if (c.answers)
         {
             EXPECT_EQ (log.find ("did not answer"), std::string::npos) << log;
-            EXPECT_NE (log.find ("its window is shown"), std::string::npos) << log;
+            EXPECT_NE (log.find ("took the request to show its window"), std::string::npos) << log;
             EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
                 << "start " << start << ": the running instance's window stays hidden";
         }
@@ -366,7 +366,7 @@ TEST (DesktopStoppedInstance, thatGoesOnAnswersTheNextStart)
 
     ::kill (first.program->pid(), SIGCONT);
     ASSERT_TRUE (startsAgainAndEnds (first, "aStoppedInstanceThatWentOn", 2, log));
-    EXPECT_NE (log.find ("its window is shown"), std::string::npos) << log;
+    EXPECT_NE (log.find ("took the request to show its window"), std::string::npos) << log;
     EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
         << "the running instance's window stays hidden";
 }
@@ -446,7 +446,7 @@ TEST_P (DesktopLockName, takenByAnythingButALockKeepsNoStartFromRunning)
     // The lock it took is the real one: a later start finds the running instance.
     std::string laterLog;
     ASSERT_TRUE (startsAgainAndEnds (first, c.name, 1, laterLog));
-    EXPECT_NE (laterLog.find ("its window is shown"), std::string::npos) << laterLog;
+    EXPECT_NE (laterLog.find ("took the request to show its window"), std::string::npos) << laterLog;
     EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
         << "the running instance's window stays hidden";
 }
@@ -555,7 +555,8 @@ TEST_P (DesktopBusyInstance, answersEveryLaterStartThatAskedMeanwhile)
         const auto log = later[i]->log();
         ASSERT_TRUE (ended[i].has_value()) << "start " << i + 1 << " never ended\n" << log;
         EXPECT_EQ (later[i]->process().waitForExit (0ms), 0) << "start " << i + 1 << "\n" << log;
-        EXPECT_NE (log.find ("its window is shown"), std::string::npos) << "start " << i + 1 << "\n" << log;
+        EXPECT_NE (log.find ("took the request to show its window"), std::string::npos) << "start " << i + 1 << "\n"
+                                                                                        << log;
         EXPECT_EQ (log.find ("did not answer"), std::string::npos) << "start " << i + 1 << "\n" << log;
         took.push_back (std::chrono::duration<double> (*ended[i] - began[i]).count());
         const auto asked = secondsOfDay (log, "asks it to show its window");
