@@ -215,8 +215,14 @@ bool InstanceGate::tryLock()
         if (file == Attempt::taken)
             ::flock (lockFile, LOCK_UN);
         if (! std::exchange (saidFileWasFree, true))
-            spdlog::info ("Tonvane runs already under its name, though its lock file {} was free.",
-                          pathOf (folder.getChildFile (lockFileName)));
+        {
+            if (file == Attempt::none)
+                spdlog::info ("Tonvane runs already under its name; this start has no lock file in {}.",
+                              pathOf (place));
+            else
+                spdlog::info ("Tonvane runs already under its name, though its lock file {} was free.",
+                              pathOf (folder.getChildFile (lockFileName)));
+        }
         return false;
     }
     fileLocked = file == Attempt::taken;
