@@ -40,16 +40,27 @@ namespace
         return ::rename (path (from).c_str(), path (to).c_str()) == 0;
     }
 
-    /** Which file a name stood for when it was read. */
+    /**
+        Which file a name stood for when it was read, and as it was then: a tool that copies onto the file (cp,
+        rsync --inplace) keeps the file and changes its size or the time it was last written.
+    */
     struct Identity
     {
         dev_t device;
         ino_t inode;
+        off_t size;
+        timespec modified;
         bool operator== (const Identity& other) const noexcept
         {
-            return device == other.device && inode == other.inode;
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
         }
     };
+
+    Identity identityOf (const struct stat& st)
+    {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
 
     std::optional<Identity> identityOf (int fd)
     {
@@ -58,7 +69,7 @@ namespace
         };
         if (::fstat (fd, &st) != 0)
             return std::nullopt;
-        return Identity{st.st_dev, st.st_ino};
+        return identityOf (st);
     }
 
     struct ReadFile
@@ -86,7 +97,9 @@ namespace
         {
             if (const int fd = openToRead (name); fd >= 0)
             {
-                ReadFile read{outside::readFileBytes (fd, maximumFileSize), identityOf (fd)};
+                // Taken before the bytes: a write while they are read makes the file differ from it.
+                const auto identity = identityOf (fd);
+                ReadFile read{outside::readFileBytes (fd, maximumFileSize), identity};
                 ::close (fd);
                 return read;
             }
@@ -131,7 +144,8 @@ namespace
 
     /**
         Moves what was read to a free name "<name>.damaged" (or ".damaged-2" and on), and only that: a file that has
-        come to the name since it was read (a sync tool, a restore) is put back where it came, to be read in its turn.
+        come to the name since it was read (a sync tool, a restore), or the same file written anew, is put back where it
+        came, to be read in its turn.
     */
     SetAside setAside (const juce::File& file, const Identity& read)
     {
@@ -143,7 +157,7 @@ namespace
                 struct stat st
                 {
                 };
-                if (::lstat (path (aside).c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == read)
+                if (::lstat (path (aside).c_str(), &st) == 0 && identityOf (st) == read)
                     return {SetAside::done, aside};
                 if (renameToFreeName (aside, file))
                     return {SetAside::replaced, std::nullopt};
