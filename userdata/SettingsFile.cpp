@@ -76,6 +76,7 @@ namespace
     {
         outside::FileBytes content;
         std::optional<Identity> identity; // of what lay at the name, when something did
+        bool keptChanging = false;        // what lay at the name changed at every try to read it
     };
 
     /** Not blocking: a pipe under the name opens at once (and is then refused) instead of waiting for a writer. */
@@ -88,7 +89,7 @@ namespace
         The settings file's bytes through one descriptor, and which file they came from; a link is not followed. Where
         nothing could be opened to be read (a link, a file this process may not read), what lies at the name is told by
         a descriptor that reads nothing, once it is sure to be what was refused: still a link, or still a file that
-        does not open. A name that keeps changing under it gives no identity.
+        does not open. A name that keeps changing under it gives no identity, and says so.
     */
     ReadFile readWithIdentity (const juce::File& file)
     {
@@ -126,7 +127,7 @@ namespace
             if (stillRefused)
                 return {{link ? outside::FileRead::notRegular : outside::FileRead::unreadable, {}}, identity};
         }
-        return {{outside::FileRead::unreadable, {}}, std::nullopt};
+        return {{outside::FileRead::unreadable, {}}, std::nullopt, true};
     }
 
     /** What became of moving a file that was read out of the way of the next save. */
@@ -385,6 +386,8 @@ bool SettingsFile::load()
     {
         auto read = readWithIdentity (file);
         text = textOf (std::move (read.content));
+        if (read.keptChanging)
+            text.problem = FileProblem::keptChanging;
         if (afterReading)
             afterReading();
         if ((text.problem == FileProblem::none && text.valuesHeldAsMarkup == 0) || ! read.identity)
