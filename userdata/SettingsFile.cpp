@@ -1,6 +1,7 @@
 #include "userdata/SettingsFile.h"
 
 #include "userdata/OutsideText.h"
+#include "userdata/Platform.h"
 #include "userdata/SettingsText.h"
 
 #include <spdlog/spdlog.h>
@@ -22,22 +23,6 @@ namespace
     std::string path (const juce::File& file)
     {
         return file.getFullPathName().toStdString();
-    }
-
-    /** Renames without replacing what is there; false with errno EEXIST when the name is taken. */
-    bool renameToFreeName (const juce::File& from, const juce::File& to)
-    {
-        if (::renameat2 (AT_FDCWD, path (from).c_str(), AT_FDCWD, path (to).c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // A file system that cannot refuse to replace: look first.
-        if (to.exists() || to.isSymbolicLink())
-        {
-            errno = EEXIST;
-            return false;
-        }
-        return ::rename (path (from).c_str(), path (to).c_str()) == 0;
     }
 
     /**
@@ -153,14 +138,14 @@ namespace
         auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
         for (int n = 2; n < 1000; ++n)
         {
-            if (renameToFreeName (file, aside))
+            if (platform::renameToFreeName (path (file), path (aside)))
             {
                 struct stat st
                 {
                 };
                 if (::lstat (path (aside).c_str(), &st) == 0 && identityOf (st) == read)
                     return {SetAside::done, aside};
-                if (renameToFreeName (aside, file))
+                if (platform::renameToFreeName (path (aside), path (file)))
                     return {SetAside::replaced, std::nullopt};
                 // And yet another one is at the name by now: the newest is read, this one is kept where it went.
                 spdlog::warn ("The settings file \"{}\" was replaced twice while it was read; the one in between was "
