@@ -1,5 +1,7 @@
 #include "app/InstanceAddress.h"
 
+#include "userdata/Platform.h"
+
 #include <spdlog/spdlog.h>
 
 #include <fcntl.h>
@@ -123,13 +125,16 @@ bool setAsideWhatLiesAt (const std::string& path, const char* purpose)
         spdlog::warn ("{} was taken by {}, which is removed; {} is made there anew.", path, kind, purpose);
         return true;
     }
+    // Never over what already lies at a name for things set aside: the first free one.
     std::string aside = path + ".set-aside";
-    for (int n = 2; ::lstat (aside.c_str(), &info) == 0 && n < 1000; ++n)
-        aside = path + ".set-aside-" + std::to_string (n);
-    if (::rename (path.c_str(), aside.c_str()) != 0)
+    for (int n = 2; ! platform::renameToFreeName (path, aside); ++n)
     {
-        spdlog::warn ("{} is taken by {}, which cannot be set aside ({}).", path, kind, std::strerror (errno));
-        return false;
+        if (errno != EEXIST || n == 1000)
+        {
+            spdlog::warn ("{} is taken by {}, which cannot be set aside ({}).", path, kind, std::strerror (errno));
+            return false;
+        }
+        aside = path + ".set-aside-" + std::to_string (n);
     }
     spdlog::warn ("{} was taken by {}, which is set aside as {}; {} is made there anew.", path, kind, aside, purpose);
     return true;

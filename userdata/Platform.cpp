@@ -1,9 +1,11 @@
 #include "userdata/Platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace sorvik::platform
@@ -70,5 +72,23 @@ bool makePrivateFolder (const juce::File& folder)
     if (::lstat (path.c_str(), &st) != 0 || ! S_ISDIR (st.st_mode) || st.st_uid != ::geteuid())
         return false;
     return (st.st_mode & 0777) == 0700 || ::chmod (path.c_str(), 0700) == 0;
+}
+
+bool renameToFreeName (const std::string& from, const std::string& to)
+{
+    if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot refuse to replace: look first.
+    struct stat st
+    {
+    };
+    if (::lstat (to.c_str(), &st) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename (from.c_str(), to.c_str()) == 0;
 }
 } // namespace sorvik::platform

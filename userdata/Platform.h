@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 /**
     What the program asks of the platform for its user data: where the user's documents
     live, which language the user reads, and folders only the user can reach. Everything
@@ -27,4 +29,10 @@ juce::String languageCodeFromLocaleName (const juce::String& localeName);
     other access is put back to 0700). Whether it is private now.
 */
 bool makePrivateFolder (const juce::File& folder);
+
+/**
+    Renames from to to without replacing what lies at to: false with errno EEXIST when that name is taken (on a file
+    system that cannot refuse to replace, by a look just before), else with the errno of rename.
+*/
+bool renameToFreeName (const std::string& from, const std::string& to);
 } // namespace sorvik::platform

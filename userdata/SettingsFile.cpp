@@ -1,6 +1,7 @@
 #include "userdata/SettingsFile.h"
 
 #include "userdata/OutsideText.h"
+#include "userdata/Platform.h"
 #include "userdata/SettingsText.h"
 
 #include <spdlog/spdlog.h>
@@ -24,32 +25,27 @@ namespace
         return file.getFullPathName().toStdString();
     }
 
-    /** Renames without replacing what is there; false with errno EEXIST when the name is taken. */
-    bool renameToFreeName (const juce::File& from, const juce::File& to)
-    {
-        if (::renameat2 (AT_FDCWD, path (from).c_str(), AT_FDCWD, path (to).c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // A file system that cannot refuse to replace: look first.
-        if (to.exists() || to.isSymbolicLink())
-        {
-            errno = EEXIST;
-            return false;
-        }
-        return ::rename (path (from).c_str(), path (to).c_str()) == 0;
-    }
-
-    /** Which file a name stood for when it was read. */
+    /**
+        Which file a name stood for when it was read, and as it was then: a tool that copies onto the file (cp,
+        rsync --inplace) keeps the file and changes its size or the time it was last written.
+    */
     struct Identity
     {
         dev_t device;
         ino_t inode;
+        off_t size;
+        timespec modified;
         bool operator== (const Identity& other) const noexcept
         {
-            return device == other.device && inode == other.inode;
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
         }
     };
+
+    Identity identityOf (const struct stat& st)
+    {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    }
 
     std::optional<Identity> identityOf (int fd)
     {
@@ -58,13 +54,14 @@ namespace
         };
         if (::fstat (fd, &st) != 0)
             return std::nullopt;
-        return Identity{st.st_dev, st.st_ino};
+        return identityOf (st);
     }
 
     struct ReadFile
     {
         outside::FileBytes content;
         std::optional<Identity> identity; // of what lay at the name, when something did
+        bool keptChanging = false;        // what lay at the name changed at every try to read it
     };
 
     /** Not blocking: a pipe under the name opens at once (and is then refused) instead of waiting for a writer. */
@@ -77,7 +74,7 @@ namespace
         The settings file's bytes through one descriptor, and which file they came from; a link is not followed. Where
         nothing could be opened to be read (a link, a file this process may not read), what lies at the name is told by
         a descriptor that reads nothing, once it is sure to be what was refused: still a link, or still a file that
-        does not open. A name that keeps changing under it gives no identity.
+        does not open. A name that keeps changing under it gives no identity, and says so.
     */
     ReadFile readWithIdentity (const juce::File& file)
     {
@@ -86,7 +83,9 @@ namespace
         {
             if (const int fd = openToRead (name); fd >= 0)
             {
-                ReadFile read{outside::readFileBytes (fd, maximumFileSize), identityOf (fd)};
+                // Taken before the bytes: a write while they are read makes the file differ from it.
+                const auto identity = identityOf (fd);
+                ReadFile read{outside::readFileBytes (fd, maximumFileSize), identity};
                 ::close (fd);
                 return read;
             }
@@ -113,7 +112,7 @@ namespace
             if (stillRefused)
                 return {{link ? outside::FileRead::notRegular : outside::FileRead::unreadable, {}}, identity};
         }
-        return {{outside::FileRead::unreadable, {}}, std::nullopt};
+        return {{outside::FileRead::unreadable, {}}, std::nullopt, true};
     }
 
     /** What became of moving a file that was read out of the way of the next save. */
@@ -131,21 +130,22 @@ namespace
 
     /**
         Moves what was read to a free name "<name>.damaged" (or ".damaged-2" and on), and only that: a file that has
-        come to the name since it was read (a sync tool, a restore) is put back where it came, to be read in its turn.
+        come to the name since it was read (a sync tool, a restore), or the same file written anew, is put back where it
+        came, to be read in its turn.
     */
     SetAside setAside (const juce::File& file, const Identity& read)
     {
         auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
         for (int n = 2; n < 1000; ++n)
         {
-            if (renameToFreeName (file, aside))
+            if (platform::renameToFreeName (path (file), path (aside)))
             {
                 struct stat st
                 {
                 };
-                if (::lstat (path (aside).c_str(), &st) == 0 && Identity{st.st_dev, st.st_ino} == read)
+                if (::lstat (path (aside).c_str(), &st) == 0 && identityOf (st) == read)
                     return {SetAside::done, aside};
-                if (renameToFreeName (aside, file))
+                if (platform::renameToFreeName (path (aside), path (file)))
                     return {SetAside::replaced, std::nullopt};
                 // And yet another one is at the name by now: the newest is read, this one is kept where it went.
                 spdlog::warn ("The settings file \"{}\" was replaced twice while it was read; the one in between was "
@@ -371,6 +371,8 @@ bool SettingsFile::load()
     {
         auto read = readWithIdentity (file);
         text = textOf (std::move (read.content));
+        if (read.keptChanging)
+            text.problem = FileProblem::keptChanging;
         if (afterReading)
             afterReading();
         if ((text.problem == FileProblem::none && text.valuesHeldAsMarkup == 0) || ! read.identity)

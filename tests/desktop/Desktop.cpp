@@ -358,27 +358,15 @@ struct Desktop::Impl
         return items.empty() ? std::nullopt : std::optional<long> (static_cast<long> (items.front()));
     }
 
-    /** The ids of the programs that own the windows below w. */
-    void collectOwners (WindowId w, std::vector<std::pair<WindowId, int>>& out, int depth)
+    /**
+        Walks the windows below w a few levels deep, handing each with the id of the program that owns it, if it
+        tells one; where take answers false the walk goes on below that window.
+    */
+    void walk (WindowId w, const std::function<bool (WindowId, std::optional<long>)>& take, int depth = 0)
     {
         for (auto child : childrenOf (d, w))
-        {
-            if (const auto pid = pidOf (child))
-                out.emplace_back (child, static_cast<int> (*pid));
-            else if (depth < 4)
-                collectOwners (child, out, depth + 1);
-        }
-    }
-
-    void collect (WindowId w, int pid, std::vector<WindowId>& out, int depth)
-    {
-        for (auto child : childrenOf (d, w))
-        {
-            if (pidOf (child) == pid)
-                out.push_back (child);
-            else if (depth < 4)
-                collect (child, pid, out, depth + 1);
-        }
+            if (! take (child, pidOf (child)) && depth < 4)
+                walk (child, take, depth + 1);
     }
 
     void sync() { XSync (d, False); }
@@ -795,14 +783,28 @@ Desktop::~Desktop()
 std::vector<WindowId> Desktop::windowsOf (int pid)
 {
     std::vector<WindowId> result;
-    impl->collect (impl->root, pid, result, 0);
+    impl->walk (impl->root,
+                [&] (WindowId w, std::optional<long> owner)
+                {
+                    if (owner != pid)
+                        return false;
+                    result.push_back (w);
+                    return true;
+                });
     return result;
 }
 
 std::vector<int> Desktop::programsShowing (const std::string& wanted)
 {
     std::vector<std::pair<WindowId, int>> owned;
-    impl->collectOwners (impl->root, owned, 0);
+    impl->walk (impl->root,
+                [&] (WindowId w, std::optional<long> owner)
+                {
+                    if (! owner)
+                        return false;
+                    owned.emplace_back (w, static_cast<int> (*owner));
+                    return true;
+                });
     std::vector<int> pids;
     for (const auto& [w, pid] : owned)
         if (title (w) == wanted && viewable (w) && std::find (pids.begin(), pids.end(), pid) == pids.end())

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace sorvik::settings
@@ -41,6 +42,16 @@ namespace
         ASSERT_TRUE (beside.replaceWithData (bytes.data(), bytes.size()));
         ASSERT_EQ (std::rename (beside.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
     }
+
+    /** As a copy made onto the file (cp, rsync --inplace) puts it in place: the same file, written anew. */
+    void rewriteInPlace (const juce::File& file, const std::string& bytes)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE (fd, 0);
+        const auto written = ::write (fd, bytes.data(), bytes.size());
+        ::close (fd);
+        ASSERT_EQ (written, static_cast<ssize_t> (bytes.size()));
+    }
 } // namespace
 
 TEST (SettingsFile, AFileThatComesToTheNameBetweenTheReadAndTheSettingAsideIsReadAndOnlyWhatWasReadIsSetAside)
@@ -69,6 +80,9 @@ TEST (SettingsFile, AFileThatComesToTheNameBetweenTheReadAndTheSettingAsideIsRea
     const auto replaceWith = [] (const std::string& bytes)
     { return [bytes] (const juce::File& file) { replaceByRename (file, bytes); }; };
 
+    const auto rewriteWith = [] (const std::string& bytes)
+    { return [bytes] (const juce::File& file) { rewriteInPlace (file, bytes); }; };
+
     const Case cases[] = {
         {"a damaged file replaced by a good one", write (damagedFile), onFirstRead (replaceWith (goodFile)), false,
          goodFile, std::nullopt, "changed while it was read"},
@@ -78,6 +92,8 @@ TEST (SettingsFile, AFileThatComesToTheNameBetweenTheReadAndTheSettingAsideIsRea
          [] (const juce::File& file)
          { ASSERT_TRUE (file.getSiblingFile ("elsewhere").createSymbolicLink (file, true)); },
          onFirstRead (replaceWith (goodFile)), false, goodFile, std::nullopt, "changed while it was read"},
+        {"a damaged file rewritten in place as a good one", write (damagedFile), onFirstRead (rewriteWith (goodFile)),
+         false, goodFile, std::nullopt, "changed while it was read"},
         {"a damaged file replaced by another damaged one", write (damagedFile),
          onFirstRead (replaceWith (otherDamagedFile)), true, std::nullopt, otherDamagedFile,
          "could not be read (it is not well-formed XML) and was kept as"},

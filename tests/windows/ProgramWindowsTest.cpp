@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "device/emulated/EmulatedBus.h"
 #include "device/emulated/Kordan6Interface.h"
+#include "helpers/Components.h"
 #include "helpers/MessageLoop.h"
 #include "surface/kordan2/Kordan2AudioSettings.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
@@ -20,7 +21,7 @@
 #include "tools/snapshot/Kordan2ScenePage.h"
 #include "tools/snapshot/Kordan6PageScene.h"
 #include "ui/AlertWindows.h"
-#include "ui/LookAndFeel.h"
+#include "ui/UiTest.h"
 #include "ui/editors/PluginBaseComponent.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/NamedPanel.h"
@@ -76,38 +77,17 @@ namespace
         /** The push button with the caption in the Kordan 6 strip of the group ("Input1"), clicked. */
         void clickKordan6 (const juce::String& group, const juce::String& caption)
         {
-            auto* button = find<Button> (kordan6(),
-                                         [&] (Button& b)
-                                         {
-                                             auto* strip = b.findParentComponentOfClass<NamedPanel>();
-                                             auto* identity = dynamic_cast<ref::Identity*> (strip);
-                                             return b.getText() == caption && identity != nullptr &&
-                                                    identity->getAbsolutePath().toString ("/") == "Main/" + group;
-                                         });
+            auto* button =
+                findComponent<Button> (kordan6(),
+                                       [&] (Button& b)
+                                       {
+                                           auto* strip = b.findParentComponentOfClass<NamedPanel>();
+                                           auto* identity = dynamic_cast<ref::Identity*> (strip);
+                                           return b.getText() == caption && identity != nullptr &&
+                                                  identity->getAbsolutePath().toString ("/") == "Main/" + group;
+                                       });
             ASSERT_NE (button, nullptr) << group << " " << caption;
-            const auto centre = button->getLocalBounds().getCentre().toFloat();
-            const auto now = juce::Time::getCurrentTime();
-            const auto event = [&] (juce::ModifierKeys mods)
-            {
-                return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f,
-                                         0.0f, 0.0f, 0.0f, button, button, now, centre, now, 1, false);
-            };
-            juce::Component& target = *button; // as the display delivers them
-            target.mouseDown (event (juce::ModifierKeys::leftButtonModifier));
-            target.mouseUp (event (juce::ModifierKeys::leftButtonModifier));
-        }
-
-        template <typename T>
-        static T* find (juce::Component& root, const std::function<bool (T&)>& wanted)
-        {
-            for (auto* child : root.getChildren())
-            {
-                if (auto* t = dynamic_cast<T*> (child); t != nullptr && wanted (*t))
-                    return t;
-                if (auto* found = find<T> (*child, wanted))
-                    return found;
-            }
-            return nullptr;
+            click (*button); // as the display delivers it
         }
 
         void openMainWindow()
@@ -159,9 +139,8 @@ namespace
                                                        o.kordan2().mainHeader.onSettingsButtonClicked();
                                                        auto& settings =
                                                            o.kordan2().mainHeader.getSettingsWindow()->getSettings();
-                                                       auto* audio = Openers::find<kordan2::AudioSettingsComponent> (
-                                                           settings,
-                                                           [] (kordan2::AudioSettingsComponent&) { return true; });
+                                                       auto* audio =
+                                                           findComponent<kordan2::AudioSettingsComponent> (settings);
                                                        ASSERT_NE (audio, nullptr);
                                                        audio->onMacOSStreamingClicked();
                                                    }),
@@ -211,35 +190,21 @@ namespace
         return all;
     }
 
-    std::vector<juce::Component*> windowsOnTheDesktop()
+    class ProgramWindow : public UiTest, public ::testing::WithParamInterface<const WindowCase*>
     {
-        std::vector<juce::Component*> all;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            all.push_back (desktop.getComponent (i));
-        return all;
-    }
-
-    class ProgramWindow : public ::testing::TestWithParam<const WindowCase*>
-    {
-    protected:
-        ProgramWindow() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-        ~ProgramWindow() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-        TNLookAndFeel lookAndFeel;
     };
 
     TEST_P (ProgramWindow, opensOnTheDisplayAsTheProgramOpensItAndIsDrawnThere)
     {
         const auto& c = *GetParam();
-        const auto before = windowsOnTheDesktop();
+        const auto before = windowsOnDesktop<juce::Component>();
         {
             Openers openers;
             c.open (openers);
             pumpMessages();
 
             juce::Component* window = nullptr;
-            for (auto* w : windowsOnTheDesktop())
+            for (auto* w : windowsOnDesktop<juce::Component>())
                 if (c.isOne (*w))
                     window = w;
             ASSERT_NE (window, nullptr) << "no " << c.name << " on the desktop";
@@ -260,7 +225,7 @@ namespace
             // Closed before what opened them: the windows a case opened that nobody owns go first.
             openers.main.reset();
             std::vector<juce::Component::SafePointer<juce::Component>> opened;
-            for (auto* w : windowsOnTheDesktop())
+            for (auto* w : windowsOnDesktop<juce::Component>())
                 if (std::find (before.begin(), before.end(), w) == before.end())
                     opened.emplace_back (w);
             for (auto it = opened.rbegin(); it != opened.rend(); ++it)

@@ -6,7 +6,7 @@
 #include "ShownOnTheDisplay.h"
 
 #include "tools/snapshot/Scene.h"
-#include "ui/LookAndFeel.h"
+#include "ui/UiTest.h"
 #include "ui/widgets/PopupWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +28,8 @@ namespace
 {
     using tonvane::snapshot::Scene;
 
-    class SceneOnTheDisplay : public ::testing::TestWithParam<const Scene*>
+    class SceneOnTheDisplay : public UiTest, public ::testing::WithParamInterface<const Scene*>
     {
-    protected:
-        SceneOnTheDisplay() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-        ~SceneOnTheDisplay() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-        TNLookAndFeel lookAndFeel;
     };
 
     TEST_P (SceneOnTheDisplay, isBuiltShownInAWindowOfTheProgramAndDrawnThere)

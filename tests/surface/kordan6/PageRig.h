@@ -3,6 +3,7 @@
 #include "device/DeviceConfigurations.h"
 #include "device/emulated/EmulatedSupport.h"
 #include "device/kordan6/Kordan6Device.h"
+#include "helpers/Components.h"
 #include "surface/kordan6/Kordan6Component.h"
 #include "tree/Identifiers.h"
 #include "tree/TreeItems.h"
@@ -28,35 +29,6 @@ struct EmulatedKordan6 : testing_support::OpenedKordan6
     bool usable() const { return device->deviceInfo() && ! device->deviceInfo()->inDFU; }
 };
 
-/** The first component below root (depth first) of class T for which the predicate holds, or null. */
-template <typename T>
-T* findComponent (juce::Component& root, const std::function<bool (T&)>& predicate = {})
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* t = dynamic_cast<T*> (child); t != nullptr && (! predicate || predicate (*t)))
-            return t;
-        if (auto* found = findComponent<T> (*child, predicate))
-            return found;
-    }
-    return nullptr;
-}
-
-/** A click of the left mouse button in the middle of the component, delivered at once. */
-inline void click (juce::Component& c)
-{
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
-    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
-    const auto now = juce::Time::getCurrentTime();
-    const auto event = [&] (juce::ModifierKeys mods)
-    {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, &c, &c, now, centre, now, 1, false);
-    };
-    c.mouseDown (event (left));
-    c.mouseUp (event (left));
-}
-
 /** The property at a path below Main ("Input1/Volume"), or null. */
 inline tree::Property* propertyAt (component::kordan6::Kordan6Component& page, const juce::String& path)
 {
@@ -64,18 +36,6 @@ inline tree::Property* propertyAt (component::kordan6::Kordan6Component& page, c
     for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
         p.elements.push_back ({juce::Identifier (part)});
     return tree::findProperty (page.getTreeData().root.get(), p);
-}
-
-/** The windows of class Window on the desktop. */
-template <typename Window>
-std::vector<Window*> windowsOnDesktop()
-{
-    std::vector<Window*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
-            found.push_back (w);
-    return found;
 }
 
 /** The push button with the caption inside the strip of the group. */

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace sorvik::test
+{
+/** The first component below root (depth first) of class T for which the predicate holds, or null. */
+template <typename T>
+T* findComponent (juce::Component& root, const std::function<bool (T&)>& predicate = {})
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* t = dynamic_cast<T*> (child); t != nullptr && (! predicate || predicate (*t)))
+            return t;
+        if (auto* found = findComponent<T> (*child, predicate))
+            return found;
+    }
+    return nullptr;
+}
+
+/** A click of the left mouse button in the middle of the component, delivered at once. */
+inline void click (juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &c, &c, now, centre, now, 1, false);
+    };
+    c.mouseDown (event (left));
+    c.mouseUp (event (left));
+}
+
+/** The windows of class Window on the desktop, in the desktop's order. */
+template <typename Window>
+std::vector<Window*> windowsOnDesktop()
+{
+    std::vector<Window*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<Window*> (desktop.getComponent (i)))
+            found.push_back (w);
+    return found;
+}
+} // namespace sorvik::test
