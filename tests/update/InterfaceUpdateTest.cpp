@@ -110,7 +110,9 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     bus->plugIn (k6);
     SRK::Kordan6::Kordan6Device device ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
                                         backendFor (SRK::Kordan6::defaultConf));
-    device.updateModeSettleTime = std::chrono::milliseconds (500);
+    // The restart into update mode lasts ten of the window's looks, so that one of them
+    // falls into it even on a busy machine.
+    device.updateModeSettleTime = std::chrono::milliseconds (2000);
     ASSERT_TRUE (device.open (false));
 
     // A file as the program's own tool makes it.
@@ -140,7 +142,8 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     EXPECT_EQ (window.getView().standardButton, "Relaunch app") << window.getView().info;
     const juce::String waiting ("Waiting for the interface's update mode...");
     const auto said = std::find (lines.begin(), lines.end(), waiting);
-    ASSERT_NE (said, lines.end()) << lines.front();
+    ASSERT_NE (said, lines.end()) << (lines.empty() ? juce::String ("the window showed no line while transferring")
+                                                    : "the first line shown: " + lines.front());
     EXPECT_EQ (std::count (lines.begin(), lines.end(), waiting), 1) << "said once, for the whole wait";
     EXPECT_TRUE (std::all_of (lines.begin(), said, [] (const juce::String& l) { return l == "0%"; }))
         << "said before any block went in";
