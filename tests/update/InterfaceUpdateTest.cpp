@@ -101,6 +101,39 @@ TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
     ASSERT_TRUE (again.open (false));
     EXPECT_EQ (versionText (*installedFirmware (&again)), "1.13.0");
 }
+TEST_F (InterfaceUpdate, aKordan2SentIntoItsUpdateModeByTheDownloadIsWaitedForWithTheSameLine)
+{
+    auto k2 = testing_support::makeKordan2();
+    bus->plugIn (k2);
+    auto backend = backendFor (SRK::Kordan2::defaultConf);
+    backend->downloadTiming.switchPause = SRK::usb::DownloadTiming{}.switchPause; // the program's own pause
+    SRK::Kordan2::Kordan2Device device ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
+                                        std::move (backend));
+    ASSERT_TRUE (device.open (false));
+
+    const SRK::usb::FirmwareVersion v{1, 13, 0};
+    const auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (v, 16 * 1024), SRK::sorvikVendorId, 4, v);
+    downloads().createDirectory();
+    const auto file = downloads().getChildFile ("picked.dfu");
+    file.replaceWithData (bytes.data(), bytes.size());
+
+    // Followed as a window does, only more often: the line under the bar says what the
+    // transfer waits for while the interface restarts in its update mode.
+    FirmwareTransfer transfer (&device, file, {});
+    UpdateDialogView view;
+    bool said = false;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            if (! transfer.follow (view))
+                return true;
+            said = view.percent == "Waiting for the interface's update mode...";
+            return said;
+        }));
+    EXPECT_TRUE (said) << "the transfer ended without saying it waited";
+    ASSERT_TRUE (waitFor ([&] { return ! transfer.isRunning(); }));
+    EXPECT_EQ (transfer.result().getOutcome(), sorvik::component::UpdateThread::Outcome::ok);
+}
 TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTheBarFollowingTheBlocks)
 {
     std::vector<std::string> unknown;
