@@ -156,15 +156,19 @@ int SorvikDevice::write (IMessage& message)
 int SorvikDevice::doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
-    return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload());
+    return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload(),
+                                  &enteringUpdateMode);
 }
 
 std::future<int> SorvikDevice::doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
-    return std::async (
-        std::launch::async, [this, &holder, &progress]
-        { return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload()); });
+    return std::async (std::launch::async,
+                       [this, &holder, &progress]
+                       {
+                           return backend->doFWDownload (deviceId, deviceConf, holder.image, progress,
+                                                         rebootAfterDownload(), &enteringUpdateMode);
+                       });
 }
 
 bool SorvikDevice::isFWForMe (const SorvikDeviceFWHolder& holder)

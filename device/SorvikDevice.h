@@ -142,7 +142,10 @@ protected:
     std::optional<SorvikDeviceInfo> info;
     SorvikDeviceID deviceId;
     SorvikDeviceConf deviceConf;
-    /** Set by a model's download around its wait for the update mode (see isEnteringUpdateMode). */
+    /**
+        Raised around the wait for the update mode (see isEnteringUpdateMode): by the backend's
+        download as it switches the interface, and by a model that restarts it there itself first.
+    */
     std::atomic<bool> enteringUpdateMode{false};
 
 private:

@@ -33,7 +33,8 @@ public:
     std::string location() const override { return openedAt; }
     std::optional<SorvikDeviceInfo> deviceInfo() override;
     int doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf, const std::vector<std::uint8_t>& image,
-                      std::atomic<int>& progress, bool reboot) override;
+                      std::atomic<int>& progress, bool reboot,
+                      std::atomic<bool>* waitingForUpdateMode = nullptr) override;
     bool inDFU() const override;
     bool dfuReset (bool toDfu) override;
 

@@ -83,7 +83,7 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
     view.cancelButtonVisible = false;
     view.info = UpdateThread::resultText (why);
     if (transferStarted)
-        view.info << "\n" << juce::translate ("Tonvane starts again when you close this window.");
+        view.info << "\n" << relaunchNotice();
     view.standardButton = juce::translate ("Close");
     view.standardButtonVisible = true;
     changed();
@@ -171,12 +171,7 @@ void LocalUpdateController::exitWith (Exit e)
     if (std::exchange (exited, true))
         return;
     stopTimer();
-    juce::MessageManager::callAsync (
-        [this, e, stillHere = std::weak_ptr<bool> (alive)]
-        {
-            if (const auto a = stillHere.lock(); a && *a && onExit)
-                onExit (e);
-        });
+    reportExitLater (alive, onExit, e);
 }
 
 void LocalUpdateController::changed()

@@ -44,11 +44,7 @@ public:
         finished,        // "Relaunch app", or the failure (or the file's refusal) and "Close"
     };
 
-    enum class Exit
-    {
-        close,    // delete the window; the page runs on
-        relaunch, // delete the window, relaunch the program and quit
-    };
+    using Exit = UpdateExit;
 
     /** Checks the file and, when it is good and newer, starts the transfer at once. */
     LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, const juce::File& file, int pollMs = 200);

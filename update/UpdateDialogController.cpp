@@ -11,11 +11,6 @@ namespace
 {
     using component::UpdateThread;
 
-    juce::String relaunchNotice()
-    {
-        return juce::translate ("Tonvane starts again when you close this window.");
-    }
-
     juce::String damagedText()
     {
         return juce::translate ("The downloaded file is damaged.") + "\n" +
@@ -408,12 +403,7 @@ void UpdateDialogController::exitWith (Exit e)
     if (std::exchange (exited, true))
         return;
     stopTimer();
-    juce::MessageManager::callAsync (
-        [this, e, stillHere = std::weak_ptr<bool> (alive)]
-        {
-            if (const auto a = stillHere.lock(); a && *a && onExit)
-                onExit (e);
-        });
+    reportExitLater (alive, onExit, e);
 }
 
 void UpdateDialogController::timerCallback()

@@ -57,11 +57,7 @@ enum class eUpdateState : std::int32_t
 class UpdateDialogController : private juce::Timer
 {
 public:
-    enum class Exit
-    {
-        close,    // delete the window; the page runs on
-        relaunch, // delete the window, relaunch the program and quit
-    };
+    using Exit = UpdateExit;
 
     struct Offer
     {

@@ -2,8 +2,26 @@
 
 #include "FirmwareTransfer.h"
 
+#include <juce_events/juce_events.h>
+
 namespace sorvik::update
 {
+void reportExitLater (const std::shared_ptr<bool>& alive, const std::function<void (UpdateExit)>& onExit, UpdateExit e)
+{
+    // onExit is the controller's own member: it is read only while alive says the controller is there.
+    juce::MessageManager::callAsync (
+        [&onExit, e, stillHere = std::weak_ptr<bool> (alive)]
+        {
+            if (const auto a = stillHere.lock(); a && *a && onExit)
+                onExit (e);
+        });
+}
+
+juce::String relaunchNotice()
+{
+    return juce::translate ("Tonvane starts again when you close this window.");
+}
+
 void showPercent (UpdateDialogView& view, int percent)
 {
     view.progress = static_cast<float> (percent) / 100.0f;

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
+
 namespace sorvik::update
 {
 /** Everything the dialog shows, for the window to draw. Texts are translated. */
@@ -22,6 +25,23 @@ struct UpdateDialogView
     juce::String percent;  // "37%", the bytes received while the length is unknown, or what a transfer waits for
     juce::String info;     // the message under the heading; empty when none
 };
+
+/** How an update window ends. */
+enum class UpdateExit
+{
+    close,    // delete the window; the page runs on
+    relaunch, // delete the window, relaunch the program and quit
+};
+
+/**
+    Hands the end of an update window to onExit from the message loop, never from inside
+    the button press that ended it; nothing is called when the controller whose life
+    alive follows is gone by then, or when onExit was cleared meanwhile. Message thread only.
+*/
+void reportExitLater (const std::shared_ptr<bool>& alive, const std::function<void (UpdateExit)>& onExit, UpdateExit e);
+
+/** The line that tells the user the program starts again when the window closes. */
+juce::String relaunchNotice();
 
 /** The transfer's percentage (0 to 100) on the bar and the percent label. */
 void showPercent (UpdateDialogView& view, int percent);

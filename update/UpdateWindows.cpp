@@ -81,15 +81,12 @@ RemoteUpdateWindow::RemoteUpdateWindow (std::unique_ptr<UpdateDialogController> 
     , controller (std::move (c))
     , content (dynamic_cast<BaseUpdateComponent*> (getContentComponent()))
 {
-    controller->onChanged = [this] { refresh(); };
-    controller->onExit = [this] (UpdateDialogController::Exit e)
-    { finish (e == UpdateDialogController::Exit::relaunch); };
+    follow (*controller, [this] { refresh(); });
 }
 
 RemoteUpdateWindow::~RemoteUpdateWindow()
 {
-    controller->onChanged = nullptr;
-    controller->onExit = nullptr;
+    unfollow (*controller);
     controller.reset(); // before the content it drew on
 }
 
@@ -106,15 +103,12 @@ LocalUpdateWindow::LocalUpdateWindow (std::unique_ptr<LocalUpdateController> c)
     , controller (std::move (c))
     , content (dynamic_cast<UpdateComponent*> (getContentComponent()))
 {
-    controller->onChanged = [this] { content->show (controller->getView()); };
-    controller->onExit = [this] (LocalUpdateController::Exit e)
-    { finish (e == LocalUpdateController::Exit::relaunch); };
+    follow (*controller, [this] { content->show (controller->getView()); });
 }
 
 LocalUpdateWindow::~LocalUpdateWindow()
 {
-    controller->onChanged = nullptr;
-    controller->onExit = nullptr;
+    unfollow (*controller);
     controller.reset();
 }
 } // namespace sorvik::update

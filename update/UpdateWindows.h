@@ -41,6 +41,22 @@ protected:
     /** Ends the window; with relaunching, runs relaunch first. */
     void finish (bool relaunching);
 
+    /** Lets the controller report its changes to refresh, and its end to the window. */
+    template <typename Controller>
+    void follow (Controller& controller, std::function<void()> refresh)
+    {
+        controller.onChanged = std::move (refresh);
+        controller.onExit = [this] (UpdateExit e) { finish (e == UpdateExit::relaunch); };
+    }
+
+    /** Undoes follow, before the controller goes. */
+    template <typename Controller>
+    static void unfollow (Controller& controller)
+    {
+        controller.onChanged = nullptr;
+        controller.onExit = nullptr;
+    }
+
     /** Asks the controller to end the window from outside; false when it must stay. */
     virtual bool abandon() = 0;
 

@@ -273,9 +273,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
         const bool update = base.ends_with ("-update");
         auto model = update ? base.substr (0, base.size() - 7) : base;
         auto outcome = Kordan2Interface::MeasurementOutcome::succeed;
-        for (const auto& [suffix, o] : {std::pair{"-too-loud", Kordan2Interface::MeasurementOutcome::tooLoud},
-                                        std::pair{"-too-quiet", Kordan2Interface::MeasurementOutcome::tooQuiet},
-                                        std::pair{"-never-ends", Kordan2Interface::MeasurementOutcome::neverEnds}})
+        for (const auto& [suffix, o] : Kordan2Interface::outcomeSuffixes)
             if (model.starts_with ("kordan2") && model.ends_with (suffix))
             {
                 model.resize (model.size() - std::strlen (suffix));
@@ -283,11 +281,7 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             }
         using Calibration = Kordan6Interface::CalibrationOutcome;
         auto calibration = Calibration::succeed;
-        for (const auto& [suffix, c] :
-             {std::pair{"-no-signal", Calibration::noSignal}, std::pair{"-too-loud", Calibration::tooLoud},
-              std::pair{"-unknown-status", Calibration::unknownStatus},
-              std::pair{"-never-ends", Calibration::neverEnds},
-              std::pair{"-ignores-calibration", Calibration::ignoresCommand}})
+        for (const auto& [suffix, c] : Kordan6Interface::outcomeSuffixes)
             if (model.starts_with ("kordan6") && model.ends_with (suffix))
             {
                 model.resize (model.size() - std::strlen (suffix));

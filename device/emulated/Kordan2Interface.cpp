@@ -113,11 +113,14 @@ void Kordan2Interface::firmwareChanged()
 
 std::string Kordan2Interface::modelName() const
 {
-    if (neverEnds)
-        return "kordan2-never-ends";
-    if (tooLoud)
-        return "kordan2-too-loud";
-    return signalPresent ? "kordan2" : "kordan2-too-quiet";
+    const auto now = neverEnds         ? MeasurementOutcome::neverEnds
+                     : tooLoud         ? MeasurementOutcome::tooLoud
+                     : ! signalPresent ? MeasurementOutcome::tooQuiet
+                                       : MeasurementOutcome::succeed;
+    for (const auto& [suffix, o] : outcomeSuffixes)
+        if (o == now)
+            return std::string ("kordan2") + suffix;
+    return "kordan2";
 }
 
 Identity Kordan2Interface::identityIn (bool inUpdateMode) const

@@ -4,6 +4,7 @@
 #include "KordanInterface.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace SRK::Emulated
@@ -28,6 +29,13 @@ public:
         tooLoud,   // the inputs clip while it measures, and it fails
         tooQuiet,  // nothing is heard, and it fails
         neverEnds, // the progress stops short of its end
+    };
+
+    /** How an emulated Kordan 2's name ends for each outcome but succeed: "kordan2-too-loud". */
+    static constexpr std::pair<const char*, MeasurementOutcome> outcomeSuffixes[] = {
+        {"-too-loud", MeasurementOutcome::tooLoud},
+        {"-too-quiet", MeasurementOutcome::tooQuiet},
+        {"-never-ends", MeasurementOutcome::neverEnds},
     };
 
     struct Options

@@ -145,15 +145,9 @@ void Kordan6Interface::firmwareChanged()
 
 std::string Kordan6Interface::modelName() const
 {
-    switch (outcome)
-    {
-        case CalibrationOutcome::noSignal: return "kordan6-no-signal";
-        case CalibrationOutcome::tooLoud: return "kordan6-too-loud";
-        case CalibrationOutcome::unknownStatus: return "kordan6-unknown-status";
-        case CalibrationOutcome::neverEnds: return "kordan6-never-ends";
-        case CalibrationOutcome::ignoresCommand: return "kordan6-ignores-calibration";
-        case CalibrationOutcome::succeed: break;
-    }
+    for (const auto& [suffix, o] : outcomeSuffixes)
+        if (o == outcome)
+            return std::string ("kordan6") + suffix;
     return "kordan6";
 }
 

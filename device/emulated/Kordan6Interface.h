@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace SRK::Emulated
@@ -42,6 +43,15 @@ public:
         unknownStatus,  // it ends with a status the program does not know (2)
         neverEnds,      // the status stays at running
         ignoresCommand, // the command is taken but nothing starts: the status stays as it was
+    };
+
+    /** How an emulated Kordan 6's name ends for each outcome but succeed: "kordan6-no-signal". */
+    static constexpr std::pair<const char*, CalibrationOutcome> outcomeSuffixes[] = {
+        {"-no-signal", CalibrationOutcome::noSignal},
+        {"-too-loud", CalibrationOutcome::tooLoud},
+        {"-unknown-status", CalibrationOutcome::unknownStatus},
+        {"-never-ends", CalibrationOutcome::neverEnds},
+        {"-ignores-calibration", CalibrationOutcome::ignoresCommand},
     };
 
     struct Options

@@ -213,7 +213,7 @@ int Kordan6Device::doSyncFWDownload (const SorvikDeviceFWHolder& holder, std::at
             target = inUpdateMode (*opened).value_or (deviceId);
     }
 
-    return usb().doFWDownload (target, deviceConf, holder.image, progress, reboot);
+    return usb().doFWDownload (target, deviceConf, holder.image, progress, reboot, &enteringUpdateMode);
 }
 
 std::optional<SorvikDeviceID> Kordan6Device::inUpdateMode (const SorvikDeviceInfo& running)

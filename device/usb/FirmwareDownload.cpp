@@ -90,18 +90,42 @@ namespace
         return out;
     }
 
+    /** Holds a flag, if there is one, up for as long as it lives, also when what it covers throws. */
+    class RaisedWhileAlive
+    {
+    public:
+        explicit RaisedWhileAlive (std::atomic<bool>* f)
+            : flag (f)
+        {
+            if (flag != nullptr)
+                flag->store (true, std::memory_order_release);
+        }
+        ~RaisedWhileAlive()
+        {
+            if (flag != nullptr)
+                flag->store (false, std::memory_order_release);
+        }
+
+        RaisedWhileAlive (const RaisedWhileAlive&) = delete;
+        RaisedWhileAlive& operator= (const RaisedWhileAlive&) = delete;
+
+    private:
+        std::atomic<bool>* const flag;
+    };
+
     /** The DFU 1.1 download itself, on the worker thread. */
     class Download
     {
     public:
         Download (UsbBus& b, std::string s, SorvikDeviceConf c, const std::vector<std::uint8_t>& i, bool r,
-                  const DownloadTiming& t)
+                  const DownloadTiming& t, std::atomic<bool>* w)
             : bus (b)
             , serial (std::move (s))
             , conf (std::move (c))
             , image (i)
             , reboot (r)
             , timing (t)
+            , waitingForUpdateMode (w)
         {
         }
 
@@ -137,6 +161,7 @@ namespace
                 if (target.dfu.number != 0)
                 {
                     // Still running its application: send it into update mode and find it again there.
+                    const RaisedWhileAlive waiting (waitingForUpdateMode);
                     dfu::host::switchMode (*target.handle, target.dfu.number, true);
                     target.handle.reset();
                     std::this_thread::sleep_for (timing.switchPause);
@@ -377,6 +402,7 @@ namespace
         const std::vector<std::uint8_t>& image;
         bool reboot;
         const DownloadTiming& timing;
+        std::atomic<bool>* const waitingForUpdateMode; // may be null
         std::unique_ptr<UsbDeviceHandle> device;
         DfuInterface dfuFunction;
     };
@@ -394,7 +420,7 @@ bool serialIdentifies (const std::string& wanted, const std::string& found)
 
 int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceConf& conf,
                       const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot,
-                      const DownloadTiming& timing)
+                      const DownloadTiming& timing, std::atomic<bool>* waitingForUpdateMode)
 {
     progress.store (0, std::memory_order_release);
     if (image.empty())
@@ -407,7 +433,7 @@ int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceC
     if (found.size() > 1)
         throw Exceptions::USBBackendException ("THESYCON: More than one device matches the firmware target.");
 
-    Download download (bus, id.serial, conf, image, reboot, timing);
+    Download download (bus, id.serial, conf, image, reboot, timing, waitingForUpdateMode);
     std::thread worker ([&download, target = std::move (found.front())]() mutable
                         { download.run (std::move (target)); });
 

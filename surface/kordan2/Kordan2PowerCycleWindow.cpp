@@ -184,7 +184,7 @@ void PowerCycleComponent::onCancelButtonClicked()
 
 void PowerCycleComponent::closeRequested()
 {
-    if (cancelButton->getParentComponent() == this && cancelButton->isVisible())
+    if (cancelButton->isVisible())
         onCancelButtonClicked();
 }
 

@@ -36,6 +36,16 @@ namespace
             desktop, user, "kordan6@2.2.4", std::vector<std::string>{},
             std::vector<std::string>{pathWith (fileDialogPicking (desktop.folder(), file))});
     }
+
+    /** startPickingNewFirmware, its main window, then openManualUpdate: the program and its update window. */
+    void startManualUpdate (Desktop& desktop, UserFolders& user, std::unique_ptr<Tonvane>& program, WindowId& window)
+    {
+        program = startPickingNewFirmware (desktop, user);
+        ASSERT_NE (program, nullptr) << "the firmware file could not be made: " << TONVANE_MAKE_DFU << " failed";
+        ASSERT_NE (program->mainWindow(), 0u) << program->log();
+        window = openManualUpdate (desktop, *program);
+        ASSERT_NE (window, 0u) << program->log();
+    }
 } // namespace
 
 TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndRelaunchAppShowsTheNewFirmware)
@@ -45,12 +55,10 @@ TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndR
     ASSERT_GT (newFirmware.width, 0) << "the settings of a Kordan 6 at 2.4.0 never opened";
 
     UserFolders user (desktop.folder());
-    const auto started = startPickingNewFirmware (desktop, user);
-    ASSERT_NE (started, nullptr);
+    std::unique_ptr<Tonvane> started;
+    WindowId window = 0;
+    ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window));
     auto& program = *started;
-    ASSERT_NE (program.mainWindow(), 0u) << program.log();
-    const auto window = openManualUpdate (desktop, program);
-    ASSERT_NE (window, 0u) << program.log();
 
     // The Kordan 6 restarts in its update mode for seconds, with the bar at its start: the
     // line under the bar says why, where it otherwise holds only the percentage.
@@ -96,12 +104,10 @@ TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStarts
 {
     Desktop desktop ({});
     UserFolders user (desktop.folder());
-    const auto started = startPickingNewFirmware (desktop, user);
-    ASSERT_NE (started, nullptr);
+    std::unique_ptr<Tonvane> started;
+    WindowId window = 0;
+    ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window));
     auto& program = *started;
-    ASSERT_NE (program.mainWindow(), 0u) << program.log();
-    const auto window = openManualUpdate (desktop, program);
-    ASSERT_NE (window, 0u) << program.log();
     ASSERT_TRUE (waitFor ([&] { return barFilled (desktop, window) > 0.05; }, 2 * patience))
         << "the download never began\n"
         << program.log();

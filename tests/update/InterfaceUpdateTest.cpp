@@ -101,6 +101,39 @@ TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
     ASSERT_TRUE (again.open (false));
     EXPECT_EQ (versionText (*installedFirmware (&again)), "1.13.0");
 }
+TEST_F (InterfaceUpdate, aKordan2SentIntoItsUpdateModeByTheDownloadIsWaitedForWithTheSameLine)
+{
+    auto k2 = testing_support::makeKordan2();
+    bus->plugIn (k2);
+    auto backend = backendFor (SRK::Kordan2::defaultConf);
+    backend->downloadTiming.switchPause = SRK::usb::DownloadTiming{}.switchPause; // the program's own pause
+    SRK::Kordan2::Kordan2Device device ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
+                                        std::move (backend));
+    ASSERT_TRUE (device.open (false));
+
+    const SRK::usb::FirmwareVersion v{1, 13, 0};
+    const auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (v, 16 * 1024), SRK::sorvikVendorId, 4, v);
+    downloads().createDirectory();
+    const auto file = downloads().getChildFile ("picked.dfu");
+    file.replaceWithData (bytes.data(), bytes.size());
+
+    // Followed as a window does, only more often: the line under the bar says what the
+    // transfer waits for while the interface restarts in its update mode.
+    FirmwareTransfer transfer (&device, file, {});
+    UpdateDialogView view;
+    bool said = false;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            if (! transfer.follow (view))
+                return true;
+            said = view.percent == "Waiting for the interface's update mode...";
+            return said;
+        }));
+    EXPECT_TRUE (said) << "the transfer ended without saying it waited";
+    ASSERT_TRUE (waitFor ([&] { return ! transfer.isRunning(); }));
+    EXPECT_EQ (transfer.result().getOutcome(), sorvik::component::UpdateThread::Outcome::ok);
+}
 TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTheBarFollowingTheBlocks)
 {
     std::vector<std::string> unknown;
@@ -110,7 +143,9 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     bus->plugIn (k6);
     SRK::Kordan6::Kordan6Device device ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
                                         backendFor (SRK::Kordan6::defaultConf));
-    device.updateModeSettleTime = std::chrono::milliseconds (500);
+    // The restart into update mode lasts ten of the window's looks, so that one of them
+    // falls into it even on a busy machine.
+    device.updateModeSettleTime = std::chrono::milliseconds (2000);
     ASSERT_TRUE (device.open (false));
 
     // A file as the program's own tool makes it.
@@ -140,7 +175,8 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     EXPECT_EQ (window.getView().standardButton, "Relaunch app") << window.getView().info;
     const juce::String waiting ("Waiting for the interface's update mode...");
     const auto said = std::find (lines.begin(), lines.end(), waiting);
-    ASSERT_NE (said, lines.end()) << lines.front();
+    ASSERT_NE (said, lines.end()) << (lines.empty() ? juce::String ("the window showed no line while transferring")
+                                                    : "the first line shown: " + lines.front());
     EXPECT_EQ (std::count (lines.begin(), lines.end(), waiting), 1) << "said once, for the whole wait";
     EXPECT_TRUE (std::all_of (lines.begin(), said, [] (const juce::String& l) { return l == "0%"; }))
         << "said before any block went in";

@@ -27,11 +27,13 @@ TEST (Relaunch, theNewProcessGetsThisEnvironmentWithTheGivenEntriesInPlaceOfThei
     juce::TemporaryFile seen;
     ::setenv ("TONVANE_TEST_RELAUNCH_KEPT", "kept", 1);
     ::setenv ("TONVANE_TEST_RELAUNCH_REPLACED", "kordan6@2.2.4", 1);
-    ASSERT_TRUE (startDetached ("/bin/sh", {"-c", "env > \"$0\"", seen.getFile().getFullPathName().toStdString()},
-                                {"TONVANE_TEST_RELAUNCH_REPLACED=kordan6@2.4.0"}));
+    ASSERT_TRUE (startDetached (
+        "/bin/sh", {"-c", "env > \"$0.part\" && mv \"$0.part\" \"$0\"", seen.getFile().getFullPathName().toStdString()},
+        {"TONVANE_TEST_RELAUNCH_REPLACED=kordan6@2.4.0"}));
     ::unsetenv ("TONVANE_TEST_RELAUNCH_KEPT");
     ::unsetenv ("TONVANE_TEST_RELAUNCH_REPLACED");
 
+    // Written aside and moved into place: the file appears whole, however large the environment.
     juce::StringArray entries;
     EXPECT_TRUE (sorvik::test::pumpUntil (
         [&]
