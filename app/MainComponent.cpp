@@ -67,6 +67,9 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
              static_cast<int> (static_cast<float> (pageHeight) * scale));
 
     startDetection();
+    // The detector reports every attached interface before its constructor returns.
+    for (const auto& event : events.takeAll())
+        component::runGuarded ("Handling a device event", [&] { handle (event, Report::atStart); });
 }
 
 MainComponent::~MainComponent()
@@ -128,17 +131,20 @@ void MainComponent::handleAsyncUpdate()
             owner->firmwareInstallFinished();
     }
     for (const auto& event : events.takeAll())
-        component::runGuarded ("Handling a device event", [&] { handle (event); });
+        component::runGuarded ("Handling a device event", [&] { handle (event, Report::event); });
 }
 
-void MainComponent::handle (const DeviceEvent& event)
+void MainComponent::handle (const DeviceEvent& event, Report report)
 {
     const auto action = switching.handle (event);
+
+    // Open dialogs, wizards and menus close on every device event before anything changes,
+    // also on one that changes nothing else. The detector's reports of the interfaces
+    // attached when it starts are no events: only what they change closes anything.
+    if (report == Report::event || action != DeviceSwitching::Action::none)
+        dismissModals();
     if (action == DeviceSwitching::Action::none)
         return;
-
-    // Open dialogs, wizards and menus close before anything changes.
-    dismissModals();
 
     if (event.arrived)
     {
@@ -191,7 +197,7 @@ void MainComponent::SwitchToDeviceType (dev::tDeviceTypesPresent type)
     if (owner != nullptr)
     {
         owner->setTopLeftPosition (savedPositions[slot]);
-        owner->UpdateConstrainer (pageWidth, pageHeight);
+        owner->UpdateConstrainer (savedWidths[slot], savedHeights[slot]);
     }
     setSize (savedWidths[slot], savedHeights[slot]);
     resized();
@@ -346,7 +352,7 @@ void MainComponent::catchUpOnTheBus()
             // shows it afresh, opened anew, with the firmware it now runs.
             const auto id = *flashed;
             removePage();
-            handle ({id, false});
+            handle ({id, false}, Report::atStart);
             devices.forget (id);
             applySize();
         }
@@ -361,10 +367,10 @@ void MainComponent::catchUpOnTheBus()
             if (event.arrived)
                 attached.push_back (event.id);
         for (const auto& gone : switching.missingFrom (attached))
-            handle ({gone, false});
+            handle ({gone, false}, Report::atStart);
     }
     for (const auto& event : startupReports)
-        handle (event);
+        handle (event, Report::atStart);
 }
 
 void MainComponent::bringWindowToFront()

@@ -68,7 +68,13 @@ private:
     void timerCallback() override;
     /** The detector's events, as soon as the message thread is free for them. */
     void handleAsyncUpdate() override;
-    void handle (const DeviceEvent& event);
+    /** How an arrival or departure is learnt of. */
+    enum class Report
+    {
+        event,   // the detector saw it happen
+        atStart, // found when the detector starts: its reports of what is attached, and what went meanwhile
+    };
+    void handle (const DeviceEvent& event, Report report);
     void startDetection();
     void catchUpOnTheBus();
     bool showFamily (dev::tDeviceTypesPresent family);

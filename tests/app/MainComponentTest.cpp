@@ -205,6 +205,36 @@ TEST_F (MainComponentTest, anInterfaceRewrittenDuringAnInstallIsShownAfreshWithI
     EXPECT_EQ (main->getKordan6Count(), 1);
 }
 
+TEST_F (MainComponentTest, everyDeviceEventClosesOpenDialogsAlsoOneThatChangesNothingElse)
+{
+    plugInKordan2();
+    plugInKordan6();
+    // A question open, as the factory reset's is: 0 once something closes it.
+    auto answer = std::make_shared<int> (-1);
+    juce::AlertWindow::showAsync (
+        juce::MessageBoxOptions().withTitle ("Factory reset").withButton ("OK").withButton ("Cancel"),
+        [answer] (int result) { *answer = result; });
+    const auto dialogOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+    ASSERT_TRUE (dialogOpen());
+
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+    pumpMessages();
+    EXPECT_TRUE (dialogOpen()) << "the detector's start-up reports of the interfaces attached are no events";
+
+    // A second Kordan 2 arrives as the status item switches to its family: the list read
+    // for the switch has it already, so its arrival changes nothing else.
+    plugInKordan2 ("K2SN0002");
+    main->SwitchToDeviceType (dev::kKordan2);
+    ASSERT_EQ (main->getKordan2Count(), 2);
+    auto* page = main->getPage();
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! dialogOpen(); })) << "the arrival left the question open";
+    EXPECT_TRUE (pumpUntil ([&] { return *answer == 0; }));
+    EXPECT_EQ (main->getPage(), page);
+    EXPECT_EQ (main->getKordan2Count(), 2);
+}
+
 TEST_F (MainComponentTest, scalesThePageByTheDimensionThatChanged)
 {
     plugInKordan2();

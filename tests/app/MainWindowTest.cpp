@@ -60,6 +60,35 @@ TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
     menuInvocationCallback (SorvikTray::showKordan6, nullptr); // the window is gone: nothing happens
 }
 
+TEST_F (MainWindowTest, switchingBackToAFamilyTakesTheLimitsOfTheSizeItLastHad)
+{
+    plugInKordan2();
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+    window.setContentComponentSize (1000, 560); // the user made it smaller
+    ASSERT_EQ (main->getWidth(), 1000);
+
+    menuInvocationCallback (SorvikTray::showKordan2, &window);
+    ASSERT_EQ (main->getShownType(), dev::kKordan2);
+    menuInvocationCallback (SorvikTray::showKordan6, &window);
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+
+    EXPECT_EQ (main->getWidth(), 1000);
+    EXPECT_EQ (main->getHeight(), 560);
+    const auto& limits = window.getLimits();
+    EXPECT_EQ (limits.minWidth, 500) << "half the size it last had, not half the page";
+    EXPECT_EQ (limits.minHeight, 280);
+    auto* constrainer = window.getCustomConstrainer();
+    EXPECT_EQ (constrainer->getMinimumWidth(), 500);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 280);
+    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1000.0 / 560.0, 1e-9);
+    const auto monitor = window.monitorArea();
+    EXPECT_EQ (constrainer->getMaximumWidth(),
+               computeWindowLimits (monitor.getWidth(), monitor.getHeight(), 1000, 560, false).maxWidth);
+}
+
 TEST_F (MainWindowTest, rightPressesOnTheStatusItemOpenOneMenuAtATime)
 {
     MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
