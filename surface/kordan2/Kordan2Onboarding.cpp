@@ -206,9 +206,7 @@ void OnboardingTour::skip()
 {
     if (shown == onboardingOff)
         return;
-    // The welcome stage's preferences count however the user leaves it.
-    if (shown == onboardingWelcome)
-        tour::storePreferences (automaticUpdatesToggle, dataAnalyticsToggle);
+    // Only Next stores the welcome stage's preferences: a skipped tour leaves them as they were.
     switchToOnboardingDisplay (onboardingOff);
     tour::storeTourRun();
 }

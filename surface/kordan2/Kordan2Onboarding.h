@@ -40,8 +40,8 @@ struct OnboardingStage
     Next and Skip; four dots over the status bar count the stages after the welcome.
 
     It starts by itself on a page built while general.onboardingDidNotRunYet is true and
-    again on startOnboarding(); Finish and Skip store false. Leaving the welcome by Next or
-    Skip stores the two toggles. All it shows comes from one table; the code only applies a stage.
+    again on startOnboarding(); Finish and Skip store false. Next on the welcome stores the
+    two toggles, Skip neither. All it shows comes from one table; the code only applies a stage.
 
     The page owns the overlays and the status bar; the tour places its own components on
     the page, in front of everything there when addToPage() runs.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
+#include "ui/DeviceRoot.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Knob.h"
@@ -25,8 +25,9 @@ public:
 
     Knob balanceKnob;
     Picture mixPictogram, playbackPictogram;
-    Button microphoneSourceButton; // the microphone pictogram, bound to MonitorMicrophone
-    Button instrumentSourceButton; // the guitar pictogram, bound to MonitorInstrument
+    // The pictures stay with these bindings.
+    Button microphoneSourceButton; // the guitar pictogram, bound to MonitorMicrophone
+    Button instrumentSourceButton; // the microphone pictogram, bound to MonitorInstrument
     Button dimButton, monoButton;
     std::array<juce::Label, 5> captions;
 };

@@ -19,39 +19,16 @@ std::vector<co::EnumItem> input12SourceItems()
     return items;
 }
 
-namespace
-{
-    /** The override's source box: while the override is off (0) it shows the source that switching on brings back. */
-    class Input12SourceBox : public ComboBox
-    {
-    public:
-        explicit Input12SourceBox (const Input12SourceMemory& m)
-            : ComboBox (ref::Paths (id::Input12Source, true), input12SourceItems(), false)
-            , memory (m)
-        {
-        }
-
-    protected:
-        void showValue (const juce::var& value) override
-        {
-            ComboBox::showValue (static_cast<int> (value) == 0 ? juce::var (static_cast<int> (memory.source)) : value);
-        }
-
-    private:
-        const Input12SourceMemory& memory;
-    };
-} // namespace
-
-GeneralSettingsComponent::GeneralSettingsComponent (DeviceRoot& root, Input12SourceMemory& memory)
+GeneralSettingsComponent::GeneralSettingsComponent (DeviceRoot& root)
     : DeviceRootReferrer (root)
     , ComponentIdentity (ref::Paths{ref::Path{}, ref::Path (id::Input12Source, true)})
     , masterSliderMapComboBox (ref::Paths (id::MasterSliderMap, true), co::getMasterSliderMappings(), false)
     , ledBrightnessComboBox (ref::Paths (id::LEDBrightness, true), co::getLEDBrightnesses(), false)
     , mobileStreamingModeButton (ref::Paths (id::MobileStreamingMode, true))
     , overwriteInput12Button (ref::Paths{})
-    , input12SourceComboBox (std::make_unique<Input12SourceBox> (memory))
+    , input12SourceComboBox (
+          std::make_unique<ComboBox> (ref::Paths (id::Input12Source, true), input12SourceItems(), false))
     , input12SourceOverlay (ControlId::none)
-    , remembered (memory)
 {
     for (auto* c : std::initializer_list<juce::Component*>{
              &masterSliderMapLabel, &masterSliderMapComboBox, &ledBrightnessLabel, &ledBrightnessComboBox,
@@ -130,18 +107,9 @@ void GeneralSettingsComponent::showOverride (bool on)
     input12SourceOverlay.setVisible (! on);
 }
 
-void GeneralSettingsComponent::remember (std::int8_t source)
-{
-    const auto& items = input12SourceComboBox->getItems();
-    if (std::any_of (items.begin(), items.end(), [source] (const co::EnumItem& item) { return item.value == source; }))
-        remembered.source = source;
-}
-
 void GeneralSettingsComponent::propertiesBound()
 {
-    const auto source = currentInput12Source();
-    remember (source);
-    showOverride (source != 0);
+    showOverride (currentInput12Source() != 0);
 }
 
 void GeneralSettingsComponent::valueChanged (juce::Value& value)
@@ -149,20 +117,31 @@ void GeneralSettingsComponent::valueChanged (juce::Value& value)
     if (auto* property = input12SourceProperty();
         property == nullptr || ! property->getValueObject().refersToSameSourceAs (value))
         return;
+    // Switched off by another route, the override brings back the source it had when switched on again.
     const auto source = currentInput12Source();
-    remember (source);
+    if (source != 0)
+        rememberedInput12Source = source;
     showOverride (source != 0);
 }
 
 void GeneralSettingsComponent::onOverwriteInput12Clicked()
 {
     auto* property = input12SourceProperty();
-    const bool on = overwriteInput12Button.getToggleState();
-    if (! on)
-        remember (currentInput12Source());
-    showOverride (on);
-    // Off: the source box, following the 0, shows the remembered source under the cover.
+    if (overwriteInput12Button.getToggleState())
+    {
+        showOverride (true);
+        if (property != nullptr)
+            property->getValueObject() = static_cast<int> (rememberedInput12Source);
+        return;
+    }
+
+    showOverride (false);
+    rememberedInput12Source = currentInput12Source();
+    // The box keeps showing the source it had, under the cover.
+    const int shown = input12SourceComboBox->getSelectedItemIndex();
     if (property != nullptr)
-        property->getValueObject() = on ? static_cast<int> (remembered.source) : 0;
+        property->getValueObject() = 0;
+    if (shown >= 0)
+        input12SourceComboBox->setSelectedItemIndex (shown, juce::dontSendNotification);
 }
 } // namespace sorvik::component::kordan6

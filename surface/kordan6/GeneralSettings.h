@@ -16,16 +16,6 @@ namespace sorvik::component::kordan6
 std::vector<co::EnumItem> input12SourceItems();
 
 /**
-    The source that the input 1/2 override brings back when it is switched on: the last
-    source in use, Mix A at first. The page keeps it, so that it outlives the settings
-    windows; it is not stored anywhere else.
-*/
-struct Input12SourceMemory
-{
-    std::int8_t source = 4; // Mix A
-};
-
-/**
     The "General" section of the Kordan 6 settings: which outputs the native volume keys
     drive, the LED brightness, the mobile streaming mode (inputs 1 and 2 summed to mono)
     and the input 1/2 override, which sends another source than the mic/line/instrument
@@ -34,16 +24,18 @@ struct Input12SourceMemory
     Its controls resolve their paths inside HardwareBox (the settings page's path). The
     override switch is bound to nothing: it shows whether Input12Source is non-zero,
     following every change of it, and writes Input12Source itself: the remembered source
-    when switched on, 0 when switched off. The remembered source is the page's (see
-    Input12SourceMemory); while the override is off the source box shows it behind a
-    cover that takes its clicks, as what switching on brings back.
+    when switched on, 0 when switched off. The remembered source is the section's own,
+    Mix A in every new settings window, then the last source in use when the override went
+    off. While the override is off a cover over the source box takes its clicks; the box
+    shows " - - - " for the 0, except right after a click switched the override off, when
+    it keeps showing the source it had.
 */
 class GeneralSettingsComponent : public Component,
                                  public DeviceRootReferrer,
                                  public ref::ComponentIdentity<ref::ListeningPropertyBinder>
 {
 public:
-    GeneralSettingsComponent (DeviceRoot& root, Input12SourceMemory& memory);
+    explicit GeneralSettingsComponent (DeviceRoot& root);
     ~GeneralSettingsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -55,7 +47,7 @@ public:
 
     void onOverwriteInput12Clicked();
 
-    std::int8_t getRememberedInput12Source() const noexcept { return remembered.source; }
+    std::int8_t getRememberedInput12Source() const noexcept { return rememberedInput12Source; }
 
     juce::Label masterSliderMapLabel;
     ComboBox masterSliderMapComboBox;
@@ -76,9 +68,7 @@ private:
     std::int8_t currentInput12Source() const;
     /** Shows the override as on or off: the switch and the cover over the source box. */
     void showOverride (bool on);
-    /** Keeps a source in use as the one to bring back, when the source box offers it. */
-    void remember (std::int8_t source);
 
-    Input12SourceMemory& remembered;
+    std::int8_t rememberedInput12Source = 4; // Mix A
 };
 } // namespace sorvik::component::kordan6

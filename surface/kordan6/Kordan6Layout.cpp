@@ -41,13 +41,9 @@ Page pageLayout (Rect bounds, juce::Point<int> linkButtonSize)
     p.header = r.removeFromTop (68);
     p.statusBar = r.removeFromBottom (24);
 
-    // The software channels take as much of their row as the outputs below them take of theirs,
-    // so that both rows end together at the page's right edge: 178 or 179 each.
-    constexpr int outputWidth = 102, softwareChannelsWidth = outputWidth * 7;
-
     auto captions = r.removeFromTop (31);
     p.hardwareInputsCaption = captions.removeFromLeft (590);
-    p.softwareChannelsCaption = captions.removeFromLeft (softwareChannelsWidth);
+    p.softwareChannelsCaption = captions.removeFromLeft (680);
     p.captionFiller = captions;
 
     p.input1 = r.removeFromLeft (138);
@@ -55,11 +51,7 @@ Page pageLayout (Rect bounds, juce::Point<int> linkButtonSize)
 
     auto row1 = r.removeFromTop (288);
     for (std::size_t i = 0; i < p.channels.size(); ++i)
-    {
-        const int k = static_cast<int> (i) - 2; // the k-th software channel
-        p.channels[i] =
-            row1.removeFromLeft (k < 0 ? 157 : softwareChannelsWidth * (k + 1) / 4 - softwareChannelsWidth * k / 4);
-    }
+        p.channels[i] = row1.removeFromLeft (i < 2 ? 157 : 170); // Aux in and Mobile in, then the software channels
     p.rowFiller = row1;
 
     auto captions2 = r.removeFromTop (31);
@@ -71,7 +63,7 @@ Page pageLayout (Rect bounds, juce::Point<int> linkButtonSize)
     for (auto& mixer : p.mixers)
         mixer = row2.removeFromLeft (157);
     for (auto& output : p.outputs)
-        output = row2.removeFromLeft (outputWidth);
+        output = row2.removeFromLeft (102);
 
     // The link switch sits on the seam between the two inputs, 85 below their top.
     p.input12LinkButton = Rect (p.input2.getX() - 1, p.input2.getY() + 85, 1, 1)

@@ -68,6 +68,6 @@ void MainHeader::resized()
 
 void MainHeader::onSettingsButtonClicked()
 {
-    openSettingsWindow (settingsWindow, *this, deviceRoot, input12Memory, onStartOnboarding);
+    openSettingsWindow (settingsWindow, *this, deviceRoot, onStartOnboarding);
 }
 } // namespace sorvik::component::kordan6

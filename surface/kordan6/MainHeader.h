@@ -45,7 +45,6 @@ private:
     ComboBox sampleRateComboBox;
     Button settingsButton;
     std::function<void()> onStartOnboarding;
-    Input12SourceMemory input12Memory; // for every settings window of the page
     OwnerSafePointer<SettingsWindow> settingsWindow;
 };
 } // namespace sorvik::component::kordan6

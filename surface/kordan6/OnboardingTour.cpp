@@ -180,7 +180,7 @@ void OnboardingTour::switchToOnboardingDisplay (int requested)
     onboardingBackButton.onClick = [this, stage]
     { later ([stage] (OnboardingTour& tour) { tour.switchToOnboardingDisplay (stage - 1); }); };
     onboardingNextButton.onClick = [this, stage] { later ([stage] (OnboardingTour& tour) { tour.next (stage); }); };
-    onboardingSkipButton.onClick = [this, stage] { later ([stage] (OnboardingTour& tour) { tour.skip (stage); }); };
+    onboardingSkipButton.onClick = [this] { later ([] (OnboardingTour& tour) { tour.skip(); }); };
 }
 
 void OnboardingTour::later (std::function<void (OnboardingTour&)> change)
@@ -206,11 +206,9 @@ void OnboardingTour::next (int stage)
         tour::storeTourRun();
 }
 
-void OnboardingTour::skip (int stage)
+void OnboardingTour::skip()
 {
-    // The welcome stage's preferences count however the user leaves it.
-    if (stage == welcome)
-        tour::storePreferences (automaticUpdatesToggle, dataAnalyticsToggle);
+    // Only Next stores the welcome stage's preferences: a skipped tour leaves them as they were.
     switchToOnboardingDisplay (tourOff);
     tour::storeTourRun();
 }

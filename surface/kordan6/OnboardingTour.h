@@ -23,7 +23,8 @@ namespace sorvik::component::kordan6
 
     The stages are data: one table of seven records (record 0 turns the tour off), applied
     to the tour's members by one layout routine. Finishing or skipping the tour stores
-    that it has run; leaving the welcome stage by Next or Skip stores the two preferences.
+    that it has run; Next on the welcome stage stores the two preferences, Skip stores
+    neither.
 
     The tour's members are children of the page, above the overlays. A click on a tour
     button changes the stage from the message loop, after the click has returned: the
@@ -87,7 +88,7 @@ private:
     /** Runs a stage change from the message loop, once the click that asked for it has returned. */
     void later (std::function<void (OnboardingTour&)> change);
     void next (int stage);
-    void skip (int stage);
+    void skip();
 
     juce::Component& page;
     SectionOverlays overlays;

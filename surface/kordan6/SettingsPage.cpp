@@ -52,7 +52,6 @@ namespace
 } // namespace
 
 SettingsComponent_Kordan6::SettingsComponent_Kordan6 (ref::Identity* parent, DeviceRoot& root,
-                                                      Input12SourceMemory& input12Memory,
                                                       std::function<void()> retrigger, UpdateActions::Services services)
     : DeviceRootReferrer (root)
     , ComponentIdentity (ref::Path (id::HardwareBox, true), parent)
@@ -140,7 +139,7 @@ SettingsComponent_Kordan6::SettingsComponent_Kordan6 (ref::Identity* parent, Dev
                        juce::Justification::centredLeft);
     }
 
-    sections.addPanel (-1, new GeneralSettingsComponent (root, input12Memory), true);
+    sections.addPanel (-1, new GeneralSettingsComponent (root), true);
     sections.addPanel (-1, new MappingInfoComponent (root), true);
     sections.addPanel (-1, new SectionFiller(), true);
 
@@ -285,7 +284,7 @@ void SettingsComponent_Kordan6::onOnboardingCheckBoxClicked()
 
 //==============================================================================
 void openSettingsWindow (OwnerSafePointer<SettingsWindow>& window, juce::Component& header, DeviceRoot& root,
-                         Input12SourceMemory& input12Memory, std::function<void()> onStartOnboarding)
+                         std::function<void()> onStartOnboarding)
 {
     if (auto* open = window.get(); open != nullptr && ! open->isDismissed())
     {
@@ -294,8 +293,7 @@ void openSettingsWindow (OwnerSafePointer<SettingsWindow>& window, juce::Compone
     }
 
     auto* identity = dynamic_cast<ref::Identity*> (header.getParentComponent());
-    auto content =
-        std::make_unique<SettingsComponent_Kordan6> (identity, root, input12Memory, std::move (onStartOnboarding));
+    auto content = std::make_unique<SettingsComponent_Kordan6> (identity, root, std::move (onStartOnboarding));
     auto* page = content.get();
     window = new SettingsWindow (juce::translate ("Settings"), std::move (content), true);
     tree::bindPropertiesToComponents (page, root.getTreeData().root.get());

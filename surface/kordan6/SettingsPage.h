@@ -2,7 +2,6 @@
 
 #include "surface/SettingsPreferences.h"
 #include "surface/UpdateActions.h"
-#include "surface/kordan6/GeneralSettings.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/DeviceRoot.h"
 #include "ui/OwnerSafePointer.h"
@@ -46,11 +45,10 @@ class SettingsComponent_Kordan6 : public Component,
 {
 public:
     /**
-        parent: the page's identity (may be null); root: the page; input12Memory: the page's
-        input 1/2 override source; onRetriggerOnboarding: the page's tour restart (may be empty).
+        parent: the page's identity (may be null); root: the page; onRetriggerOnboarding:
+        the page's tour restart (may be empty).
     */
-    SettingsComponent_Kordan6 (ref::Identity* parent, DeviceRoot& root, Input12SourceMemory& input12Memory,
-                               std::function<void()> onRetriggerOnboarding,
+    SettingsComponent_Kordan6 (ref::Identity* parent, DeviceRoot& root, std::function<void()> onRetriggerOnboarding,
                                UpdateActions::Services services = UpdateActions::makeServices());
     ~SettingsComponent_Kordan6() override;
 
@@ -104,5 +102,5 @@ private:
     header) or the page. header: the opener, whose parent is the page.
 */
 void openSettingsWindow (OwnerSafePointer<SettingsWindow>& window, juce::Component& header, DeviceRoot& root,
-                         Input12SourceMemory& input12Memory, std::function<void()> onStartOnboarding);
+                         std::function<void()> onStartOnboarding);
 } // namespace sorvik::component::kordan6

@@ -205,18 +205,20 @@ TEST_F (Kordan2Tour, nextOnTheWelcomeStoresBothTogglesAndBackShowsThemAsStored)
     EXPECT_FALSE (tour.dataAnalyticsToggle.getToggleState());
 }
 
-TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodAndSkipKeepsTheWelcomeToggles)
+TEST_F (Kordan2Tour, skipAndFinishEndTheTourForGoodAndSkipStoresNeitherWelcomeToggle)
 {
+    general.setValue (settings::k_dataAnalytics, false); // chosen on an earlier run
     build();
     takeOver();
     auto& tour = page->onboarding;
     tour.automaticUpdatesToggle.setToggleState (false, juce::dontSendNotification);
+    tour.dataAnalyticsToggle.setToggleState (true, juce::dontSendNotification);
     tour.skipButton.triggerClick();
     pumpUntil ([&] { return tour.getStage() != onboardingWelcome; });
     EXPECT_EQ (tour.getStage(), onboardingOff);
     EXPECT_EQ (stored (settings::k_onboardingDidNotRunYet), "0");
-    EXPECT_EQ (stored (settings::k_automaticUpdates), "0") << "the user said no on the stage skipped";
-    EXPECT_EQ (stored (settings::k_dataAnalytics), "1");
+    EXPECT_EQ (stored (settings::k_automaticUpdates), "absent") << "Skip stores neither toggle";
+    EXPECT_EQ (stored (settings::k_dataAnalytics), "0") << "and leaves a stored one as it was";
 
     general.removeValue (settings::k_onboardingDidNotRunYet);
     page->switchToOnboardingDisplay (onboardingMonitoring);

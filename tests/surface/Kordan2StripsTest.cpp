@@ -89,7 +89,7 @@ TEST_F (Kordan2Page, userGesturesReachTheInterfaceAndTheInterfacesChangesReachTh
     EXPECT_TRUE (p.headphonePanel.muteButton.getToggleState());
 }
 
-TEST_F (Kordan2Page, theMonitorSourcePictogramsShowWhatTheyName)
+TEST_F (Kordan2Page, theMonitorSourcePicturesStayWithTheirBindings)
 {
     auto& m = build().monitorPanel;
     const auto shows = [] (sorvik::component::Button& b, const juce::String& picture)
@@ -104,10 +104,31 @@ TEST_F (Kordan2Page, theMonitorSourcePictogramsShowWhatTheyName)
                     return false;
         return true;
     };
-    EXPECT_TRUE (shows (m.microphoneSourceButton, "k2_source_microphone"));
-    EXPECT_TRUE (shows (m.instrumentSourceButton, "k2_source_guitar"));
-    EXPECT_FALSE (shows (m.instrumentSourceButton, "k2_source_microphone"));
-    EXPECT_EQ (m.microphoneSourceButton.getProperty (0), property ({id::Main, id::Monitor, id::MonitorMicrophone}));
+    const struct
+    {
+        sorvik::component::Button& button;
+        juce::Identifier binding;
+        const char *picture, *otherPicture;
+        juce::Rectangle<int> bounds;
+    } buttons[] = {
+        {m.microphoneSourceButton,
+         id::MonitorMicrophone,
+         "k2_source_guitar",
+         "k2_source_microphone",
+         {48, 224, 23, 22}},
+        {m.instrumentSourceButton,
+         id::MonitorInstrument,
+         "k2_source_microphone",
+         "k2_source_guitar",
+         {21, 224, 23, 22}},
+    };
+    for (const auto& b : buttons)
+    {
+        EXPECT_EQ (b.button.getProperty (0), property ({id::Main, id::Monitor, b.binding})) << b.picture;
+        EXPECT_TRUE (shows (b.button, b.picture)) << b.binding.toString();
+        EXPECT_FALSE (shows (b.button, b.otherPicture)) << b.binding.toString();
+        EXPECT_EQ (b.button.getBounds(), b.bounds) << b.binding.toString();
+    }
 }
 
 TEST_F (Kordan2Page, switchingTheCompressorOffClearsTheGainReductionRingAtOnce)

@@ -17,24 +17,20 @@ namespace
     using namespace sorvik;
 
     /**
-        The settings page of a page whose input 1/2 override is on, bound to its tree, with one
-        section open (-1: none). remembered: a source chosen in an earlier window of the page
-        while the window opens with the override off (0: the override is on, with Mix A).
+        The settings page of a page whose input 1/2 override is on with Mix A (off when openedOff),
+        bound to its tree, with one section open (-1: none).
     */
     class SettingsScene : public juce::Component
     {
     public:
-        explicit SettingsScene (int openSection, bool overrideSwitchedOff = false, std::int8_t remembered = 0)
+        explicit SettingsScene (int openSection, bool overrideSwitchedOff = false, bool openedOff = false)
         {
             auto& page = pageScene.getPage();
             const ref::Path overridePath ({id::Main, id::HardwareBox, id::Input12Source}, false);
             if (auto* source = tree::findProperty (page.getTreeData().root.get(), overridePath))
-                source->getValueObject() = remembered != 0 ? 0 : 4; // Mix A on USB channels 1/2
-            if (remembered != 0)
-                input12Memory.source = remembered;
+                source->getValueObject() = openedOff ? 0 : 4; // Mix A on USB channels 1/2
 
-            settings =
-                std::make_unique<component::kordan6::SettingsComponent_Kordan6> (&page, page, input12Memory, [] {});
+            settings = std::make_unique<component::kordan6::SettingsComponent_Kordan6> (&page, page, [] {});
             tree::bindPropertiesToComponents (settings.get(), page.getTreeData().root.get());
             addAndMakeVisible (*settings);
             auto& sections = settings->getSections();
@@ -55,7 +51,6 @@ namespace
 
     private:
         Kordan6PageScene pageScene{{0, 0, 1304, 730}, {}};
-        component::kordan6::Input12SourceMemory input12Memory;
         std::unique_ptr<component::kordan6::SettingsComponent_Kordan6> settings;
     };
 
@@ -67,11 +62,11 @@ namespace
                                                "the Kordan 6 settings page with General open, the input 1/2 override "
                                                "just switched off (Mix A under the cover)",
                                                [] { return std::make_unique<SettingsScene> (0, true); }};
-    const SceneRegistration generalOverrideRemembered{
-        "k6_settings_general_override_remembered",
-        "the Kordan 6 settings page with General open and the input 1/2 override off, opened after Mix B was chosen "
-        "in an earlier settings window (Mix B under the cover)",
-        [] { return std::make_unique<SettingsScene> (0, false, std::int8_t{5}); }};
+    const SceneRegistration generalOverrideFoundOff{
+        "k6_settings_general_override_found_off",
+        "the Kordan 6 settings page with General open, opened with the input 1/2 override off (\" - - - \" under the "
+        "cover)",
+        [] { return std::make_unique<SettingsScene> (0, false, true); }};
     const SceneRegistration mapping{"k6_settings_mapping",
                                     "the Kordan 6 settings page with the channel mapping open (Mix A on Input 1/2)",
                                     [] { return std::make_unique<SettingsScene> (1); }};

@@ -37,8 +37,8 @@ public:
     const std::vector<co::EnumItem>& getItems() const noexcept { return items; }
 
 protected:
-    /** Shows the item of the value without notification (a box may show another item for some values). */
-    virtual void showValue (const juce::var& value);
+    /** Shows the item of the value without notification. */
+    void showValue (const juce::var& value);
 
     ref::PropertyInterface* property = nullptr;
     /** Set while the box writes the property or follows it, against synchronous re-entry. */

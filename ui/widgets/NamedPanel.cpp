@@ -20,7 +20,6 @@ NamedPanel::NamedPanel (ControlId controlId, juce::String name, bool editable, r
     , nameLabel (std::make_unique<LabelWithTooltip> (ref::Paths{std::move (namePath)}, "Panel Name", name,
                                                      juce::Justification::centred, fonts::Default (13.0f),
                                                      colorid::kColorText))
-    , defaultName (name)
 {
     nameLabel->controlId = nextControl (controlId);
     nameLabel->onPropertiesBound = [this] { onPropertiesBound(); };
@@ -65,8 +64,7 @@ void NamedPanel::onPropertiesBound()
     const auto key = nameKey();
     if (key.isEmpty())
         return;
-    const auto stored = namesKey.getValue (key, nameLabel->getText());
-    nameLabel->setText (stored.trim().isEmpty() ? defaultName : stored, juce::dontSendNotification);
+    nameLabel->setText (namesKey.getValue (key, nameLabel->getText()), juce::dontSendNotification);
 }
 
 void NamedPanel::labelTextChanged (juce::Label*)
@@ -75,14 +73,7 @@ void NamedPanel::labelTextChanged (juce::Label*)
     if (key.isEmpty())
         return;
 
-    const auto name = nameLabel->getText();
-    if (name.trim().isEmpty())
-    {
-        // A name the user emptied is not a name: forget it, so the default comes back.
-        namesKey.removeValue (key);
-        nameLabel->setText (defaultName, juce::dontSendNotification);
-        return;
-    }
-    namesKey.setValue (key, name);
+    // An emptied name is kept too: the channel shows no name until the user types one.
+    namesKey.setValue (key, nameLabel->getText());
 }
 } // namespace sorvik::component

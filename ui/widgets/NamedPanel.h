@@ -1,8 +1,8 @@
 #pragma once
 
-#include "userdata/UserSettings.h"
 #include "ui/Panels.h"
 #include "ui/widgets/Label.h"
+#include "userdata/UserSettings.h"
 
 #include <memory>
 
@@ -15,7 +15,8 @@ namespace sorvik::component
     An editable name is renamed by a double click and kept in the user settings under
     "ChannelNames." + the name's tree path joined by "." (for example
     ChannelNames.Main.AuxIn.Name), from where it comes back once the strip's page has
-    been bound. Emptying the name removes the stored one, so the default returns.
+    been bound. An emptied name is stored empty and comes back empty; only removing the
+    key from the settings brings the default name back.
 */
 class NamedPanel : public Panel, public juce::Label::Listener
 {
@@ -46,6 +47,5 @@ private:
     std::unique_ptr<LabelWithTooltip> nameLabel;
     std::unique_ptr<Picture> namePicture;
     settings::UserKey namesKey{settings::k_channelNames};
-    juce::String defaultName;
 };
 } // namespace sorvik::component

@@ -41,7 +41,6 @@ namespace
         tree_testing::Kordan6Rig rig;
         FakeKordan6Page page{&rig.device, rig.root.get()};
         HardwareBoxHolder box;
-        component::kordan6::Input12SourceMemory memory; // the page's
         std::unique_ptr<GeneralSettingsComponent> general;
         std::unique_ptr<MappingInfoComponent> mapping;
 
@@ -50,7 +49,7 @@ namespace
         /** Opens the section (and the mapping beside it) as a settings window would: built, then bound. */
         GeneralSettingsComponent& open()
         {
-            general = std::make_unique<GeneralSettingsComponent> (page, memory);
+            general = std::make_unique<GeneralSettingsComponent> (page);
             mapping = std::make_unique<MappingInfoComponent> (page);
             box.addAndMakeVisible (*general);
             box.addAndMakeVisible (*mapping);
@@ -67,7 +66,12 @@ namespace
             return on;
         }
 
-        juce::String sourceShown() const { return general->input12SourceComboBox->getText(); }
+        /** What the source box shows: its item, or its text for no item. */
+        juce::String sourceShown() const
+        {
+            const auto& box = *general->input12SourceComboBox;
+            return box.getSelectedId() != 0 ? box.getText() : box.getTextWhenNothingSelected();
+        }
     };
 
     TEST_F (GeneralSettingsTest, theListsCarryTheInterfacesValuesInTheirOrder)
@@ -110,11 +114,11 @@ namespace
 
     TEST_F (GeneralSettingsTest, theOverrideRemembersTheSourceInUse)
     {
-        // Opened with the override off: Mix A waits under the cover to be written.
+        // Opened with the override off: nothing chosen under the cover, Mix A waits to be written.
         rig.set ("HardwareBox/Input12Source", 0);
         open();
         EXPECT_FALSE (overrideShownOn());
-        EXPECT_EQ (sourceShown(), "Mix A");
+        EXPECT_EQ (sourceShown(), " - - - ");
 
         click (general->overwriteInput12Button);
         EXPECT_EQ (input12Source(), 4);
@@ -163,7 +167,7 @@ namespace
 
         rig.set ("HardwareBox/Input12Source", 0);
         EXPECT_FALSE (overrideShownOn()) << "a switch showing on over a source of 0 would lie";
-        EXPECT_EQ (sourceShown(), "Loopback3") << "what switching on brings back";
+        EXPECT_EQ (sourceShown(), " - - - ") << "the box follows its own value";
 
         // Switching on restores the last source that was in use, never 0.
         click (general->overwriteInput12Button);
@@ -171,7 +175,7 @@ namespace
         EXPECT_TRUE (overrideShownOn());
     }
 
-    TEST_F (GeneralSettingsTest, theSourceChosenLastOutlivesItsSettingsWindow)
+    TEST_F (GeneralSettingsTest, everySettingsWindowStartsWithMixAAsTheSourceToBringBack)
     {
         rig.set ("HardwareBox/Input12Source", 0);
         open();
@@ -186,14 +190,14 @@ namespace
 
         open();
         EXPECT_FALSE (overrideShownOn());
-        EXPECT_EQ (sourceShown(), "Mix B");
+        EXPECT_EQ (sourceShown(), " - - - ") << "no source is kept from the window before";
         click (general->overwriteInput12Button);
-        EXPECT_EQ (input12Source(), 5);
+        EXPECT_EQ (input12Source(), 4);
+        EXPECT_EQ (sourceShown(), "Mix A");
 
-        // A value that no item carries still shows as nothing chosen.
+        // A value that no item carries shows as nothing chosen.
         rig.set ("HardwareBox/Input12Source", 99);
-        EXPECT_EQ (sourceShown(), "");
-        EXPECT_EQ (general->input12SourceComboBox->getTextWhenNothingSelected(), " - - - ");
+        EXPECT_EQ (sourceShown(), " - - - ");
     }
 
     TEST_F (GeneralSettingsTest, theSwitchesStayFlushRightAndKeepTheirSizeInANarrowSection)

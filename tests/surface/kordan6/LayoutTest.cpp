@@ -13,13 +13,13 @@ namespace
     {
         const auto page = pageLayout ({0, 0, 1304, 730}, linkSize);
         const R expected[26] = {
-            {0, 0, 1304, 68},     {0, 68, 590, 31},      {590, 68, 714, 31},    {276, 387, 314, 31},
+            {0, 0, 1304, 68},     {0, 68, 590, 31},      {590, 68, 680, 31},    {276, 387, 314, 31},
             {590, 387, 306, 31},  {896, 387, 408, 31},   {0, 99, 138, 607},     {138, 99, 138, 607},
-            {276, 99, 157, 288},  {433, 99, 157, 288},   {590, 99, 178, 288},   {768, 99, 179, 288},
-            {947, 99, 178, 288},  {1125, 99, 179, 288},  {276, 418, 157, 288},  {433, 418, 157, 288},
+            {276, 99, 157, 288},  {433, 99, 157, 288},   {590, 99, 170, 288},   {760, 99, 170, 288},
+            {930, 99, 170, 288},  {1100, 99, 170, 288},  {276, 418, 157, 288},  {433, 418, 157, 288},
             {590, 418, 102, 288}, {692, 418, 102, 288},  {794, 418, 102, 288},  {896, 418, 102, 288},
             {998, 418, 102, 288}, {1100, 418, 102, 288}, {1202, 418, 102, 288}, {0, 706, 1304, 24},
-            {1304, 99, 0, 288},   {1304, 68, 0, 31},
+            {1270, 99, 34, 288},  {1270, 68, 34, 31},
         };
         const auto overlays = page.sectionOverlays();
         for (std::size_t i = 0; i < overlays.size(); ++i)
@@ -28,10 +28,10 @@ namespace
         EXPECT_EQ (page.input12LinkButton, R (118, 172, 40, 25));
         EXPECT_EQ (page.input2LinkedOverlay, R (139, 100, 136, 605));
 
-        // Both rows of strips, and their captions, end at the page's right edge: no empty column.
-        EXPECT_EQ (page.channels[5].getRight(), 1304);
+        // The software channels' row and caption end 34 short of the page's right edge, where both fillers stand.
+        EXPECT_EQ (page.channels[5].getRight(), 1270);
+        EXPECT_EQ (page.softwareChannelsCaption.getRight(), 1270);
         EXPECT_EQ (page.outputs[6].getRight(), 1304);
-        EXPECT_EQ (page.softwareChannelsCaption.getRight(), 1304);
     }
 
     TEST (PageLayout, ALargerPageGrowsOnlyTheInputsFillersHeaderAndStatusBar)
@@ -44,8 +44,8 @@ namespace
         EXPECT_EQ (page.input1, R (0, 99, 138, 777));
         EXPECT_EQ (page.input2, R (138, 99, 138, 777));
         EXPECT_EQ (page.input2LinkedOverlay, R (139, 100, 136, 775));
-        EXPECT_EQ (page.captionFiller, R (1304, 68, 296, 31));
-        EXPECT_EQ (page.rowFiller, R (1304, 99, 296, 288));
+        EXPECT_EQ (page.captionFiller, R (1270, 68, 330, 31));
+        EXPECT_EQ (page.rowFiller, R (1270, 99, 330, 288));
 
         const auto a = page.sectionOverlays(), b = design.sectionOverlays();
         for (std::size_t i : {1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22})

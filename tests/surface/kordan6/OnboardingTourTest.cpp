@@ -250,15 +250,17 @@ namespace
 
     TEST_F (OnboardingTourTest, skipAndFinishEndTheTourAndOnlyThenStoreThatItRan)
     {
+        general().setValue (settings::k_dataAnalytics, false); // chosen on an earlier run
         tour.startOnboarding();
         tour.automaticUpdatesToggle.setToggleState (false, juce::dontSendNotification);
+        tour.dataAnalyticsToggle.setToggleState (true, juce::dontSendNotification);
         click (tour.onboardingSkipButton);
         EXPECT_TRUE (page.dimmed().empty());
         EXPECT_FALSE (tour.onboardingNextButton.isVisible());
         EXPECT_FALSE (OnboardingTour::isDueOnThisRun());
-        EXPECT_FALSE (general().getBoolValue (settings::k_automaticUpdates, true))
-            << "the welcome stage's toggles count however it is left";
-        EXPECT_TRUE (general().getBoolValue (settings::k_dataAnalytics, false));
+        EXPECT_FALSE (stored (general().getFullName (settings::k_automaticUpdates)))
+            << "Skip on the welcome stage stores neither toggle";
+        EXPECT_FALSE (general().getBoolValue (settings::k_dataAnalytics, true)) << "and leaves a stored one as it was";
 
         // Started again from the settings, whatever the setting says, and walked to the end.
         tour.startOnboarding();

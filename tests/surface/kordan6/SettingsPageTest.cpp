@@ -27,7 +27,7 @@ namespace
 
         SettingsComponent_Kordan6& open()
         {
-            component::kordan6::openSettingsWindow (window, header, page, input12Memory, [this] { ++retriggers; });
+            component::kordan6::openSettingsWindow (window, header, page, [this] { ++retriggers; });
             EXPECT_NE (window.get(), nullptr);
             return *dynamic_cast<SettingsComponent_Kordan6*> (window->getContentComponent());
         }
@@ -35,7 +35,6 @@ namespace
         tree_testing::Kordan6Rig rig;
         FakeKordan6Page page{&rig.device, rig.root.get()};
         juce::Component header;
-        component::kordan6::Input12SourceMemory input12Memory;
         FakeUpdateServices fakes;
         component::OwnerSafePointer<SettingsWindow> window;
         int retriggers = 0;

@@ -100,22 +100,25 @@ namespace
         }
     }
 
-    TEST_F (NamedPanelTest, AnEmptiedNameIsForgottenSoTheDefaultReturns)
+    TEST_F (NamedPanelTest, AnEmptiedNameStaysEmptyAcrossARestartUntilItsKeyIsRemoved)
     {
         for (const juce::String emptied : {"", "   "})
         {
             auto strip = newStrip();
             rename (*strip, "Vocals");
-            ASSERT_TRUE (store().containsKey (key));
-
             rename (*strip, emptied);
-            EXPECT_FALSE (store().containsKey (key));
-            EXPECT_EQ (strip->name().getText(), "Mix A");
-            EXPECT_EQ (newStrip()->name().getText(), "Mix A");
+            EXPECT_TRUE (store().containsKey (key));
+            EXPECT_EQ (store().getValue (key), emptied);
+            EXPECT_EQ (strip->name().getText(), emptied);
+
+            // Written to the file and read from it, as at the next start.
+            ASSERT_TRUE (store().save());
+            ASSERT_TRUE (store().reload());
+            EXPECT_EQ (newStrip()->name().getText(), emptied) << "'" << emptied << "'";
         }
 
-        store().setValue (key, ""); // stored empty by an earlier version
-        EXPECT_EQ (newStrip()->name().getText(), "Mix A");
+        store().removeValue (key);
+        EXPECT_EQ (newStrip()->name().getText(), "Mix A") << "only a missing key gives the default name";
     }
 
     TEST_F (NamedPanelTest, StripsThatCannotBeRenamedNeverTouchTheSettings)
