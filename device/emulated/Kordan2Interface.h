@@ -68,8 +68,11 @@ public:
     /** The custom button on the interface is pressed. */
     void pressCustomButton();
 
-    /** How long an automatic gain measurement takes: the ten seconds the program asks the user to perform for. */
-    std::chrono::milliseconds gainMeasurementDuration{10000};
+    /**
+        How long an automatic gain measurement takes: the twelve seconds of the program's
+        countdown (it holds 2.6 s, then counts the ten seconds it asks the user to perform for).
+    */
+    std::chrono::milliseconds gainMeasurementDuration{12000};
     /** How long an ambient-noise measurement takes: the program asks for five seconds of quiet. */
     std::chrono::milliseconds noiseMeasurementDuration{5000};
 

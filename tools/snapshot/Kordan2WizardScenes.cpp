@@ -229,12 +229,15 @@ namespace
 
     const auto pageScenes = pageScenesOf (pages, [] (const PageScene& p) { return wizardAt (p.type, p.page); });
 
+    const SceneRegistration soundTestHeld{
+        "k2wizard_sound_test_held", "the sound test 1.5 s in: its countdown holds at 10, the ring empty",
+        [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (1500)); }};
     const SceneRegistration soundTestMeasuring{
         "k2wizard_sound_test_measuring", "the sound test 7 s into its countdown, Start dimmed",
         [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (7000)); }};
     const SceneRegistration soundTestWaiting{
         "k2wizard_sound_test_waiting", "the sound test once its countdown has run out: it waits for the answer",
-        [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (10000)); }};
+        [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (12000)); }};
     const SceneRegistration soundTestNoSignal{
         "k2wizard_sound_test_failed", "the sound test after the interface heard nothing: the warning, Start again",
         [] { return wizardAt (Type::microphone, Page::SoundTest, measured (Outcome::tooQuiet)); }};
@@ -253,7 +256,7 @@ namespace
         [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (4000, autoGainDone); }};
     const SceneRegistration autoGainWaiting{
         "k2popup_autogain_waiting", "the automatic-gain popup once its countdown has run out: it waits for the answer",
-        [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (10000, autoGainDone); }};
+        [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (12000, autoGainDone); }};
     const SceneRegistration autoGainFailed{
         "k2popup_autogain_failed", "the automatic-gain popup after the interface heard nothing: warning and Close",
         [] { return popupMeasured<AutoGainMainComponent, AutoGainComponent> (Outcome::tooQuiet, autoGainDone); }};

@@ -62,7 +62,7 @@ namespace
         /**
             Starts the calibration page shown and lets the interface run it the given way for
             ms: the device ticks and the tree is pulled every 20 ms, the countdown ticks and,
-            after it, the page waits for its outcome.
+            after it, the sound test waits for its outcome.
         */
         void calibrate (Outcome outcome, int ms)
         {
@@ -71,8 +71,12 @@ namespace
             tick();
             tick();
             auto* page = dynamic_cast<AutoSetupCalibrationPanel*> (wizard->getCurrentPanel());
+            auto* soundTest = dynamic_cast<AutoSetupSoundTestPanel*> (page);
             iface->setCalibrationOutcome (outcome);
-            takeTime (page->run, page->getCountdown());
+            if (soundTest != nullptr)
+                takeTime (soundTest->run, page->getCountdown());
+            else
+                takeTime (page->getCountdown());
             page->onStartMeasureButtonClicked();
             for (int t = 0; t < ms && wizard->getCurrentPanel() == page; t += 20)
             {
@@ -80,8 +84,8 @@ namespace
                 tick();
                 if (page->getCountdown().isRunning())
                     page->getCountdown().timerCallback();
-                else if (page->run.isActive())
-                    page->checkOutcome();
+                else if (soundTest != nullptr && soundTest->run.isActive())
+                    soundTest->checkOutcome();
             }
             if (wizard->getCurrentPanel() == page)
                 page->getCountdown().stopTimer();

@@ -110,15 +110,18 @@ namespace
             board->add (std::move (dots), 100, 20, juce::String (filled) + " filled");
         }
 
-        board->section ("Countdowns (5 s): idle, after 50 ms, after 2.3 s, finished; (10 s): idle, stopped at 2.4 s "
-                        "by its outcome");
+        board->section ("Countdowns (5 s): idle, after 50 ms, after 2.3 s, finished; with a delay (9.4 s after 2.6 s): "
+                        "idle, in its delay, after 3.5 s, after 9 s, finished");
         for (const auto& [ms, caption] : std::initializer_list<std::pair<std::optional<juce::uint32>, const char*>>{
                  {std::nullopt, "idle"}, {50u, "50 ms"}, {2300u, "2.3 s"}, {6000u, "finished"}})
             board->add (countdownAt<RoundCountdownTimerWidget> (ms, 5.0f), 160, 160, caption);
-        board->add (countdownAt<RoundCountdownTimerWidget> (std::nullopt, 10.0f), 160, 160, "idle");
-        auto stopped = countdownAt<RoundCountdownTimerWidget> (2400u, 10.0f);
-        stopped->stop();
-        board->add (std::move (stopped), 160, 160, "stopped at 2.4 s");
+        for (const auto& [ms, caption] :
+             std::initializer_list<std::pair<std::optional<juce::uint32>, const char*>>{{std::nullopt, "idle"},
+                                                                                        {1500u, "1.5 s (held)"},
+                                                                                        {3500u, "3.5 s"},
+                                                                                        {9000u, "9 s"},
+                                                                                        {12000u, "finished"}})
+            board->add (countdownAt<RoundCountdownTimerWidgetWithIntialDelay> (ms, 9.4f, 2.6f), 160, 160, caption);
 
         board->finish();
         return board;

@@ -53,14 +53,20 @@ protected:
         data.root = buildTree (device.get());
     }
 
-    /** From now on the interface, the measurement's run and its countdown read the time from now. */
-    template <typename Run>
-    void takeTime (Run& run, sorvik::component::CountdownBase& countdown)
+    /** From now on the interface and the measurement's countdown read the time from now. */
+    void takeTime (sorvik::component::CountdownBase& countdown)
     {
         const auto startTime = std::chrono::steady_clock::now();
         iface->setClock ([this, startTime] { return startTime + std::chrono::milliseconds (now); });
-        run.clock = [this] { return now; };
         countdown.clock = [this] { return now; };
+    }
+
+    /** As above, and the run that follows the measurement too. */
+    template <typename Run>
+    void takeTime (Run& run, sorvik::component::CountdownBase& countdown)
+    {
+        takeTime (countdown);
+        run.clock = [this] { return now; };
     }
 
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();

@@ -6,9 +6,11 @@
 
 namespace sorvik::component
 {
-CountdownBase::CountdownBase (float durationSeconds)
+CountdownBase::CountdownBase (float durationSeconds, std::optional<float> initialDelay)
     : ring ({}, 0.0f, durationSeconds, colorid::kColorAccent, 72.0f, 5.0f, 0.0f, 360.0f, false)
     , duration (durationSeconds)
+    , delay (initialDelay.value_or (0.0f))
+    , holdsDuringDelay (initialDelay.has_value())
 {
     startTime = currentTime = clock();
     addAndMakeVisible (ring);
@@ -24,15 +26,9 @@ void CountdownBase::start()
 {
     startTime = currentTime = clock();
     running = false;
-    updateProgress(); // the whole duration, the ring empty
+    updateProgress(); // the idle form: the whole duration, the ring empty
     startTimer (50);
     running = true;
-}
-
-void CountdownBase::stop()
-{
-    stopTimer();
-    running = false;
 }
 
 void CountdownBase::resized()
@@ -54,16 +50,18 @@ float CountdownBase::getRingProportion() const
 
 void CountdownBase::timerCallback()
 {
-    if (! running)
-        return; // a tick due before it stopped
     currentTime = clock();
-    updateProgress();
+    const float elapsed = elapsedSeconds();
+    // During its delay the delayed widget only takes the time: it keeps showing its start.
+    if (! holdsDuringDelay || elapsed > delay)
+        updateProgress();
 
-    if (elapsedSeconds() >= duration)
+    if (elapsed >= duration + delay)
     {
-        stop();
+        stopTimer();
+        running = false;
         if (onFinished)
-            onFinished();
+            onFinished(); // may delete this widget
     }
 }
 
@@ -72,19 +70,27 @@ void CountdownBase::updateProgress()
     if (running)
     {
         const float elapsed = elapsedSeconds();
-        label.setText (juce::String (std::max ((int)std::ceil (duration - elapsed), 0)), juce::dontSendNotification);
-        ring.value = elapsed;
+        label.setText (juce::String (std::max ((int)std::ceil (delay + duration - elapsed), 0)),
+                       juce::dontSendNotification);
+        ring.value = elapsed - delay;
     }
     else
     {
-        label.setText (juce::String::formatted ("%g", (double)duration), juce::dontSendNotification);
+        label.setText (holdsDuringDelay ? juce::String ((int)std::ceil (duration))
+                                        : juce::String::formatted ("%g", (double)duration),
+                       juce::dontSendNotification);
         ring.value = 0.0f;
     }
     ring.repaint();
 }
 
 RoundCountdownTimerWidget::RoundCountdownTimerWidget (float seconds)
-    : CountdownBase (seconds)
+    : CountdownBase (seconds, std::nullopt)
+{
+}
+
+RoundCountdownTimerWidgetWithIntialDelay::RoundCountdownTimerWidgetWithIntialDelay (float duration, float delay)
+    : CountdownBase (duration, delay)
 {
 }
 } // namespace sorvik::component

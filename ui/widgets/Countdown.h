@@ -4,16 +4,16 @@
 #include "ui/widgets/RotaryMeter.h"
 
 #include <functional>
+#include <optional>
 
 namespace sorvik::component
 {
 /**
-    A countdown: a ring that fills clockwise as the time passes, with the remaining whole
-    seconds in its middle, and onFinished once the time is up. It counts from the moment
-    it is started, and stops where it stands when its measurement's outcome is shown.
-    Time comes from the millisecond counter (the clock), not from counting ticks, so a
-    late tick shows the right number at once and the end comes on the first tick at or
-    after it.
+    What both countdown widgets share: a ring that fills clockwise as the time passes,
+    with the remaining whole seconds in its middle, and onFinished once the time is up.
+    Once started it runs to its end. Time comes from the millisecond counter (the clock),
+    not from counting ticks, so a late tick shows the right number at once and the end
+    comes on the first tick at or after it.
 */
 class CountdownBase : public Component, public juce::Timer
 {
@@ -23,9 +23,6 @@ public:
 
     /** Starts counting (again) from now, with a 50 ms tick. */
     void start();
-
-    /** Stops where it stands: the ring and the seconds stay as they are, and onFinished is not called. */
-    void stop();
 
     bool isRunning() const noexcept { return running; }
 
@@ -41,7 +38,12 @@ public:
     float getRingProportion() const;
 
 protected:
-    explicit CountdownBase (float duration);
+    /**
+        With an initial delay, the widget holds still for the delay after its start (it
+        shows the duration rounded up to whole seconds and an empty ring), then counts the
+        duration down; without one it counts from its start.
+    */
+    CountdownBase (float duration, std::optional<float> initialDelay);
 
 private:
     float elapsedSeconds() const;
@@ -51,6 +53,8 @@ private:
     RotaryMeter ring;
     juce::Label label;
     const float duration;
+    const float delay;
+    const bool holdsDuringDelay;
     bool running = false;
     juce::uint32 startTime = 0;
     juce::uint32 currentTime = 0;
@@ -61,5 +65,16 @@ class RoundCountdownTimerWidget : public CountdownBase
 {
 public:
     explicit RoundCountdownTimerWidget (float seconds);
+};
+
+/**
+    A countdown that holds still for an initial delay after it is started, showing the
+    duration rounded up and an empty ring, and then counts the duration down: 9.4 s after
+    2.6 s shows 10 for the first 2.6 s and ends 12 s after its start.
+*/
+class RoundCountdownTimerWidgetWithIntialDelay : public CountdownBase
+{
+public:
+    RoundCountdownTimerWidgetWithIntialDelay (float duration, float delay);
 };
 } // namespace sorvik::component

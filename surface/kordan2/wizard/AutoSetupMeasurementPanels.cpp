@@ -8,12 +8,16 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr double soundTestSeconds = 10.0; // as long as the page asks the user to perform
     constexpr double ambientNoiseSeconds = 5.0;
 
     const ref::Path micClipping = id::Microphone / id::Clipping;
     const ref::Path instClipping = id::Instrument / id::Clipping;
 } // namespace
+
+std::unique_ptr<CountdownBase> makeAutoGainCountdown()
+{
+    return std::make_unique<RoundCountdownTimerWidgetWithIntialDelay> (9.4f, 2.6f);
+}
 
 juce::String measurementTimedOutText()
 {
@@ -93,7 +97,6 @@ void AutoSetupMeasurementPanel::timerCallback()
         case MeasurementRun::Poll::timedOut:
             stopTimer();
             waiting.end (wizard->informationBar);
-            countdown->stop();
             startButton.setStyle (SorvikTextButton::Accent);
             restoreValues();
             warn (measurementTimedOutText());
@@ -103,7 +106,6 @@ void AutoSetupMeasurementPanel::timerCallback()
         {
             stopTimer();
             waiting.end (wizard->informationBar);
-            countdown->stop(); // the outcome is shown: the count ends where it stands
             startButton.setStyle (SorvikTextButton::Accent);
             const bool succeeded = outcome == MeasurementRun::Poll::succeeded;
             if (succeeded)
@@ -126,11 +128,10 @@ void AutoSetupMeasurementPanel::valueChanged (juce::Value& value)
 
 void AutoSetupMeasurementPanel::clipSeen (const ref::Path& clipPath)
 {
-    if (clipped || ! run.isMeasuring() || ! clipCounts (clipPath))
+    // A clip counts only while the countdown runs, whatever the interface does after it.
+    if (clipped || ! countdown->isRunning() || ! clipCounts (clipPath))
         return;
-    // The clip decides the outcome: the count ends with its warning, while the interface finishes.
     clipped = true;
-    countdown->stop();
     warn (clippingText());
 }
 
@@ -144,7 +145,7 @@ AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
                      id::Instrument / id::AutoSetupProgress, id::Microphone / id::AutoSetupResult,
                      id::Instrument / id::AutoSetupResult, micClipping, instClipping, id::Microphone / id::Volume,
                      id::Instrument / id::Volume},
-          std::make_unique<RoundCountdownTimerWidget> (static_cast<float> (soundTestSeconds)), soundTestSeconds)
+          makeAutoGainCountdown(), autoGainCountdownSeconds)
 {
     if (w->wizardType == AutoSetupType::microphoneAndInstrument)
         setSubtitleText (juce::translate ("Perform with your mic and instrument for 10 seconds"));

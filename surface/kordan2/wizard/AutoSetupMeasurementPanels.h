@@ -12,12 +12,12 @@ namespace sorvik::component::kordan2
 /**
     What the wizard's two measurement pages share: "Start measure" starts the countdown
     and the interface's measurement (through a tree action), a 200 ms poll follows it to
-    its end, a clip of a watched input while it runs is reported, and failures and
-    time-outs show in the wizard's information bar. The countdown stops where it stands
-    when an outcome shows (a clip's warning included); where it runs out before the
-    interface has answered, the bar says that the page waits for the answer. Start does nothing while the
-    countdown or the measurement runs. A measurement that does not succeed (a failure, a
-    time-out, the page left while it runs) puts back what it changed.
+    its end, a clip of a watched input while the countdown runs is reported, and failures
+    and time-outs show in the wizard's information bar. The countdown runs to its end
+    whatever shows meanwhile; where it runs out before the interface has answered, the
+    bar says that the page waits for the answer. Start does nothing while the countdown
+    or the measurement runs. A measurement that does not succeed (a failure, a time-out,
+    the page left while it runs) puts back what it changed.
 */
 class AutoSetupMeasurementPanel : public wizard::MeasuringPage<AutoSetupPanel>, public juce::Timer
 {
@@ -42,14 +42,14 @@ protected:
     virtual void trigger() = 0;
     /** The values the measurement may change, put back when it does not succeed. */
     virtual std::vector<ref::Path> changedValues() const { return {}; }
-    /** Whether a change of this clip value counts now (the measurement runs). */
+    /** Whether a change of this clip value counts for the measurement (asked while the countdown runs). */
     virtual bool clipCounts (const ref::Path& clipPath) const = 0;
     virtual juce::String clippingText() const = 0;
     /** The interface reported the end: success (0 or 2) or failure. */
     virtual void ended (bool succeeded) = 0;
 
 private:
-    /** A watched clip value changed, or reads true while the measurement runs. */
+    /** A watched clip value changed, or reads true while the measurement and the countdown run. */
     void clipSeen (const ref::Path& clipPath);
     /** Puts back what the measurement changed; those writes are the page's own, no clips. */
     void restoreValues();
@@ -62,7 +62,8 @@ private:
 /**
     Page 4: the sound test. The interface sets the gain of the measured input (both for the
     quick setup) while the user performs; success goes on to the preamp page, or straight
-    to the summary for both inputs. A clip counts once the progress has reached 22.
+    to the summary for both inputs. Its countdown shows 10 for 2.6 s, then counts 9.4 s
+    down. A clip counts once the progress has reached 22.
 */
 class AutoSetupSoundTestPanel : public AutoSetupMeasurementPanel
 {
@@ -79,7 +80,7 @@ protected:
 
 /**
     Page 8: the ambient-noise test that tunes noise reduction. Success goes on to the
-    peakward page; a clip while it measures keeps the user here whatever the result.
+    peakward page; a clip while its countdown runs keeps the user here whatever the result.
 */
 class AutoSetupAmbientNoiseTestPanel : public AutoSetupMeasurementPanel
 {
@@ -98,4 +99,12 @@ juce::String measurementTimedOutText();
 
 /** How often a running measurement, in its panel or its popup, looks at the interface (ms). */
 inline constexpr int measurementPollMs = 200;
+
+/**
+    The countdown of an automatic gain measurement, on the sound test page and in the
+    strips' popups: it holds at 10 for 2.6 s, then counts 9.4 s down.
+*/
+std::unique_ptr<CountdownBase> makeAutoGainCountdown();
+/** How long that countdown runs in all. */
+inline constexpr double autoGainCountdownSeconds = 12.0;
 } // namespace sorvik::component::kordan2

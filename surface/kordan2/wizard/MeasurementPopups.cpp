@@ -108,7 +108,6 @@ void MeasurementPopupContent::timerCallback()
         case MeasurementRun::Poll::succeeded:
             stopTimer();
             endWaiting();
-            countdown->stop();
             savedValues.forget();
             finish (true);
             return;
@@ -119,7 +118,6 @@ void MeasurementPopupContent::failed (const juce::String& text)
 {
     stopTimer();
     endWaiting();
-    countdown->stop(); // the outcome is shown: the count ends where it stands
     putBack();
     if (text.isNotEmpty())
         warn (text);
@@ -164,11 +162,11 @@ void MeasurementPopupContent::resized()
 // Automatic gain --------------------------------------------------------------------
 
 AutoGainComponent::AutoGainComponent (std::function<void()> onFinished)
-    : MeasurementPopupContent (juce::translate ("Let's test your sound!"), juce::translate ("Perform for 10 seconds"),
+    : MeasurementPopupContent ({}, juce::translate ("Perform for 10 seconds"),
                                ref::Paths{ref::Path{}, own (id::AutoGain), own (id::AutoSetupProgress),
                                           own (id::AutoSetupResult), own (id::Mute), own (id::Volume),
                                           own (id::Clipping)},
-                               std::make_unique<RoundCountdownTimerWidget> (10.0f), 10.0)
+                               makeAutoGainCountdown(), autoGainCountdownSeconds)
     , finished (std::move (onFinished))
 {
 }
@@ -200,11 +198,10 @@ void AutoGainComponent::stillMeasuring()
 
 void AutoGainComponent::clipSeen()
 {
-    if (clipping || ! run.isMeasuring() || ! run.hasReachedStartProgress())
+    // A clip counts once the progress has reached 22, and only while the countdown runs.
+    if (clipping || ! getCountdown().isRunning() || ! run.hasReachedStartProgress())
         return;
-    // The clip decides the outcome: the count ends with its warning, while the interface finishes.
     clipping = true;
-    getCountdown().stop();
     warn (juce::translate ("Clipping detected! Please repeat measurement."));
 }
 

@@ -97,7 +97,11 @@ private:
     bool reported = false;
 };
 
-/** The automatic gain of the strip's channel (command 1 or 2); a clip after progress 22 is reported. */
+/**
+    The automatic gain of the strip's channel (command 1 or 2), under a title band without
+    a title. Its countdown shows 10 for 2.6 s, then counts 9.4 s down; a clip after
+    progress 22 while the countdown runs is reported.
+*/
 class AutoGainComponent : public MeasurementPopupContent
 {
 public:
@@ -116,7 +120,7 @@ protected:
     void report (bool succeeded) override;
 
 private:
-    /** The clip value changed, or reads true while the measurement runs. */
+    /** The clip value changed, or reads true while the measurement and the countdown run. */
     void clipSeen();
 
     std::function<void()> finished;

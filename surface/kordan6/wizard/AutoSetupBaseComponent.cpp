@@ -24,12 +24,9 @@ AutoSetupBaseComponent::AutoSetupBaseComponent (DeviceRoot& page, ref::Identity*
 
 AutoSetupBaseComponent::~AutoSetupBaseComponent()
 {
-    // The page goes first (a sound test still running puts its gain back), then the mute
-    // the wizard found before its sound test. One write of the mute only: a second write
-    // within the same device period, back to what the interface still holds, would be lost.
-    closing = true;
+    // The page goes while the whole wizard is still here: a sound test still running puts
+    // back the gain and the mute from before its Start. Nothing else is put back.
     setView (nullptr, false);
-    muteBeforeSoundTest.restore();
 }
 
 wizard::WizardFrame::PageView AutoSetupBaseComponent::buildPage (int page)

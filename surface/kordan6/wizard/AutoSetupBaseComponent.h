@@ -1,7 +1,6 @@
 #pragma once
 
 #include "surface/kordan6/wizard/AutoSetupPanel.h"
-#include "surface/kordan6/wizard/CalibrationRun.h"
 #include "surface/wizard/WizardFrame.h"
 
 #include <memory>
@@ -15,8 +14,8 @@ namespace sorvik::component::kordan6
     (7,) 8; the basic path 0, 1, 4, 8.
 
     Built under the input strip's identity, so its pages' paths resolve below the input's
-    group (Main/Input1 or Main/Input2). When it closes, the input's mute goes back to what
-    it was before the sound test muted it, unless a gain calibration succeeded meanwhile.
+    group (Main/Input1 or Main/Input2). Every choice is written when it is made and stays
+    when the wizard closes; only a sound test still running then puts back what it changed.
 */
 class AutoSetupBaseComponent : public wizard::WizardFrame
 {
@@ -27,17 +26,8 @@ public:
     /** Advanced (true) or basic setup: written by page 1 only, read by the sound test and the summary. */
     bool advanced = false;
 
-    /** The input's mute from before the sound test muted it. */
-    MuteKeeper muteBeforeSoundTest;
-
-    /** The wizard is going: its page puts back only its gain, the frame the mute from before the wizard. */
-    bool isClosing() const noexcept { return closing; }
-
 protected:
     PageView buildPage (int page) override;
-
-private:
-    bool closing = false;
 };
 
 /** The wizard of the input under the strip: 945 x 593, showing its first page. */

@@ -4,13 +4,11 @@
 #include "surface/wizard/Notice.h"
 #include "tree/Identifiers.h"
 
-#include <utility>
-
 namespace sorvik::component::kordan6
 {
 namespace
 {
-    /** How often the page looks for the interface's result once the countdown has ended. */
+    /** How often the sound test looks for the interface's result once the countdown has ended. */
     constexpr int waitPollMs = 100;
 
     const ref::Path calibrationStatus (id::CalibrationStatus, true);
@@ -34,26 +32,13 @@ AutoSetupCalibrationPanel::AutoSetupCalibrationPanel (AutoSetupBaseComponent* w,
                                                       float countdownSeconds)
     : MeasuringPage (w, title, subtitle, std::move (list),
                      std::make_unique<RoundCountdownTimerWidget> (countdownSeconds))
-    , run (countdownSeconds)
 {
     countdown->onFinished = [this] { CountdownFinished(); };
 }
 
-AutoSetupCalibrationPanel::~AutoSetupCalibrationPanel()
-{
-    stopTimer();
-    waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
-}
-
-std::optional<int> AutoSetupCalibrationPanel::status() const
-{
-    return statusOf (read (calibrationStatus));
-}
-
 void AutoSetupCalibrationPanel::onStartMeasureButtonClicked()
 {
-    // One run at a time: from the click until its outcome, also while the page waits after the countdown.
-    if (countdown->isRunning() || run.isActive())
+    if (countdown->isRunning() || isBusy())
         return;
 
     clipped = false;
@@ -62,51 +47,19 @@ void AutoSetupCalibrationPanel::onStartMeasureButtonClicked()
     startButton.setStyle (SorvikTextButton::Inactive);
 }
 
-void AutoSetupCalibrationPanel::startCountdown (std::optional<int> statusBefore)
-{
-    run.start (statusBefore);
-    countdown->start();
-}
-
-void AutoSetupCalibrationPanel::CountdownFinished()
-{
-    run.countdownEnded();
-    startTimer (waitPollMs); // first: an outcome found now may delete the page
-    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
-    waiting.show (wizard->informationBar);
-    checkOutcome();
-}
-
-void AutoSetupCalibrationPanel::timerCallback()
-{
-    checkOutcome();
-}
-
-void AutoSetupCalibrationPanel::checkOutcome()
-{
-    const auto outcome = run.poll();
-    if (outcome == CalibrationRun::Outcome::pending)
-        return;
-    stopTimer();
-    waiting.end (wizard->informationBar);
-    startButton.setStyle (SorvikTextButton::Accent);
-    ended (outcome); // may delete this page
-}
-
 void AutoSetupCalibrationPanel::valueChanged (juce::Value& value)
 {
     const auto path = pathOf (value);
     if (! path.has_value())
         return;
-
-    if (*path == calibrationStatus)
+    if (*path != clipping)
     {
-        run.observe (statusOf (value.getValue()));
+        otherValueChanged (*path, value);
         return;
     }
 
     // Any change counts, the fall back to false one pull after a clip too.
-    if (*path != clipping || ! countdown->isRunning())
+    if (! countdown->isRunning())
         return;
     clipped = true;
     warn (clippingText());
@@ -121,26 +74,26 @@ AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
                                             id::Equalizer / id::Active, calibrationStatus,
                                             ref::Path (id::StartGainCalibration, true), clipping, volume},
                                  15.0f)
+    , run (15.0)
 {
 }
 
 AutoSetupSoundTestPanel::~AutoSetupSoundTestPanel()
 {
+    stopTimer();
+    waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
     // Left while it runs (Back, or the wizard closing): the gain and the mute go back to before Start.
     if (run.isActive())
     {
         if (savedGain.has_value())
             write (volume, *savedGain);
-        if (savedMute.has_value() && ! (wizard->isClosing() && wizard->muteBeforeSoundTest.isKept()))
+        if (savedMute.has_value())
             write (mute, *savedMute);
     }
 }
 
 void AutoSetupSoundTestPanel::propertiesBound()
 {
-    if (auto* value = findBoundValue (mute))
-        wizard->muteBeforeSoundTest.remember (*value);
-
     // Muted and unprocessed until the user starts; again on every visit.
     write (id::Expander / id::Active, false);
     write (id::Compressor / id::Active, false);
@@ -150,7 +103,7 @@ void AutoSetupSoundTestPanel::propertiesBound()
 
 void AutoSetupSoundTestPanel::trigger()
 {
-    const auto before = status();
+    const auto before = statusOf (read (calibrationStatus));
     savedGain = read (volume);
     savedMute = read (mute);
     write (volume, 20.0);
@@ -158,13 +111,45 @@ void AutoSetupSoundTestPanel::trigger()
     // The status is left as the interface reports it: resetting the tree's copy would hide
     // the interface's own move to "running" and make a result left from before look new.
     write (clipping, false); // before the countdown: this reset is no clip
-    startCountdown (before);
+    run.start (before);
+    countdown->start();
     write (ref::Path (id::StartGainCalibration, true), 0);
 }
 
 juce::String AutoSetupSoundTestPanel::clippingText() const
 {
     return juce::translate ("Clipping detected! Please repeat measurement.");
+}
+
+void AutoSetupSoundTestPanel::otherValueChanged (const ref::Path& path, juce::Value& value)
+{
+    if (path == calibrationStatus)
+        run.observe (statusOf (value.getValue()));
+}
+
+void AutoSetupSoundTestPanel::CountdownFinished()
+{
+    run.countdownEnded();
+    startTimer (waitPollMs); // first: an outcome found now may delete the page
+    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
+    waiting.show (wizard->informationBar);
+    checkOutcome();
+}
+
+void AutoSetupSoundTestPanel::timerCallback()
+{
+    checkOutcome();
+}
+
+void AutoSetupSoundTestPanel::checkOutcome()
+{
+    const auto outcome = run.poll();
+    if (outcome == CalibrationRun::Outcome::pending)
+        return;
+    stopTimer();
+    waiting.end (wizard->informationBar);
+    startButton.setStyle (SorvikTextButton::Accent);
+    ended (outcome); // may delete this page
 }
 
 void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
@@ -174,7 +159,6 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
         // The gain the interface set stays, and so does the unmuted input.
         savedGain.reset();
         savedMute.reset();
-        wizard->muteBeforeSoundTest.forget();
         if (wizard->advanced)
             wizard->switchToViewByOffset (1);
         else
@@ -195,16 +179,16 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
 // Ambient noise --------------------------------------------------------------------------
 
 AutoSetupAmbientNoiseTestPanel::AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* w)
-    : AutoSetupCalibrationPanel (
-          w, juce::translate ("Now test your ambient noise"),
-          juce::translate ("Stay quiet and record your environment for 10 seconds"),
-          ref::Paths{ref::Path{}, ref::Path (id::StartNoiseLevelCalibration, true), clipping, calibrationStatus}, 10.0f)
+    : AutoSetupCalibrationPanel (w, juce::translate ("Now test your ambient noise"),
+                                 juce::translate ("Stay quiet and record your environment for 10 seconds"),
+                                 ref::Paths{ref::Path{}, ref::Path (id::StartNoiseLevelCalibration, true), clipping},
+                                 10.0f)
 {
 }
 
 void AutoSetupAmbientNoiseTestPanel::trigger()
 {
-    startCountdown (status());
+    countdown->start();
     write (ref::Path (id::StartNoiseLevelCalibration, true), 0);
     // After the countdown has started: a clip the tree still shows counts for this run.
     write (clipping, false);
@@ -215,16 +199,11 @@ juce::String AutoSetupAmbientNoiseTestPanel::clippingText() const
     return juce::translate ("Clipping detected! Please repeat the adjustation.");
 }
 
-void AutoSetupAmbientNoiseTestPanel::ended (CalibrationRun::Outcome outcome)
+void AutoSetupAmbientNoiseTestPanel::CountdownFinished()
 {
+    startButton.setStyle (SorvikTextButton::Accent);
     if (clipped)
-        return; // the clipping warning was shown; the user measures again
-    switch (outcome)
-    {
-        case CalibrationRun::Outcome::succeeded: wizard->switchToViewByOffset (1); return;
-        case CalibrationRun::Outcome::noSignal: warn (noSignalText()); return;
-        case CalibrationRun::Outcome::noResponse:
-        case CalibrationRun::Outcome::pending: warn (noResponseText()); return;
-    }
+        return;                       // the clipping warning shows; the user measures again
+    wizard->switchToViewByOffset (1); // deletes this page
 }
 } // namespace sorvik::component::kordan6

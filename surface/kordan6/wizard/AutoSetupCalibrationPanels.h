@@ -8,91 +8,92 @@ namespace sorvik::component::kordan6
 {
 /**
     What the wizard's two calibration pages share: "Start measure" starts the countdown
-    and the interface's calibration of the input (through a tree action); a clip of the
-    input while the countdown runs is reported; when the countdown has ended the page
-    waits for a fresh result of the interface, or the time-out, saying so in the wizard's
-    information bar unless a warning stands there, and goes on or shows what went wrong
-    there. Start does nothing from its click until the outcome.
+    and the interface's calibration of the input (through a tree action), a clip of the
+    input while the countdown runs is reported in the wizard's information bar, and the
+    page decides at the countdown's end. Start does nothing while the countdown runs.
 */
-class AutoSetupCalibrationPanel : public wizard::MeasuringPage<AutoSetupPanel>, private juce::Timer
+class AutoSetupCalibrationPanel : public wizard::MeasuringPage<AutoSetupPanel>
 {
 public:
-    ~AutoSetupCalibrationPanel() override;
-
     void onStartMeasureButtonClicked() override;
     /** The countdown's end. */
-    void CountdownFinished();
-    /** The clip watch, and the calibration status as the interface reports it. */
+    virtual void CountdownFinished() = 0;
+    /** The clip watch. */
     void valueChanged (juce::Value& value) override;
-    /** Looks for the outcome now, as the page's own timer does after the countdown. */
-    void checkOutcome();
-
-    CalibrationRun run;
 
 protected:
     AutoSetupCalibrationPanel (AutoSetupBaseComponent* wizard, const juce::String& title, const juce::String& subtitle,
                                ref::Paths paths, float countdownSeconds);
 
-    /** Gets the input ready (before the countdown starts) and starts the calibration. */
+    /** Whether a run started earlier still holds Start back (the countdown aside). */
+    virtual bool isBusy() const { return false; }
+    /** Gets the input ready, starts the countdown and the calibration. */
     virtual void trigger() = 0;
     /** The warning a clip while the countdown runs shows. */
     virtual juce::String clippingText() const = 0;
-    /** The run is over (the page may be deleted by what this does). */
-    virtual void ended (CalibrationRun::Outcome outcome) = 0;
-
-    /** The input's status now (nothing when it cannot be read). */
-    std::optional<int> status() const;
-    /** Starts the run from the status read before the calibration was asked for, and the countdown. */
-    void startCountdown (std::optional<int> statusBefore);
-
-private:
-    void timerCallback() override;
-
-    wizard::WaitingNotice waiting;
+    /** A bound value other than the clip indicator changed. */
+    virtual void otherValueChanged (const ref::Path&, juce::Value&) {}
 };
 
 /**
     Page 4: the sound test. Entering it mutes the input and switches its processors off.
     Start sets the gain to 20 dB, unmutes the input and lets the interface set the gain
-    while the user performs for 15 seconds. A success goes on to the compressor page on
-    the advanced path, straight to the summary on the basic one; any other end puts the
-    gain from before Start back. Leaving the page while it runs puts back the gain and the
-    mute from before Start.
+    while the user performs for 15 seconds. When the countdown has ended the page waits
+    for a fresh calibration status of the interface, or the time-out, saying so in the
+    wizard's information bar unless a warning stands there; Start does nothing from its
+    click until the outcome. A success goes on to the compressor page on the advanced
+    path, straight to the summary on the basic one; any other end puts the gain from
+    before Start back. Leaving the page while it runs puts back the gain and the mute from
+    before Start.
 */
-class AutoSetupSoundTestPanel : public AutoSetupCalibrationPanel
+class AutoSetupSoundTestPanel : public AutoSetupCalibrationPanel, private juce::Timer
 {
 public:
     explicit AutoSetupSoundTestPanel (AutoSetupBaseComponent* wizard);
     ~AutoSetupSoundTestPanel() override;
 
     void propertiesBound() override;
+    void CountdownFinished() override;
+    /** Looks for the outcome now, as the page's own timer does after the countdown. */
+    void checkOutcome();
+
+    CalibrationRun run;
 
 protected:
+    bool isBusy() const override { return run.isActive(); }
     void trigger() override;
     juce::String clippingText() const override;
-    void ended (CalibrationRun::Outcome outcome) override;
+    void otherValueChanged (const ref::Path& path, juce::Value& value) override;
 
 private:
+    void timerCallback() override;
+    /** The run is over (the page may be deleted by what this does). */
+    void ended (CalibrationRun::Outcome outcome);
+
+    wizard::WaitingNotice waiting;
     std::optional<juce::var> savedGain, savedMute;
 };
 
 /**
     Page 7: the ambient-noise test that tunes the expander. The interface measures the
-    noise while the user stays quiet for 10 seconds; a success without a clip goes on to
-    the summary.
+    noise while the user stays quiet for 10 seconds; when they have passed, the page goes
+    on to the summary unless the input clipped meanwhile. It reads no calibration status:
+    what the interface reports for this calibration, or that it reports nothing, does
+    not hold the wizard.
 */
 class AutoSetupAmbientNoiseTestPanel : public AutoSetupCalibrationPanel
 {
 public:
     explicit AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* wizard);
 
+    void CountdownFinished() override;
+
 protected:
     void trigger() override;
     juce::String clippingText() const override;
-    void ended (CalibrationRun::Outcome outcome) override;
 };
 
-/** The warnings of the calibration pages. */
+/** The warnings of the sound test. */
 juce::String noSignalText();
 juce::String noResponseText();
 } // namespace sorvik::component::kordan6

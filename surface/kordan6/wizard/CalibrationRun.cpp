@@ -58,27 +58,6 @@ CalibrationRun::Outcome CalibrationRun::poll()
     return Outcome::pending;
 }
 
-void MuteKeeper::remember (juce::Value& value)
-{
-    if (before.has_value())
-        return;
-    mute.referTo (value);
-    before = value.getValue();
-}
-
-void MuteKeeper::forget()
-{
-    before.reset();
-}
-
-void MuteKeeper::restore()
-{
-    if (! before.has_value())
-        return;
-    mute = *before;
-    before.reset();
-}
-
 std::optional<int> statusOf (const std::optional<juce::var>& value)
 {
     if (! value.has_value() || ! (value->isInt() || value->isInt64() || value->isDouble() || value->isBool()))

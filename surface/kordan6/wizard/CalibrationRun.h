@@ -64,31 +64,6 @@ private:
     std::optional<int> atStart, latest;
 };
 
-/**
-    The input's mute as it stood before the sound test first muted it, put back once when
-    the wizard closes. A successful gain calibration forgets it: the wizard leaves the
-    input unmuted then, on purpose.
-*/
-class MuteKeeper
-{
-public:
-    MuteKeeper() = default;
-    MuteKeeper (const MuteKeeper&) = delete;
-    MuteKeeper& operator= (const MuteKeeper&) = delete;
-
-    /** Takes the mute as it is now, unless one is kept already. */
-    void remember (juce::Value& mute);
-    void forget();
-    /** Writes the kept mute back, once. */
-    void restore();
-
-    bool isKept() const noexcept { return before.has_value(); }
-
-private:
-    juce::Value mute;
-    std::optional<juce::var> before;
-};
-
 /** A status as the tree carries it, read as its low byte; nothing when it cannot be read. */
 std::optional<int> statusOf (const std::optional<juce::var>& value);
 } // namespace sorvik::component::kordan6

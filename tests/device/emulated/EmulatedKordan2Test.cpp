@@ -175,6 +175,31 @@ TEST_F (EmulatedKordan2, measurementsReportProgressAndOutcome)
     EXPECT_LT (device->status.get<std::uint8_t> (Image::current, 36), 100);
 }
 
+TEST_F (EmulatedKordan2, aGainMeasurementEndsTwelveSecondsAfterItsCommandAndANoiseMeasurementFive)
+{
+    attach (makeKordan2());
+    const struct
+    {
+        std::uint16_t command;
+        int endMs; // the countdown the program shows for it
+    } rows[] = {
+        {Command::autoGainMic, 12000},
+        {Command::autoGainMicPlusInst, 12000},
+        {Command::denoiseInst, 5000},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.command);
+        device->postCommand (r.command);
+        tick(); // the measurement starts as the command arrives
+        clock.advance (std::chrono::milliseconds (r.endMs - 40));
+        tick();
+        EXPECT_LT (device->status.get<std::uint8_t> (Image::current, 36), 100) << "20 ms before its end";
+        tick();
+        EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 100);
+    }
+}
+
 TEST_F (EmulatedKordan2, measurementsEndAsToldAndLeavingMeasurementModeAbandonsOne)
 {
     attach (makeKordan2());

@@ -284,7 +284,7 @@ inline void WizardRig::stepForward (AutoSetupType type, bool denoise)
             shown<AutoSetupLowCutPanel>()->onButtonChoiceClicked (AutoSetupLowCutPanel::LowCutOn);
             break;
         case P::SoundTest:
-        case P::AmbientNoiseTest: measure (pageShown() == P::SoundTest ? 11000 : 8000); break;
+        case P::AmbientNoiseTest: measure (pageShown() == P::SoundTest ? 13000 : 8000); break;
         case P::PreampChoice: shown<AutoSetupPreampPanel>()->onButtonChoiceClicked (AutoSetupPreampPanel::Warm); break;
         case P::CompressorChoice: shown<OnOffChoicePanel>()->onButtonChoiceClicked (OnOffChoicePanel::Off); break;
         case P::ExpanderChoice:

@@ -179,7 +179,7 @@ TEST_F (MeasurementLaunches, aSuccessfulPopupClosesItselfReportsOnceAndLeavesMea
         else
         {
             autoGain (page->microphonePanel);
-            advance (11000, follow (windows().autoGainWindow));
+            advance (13000, follow (windows().autoGainWindow));
         }
         pumpMessages();
         advance (60);
@@ -224,7 +224,7 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
     page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
     ASSERT_NE (windows().autoGainWindow.get(), nullptr);
     // The interface's time runs with the real time, however slowly this loop turns: its
-    // measurement of five seconds outlasts the popup's first polls, which it skips, by far.
+    // measurement of twelve seconds outlasts the popup's first polls, which it skips, by far.
     auto last = juce::Time::getMillisecondCounter();
     const auto end = last + static_cast<juce::uint32> (sorvik::test::patience.count());
     while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
@@ -244,23 +244,68 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
     EXPECT_TRUE (page->isTimerRunning());
 }
 
-TEST_F (MeasurementLaunches, anAutoGainPopupCountsFromItsStartAndStopsWhenItClips)
+TEST_F (MeasurementLaunches, thePopupsShowTheirTitlesAndSubtitles)
+{
+    const struct
+    {
+        bool denoise;
+        const char* title;
+        const char* subtitle;
+    } rows[] = {
+        {false, "", "Perform for 10 seconds"},
+        {true, "Now test your ambient sound!", "Stay quiet and record your environment for 5 seconds"},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.denoise ? "denoise" : "automatic gain");
+        auto* content = r.denoise ? clickDenoise (page->microphonePanel) : autoGain (page->microphonePanel);
+        ASSERT_NE (content, nullptr);
+        EXPECT_EQ (content->getTitleLabel().getText(), r.title);
+        EXPECT_EQ (content->getSubtitleLabel().getText(), r.subtitle);
+        windows().closeAll();
+        advance (60);
+    }
+}
+
+TEST_F (MeasurementLaunches, anAutoGainPopupHoldsTenThenCountsTwelveSecondsWhateverItShowsMeanwhile)
 {
     iface->setMeasurementOutcome (Outcome::tooLoud);
     auto* content = autoGain (page->microphonePanel);
     ASSERT_NE (content, nullptr);
+    auto& countdown = content->getCountdown();
     const auto followed = follow (windows().autoGainWindow);
-    advance (1500, followed);
-    EXPECT_EQ (content->getCountdown().getShownText(), "9") << "counting from the start";
     advance (2500, followed);
+    EXPECT_EQ (countdown.getShownText(), "10") << "held";
+    EXPECT_FLOAT_EQ (countdown.getRingProportion(), 0.0f);
+    advance (1000, followed);
+    EXPECT_EQ (countdown.getShownText(), "9");
     ASSERT_EQ (barText (*content), "Clipping detected! Please repeat measurement.");
-    const auto shownAtClip = content->getCountdown().getShownText();
-    advance (8000, followed);
-    EXPECT_FALSE (content->getCountdown().isRunning());
-    EXPECT_EQ (content->getCountdown().getShownText(), shownAtClip);
+    EXPECT_TRUE (countdown.isRunning()) << "the ring goes on through the warning";
+    advance (9000, followed);
+    EXPECT_FALSE (countdown.isRunning());
+    EXPECT_EQ (countdown.getShownText(), "0");
+    EXPECT_FLOAT_EQ (countdown.getRingProportion(), 1.0f);
     EXPECT_TRUE (content->getCloseButton().isVisible()) << "the interface has ended it meanwhile";
+    EXPECT_EQ (barText (*content), "Clipping detected! Please repeat measurement.");
     content->onQuitButtonClicked();
     pumpMessages();
+}
+
+TEST_F (MeasurementLaunches, anAutoGainPopupTakesNoClipAfterItsCountdownHasEnded)
+{
+    iface->gainMeasurementDuration = std::chrono::milliseconds (15000);
+    auto* content = dynamic_cast<AutoGainComponent*> (autoGain (page->microphonePanel));
+    ASSERT_NE (content, nullptr);
+    const auto followed = follow (windows().autoGainWindow);
+    advance (12600, followed);
+    ASSERT_FALSE (content->getCountdown().isRunning());
+    value (id::Microphone, id::Clipping) = true; // as read at the tick after a clip
+    advance (100, followed);
+    EXPECT_FALSE (content->hasSeenClipping());
+    EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText());
+    advance (3000, followed);
+    pumpMessages();
+    EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "a success";
 }
 
 // Fault: every measurement has a time-out that ends as a failure with a Close button.
@@ -270,11 +315,11 @@ TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
     for (bool denoise : {false, true})
     {
         SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
-        const int timeout = denoise ? 12500 : 25000;
+        const int timeout = denoise ? 12500 : 30000;
         auto* content = denoise ? clickDenoise (page->instrumentPanel) : autoGain (page->instrumentPanel);
         ASSERT_NE (content, nullptr);
         const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
-        const int countdown = denoise ? 5000 : 10000;
+        const int countdown = denoise ? 5000 : 12000;
         advance (countdown + 400, followed);
         EXPECT_EQ (content->getCountdown().getShownText(), "0");
         EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText()) << "the count has run out: it waits";

@@ -127,11 +127,11 @@ TEST_F (MeasurementPages, theSoundTestEndsByItsOutcome)
         const char* warning;
         double micGain, instGain;
     } cases[] = {
-        {"success", Outcome::succeed, Type::microphone, 11000, P::PreampChoice, "", 26.0, 10.0},
-        {"success of both", Outcome::succeed, Type::microphoneAndInstrument, 11000, P::Confirmation, "", 26.0, 16.0},
-        {"nothing heard", Outcome::tooQuiet, Type::instrument, 11000, P::SoundTest,
+        {"success", Outcome::succeed, Type::microphone, 13000, P::PreampChoice, "", 26.0, 10.0},
+        {"success of both", Outcome::succeed, Type::microphoneAndInstrument, 13000, P::Confirmation, "", 26.0, 16.0},
+        {"nothing heard", Outcome::tooQuiet, Type::instrument, 13000, P::SoundTest,
          "No signal detected! Please repeat measurement.", 20.0, 10.0},
-        {"too loud", Outcome::tooLoud, Type::microphone, 11000, P::SoundTest,
+        {"too loud", Outcome::tooLoud, Type::microphone, 13000, P::SoundTest,
          "Clipping detected! Please repeat measurement.", 20.0, 10.0},
         {"never ends", Outcome::neverEnds, Type::microphone, 31000, P::SoundTest,
          "The measurement did not finish. Please repeat measurement.", 20.0, 10.0},
@@ -163,37 +163,109 @@ TEST_F (MeasurementPages, theSoundTestEndsByItsOutcome)
     }
 }
 
-TEST_F (MeasurementPages, theSoundTestCountsTheTimeItAsksForFromItsStartAndStopsAtItsOutcome)
+TEST_F (MeasurementPages, theSoundTestShowsTenForItsFirstTwoPointSixSecondsAndMovesOnAsItsTwelveSecondsEnd)
 {
     openWizard();
     showPage (Type::microphone, P::SoundTest);
-    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "10") << "as its text says: for 10 seconds";
-    measure (1500);
-    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "9") << "counting from the start";
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "10") << "idle";
+    measure (2500);
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "10") << "held";
+    EXPECT_FLOAT_EQ (measurementPage().getCountdown().getRingProportion(), 0.0f) << "the ring still empty";
+    advance (1000, [this] { return onScreen(); });
+    EXPECT_EQ (measurementPage().getCountdown().getShownText(), "9") << "counting after the hold";
+    EXPECT_GT (measurementPage().getCountdown().getRingProportion(), 0.0f);
 
-    // The interface ends the measurement as the count runs out.
+    // The interface measures as long as the countdown shows: the page waits on it until the end.
     juce::String last;
-    advance (10000,
-             [&]
-             {
-                 const auto m = onScreen();
-                 if (m.countdown != nullptr)
-                     last = m.countdown->getShownText();
-                 return m;
-             });
-    EXPECT_EQ (pageShown(), P::PreampChoice);
+    const auto following = [&]
+    {
+        const auto m = onScreen();
+        if (m.countdown != nullptr)
+            last = m.countdown->getShownText();
+        return m;
+    };
+    advance (8000, following);
+    EXPECT_EQ (pageShown(), P::SoundTest) << "11.5 s in: the measurement still runs";
+    EXPECT_EQ (last, "1");
+    advance (1000, following);
+    EXPECT_EQ (pageShown(), P::PreampChoice) << warning();
     EXPECT_EQ (last, "0");
+}
 
-    // A clip decides the outcome: the count stops as the warning shows.
-    iface->setMeasurementOutcome (Outcome::tooLoud);
-    showPage (Type::microphone, P::SoundTest);
-    measure (4000);
-    ASSERT_EQ (warning(), "Clipping detected! Please repeat measurement.");
-    const auto shownAtClip = measurementPage().getCountdown().getShownText();
-    advance (8000, [this] { return onScreen(); });
-    EXPECT_FALSE (measurementPage().getCountdown().isRunning());
-    EXPECT_EQ (measurementPage().getCountdown().getShownText(), shownAtClip);
-    EXPECT_FALSE (measurementPage().run.isMeasuring()) << "the interface has ended it meanwhile";
+TEST_F (MeasurementPages, anOutcomeShownBeforeTheCountdownsEndLeavesItRunningToItsEndAndStartWaitsForIt)
+{
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        int measurementMs, shownAt;
+        const char* warning;
+    } cases[] = {
+        {"a clip", Outcome::tooLoud, 12000, 4000, "Clipping detected! Please repeat measurement."},
+        {"nothing heard, early", Outcome::tooQuiet, 6000, 7000, "No signal detected! Please repeat measurement."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setMeasurementOutcome (c.outcome);
+        iface->gainMeasurementDuration = std::chrono::milliseconds (c.measurementMs);
+        openWizard();
+        showPage (Type::microphone, P::SoundTest);
+        const auto before = count (K2::Command::autoGainMic);
+        measure (c.shownAt);
+        auto& countdown = measurementPage().getCountdown();
+        ASSERT_EQ (warning(), c.warning);
+        EXPECT_TRUE (countdown.isRunning()) << "the ring goes on";
+
+        measurementPage().onStartMeasureButtonClicked();
+        advance (11900 - c.shownAt, [this] { return onScreen(); });
+        EXPECT_EQ (count (K2::Command::autoGainMic), before + 1) << "Start does nothing while the countdown runs";
+        EXPECT_EQ (warning(), c.warning);
+        advance (600, [this] { return onScreen(); });
+        EXPECT_FALSE (countdown.isRunning());
+        EXPECT_EQ (countdown.getShownText(), "0");
+        EXPECT_FLOAT_EQ (countdown.getRingProportion(), 1.0f);
+        EXPECT_EQ (warning(), c.warning);
+
+        measurementPage().onStartMeasureButtonClicked();
+        advance (100, [this] { return onScreen(); });
+        EXPECT_EQ (count (K2::Command::autoGainMic), before + 2) << "Start again once it has ended";
+    }
+}
+
+TEST_F (MeasurementPages, aClipAfterTheCountdownHasEndedDoesNotCount)
+{
+    const struct
+    {
+        const char* what;
+        Type type;
+        int page;
+        std::chrono::milliseconds Interface::*duration;
+        int countdownMs;
+        juce::Identifier clipped;
+        int next;
+    } cases[] = {
+        {"sound test", Type::microphone, P::SoundTest, &Interface::gainMeasurementDuration, 12000, id::Microphone,
+         P::PreampChoice},
+        {"ambient noise", Type::instrument, P::AmbientNoiseTest, &Interface::noiseMeasurementDuration, 5000,
+         id::Instrument, P::PeakwardChoice},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        (*iface).*c.duration = std::chrono::milliseconds (c.countdownMs + 3000);
+        openWizard();
+        showPage (c.type, c.page);
+        measure (c.countdownMs + 600);
+        ASSERT_FALSE (measurementPage().getCountdown().isRunning());
+        ASSERT_TRUE (measurementPage().run.isMeasuring()) << "the interface still measures";
+        value (c.clipped, id::Clipping) = true; // as read at the tick after a clip
+        advance (100, [this] { return onScreen(); });
+        EXPECT_EQ (warning(), waitingText()) << "no clipping warning";
+        advance (3000, [this] { return onScreen(); });
+        EXPECT_EQ (pageShown(), c.next);
+        EXPECT_EQ (warning(), "");
+    }
 }
 
 TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheAnswer)
@@ -205,10 +277,10 @@ TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheA
     };
 
     // The interface answers three seconds after the count has run out: the notice goes with the answer.
-    iface->gainMeasurementDuration = std::chrono::milliseconds (13000);
+    iface->gainMeasurementDuration = std::chrono::milliseconds (15000);
     openWizard();
     showPage (Type::microphone, P::SoundTest);
-    measure (9500);
+    measure (11500);
     EXPECT_EQ (warning(), "") << "not while the count runs";
     advance (1000, [this] { return onScreen(); });
     EXPECT_EQ (measurementPage().getCountdown().getShownText(), "0");
@@ -220,9 +292,9 @@ TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheA
     // An interface that never answers: the notice until the time-out, which says what happened.
     iface->setMeasurementOutcome (Outcome::neverEnds);
     showPage (Type::microphone, P::SoundTest);
-    measure (10500);
+    measure (12500);
     EXPECT_TRUE (waitingShown()) << warning();
-    advance (14000, [this] { return onScreen(); });
+    advance (17000, [this] { return onScreen(); });
     EXPECT_TRUE (waitingShown()) << "still, just before the time-out";
     advance (1000, [this] { return onScreen(); });
     EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");

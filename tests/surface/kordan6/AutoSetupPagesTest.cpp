@@ -72,6 +72,34 @@ TEST_F (Kordan6Wizard, theAdvancedPathLeavesEveryChoiceInTheInterfaceAndEndsOnTh
     EXPECT_EQ (s.gen.phantom_power[1], 0) << "input 2 untouched";
 }
 
+TEST_F (Kordan6Wizard, withTheExpanderOnTheWalkReachesTheSummaryTenSecondsAfterTheNoiseTestWhateverTheInterfaceReports)
+{
+    for (const auto outcome : {Outcome::succeed, Outcome::ignoresCommand, Outcome::unknownStatus, Outcome::noSignal})
+    {
+        SCOPED_TRACE (static_cast<int> (outcome));
+        iface->setCalibrationOutcome (Outcome::succeed);
+        openWizard();
+        choose (AutoSetupKordanPanel::DynamicMicrophone);
+        advancedOrBasic (true);
+        choose (2); // "Play"
+        choose (AutoSetupLowCutPanel::LowCutOff);
+        soundTest();
+        choose (ProcessorChoicePanel::Off);
+        choose (ProcessorChoicePanel::On);
+        ASSERT_EQ (pageShown(), P::AmbientNoiseTest);
+
+        iface->setCalibrationOutcome (outcome);
+        advance (100);
+        calibrate (10100);
+        EXPECT_EQ (pageShown(), P::Confirmation) << warning();
+        EXPECT_EQ (frame->getHistory(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ (warning(), "");
+        EXPECT_EQ (iface->settings().dsp.in_expander[0], 1);
+        frame.reset();
+        advance (40);
+    }
+}
+
 TEST_F (Kordan6Wizard, theBasicPathGoesFromTheSoundTestToTheSummaryAndBackRetracesIt)
 {
     openWizard();

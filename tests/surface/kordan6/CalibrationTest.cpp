@@ -26,6 +26,7 @@ struct Calibrations : Kordan6WizardRig
     }
 
     AutoSetupCalibrationPanel& calibration() const { return *shown<AutoSetupCalibrationPanel>(); }
+    AutoSetupSoundTestPanel& soundTest() const { return *shown<AutoSetupSoundTestPanel>(); }
 
     /** A gain calibration that succeeded before the wizard: the status reads 1 from then on. */
     void succeedOnceBefore()
@@ -105,7 +106,7 @@ TEST_F (Calibrations, theSoundTestGoesOnOnlyOnAFreshSuccessAndPutsTheGainBackOth
         EXPECT_FALSE (muted()) << "the sound test leaves the input unmuted";
         if (pageShown() == P::SoundTest)
         {
-            EXPECT_FALSE (calibration().run.isActive());
+            EXPECT_FALSE (soundTest().run.isActive());
             EXPECT_TRUE (offersStart());
         }
         frame.reset();
@@ -119,7 +120,7 @@ TEST_F (Calibrations, aCalibrationStillRunningAtTheEndOfTheCountdownIsWaitedFor)
     openAt (P::SoundTest);
     calibrate (15100);
     EXPECT_EQ (pageShown(), P::SoundTest);
-    EXPECT_TRUE (calibration().run.isActive()) << "the page waits for the answer";
+    EXPECT_TRUE (soundTest().run.isActive()) << "the page waits for the answer";
     EXPECT_FALSE (offersStart());
     EXPECT_EQ (warning(), waitingText()) << "and says so";
     EXPECT_TRUE (frame->informationBar.infoIcon.isVisible());
@@ -164,9 +165,8 @@ TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsO
     EXPECT_EQ (iface->receivedCalibrations().size(), 0u) << "nothing starts before Start";
 }
 
-TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsTheGainAndTheMuteBack)
+TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsBackTheGainAndTheMuteFromBeforeStart)
 {
-    // Back in the middle of a run: the gain and the mute from before Start.
     openAt (P::SoundTest);
     calibrate (3000);
     ASSERT_FALSE (muted());
@@ -174,28 +174,64 @@ TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsTheGainAndTheMuteBack)
     advance (100);
     EXPECT_NEAR (gain(), 10.0, 0.01);
     EXPECT_TRUE (muted()) << "muted, as the page had it before Start";
-
-    // The wizard closed in the middle of a run: the mute from before the wizard too.
-    frame->switchToView (P::SoundTest);
-    calibrate (3000);
-    frame.reset();
-    advance (100);
-    EXPECT_NEAR (gain(), 10.0, 0.01);
-    EXPECT_FALSE (muted());
     advance (10000);
     EXPECT_NEAR (gain(), 10.0, 0.01) << "the interface gave its calibration up";
-
-    // Closed after a success: the calibrated gain and the unmuted input stay.
-    openAt (P::SoundTest);
-    calibrate (15100);
-    ASSERT_EQ (pageShown(), P::Confirmation);
-    frame.reset();
-    advance (100);
-    EXPECT_NEAR (gain(), Interface::calibratedGain, 0.01);
-    EXPECT_FALSE (muted());
 }
 
-TEST_F (Calibrations, theAmbientNoiseTestGoesOnOnlyOnAFreshSuccessWithoutAClip)
+TEST_F (Calibrations, closingTheWizardPutsBackOnlyWhatASoundTestStillRunningChanged)
+{
+    enum Run
+    {
+        none,
+        leftByBack,
+        failed,
+        succeeded,
+        running,
+    };
+    const struct
+    {
+        const char* what;
+        bool mutedBefore;
+        Run run;
+        bool mutedAfter;
+        double gainAfter;
+    } cases[] = {
+        {"no test ran: muted as the page left it", false, none, true, 10.0},
+        {"a test left by Back", false, leftByBack, true, 10.0},
+        {"a test that found no signal: unmuted as it left it", true, failed, false, 10.0},
+        {"a test that succeeded", true, succeeded, false, Interface::calibratedGain},
+        {"a test still running: the gain and the mute from before Start", false, running, true, 10.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setCalibrationOutcome (c.run == failed ? Outcome::noSignal : Outcome::succeed);
+        value (0, Path (id::Volume, true)) = 10.0;
+        value (0, Path (id::Mute, true)) = c.mutedBefore;
+        advance (40);
+        openWizard();
+        frame->switchToView (P::SoundTest);
+        advance (40);
+        ASSERT_TRUE (muted()) << "the sound test mutes its input";
+        if (c.run == leftByBack)
+        {
+            calibrate (3000);
+            frame->onBackButtonClicked();
+        }
+        else if (c.run != none)
+        {
+            calibrate (c.run == running ? 3000 : 15100);
+        }
+        advance (60);
+        frame.reset();
+        advance (100);
+        EXPECT_EQ (muted(), c.mutedAfter);
+        EXPECT_NEAR (gain(), c.gainAfter, 0.01);
+        advance (10000); // a calibration left running gives up
+    }
+}
+
+TEST_F (Calibrations, theAmbientNoiseTestGoesOnAfterItsTenSecondsWhateverTheInterfaceReportsUnlessItClipped)
 {
     const auto clipping = juce::translate ("Clipping detected! Please repeat the adjustation.");
     const struct
@@ -207,10 +243,12 @@ TEST_F (Calibrations, theAmbientNoiseTestGoesOnOnlyOnAFreshSuccessWithoutAClip)
         juce::String warning;
     } cases[] = {
         {"success", Outcome::succeed, false, P::Confirmation, {}},
+        {"no signal", Outcome::noSignal, false, P::Confirmation, {}},
+        {"an unknown status", Outcome::unknownStatus, false, P::Confirmation, {}},
+        {"never ends", Outcome::neverEnds, false, P::Confirmation, {}},
+        {"reports nothing: the command ignored", Outcome::ignoresCommand, false, P::Confirmation, {}},
         {"clipping", Outcome::tooLoud, false, P::AmbientNoiseTest, clipping},
         {"the tree still shows a clip at Start", Outcome::succeed, true, P::AmbientNoiseTest, clipping},
-        {"no signal", Outcome::noSignal, false, P::AmbientNoiseTest, noSignalText()},
-        {"never ends", Outcome::neverEnds, false, P::AmbientNoiseTest, noResponseText()},
     };
     for (const auto& c : cases)
     {
@@ -220,12 +258,17 @@ TEST_F (Calibrations, theAmbientNoiseTestGoesOnOnlyOnAFreshSuccessWithoutAClip)
         if (c.clipShowingAtStart)
             value (0, Path (id::Clipping, true)) = true;
         const auto commands = iface->receivedCalibrations().size();
-        calibrate (15100);
+        calibrate (9960);
+        EXPECT_EQ (pageShown(), P::AmbientNoiseTest) << "not before its ten seconds";
         advance (60);
         EXPECT_EQ (pageShown(), c.next);
         EXPECT_EQ (warning(), c.warning);
         ASSERT_EQ (iface->receivedCalibrations().size(), commands + 1);
         EXPECT_EQ (iface->receivedCalibrations().back(), (Received{0, C::noiseCalibration}));
+        if (c.next == P::AmbientNoiseTest)
+        {
+            EXPECT_TRUE (offersStart()) << "Start again";
+        }
         frame.reset();
         advance (40);
     }

@@ -34,7 +34,7 @@ using sorvik::test::pumpMessages;
 /**
     One period of a calibration page's own timers, as they would run: the countdown's tick
     while it runs (it reads the clock, so a tick every period shows what a 50 ms tick
-    would), then the wait for the outcome. Nothing without a page.
+    would), then the sound test's wait for the outcome. Nothing without a page.
 */
 inline void runCalibrationTimers (AutoSetupCalibrationPanel* page)
 {
@@ -42,8 +42,8 @@ inline void runCalibrationTimers (AutoSetupCalibrationPanel* page)
         return;
     if (page->getCountdown().isRunning())
         page->getCountdown().timerCallback();
-    else if (page->run.isActive())
-        page->checkOutcome();
+    else if (auto* soundTest = dynamic_cast<AutoSetupSoundTestPanel*> (page); soundTest && soundTest->run.isActive())
+        soundTest->checkOutcome();
 }
 
 /** An input strip's place in the page: its identity (Input1 or Input2) under the page's Main. */
@@ -154,7 +154,8 @@ struct Kordan6WizardRig : ::testing::Test
     {
         auto* p = shown<AutoSetupCalibrationPanel>();
         ASSERT_NE (p, nullptr) << "a calibration page is shown";
-        p->run.clock = [this] { return now; };
+        if (auto* soundTest = dynamic_cast<AutoSetupSoundTestPanel*> (p))
+            soundTest->run.clock = [this] { return now; };
         p->getCountdown().clock = [this] { return now; };
         p->onStartMeasureButtonClicked();
         advance (ms);

@@ -110,7 +110,7 @@ namespace
         ASSERT_NE (basic, nullptr);
         basic->getBasicButton().onClick();
 
-        auto* soundTest = shown<AutoSetupCalibrationPanel>();
+        auto* soundTest = shown<component::kordan6::AutoSetupSoundTestPanel>();
         ASSERT_NE (soundTest, nullptr);
         advance (100);
         soundTest->run.clock = [this] { return now; };

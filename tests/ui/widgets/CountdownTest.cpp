@@ -94,15 +94,25 @@ namespace
         EXPECT_FALSE (timed.widget.isTimerRunning()) << "it stops even with nobody to tell";
     }
 
-    TEST_F (CountdownTest, StoppedItKeepsWhatItShowsAndNeverFinishes)
+    TEST_F (CountdownTest, TheDelayedCountdownShowsTenWithAnEmptyRingForTwoPointSixSecondsAndEndsAtTwelve)
     {
-        Timed<RoundCountdownTimerWidget> timed (10.0f);
+        Timed<RoundCountdownTimerWidgetWithIntialDelay> timed (9.4f, 2.6f);
+        EXPECT_EQ (timed.widget.getShownText(), "10") << "idle: 9.4 rounded up";
+        EXPECT_FLOAT_EQ (timed.widget.getRingProportion(), 0.0f);
         timed.startNow();
-        walk (timed, {{2400, "8", 0.24f, 0}});
-        timed.widget.stop();
+        EXPECT_EQ (timed.widget.getShownText(), "10");
+        walk (timed, {
+                         {50, "10", 0.0f, 0},
+                         {1300, "10", 0.0f, 0},
+                         {2600, "10", 0.0f, 0}, // not yet past the delay
+                         {2650, "10", 0.05f / 9.4f, 0},
+                         {3000, "9", 0.4f / 9.4f, 0},
+                         {7600, "5", 5.0f / 9.4f, 0},
+                         {11999, "1", 9.399f / 9.4f, 0},
+                         {12000, "0", 1.0f, 1},
+                     });
         EXPECT_FALSE (timed.widget.isRunning());
         EXPECT_FALSE (timed.widget.isTimerRunning());
-        walk (timed, {{10000, "8", 0.24f, 0}}); // a tick already under way changes nothing
     }
 
     TEST_F (CountdownTest, StartingAgainCountsFromTheNewStart)
