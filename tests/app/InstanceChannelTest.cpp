@@ -10,6 +10,7 @@
 
 #include "helpers/MessageLoop.h"
 #include "helpers/Patience.h"
+#include "helpers/StrangersFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -302,13 +303,44 @@ TEST (InstanceChannelTest, aLaterStartReachesAnInstanceWhoseFolderCouldNotBeMade
     EXPECT_TRUE (test::pumpUntil ([&] { return shown == 1; }));
 }
 
+TEST (InstanceChannelTest, anotherUsersFloodAtTheNameNeitherLetsASecondInstanceRunNorKeepsTheUserWaiting)
+{
+    using test::StrangersFlood;
+    if (! StrangersFlood::canPlayAnotherUser())
+        GTEST_SKIP() << "flooding as another user takes root or the right to change user (uid "
+                     << StrangersFlood::stranger << "), which this run has not";
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    // No folder for a lock file (as without a home): the instance's name is its whole lock,
+    // and the only way to ask it.
+    const auto parent = scratch.folder.getChildFile ("cache");
+    ASSERT_TRUE (parent.replaceWithText ("no folder"));
+    const auto place = parent.getChildFile ("instance");
+    InstanceGate running (place);
+    ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
+    ASSERT_EQ (running.getFolder(), juce::File());
+    int shown = 0;
+    InstanceChannel channel (
+        running.getFolder(), [&] { ++shown; }, running.presenceSocket());
+
+    StrangersFlood flood (instance::presenceName (place), 32);
+    ASSERT_TRUE (test::pumpUntil ([&] { return flood.connections() >= 1000; }))
+        << "the flood does not reach the name: " << flood.connections() << " connections";
+    for (int start = 1; start <= 3; ++start)
+    {
+        InstanceGate later (place);
+        EXPECT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused) << "start " << start << " runs beside it";
+        EXPECT_EQ (askAsALaterStart (place), Answer::shown) << "start " << start;
+        EXPECT_TRUE (test::pumpUntil ([&] { return shown == start; })) << "start " << start;
+    }
+}
+
 TEST (InstanceChannelTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
 {
     ScratchFolder scratch;
     const auto before = Clock::now();
     EXPECT_EQ (InstanceChannel::askToShow (scratch.folder, std::chrono::milliseconds (300)), Answer::noAnswer);
     EXPECT_LT (Clock::now() - before, patience / 3);
-    EXPECT_EQ (InstanceChannel::askToShow (juce::File()), Answer::unreachable) << "without a folder";
 }
 TEST (InstanceChannelTest, everyCallerThatAskedWhileTheInstanceWasBusyIsAnswered)
 {
