@@ -13,10 +13,11 @@ namespace sorvik
     held asks the running instance through it to show its window, then ends; so a second
     start is never a dead end, also while the window is hidden behind the status item.
 
-    The running instance takes callers in at two addresses: the name that marks it in the
-    abstract socket namespace (the instance gate's listening socket, which nothing on disk
-    backs), and a Unix socket file in the gate's private folder (for a start that cannot
-    see that name, or finds it held by another user's process). It listens on a thread of
+    The running instance takes callers in at two addresses: a Unix socket file in the
+    gate's private folder, which only the user can reach and where later starts ask first,
+    and the name that marks it in the abstract socket namespace (the instance gate's
+    listening socket, which nothing on disk backs), for a start that finds no socket in the
+    folder (none could be made, or it went a moment ago). It listens on a thread of
     its own that sleeps until a caller comes (nothing polled), so a caller is answered
     however busy the message thread is, and hears only processes of its own user: a
     caller of another user (anybody can connect to a name in the abstract namespace) is

@@ -675,6 +675,7 @@ TEST (DesktopStrangers, floodingTheInstancesNameDelaysNoLaterStartAndCostsItsCha
     const auto ran = channelTime();
     const auto wall = Clock::now() - began;
     ASSERT_TRUE (ran.has_value()) << "the program's channel went";
+    ASSERT_GT (*ran, ranBefore) << "no running time of the channel to read (no /proc/PID/task/TID/schedstat)";
     const double share = std::chrono::duration<double> (*ran - ranBefore) / wall;
     std::printf ("a flood of %d processes of another user at the instance's name: the channel ran %.1f ms in %.2f s "
                  "(%.1f %% of a core) while %ld of their connections came and three later starts were answered\n",
