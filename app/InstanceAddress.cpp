@@ -40,8 +40,9 @@ namespace
 
 std::string presenceName (const juce::File& folder)
 {
+    const auto user = std::to_string (::geteuid());
     if (folder == juce::File())
-        return {};
+        return "SORVIK-TONVANE/" + user;
     // The real path: a home reached through a link is the same home.
     std::string path = folder.getFullPathName().toStdString();
     if (char* real = ::realpath (path.c_str(), nullptr))
@@ -56,10 +57,9 @@ std::string presenceName (const juce::File& folder)
         digest ^= c;
         digest *= 1099511628211ull;
     }
-    char name[64];
-    std::snprintf (name, sizeof (name), "SORVIK-TONVANE/%u/%016llx", static_cast<unsigned> (::geteuid()),
-                   static_cast<unsigned long long> (digest));
-    return name;
+    char hex[17];
+    std::snprintf (hex, sizeof (hex), "%016llx", static_cast<unsigned long long> (digest));
+    return "SORVIK-TONVANE/" + user + "/" + hex;
 }
 
 SocketAddress::SocketAddress (const juce::File& folder)

@@ -20,7 +20,9 @@ inline constexpr const char* socketFileName = "instance.socket";
     The name in the abstract socket namespace (without its leading zero byte) that marks
     the running instance whose folder this is: the user's id and a digest of the folder's
     real path, so that every start of the user with this home finds the same name,
-    whatever else its environment says. Empty without a folder.
+    whatever else its environment says. Without a folder (no home to put it in: HOME
+    empty or naming no folder) the user's id alone, so that such starts of a user find
+    one another too.
 */
 std::string presenceName (const juce::File& folder);
 

@@ -41,6 +41,13 @@ namespace
     constexpr int channelQueue = 128;
     // How long callers wait in the queue when the process is out of descriptors and no silent caller can make room.
     constexpr milliseconds outOfDescriptorsPause{100};
+    // Callers taken in from one listening socket before the others are looked at again.
+    constexpr int takenInAtOnce = 2 * channelQueue;
+    // How long a listening socket where another user's process called is left alone: its queue
+    // holds the callers meanwhile. Anybody may connect to the instance's name, as often as they
+    // like; this bounds what that costs the channel to a few hundred callers a second, and
+    // delays a caller of the user's own that stands among them by at most a moment.
+    constexpr milliseconds strangersPause{100};
 
     struct Deadline
     {
@@ -51,23 +58,53 @@ namespace
         }
     };
 
-    /** A connection to the instance at its name, when it is there and of this user; -1 otherwise. Does not wait. */
-    int connectToName (const SocketAddress& name)
+    /**
+        A connection to a Unix socket; with wait, one that waits for room in the queue of a
+        running instance that takes nobody in (stopped, hung) for at most that long. -1 with
+        errno when there is none (EAGAIN: the queue stayed full).
+    */
+    int connectTo (const SocketAddress& address, milliseconds wait)
     {
-        if (! name.isValid())
-            return -1;
-        const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        const int server =
+            ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait > milliseconds (0) ? 0 : SOCK_NONBLOCK), 0);
         if (server < 0)
             return -1;
-        if (::connect (server, name.get(), name.size()) == 0 && instance::peerIsThisUser (server))
+        // Connecting waits for room only as long as the send time-out.
+        const auto ms = wait.count();
+        const timeval waitForRoom{static_cast<time_t> (ms / 1000), static_cast<suseconds_t> (ms % 1000 * 1000)};
+        ::setsockopt (server, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
+        if (::connect (server, address.get(), address.size()) == 0)
             return server;
+        const int error = errno;
         ::close (server);
+        errno = error;
         return -1;
     }
 
     /**
-        A connection to the running instance made within the deadline, at its name or at
-        the socket in its folder; else what having none means.
+        A connection to the instance at its name, when it is there and of this user; -1
+        otherwise. Waits for room in its queue for at most wait.
+    */
+    int connectToName (const SocketAddress& name, milliseconds wait)
+    {
+        if (! name.isValid())
+            return -1;
+        const int server = connectTo (name, wait);
+        if (server >= 0 && instance::peerIsThisUser (server))
+            return server;
+        if (server >= 0)
+            ::close (server);
+        return -1;
+    }
+
+    /**
+        A connection to the running instance made within the deadline, at the socket in
+        its folder or at its name; else what having none means.
+
+        The socket in the folder first: only the user can reach it (the folder is the
+        user's alone), so nobody else's callers stand in its queue. The instance's name,
+        which any process may call, only where that socket is not there (no folder, or not
+        yet or no longer listening).
     */
     std::variant<int, InstanceChannel::Answer> connectWithin (const SocketAddress& name, const SocketAddress& file,
                                                               const Deadline& deadline)
@@ -75,41 +112,32 @@ namespace
         using Answer = InstanceChannel::Answer;
         for (;;)
         {
-            if (const int server = connectToName (name); server >= 0)
+            std::optional<Answer> failure;
+            if (file.isValid())
+            {
+                if (const int server = connectTo (file, deadline.left()); server >= 0)
+                {
+                    if (instance::peerIsThisUser (server))
+                        return server;
+                    ::close (server);
+                    failure = Answer::unreachable;
+                }
+                else if (errno == EAGAIN)
+                    return Answer::noAnswer;
+                // Not there (the running instance may have the lock but not listen yet, or
+                // its folder could not be made), else no way in: its name may still answer.
+                else if (errno != ENOENT && errno != ECONNREFUSED && errno != EINTR)
+                    failure = Answer::unreachable;
+            }
+            // At the name, a connection waits for room as at the socket: other users' processes
+            // may fill its queue as often as they like, and the instance takes them in only now and then.
+            if (const int server = connectToName (name, deadline.left()); server >= 0)
                 return server;
+            if (failure)
+                return *failure;
             if (deadline.left() == milliseconds (0))
                 return Answer::noAnswer;
-            if (! file.isValid())
-            {
-                if (! name.isValid())
-                    return Answer::unreachable;
-                juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), deadline.left()).count()));
-                continue;
-            }
-            const int server = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (server < 0)
-                return Answer::unreachable;
-            // A running instance that takes nobody in (stopped, hung) fills its queue; the
-            // connection waits for room only as long as the send time-out, the time left.
-            const auto wait = deadline.left().count();
-            const timeval waitForRoom{static_cast<time_t> (wait / 1000), static_cast<suseconds_t> (wait % 1000 * 1000)};
-            ::setsockopt (server, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
-            if (::connect (server, file.get(), file.size()) == 0)
-            {
-                if (instance::peerIsThisUser (server))
-                    return server;
-                ::close (server);
-                return Answer::unreachable;
-            }
-            const int error = errno;
-            ::close (server);
-            if (error == EAGAIN)
-                return Answer::noAnswer;
-            // The running instance may have the lock but not listen yet: it is still starting.
-            if (error != ENOENT && error != ECONNREFUSED && error != EINTR)
-                return Answer::unreachable;
-            if (error != EINTR)
-                juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), deadline.left()).count()));
+            juce::Thread::sleep (static_cast<int> (std::min (milliseconds (50), deadline.left()).count()));
         }
     }
 
@@ -204,10 +232,13 @@ struct InstanceChannel::Impl
         std::vector<pollfd> watched;
         for (;;)
         {
-            // Out of descriptors a moment ago: the listening sockets are left out until the pause is over.
-            const bool takesIn = Clock::now() >= takeInAgainAt;
-            watched.assign (
-                {{wake[0], POLLIN, 0}, {takesIn ? presence : -1, POLLIN, 0}, {takesIn ? listener : -1, POLLIN, 0}});
+            // Out of descriptors a moment ago, or strangers at a door: the listening sockets
+            // concerned are left out until the pause is over.
+            const auto now = Clock::now();
+            const bool takesIn = now >= takeInAgainAt;
+            watched.assign ({{wake[0], POLLIN, 0},
+                             {takesIn && now >= nameLeftAloneUntil ? presence : -1, POLLIN, 0},
+                             {takesIn && now >= fileLeftAloneUntil ? listener : -1, POLLIN, 0}});
             for (const auto& [fd, caller] : callers)
                 watched.push_back ({fd, POLLIN, 0});
             const int ready = ::poll (watched.data(), static_cast<nfds_t> (watched.size()),
@@ -229,8 +260,10 @@ struct InstanceChannel::Impl
                         restore();
                     }
                 }
-                else if (p.fd == presence || p.fd == listener)
-                    asked = accept (p.fd) || asked;
+                else if (p.fd == presence)
+                    asked = accept (presence, nameLeftAloneUntil) || asked;
+                else if (p.fd == listener)
+                    asked = accept (listener, fileLeftAloneUntil) || asked;
                 else
                     asked = hear (p.fd) || asked;
             }
@@ -328,11 +361,17 @@ struct InstanceChannel::Impl
         listening = listener >= 0 || presence >= 0;
     }
 
-    /** Takes in every caller waiting at a socket and hears at once what each has said meanwhile. Whether one asked. */
-    bool accept (int from)
+    /**
+        Takes in the callers waiting at a socket (up to a bound, so that the other sockets
+        and callers get their turn however fast callers come) and hears at once what each
+        has said meanwhile. A caller of another user is hung up on before anything is read
+        from it, and the socket is then left alone for a while (until leftAloneUntil).
+        Whether one asked.
+    */
+    bool accept (int from, Clock::time_point& leftAloneUntil)
     {
-        bool asked = false;
-        for (;;)
+        bool asked = false, strangers = false;
+        for (int taken = 0; taken < takenInAtOnce; ++taken)
         {
             const int caller = ::accept4 (from, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (caller < 0 && (errno == EMFILE || errno == ENFILE))
@@ -353,6 +392,7 @@ struct InstanceChannel::Impl
             if (! instance::peerIsThisUser (caller))
             {
                 ::close (caller);
+                strangers = true;
                 continue;
             }
             if (callers.size() >= maxWaitingCallers)
@@ -360,6 +400,8 @@ struct InstanceChannel::Impl
             callers[caller] = {{}, Clock::now() + callerTime};
             asked = hear (caller) || asked;
         }
+        if (strangers)
+            leftAloneUntil = Clock::now() + strangersPause;
         return asked;
     }
 
@@ -424,8 +466,10 @@ struct InstanceChannel::Impl
     long long timeUntilFirstDeadline() const
     {
         std::optional<Clock::time_point> next;
-        if (takeInAgainAt > Clock::now())
-            next = takeInAgainAt;
+        const auto now = Clock::now();
+        for (const auto pause : {takeInAgainAt, nameLeftAloneUntil, fileLeftAloneUntil})
+            if (pause > now && (! next || pause < *next))
+                next = pause;
         for (const auto& [fd, caller] : callers)
             if (! next || caller.deadline < *next)
                 next = caller.deadline;
@@ -450,6 +494,7 @@ struct InstanceChannel::Impl
     ino_t boundFile = 0;
     std::map<int, Caller> callers;
     Clock::time_point takeInAgainAt{};
+    Clock::time_point nameLeftAloneUntil{}, fileLeftAloneUntil{}; // after another user's callers came there
     std::thread thread;
 };
 

@@ -13,12 +13,17 @@ namespace sorvik
     held asks the running instance through it to show its window, then ends; so a second
     start is never a dead end, also while the window is hidden behind the status item.
 
-    The running instance takes callers in at two addresses: the name that marks it in the
-    abstract socket namespace (the instance gate's listening socket, which nothing on disk
-    backs), and a Unix socket file in the gate's private folder (for a start that cannot
-    see that name, or finds it held by another user's process). It listens on a thread of
+    The running instance takes callers in at two addresses: a Unix socket file in the
+    gate's private folder, which only the user can reach and where later starts ask first,
+    and the name that marks it in the abstract socket namespace (the instance gate's
+    listening socket, which nothing on disk backs), for a start that finds no socket in the
+    folder (none could be made, or it went a moment ago). It listens on a thread of
     its own that sleeps until a caller comes (nothing polled), so a caller is answered
-    however busy the message thread is, and hears only processes of its own user.
+    however busy the message thread is, and hears only processes of its own user: a
+    caller of another user (anybody can connect to a name in the abstract namespace) is
+    hung up on as soon as it is taken in, before anything is read from it, and the
+    socket it called at is left alone for a moment afterwards, so that a flood of them
+    costs the thread little and never keeps it from the socket in the folder.
     Whatever a caller has said by the time it is taken in is heard at once, so every
     caller that has asked is answered, however many come at once. The window is shown on
     the message thread, once for all who asked while it was on its way there. A caller
@@ -68,14 +73,15 @@ public:
     {
         shown,       // the running instance took the request; its message thread shows the window when it can
         noAnswer,    // somebody holds the channel but did not answer within the deadline
-        unreachable, // there is no channel to ask (no folder, no socket, another user's)
+        unreachable, // there is no channel to ask (no way to the socket, or another user's)
     };
 
     /**
-        From a later start: asks the instance of folder to show its window, at its name
-        first and else at the socket in folder, and waits up to deadline for its answer
-        (trying again meanwhile when it is only now starting to listen, or hung up before
-        it answered). Any thread but the listening instance's message thread.
+        From a later start: asks the instance of folder to show its window, at the socket
+        in folder first (which only the user can reach) and else at its name (made from the
+        user alone without a folder), and waits up to deadline for its answer (trying again
+        meanwhile when it is only now starting to listen, or hung up before it answered).
+        Any thread but the listening instance's message thread.
     */
     static Answer askToShow (const juce::File& folder, std::chrono::milliseconds deadline = answerDeadline);
 

@@ -10,9 +10,11 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -68,37 +70,44 @@ namespace
 
     /**
         Who holds an abstract name that was found taken. An instance binds its name and
-        listens on it at once; a name that cannot be connected to meanwhile (bound, not
-        listening, or its queue full) is asked again for a moment before it counts as
-        somebody else's.
+        listens on it at once; a name that refuses a caller meanwhile (bound, not yet
+        listening) is asked again for a moment before it counts as somebody else's. One
+        whose queue is full (the instance busy, or other users' processes calling it) is
+        waited on for room for up to a second.
     */
     Holder holderOf (const instance::SocketAddress& address)
     {
-        for (int attempt = 0; attempt < 20; ++attempt)
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds (1000);
+        for (int refused = 0; refused < 20;)
         {
-            if (attempt > 0)
-                juce::Thread::sleep (10);
-            const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds> (end - Clock::now()).count();
+            if (left <= 0)
+                break;
+            const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (s < 0)
                 return Holder::somebodyElse;
+            const timeval waitForRoom{static_cast<time_t> (left / 1000), static_cast<suseconds_t> (left % 1000 * 1000)};
+            ::setsockopt (s, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
             const bool connected = ::connect (s, address.get(), address.size()) == 0;
             const int error = errno;
             const bool own = connected && instance::peerIsThisUser (s);
             ::close (s);
             if (connected)
                 return own ? Holder::thisUser : Holder::somebodyElse;
-            if (error == ECONNREFUSED)
-            {
-                // Free again, or bound without listening: binding tells which.
-                const int probe = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                const bool free = probe >= 0 && ::bind (probe, address.get(), address.size()) == 0;
-                if (probe >= 0)
-                    ::close (probe);
-                if (free)
-                    return Holder::nobody;
-            }
-            else if (error != EAGAIN)
+            if (error == EAGAIN || error == EINTR)
+                continue; // no room for as long as it waited, or interrupted: the time left tells
+            if (error != ECONNREFUSED)
                 return Holder::somebodyElse;
+            // Free again, or bound without listening: binding tells which.
+            const int probe = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const bool free = probe >= 0 && ::bind (probe, address.get(), address.size()) == 0;
+            if (probe >= 0)
+                ::close (probe);
+            if (free)
+                return Holder::nobody;
+            if (++refused < 20)
+                juce::Thread::sleep (10);
         }
         return Holder::somebodyElse;
     }
@@ -168,6 +177,10 @@ InstanceGate::Attempt InstanceGate::takeLockFile()
 InstanceGate::Attempt InstanceGate::takePresence()
 {
     const instance::SocketAddress address (instance::SocketAddress::Abstract{name});
+    if (place == juce::File() && ! std::exchange (saidThereIsNoHome, true))
+        spdlog::warn ("Tonvane finds no home folder (HOME is empty or names no folder): the name {}, made from the "
+                      "user alone, keeps it to one instance, without a lock file.",
+                      address.describe());
     if (! address.isValid())
         return Attempt::none;
     for (int attempt = 0; attempt < 3; ++attempt)

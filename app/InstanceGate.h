@@ -24,6 +24,9 @@ namespace sorvik
       can take it away while the instance lives, and it goes with the process. Whoever
       holds it is asked for their user: a process of another user that took the name
       first is not an instance, and the lock file alone decides then.
+    Without a home folder (HOME empty or naming no folder) there is no folder for the lock
+    file: the name, then made from the user alone, is the whole lock, and every such start
+    of the user finds it.
     Whatever lies at the lock file's name that is not a plain file of the user's (a
     folder, a link, a dangling link) is set aside, and the start goes on; only a lock
     another process really holds refuses a start.
@@ -106,6 +109,6 @@ private:
     int presence = -1;
     bool fileLocked = false;
     bool held = false;
-    bool warnedAboutName = false, warnedAboutFile = false, saidFileWasFree = false;
+    bool warnedAboutName = false, warnedAboutFile = false, saidFileWasFree = false, saidThereIsNoHome = false;
 };
 } // namespace sorvik

@@ -10,6 +10,7 @@
 
 #include "helpers/MessageLoop.h"
 #include "helpers/Patience.h"
+#include "helpers/StrangersFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -278,28 +279,70 @@ TEST (InstanceChannelTest, aLaterStartAsksTheRunningInstanceToShowItsWindow)
     ::close (other);
 }
 
+namespace
+{
+    /** A running instance whose folder could not be made: its name is its whole lock, and the only way to ask it. */
+    struct InstanceWithoutAFolder
+    {
+        InstanceWithoutAFolder()
+        {
+            EXPECT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
+            EXPECT_EQ (running.getFolder(), juce::File()) << "the folder was made after all";
+            channel = std::make_unique<InstanceChannel> (
+                running.getFolder(), [this] { ++shown; }, running.presenceSocket());
+            EXPECT_TRUE (channel->isListening());
+        }
+
+        /** A plain file where the folder's parent belongs: nobody can make the folder, root neither. */
+        static juce::File placeBelowAFile (const juce::File& under)
+        {
+            const auto parent = under.getChildFile ("cache");
+            EXPECT_TRUE (parent.replaceWithText ("no folder"));
+            return parent.getChildFile ("instance");
+        }
+
+        ScratchFolder scratch;
+        juce::File place = placeBelowAFile (scratch.folder);
+        InstanceGate running{place};
+        int shown = 0;
+        std::unique_ptr<InstanceChannel> channel;
+    };
+} // namespace
+
 TEST (InstanceChannelTest, aLaterStartReachesAnInstanceWhoseFolderCouldNotBeMade)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    ScratchFolder scratch;
-    // A plain file where the folder's parent belongs: nobody can make the folder, root neither.
-    const auto parent = scratch.folder.getChildFile ("cache");
-    ASSERT_TRUE (parent.replaceWithText ("no folder"));
-    const auto place = parent.getChildFile ("instance");
-
-    InstanceGate running (place);
-    ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
-    ASSERT_EQ (running.getFolder(), juce::File()) << "the folder was made after all";
-    int shown = 0;
-    InstanceChannel channel (
-        running.getFolder(), [&] { ++shown; }, running.presenceSocket());
-    ASSERT_TRUE (channel.isListening());
+    InstanceWithoutAFolder instance;
+    ASSERT_FALSE (::testing::Test::HasFailure());
 
     // The running instance holds only its name: a later start finds it there.
-    InstanceGate later (place);
+    InstanceGate later (instance.place);
     ASSERT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused);
     EXPECT_EQ (askAsALaterStart (later.getPlace()), Answer::shown);
-    EXPECT_TRUE (test::pumpUntil ([&] { return shown == 1; }));
+    EXPECT_TRUE (test::pumpUntil ([&] { return instance.shown == 1; }));
+}
+
+TEST (InstanceChannelTest, anotherUsersFloodAtTheNameNeitherLetsASecondInstanceRunNorKeepsTheUserWaiting)
+{
+    using test::StrangersFlood;
+    if (! StrangersFlood::canPlayAnotherUser())
+        GTEST_SKIP() << "flooding as another user takes root or the right to change user (uid "
+                     << StrangersFlood::stranger << "), which this run has not";
+    juce::ScopedJuceInitialiser_GUI gui;
+    // As without a home: no lock file, and the name anybody can call is the only way in.
+    InstanceWithoutAFolder instance;
+    ASSERT_FALSE (::testing::Test::HasFailure());
+
+    StrangersFlood flood (instance::presenceName (instance.place), 32);
+    ASSERT_TRUE (test::pumpUntil ([&] { return flood.connections() >= 1000; }))
+        << "the flood does not reach the name: " << flood.connections() << " connections";
+    for (int start = 1; start <= 3; ++start)
+    {
+        InstanceGate later (instance.place);
+        EXPECT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused) << "start " << start << " runs beside it";
+        EXPECT_EQ (askAsALaterStart (instance.place), Answer::shown) << "start " << start;
+        EXPECT_TRUE (test::pumpUntil ([&] { return instance.shown == start; })) << "start " << start;
+    }
 }
 
 TEST (InstanceChannelTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
@@ -308,7 +351,6 @@ TEST (InstanceChannelTest, aLaterStartWithNobodyListeningGivesUpAndSaysSo)
     const auto before = Clock::now();
     EXPECT_EQ (InstanceChannel::askToShow (scratch.folder, std::chrono::milliseconds (300)), Answer::noAnswer);
     EXPECT_LT (Clock::now() - before, patience / 3);
-    EXPECT_EQ (InstanceChannel::askToShow (juce::File()), Answer::unreachable) << "without a folder";
 }
 TEST (InstanceChannelTest, everyCallerThatAskedWhileTheInstanceWasBusyIsAnswered)
 {

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -234,6 +235,47 @@ TEST (InstanceGateTest, everyStartOfTheUserFindsTheLockInOnePlaceWhateverItsRunt
     EXPECT_EQ (sharedEntries(), sharedBefore) << "a lock where every user can write";
 }
 
+TEST (InstanceGateTest, startsWithoutAHomeFolderStillRunOneInstanceOfTheUser)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ScratchFolder scratch;
+    const auto missing = scratch.folder.getChildFile ("gone").getFullPathName();
+    // HOME empty, or naming a folder that is not there: no folder for a lock file, and no home to make a name from.
+    const juce::String homes[] = {"", missing};
+    for (const auto& home : homes)
+    {
+        ScopedEnvironment homeVariable ("HOME", home);
+        InstanceGate running;
+        ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs) << "HOME=" << home;
+        EXPECT_TRUE (running.isHeld()) << "HOME=" << home << ": it runs without a lock";
+        int shown = 0;
+        auto channel = std::make_unique<InstanceChannel> (
+            running.getFolder(), [&] { ++shown; }, running.presenceSocket());
+        for (const auto& laterHome : homes)
+        {
+            ScopedEnvironment laterHomeVariable ("HOME", laterHome);
+            OtherInstance second ("-");
+            EXPECT_EQ (second.state, "busy")
+                << "a start with HOME=" << laterHome << " runs beside one with HOME=" << home;
+            // It finds the running instance, to ask it to show its window.
+            InstanceGate later;
+            ASSERT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused) << "HOME=" << laterHome;
+            auto asked = std::async (std::launch::async,
+                                     [place = later.getPlace()] { return InstanceChannel::askToShow (place); });
+            EXPECT_TRUE (test::pumpUntil (
+                [&] { return asked.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
+            EXPECT_EQ (asked.get(), InstanceChannel::Answer::shown) << "HOME=" << laterHome;
+        }
+        EXPECT_TRUE (test::pumpUntil ([&] { return shown >= 1; })) << "HOME=" << home;
+        EXPECT_FALSE (juce::File (missing).exists()) << "the missing home was made";
+
+        channel.reset(); // as the program ends: the channel first, then the lock
+        running.leave();
+        OtherInstance next ("-");
+        EXPECT_EQ (next.state, "held") << "HOME=" << home << ": the lock outlives the instance";
+    }
+}
+
 TEST (InstanceGateTest, theLockStaysWithTheRunningInstanceWhenItsFolderIsRemovedOrOpenedToOthers)
 {
     const struct
@@ -390,8 +432,8 @@ TEST (FolderWatchTest, aFolderThatGoesAgainJustAsItIsMadeAnewIsStillPutBack)
     ASSERT_TRUE (watch.isWatching());
 
     ASSERT_TRUE (folder.deleteRecursively());
-    EXPECT_TRUE (test::pumpUntil ([&] { return cleanerRounds == 0 && folder.getChildFile ("mark").existsAsFile(); },
-                                  patience))
+    EXPECT_TRUE (
+        test::pumpUntil ([&] { return cleanerRounds == 0 && folder.getChildFile ("mark").existsAsFile(); }, patience))
         << "not put back; the cleaner has " << cleanerRounds << " rounds to go";
     EXPECT_TRUE (watch.isWatching());
 }

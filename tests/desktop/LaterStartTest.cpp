@@ -1,10 +1,14 @@
 // A start of the program while another instance of the user's runs: whatever the running
 // instance does (stopped, busy, taken up by callers that never speak or speak garbage),
 // whatever else holds its channel, and wherever each was started from (with a runtime
-// folder or without, its lock's folder removed or opened to others meanwhile), every later
+// folder or without, without a home folder, its lock's folder removed or opened to others
+// meanwhile), every later
 // start ends within the channel's deadline, and where the running instance answers, its
-// window is shown. And what lies at the lock's name keeps no start from running.
+// window is shown. And what lies at the lock's name keeps no start from running, and
+// another user's processes that flood the instance's name delay no start of the user's.
 #include "Program.h"
+
+#include "helpers/StrangersFlood.h"
 
 #include <juce_core/juce_core.h>
 
@@ -213,6 +217,11 @@ namespace
         bool runtimeFolder = true;
         /** Whether the later starts have a runtime folder, where it differs from the first start. */
         std::optional<bool> laterRuntimeFolder = std::nullopt;
+        /**
+            What HOME says to the first start and to the later starts, where it does not name
+            the user's home: empty, or the name of a folder below the desktop's that is not there.
+        */
+        std::optional<std::string> homeVariable = std::nullopt, laterHomeVariable = std::nullopt;
         /** What holds the channel and what came to it before the later starts. */
         std::function<void (FirstInstance&)> before;
         bool answers = true;
@@ -283,6 +292,10 @@ namespace
              ASSERT_TRUE (first.startProgram()) << first.program->log();
              ASSERT_EQ (::chmod (first.user.runtime.c_str(), 0770), 0);
          }},
+        {.name = "aStartWithAnEmptyHomeWhileOneWithAMissingHomeRuns",
+         .homeVariable = "gone",
+         .laterHomeVariable = "",
+         .before = [] (FirstInstance& first) { ASSERT_TRUE (first.startProgram()) << first.program->log(); }},
         {.name = "aCacheCleanerThatRemovesTheLockWhileItRuns",
          .runtimeFolder = false,
          .before =
@@ -321,8 +334,16 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
     const auto& c = GetParam();
     Desktop desktop ({});
     const UserFolders user (desktop.folder() + "/" + c.home);
-    FirstInstance first (desktop, withRuntimeFolder (user, c.runtimeFolder, user.runtime));
-    const auto laterUser = withRuntimeFolder (user, c.laterRuntimeFolder.value_or (c.runtimeFolder), user.runtime);
+    const auto withHome = [&] (UserFolders folders, const std::optional<std::string>& variable)
+    {
+        if (variable)
+            folders.home = variable->empty() ? std::string() : desktop.folder() + "/" + *variable;
+        return folders;
+    };
+    FirstInstance first (desktop, withHome (withRuntimeFolder (user, c.runtimeFolder, user.runtime), c.homeVariable));
+    const auto laterUser =
+        withHome (withRuntimeFolder (user, c.laterRuntimeFolder.value_or (c.runtimeFolder), user.runtime),
+                  c.laterHomeVariable.has_value() ? c.laterHomeVariable : c.homeVariable);
     c.before (first);
     if (HasFatalFailure())
         return;
@@ -580,4 +601,89 @@ TEST_P (DesktopBusyInstance, answersEveryLaterStartThatAskedMeanwhile)
 INSTANTIATE_TEST_SUITE_P (LaterStarts, DesktopBusyInstance,
                           ::testing::Values (BusyCase{10, 1200ms}, BusyCase{64, 800ms}),
                           [] (const auto& info) { return std::to_string (info.param.starts) + "AtOnce"; });
+
+namespace
+{
+    /** The name in the abstract namespace that the program's log says it holds; empty when it says none. */
+    std::string instanceName (const std::string& log)
+    {
+        const std::string said = "and the name @";
+        const auto at = log.find (said);
+        if (at == std::string::npos)
+            return {};
+        const auto begin = at + said.size();
+        return log.substr (begin, log.find_first_of (".\n", begin) - begin);
+    }
+
+    /** The time a thread of a process has run so far, by its name; nothing when no thread has that name. */
+    std::optional<std::chrono::nanoseconds> runTimeOf (int pid, const std::string& threadName)
+    {
+        const auto tasks = "/proc/" + std::to_string (pid) + "/task";
+        std::error_code failed;
+        for (const auto& task : std::filesystem::directory_iterator (tasks, failed))
+        {
+            if (juce::File (task.path().string() + "/comm").loadFileAsString().trim().toStdString() != threadName)
+                continue;
+            // The scheduler's own running time of the thread, in nanoseconds: its first figure.
+            const auto figures = juce::File (task.path().string() + "/schedstat").loadFileAsString();
+            return std::chrono::nanoseconds (figures.getLargeIntValue());
+        }
+        return std::nullopt;
+    }
+} // namespace
+
+TEST (DesktopStrangers, floodingTheInstancesNameDelaysNoLaterStartAndCostsItsChannelLittle)
+{
+    using test::StrangersFlood;
+    if (! StrangersFlood::canPlayAnotherUser())
+        GTEST_SKIP() << "flooding as another user takes root or the right to change user (uid "
+                     << StrangersFlood::stranger << "), which this run has not";
+    Desktop desktop ({});
+    FirstInstance first (desktop, UserFolders (desktop.folder()));
+    ASSERT_TRUE (first.startProgram()) << first.program->log();
+    const auto name = instanceName (first.program->log());
+    ASSERT_FALSE (name.empty()) << "the program names no name it holds\n" << first.program->log();
+    const auto channelTime = [&] { return runTimeOf (first.program->pid(), "InstanceChannel"); };
+    ASSERT_TRUE (channelTime().has_value()) << "the program has no thread InstanceChannel";
+
+    StrangersFlood flood (name, 32);
+    ASSERT_EQ (flood.processes(), 32);
+    ASSERT_TRUE (waitFor ([&] { return flood.connections() >= 1000; }, patience))
+        << "the flood does not reach the name: " << flood.connections() << " connections";
+
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    const auto ranBefore = *channelTime();
+    const auto connectionsBefore = flood.connections();
+    for (int start = 1; start <= 3; ++start)
+    {
+        if (start > 1)
+        {
+            ASSERT_TRUE (first.minimise());
+        }
+        std::string log;
+        ASSERT_TRUE (startsAgainAndEnds (first, "aFloodFromAnotherUser", start, log));
+        EXPECT_EQ (log.find ("did not answer"), std::string::npos) << "start " << start << "\n" << log;
+        EXPECT_NE (log.find ("took the request to show its window"), std::string::npos) << "start " << start << "\n"
+                                                                                        << log;
+        EXPECT_TRUE (waitFor ([&] { return desktop.viewable (first.window); }, patience))
+            << "start " << start << ": the running instance's window stays hidden";
+    }
+    // And on under the flood for a while (by their count, so however fast the channel lets them in).
+    EXPECT_TRUE (waitFor ([&] { return flood.connections() - connectionsBefore >= 3000; }, patience))
+        << "the flood stopped coming through";
+    const auto ran = channelTime();
+    const auto wall = Clock::now() - began;
+    ASSERT_TRUE (ran.has_value()) << "the program's channel went";
+    ASSERT_GT (*ran, ranBefore) << "no running time of the channel to read (no /proc/PID/task/TID/schedstat)";
+    const double share = std::chrono::duration<double> (*ran - ranBefore) / wall;
+    std::printf ("a flood of %d processes of another user at the instance's name: the channel ran %.1f ms in %.2f s "
+                 "(%.1f %% of a core) while %ld of their connections came and three later starts were answered\n",
+                 flood.processes(), std::chrono::duration<double, std::milli> (*ran - ranBefore).count(),
+                 std::chrono::duration<double> (wall).count(), 100 * share, flood.connections() - connectionsBefore);
+    // Its share of a core: a few percent, where it would take the whole core if it took
+    // every connection in as it came.
+    EXPECT_LT (share, 0.25) << "the channel's thread spends its core on strangers";
+    EXPECT_TRUE (first.program->process().running()) << "the running instance went";
+}
 } // namespace sorvik::desktop
