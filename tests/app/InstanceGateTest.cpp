@@ -390,8 +390,8 @@ TEST (FolderWatchTest, aFolderThatGoesAgainJustAsItIsMadeAnewIsStillPutBack)
     ASSERT_TRUE (watch.isWatching());
 
     ASSERT_TRUE (folder.deleteRecursively());
-    EXPECT_TRUE (test::pumpUntil ([&] { return cleanerRounds == 0 && folder.getChildFile ("mark").existsAsFile(); },
-                                  patience))
+    EXPECT_TRUE (
+        test::pumpUntil ([&] { return cleanerRounds == 0 && folder.getChildFile ("mark").existsAsFile(); }, patience))
         << "not put back; the cleaner has " << cleanerRounds << " rounds to go";
     EXPECT_TRUE (watch.isWatching());
 }
@@ -505,7 +505,7 @@ TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceT
 
     InstanceGate running (scratch.folder);
     ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
-    ASSERT_TRUE (update::relaunchProgram (co::k_relaunchMarker, TONVANE_RELAUNCH_PROBE));
+    ASSERT_TRUE (update::relaunchProgram (co::k_relaunchMarker, TONVANE_RELAUNCH_PROBE).started());
     juce::Thread::sleep (400);
     EXPECT_FALSE (report.getFile().existsAsFile()) << "the new instance ran while the old one held the lock";
 

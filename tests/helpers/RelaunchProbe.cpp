@@ -54,7 +54,7 @@ int main (int argc, char* argv[])
         if (gate.enter ("", 0) != sorvik::InstanceGate::Outcome::runs)
             return 3;
         [[maybe_unused]] const int ownFile = ::open ("/dev/null", O_RDONLY); // as the framework's files are
-        if (! sorvik::update::relaunchProgram())
+        if (! sorvik::update::relaunchProgram().started())
             return 4;
         juce::Thread::sleep (300); // the new instance meets the lock still held
         return 0;
