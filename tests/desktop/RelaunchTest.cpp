@@ -1,6 +1,9 @@
-// The program starting itself again after a firmware update, as a user meets it: where
-// the new instance cannot start at all, the old one says so and keeps running.
+// The program starting itself again after a firmware update, as a user meets it: the new
+// instance waits for the one it replaces however long that one takes to end, and where
+// the new one cannot start at all, the old one says so and keeps running.
 #include "UpdateFlows.h"
+
+#include "userdata/SharedConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,29 @@ namespace
     {
     };
 } // namespace
+
+TEST (DesktopRelaunch, theNewInstanceWaitsForTheOneItReplacesHoweverLongItTakesAndShowsItsWindowOnceItIsGone)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane old (desktop, user, "kordan2");
+    const auto oldWindow = old.mainWindow();
+    ASSERT_NE (oldWindow, 0u) << old.log();
+
+    // Started again as after a firmware update, while the old instance still holds the
+    // lock: an ending instance may take half a minute to let go, longer than a relaunched
+    // start once waited (5 s). It waits, showing nothing, as long as the old one is there.
+    Tonvane relaunched (desktop, user, "kordan2", {co::k_relaunchMarker.toStdString()});
+    EXPECT_FALSE (relaunched.process().waitForExit (7s).has_value())
+        << "the new instance gave up while the old one was still there\n"
+        << relaunched.log();
+    EXPECT_EQ (desktop.findWindow ("SORVIK TONVANE", relaunched.pid()), 0u) << "both instances ran at once";
+
+    // The old one ends (without a tray, closing its window quits): the new one shows its window.
+    desktop.requestClose (oldWindow);
+    ASSERT_TRUE (old.process().waitForExit (patience).has_value()) << old.log();
+    EXPECT_NE (relaunched.mainWindow(), 0u) << relaunched.log();
+}
 
 TEST_P (DesktopFailedRelaunch, saysSoWithTheCommandToStartItByHandAndKeepsRunningUntilQuit)
 {

@@ -60,7 +60,7 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    const auto outcome = gate.enter (argc == 2 ? juce::String (argv[1]) : juce::String(), 5000);
+    const auto outcome = gate.enter (argc == 2 ? juce::String (argv[1]) : juce::String());
     const auto name = juce::File ("/proc/self/comm").loadFileAsString().trim();
     juce::File (report).replaceWithText (juce::String (argc - 1) + " " +
                                          (outcome == sorvik::InstanceGate::Outcome::runs ? "runs" : "refused") + " " +
