@@ -65,6 +65,30 @@ namespace
         env.insert (env.end(), changes.begin(), changes.end());
         return env;
     }
+
+    /** A word as a POSIX shell reads it back: as it is where nothing in it is special, else in single quotes. */
+    juce::String shellWord (const std::string& word)
+    {
+        const auto plain = [] (char c)
+        { return std::isalnum (static_cast<unsigned char> (c)) != 0 || std::strchr ("@%+=:,./_-", c) != nullptr; };
+        if (! word.empty() && std::all_of (word.begin(), word.end(), plain))
+            return juce::String::fromUTF8 (word.c_str());
+        std::string quoted = "'";
+        for (const char c : word)
+            quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
+        return juce::String::fromUTF8 ((quoted + "'").c_str());
+    }
+
+    /** The command that starts program with the environment entries (NAME=VALUE) in a terminal. */
+    juce::String commandFor (const std::string& program, const std::vector<std::string>& environment)
+    {
+        juce::StringArray words;
+        for (const auto& entry : environment)
+            words.add (juce::String::fromUTF8 (variableName (entry).c_str()) + "=" +
+                       shellWord (entry.substr (std::min (entry.size(), variableName (entry).size() + 1))));
+        words.add (shellWord (program));
+        return words.joinIntoString (" ");
+    }
 } // namespace
 
 std::string ownExecutable()
@@ -153,33 +177,6 @@ StartOutcome startDetached (const std::string& program, const std::vector<std::s
         return {ECHILD}; // the child ended some other way: nothing says that the program runs
     return {};
 }
-
-namespace
-{
-    /** A word as a POSIX shell reads it back: as it is where nothing in it is special, else in single quotes. */
-    juce::String shellWord (const std::string& word)
-    {
-        const auto plain = [] (char c)
-        { return std::isalnum (static_cast<unsigned char> (c)) != 0 || std::strchr ("@%+=:,./_-", c) != nullptr; };
-        if (! word.empty() && std::all_of (word.begin(), word.end(), plain))
-            return juce::String::fromUTF8 (word.c_str());
-        std::string quoted = "'";
-        for (const char c : word)
-            quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
-        return juce::String::fromUTF8 ((quoted + "'").c_str());
-    }
-
-    /** The command that starts program with the environment entries (NAME=VALUE) in a terminal. */
-    juce::String commandFor (const std::string& program, const std::vector<std::string>& environment)
-    {
-        juce::StringArray words;
-        for (const auto& entry : environment)
-            words.add (juce::String::fromUTF8 (variableName (entry).c_str()) + "=" +
-                       shellWord (entry.substr (std::min (entry.size(), variableName (entry).size() + 1))));
-        words.add (shellWord (program));
-        return words.joinIntoString (" ");
-    }
-} // namespace
 
 juce::String Relaunch::reason() const
 {
