@@ -59,12 +59,22 @@ public:
     InstanceGate (const InstanceGate&) = delete;
     InstanceGate& operator= (const InstanceGate&) = delete;
 
+    /** How long a quitting instance gives its update workers to end before it lets go of the lock. */
+    static constexpr int workersEndWithinMs = 30'000;
+    /**
+        How long a quitting instance may still hold the lock: its workers' time and its other
+        last steps (the window's teardown, the settings written). A start with the relaunch
+        marker waits this long for it.
+    */
+    static constexpr int quittingHoldsAtMostMs = workersEndWithinMs + 15'000;
+
     /**
         Tries the lock at once; with the relaunch marker as the command line (compared
-        exactly), keeps trying for up to relaunchWaitMs. Without a private folder and
-        without its name there is no lock to take: the instance runs, and says so in the log.
+        exactly), keeps trying for up to relaunchWaitMs, and runs as soon as it has the lock.
+        Without a private folder and without its name there is no lock to take: the
+        instance runs, and says so in the log.
     */
-    Outcome enter (const juce::String& commandLine, int relaunchWaitMs = 5000);
+    Outcome enter (const juce::String& commandLine, int relaunchWaitMs = quittingHoldsAtMostMs);
 
     /** Lets go of the lock, if held. */
     void leave();

@@ -87,7 +87,7 @@ void TonvaneApplication::shutdown()
     mainWindow.reset();
     // The windows cancelled their update requests; their workers end on their own, and
     // must have ended before the libraries they use are torn down with the program.
-    if (! update::BackgroundTask::waitForAll (std::chrono::seconds (30)))
+    if (! update::BackgroundTask::waitForAll (std::chrono::milliseconds (InstanceGate::workersEndWithinMs)))
         spdlog::warn ("An update request was still ending when the program ended.");
     if (updateServer != nullptr)
     {

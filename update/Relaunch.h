@@ -10,18 +10,45 @@
 
 namespace sorvik::update
 {
+/** What came of starting a program: it runs, or why it did not start. */
+struct StartOutcome
+{
+    int error = 0; // 0: the program runs; otherwise why it could not be started (an errno value)
+
+    bool started() const noexcept { return error == 0; }
+    explicit operator bool() const noexcept { return started(); }
+};
+
 /**
     Starts a program as a new process of its own (not a child that our exit would take
     along), with the given arguments passed as they are: no shell reads them. It inherits
     no descriptor but the standard three, and this process's environment, where the
     NAME=VALUE entries of environment take the place of those of the same name. The
-    program is an absolute path. True when the process was started.
+    program is an absolute path. Started only once the program runs in the new process:
+    a file that is missing or not executable, or arguments and environment too long for
+    the system, come back as the error that kept it from running.
 */
-bool startDetached (const std::string& program, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment = {});
+StartOutcome startDetached (const std::string& program, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment = {});
 
-/** The file this process runs, by its real path (whatever name it was invoked by). */
+/**
+    The file this process runs, by its real path (whatever name it was invoked by). A file
+    that was replaced meanwhile (a new version put in its place) is named by that path;
+    one that was removed as well.
+*/
 std::string ownExecutable();
+
+/** A relaunch: whether the new instance started, and how a user starts it by hand. */
+struct Relaunch
+{
+    StartOutcome outcome;
+    /** What to type in a terminal: the environment the new instance was given, then the program, quoted for a shell. */
+    juce::String command;
+
+    bool started() const noexcept { return outcome.started(); }
+    /** Why it did not start, in the system's words ("Permission denied"); empty when it started. */
+    juce::String reason() const;
+};
 
 /**
     Starts the program's own executable (ownExecutable(), unless another is given) again,
@@ -31,17 +58,22 @@ std::string ownExecutable();
     instance meets the interfaces as they are now: emulated ones are handed on as they
     now are (SRK::systemBusEnvironment()).
 */
-bool relaunchProgram (const juce::String& marker = co::k_relaunchMarker, const std::string& executable = {});
+Relaunch relaunchProgram (const juce::String& marker = co::k_relaunchMarker, const std::string& executable = {});
 
 /**
     How the update windows end after firmware went into an interface: relaunchProgram(),
     then the application quits at once (the installation is over, so there is nothing to
-    ask about); it quits also when the new instance could not be started.
+    ask about). Where the new instance did not start, this one runs on, for the window to
+    say so and how to start it by hand; the log says it too.
 */
-void relaunchAndQuit();
+Relaunch relaunchAndQuit();
 
 /** What the update windows do to relaunch: relaunchAndQuit, unless a test put something else here. */
-std::function<void()>& relaunchAction();
+std::function<Relaunch()>& relaunchAction();
+
+/** What the update windows do to quit after a relaunch that failed: the application quits, unless a test put something
+ * else here. */
+std::function<void()>& quitAction();
 
 /** Opens the folder that holds file in the user's file manager (xdg-open, no shell). */
 void revealInFileManager (const juce::File& file);

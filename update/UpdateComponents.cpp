@@ -88,6 +88,8 @@ UpdateComponent::UpdateComponent()
     progressBar.setColour (juce::ProgressBar::foregroundColourId, findColour (colorid::kColorAccent));
     progressBar.setPercentageDisplay (false);
     addChildComponent (progressBar);
+    commandText.setFont (fonts::Default (14.0f));
+    addChildComponent (commandText);
     setSize (width, height);
 }
 
@@ -102,8 +104,11 @@ void UpdateComponent::resized()
     // As wide as the bar: besides the percentage it says what a transfer waits for.
     percentLabel.setBounds (94, 58, 300, 25);
     // The notice under a running bar; an explanation, with no bar, takes the room under the heading.
-    infoLabel.setBounds (progressBar.isVisible() ? juce::Rectangle<int> (95, 74, 485, 50)
-                                                 : juce::Rectangle<int> (94, 40, 485, 100));
+    infoLabel.setBounds (progressBar.isVisible()   ? juce::Rectangle<int> (95, 74, 485, 50)
+                         : commandText.isVisible() ? juce::Rectangle<int> (94, 44, 316, 40)
+                                                   : juce::Rectangle<int> (94, 40, 485, 100));
+    // Two lines under the message, as wide as the window leaves; a longer command scrolls.
+    commandText.setBounds (94, 86, 316, commandText.getHeightToShow (316, 2));
 }
 
 void UpdateComponent::onStdButtonClicked()
@@ -116,6 +121,7 @@ void UpdateComponent::show (const update::UpdateDialogView& view)
 {
     showFrame (view);
     cancelButton.setVisible (view.cancelButtonVisible);
+    cancelButton.setButtonText (view.cancelButton.isNotEmpty() ? view.cancelButton : juce::translate ("Cancel"));
     showText (applicationLabel, view.applicationLine);
     showText (modelLabel, view.modelLine);
     showText (firmwareLabel, view.firmwareLine);
@@ -124,6 +130,8 @@ void UpdateComponent::show (const update::UpdateDialogView& view)
     percentLabel.setText (view.percent, juce::dontSendNotification);
     percentLabel.setVisible (view.progressVisible);
     showText (infoLabel, view.info);
+    commandText.setOneLineText (view.command);
+    commandText.setVisible (view.command.isNotEmpty());
     resized();
 }
 

@@ -3,6 +3,7 @@
 #include "UpdateView.h"
 
 #include "ui/Panels.h"
+#include "ui/SelectableText.h"
 #include "ui/widgets/SorvikTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,7 +47,8 @@ public:
     and every state of the local firmware update window: besides the frame a cancel
     button, the release lines of the offer (the model in the accent colour), a progress
     bar with its percentage (indeterminate while the length is unknown), and an info
-    label: under the bar while it shows, else under the heading.
+    label: under the bar while it shows, else under the heading. A command for the user
+    to copy stands under the info label, as text that can be selected.
 
     The window feeds it views and takes its two buttons.
 */
@@ -69,6 +71,7 @@ public:
     juce::ProgressBar progressBar{progress};
     juce::Label percentLabel;
     juce::Label infoLabel;
+    SelectableText commandText;
 };
 
 /** The dialog's answer when nothing newer exists: the message and "OK". */

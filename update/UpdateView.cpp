@@ -22,6 +22,19 @@ juce::String relaunchNotice()
     return juce::translate ("Tonvane starts again when you close this window.");
 }
 
+UpdateDialogView relaunchFailedView (const juce::String& reason, const juce::String& command)
+{
+    UpdateDialogView view;
+    view.heading = juce::translate ("Tonvane did not start again");
+    view.info = juce::translate ("It could not be started: %1.").replace ("%1", reason) + "\n" +
+                juce::translate ("Quit Tonvane, then start it with:");
+    view.command = command;
+    view.standardButton = juce::translate ("Relaunch app");
+    view.cancelButton = juce::translate ("Quit");
+    view.cancelButtonVisible = true;
+    return view;
+}
+
 void showPercent (UpdateDialogView& view, int percent)
 {
     view.progress = static_cast<float> (percent) / 100.0f;

@@ -15,7 +15,8 @@ struct UpdateDialogView
     juce::String heading;
     juce::String standardButton;
     bool standardButtonVisible = true;
-    bool cancelButtonVisible = false; // reads translate ("Cancel")
+    bool cancelButtonVisible = false;
+    juce::String cancelButton; // its text; translate ("Cancel") when empty
     // The release lines of the offer; empty when not shown.
     juce::String applicationLine; // "- TONVANE version 5.3.0"
     juce::String modelLine;       // "- KORDAN 6", in the accent colour
@@ -24,6 +25,7 @@ struct UpdateDialogView
     double progress = 0.0; // 0 to 1; -1 while the length is unknown (an indeterminate bar)
     juce::String percent;  // "37%", the bytes received while the length is unknown, or what a transfer waits for
     juce::String info;     // the message under the heading; empty when none
+    juce::String command;  // a command for the user to copy, under the message; empty when none
 };
 
 /** How an update window ends. */
@@ -42,6 +44,13 @@ void reportExitLater (const std::shared_ptr<bool>& alive, const std::function<vo
 
 /** The line that tells the user the program starts again when the window closes. */
 juce::String relaunchNotice();
+
+/**
+    What an update window says where the program could not start itself again: why, and
+    the command that starts it by hand once this instance has quit; "Relaunch app" tries
+    again, "Quit" ends this instance.
+*/
+UpdateDialogView relaunchFailedView (const juce::String& reason, const juce::String& command);
 
 /** The transfer's percentage (0 to 100) on the bar and the percent label. */
 void showPercent (UpdateDialogView& view, int percent);

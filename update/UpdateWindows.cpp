@@ -59,21 +59,45 @@ void UpdateWindow::modalEnded()
 {
     if (isDismissed())
         return;
-    if (! abandon())
+    if (relaunchFailed || ! abandon())
         enterModal();
 }
 
 void UpdateWindow::closeButtonPressed()
 {
-    if (! isDismissed())
+    if (! isDismissed() && ! relaunchFailed)
         abandon();
 }
 
 void UpdateWindow::finish (bool relaunching)
 {
-    dismiss();
     if (relaunching && relaunch)
-        relaunch();
+        if (const auto relaunched = relaunch(); ! relaunched.started())
+        {
+            showRelaunchFailed (relaunched);
+            return;
+        }
+    dismiss();
+}
+
+void UpdateWindow::showRelaunchFailed (const Relaunch& failed)
+{
+    // The controller has ended: from here on the window answers its buttons itself.
+    auto* content = dynamic_cast<UpdateComponent*> (getContentComponent());
+    if (content == nullptr)
+    {
+        dismiss();
+        return;
+    }
+    relaunchFailed = true;
+    content->show (relaunchFailedView (failed.reason(), failed.command));
+    content->onStandardButton = [this] { finish (true); };
+    content->onCancelButton = [this]
+    {
+        dismiss();
+        if (quit)
+            quit();
+    };
 }
 
 RemoteUpdateWindow::RemoteUpdateWindow (std::unique_ptr<UpdateDialogController> c)

@@ -22,6 +22,11 @@ namespace sorvik::update
     window. The dialog does so only while the page has not been stopped for the
     firmware, and otherwise stays, modal, until its own buttons end it; the local window
     ends as its button would, and during the transfer once the transfer is over.
+
+    Where the controller ends with a relaunch and the new instance does not start, the
+    window stays and says so, with the command that starts the program by hand (the
+    program keeps running): "Relaunch app" tries again, "Quit" ends the program; the
+    window manager's close leaves it as it is.
 */
 class UpdateWindow : public component::PopupWindow
 {
@@ -32,13 +37,15 @@ public:
     void closeButtonPressed() override;
 
     /** What the window does after firmware went into the interface: relaunchAction() unless set otherwise. */
-    std::function<void()> relaunch = [] { relaunchAction()(); };
+    std::function<Relaunch()> relaunch = [] { return relaunchAction()(); };
+    /** What "Quit" does after a relaunch that failed: quitAction() unless set otherwise. */
+    std::function<void()> quit = [] { quitAction()(); };
 
     /** Keeps the host that the window's controller reports to for as long as the window lives. */
     void keepHost (std::unique_ptr<UpdateHost> host) { keptHost = std::move (host); }
 
 protected:
-    /** Ends the window; with relaunching, runs relaunch first. */
+    /** Ends the window; with relaunching, runs relaunch first, and stays to say so where it failed. */
     void finish (bool relaunching);
 
     /** Lets the controller report its changes to refresh, and its end to the window. */
@@ -63,6 +70,9 @@ protected:
 private:
     void enterModal();
     void modalEnded();
+    void showRelaunchFailed (const Relaunch& failed);
+
+    bool relaunchFailed = false; // the window says so and takes only its own buttons
 
     std::unique_ptr<UpdateHost> keptHost; // goes after the controller that reports to it
 };

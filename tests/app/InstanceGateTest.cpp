@@ -148,6 +148,23 @@ TEST (InstanceGateTest, aRelaunchWaitsForTheQuittingInstanceToLetGo)
     EXPECT_TRUE (gate.isHeld());
 }
 
+TEST (InstanceGateTest, aRelaunchWaitsForAQuittingInstanceThatTakesItsTimeToEnd)
+{
+    ScratchFolder scratch;
+    OtherInstance quitting (scratch.folder);
+    ASSERT_EQ (quitting.state, "held");
+
+    // The quitting instance may give its update workers half a minute before it lets go: a
+    // relaunch that waits as a start always does holds out longer than it once did (5 s).
+    InstanceGate gate (scratch.folder);
+    auto entering = std::async (std::launch::async, [&] { return gate.enter (co::k_relaunchMarker); });
+    EXPECT_EQ (entering.wait_for (std::chrono::seconds (6)), std::future_status::timeout)
+        << "the relaunch gave up while the old instance was still ending";
+    quitting.letGo();
+    EXPECT_EQ (entering.get(), InstanceGate::Outcome::runs);
+    EXPECT_TRUE (gate.isHeld());
+}
+
 TEST (InstanceGateTest, aRelaunchGivesUpWhenTheOldInstanceNeverLetsGo)
 {
     ScratchFolder scratch;
@@ -547,7 +564,7 @@ TEST (InstanceGateTest, theProgramStartedAgainAfterAnUpdateWaitsForThisInstanceT
 
     InstanceGate running (scratch.folder);
     ASSERT_EQ (running.enter ("", 0), InstanceGate::Outcome::runs);
-    ASSERT_TRUE (update::relaunchProgram (co::k_relaunchMarker, TONVANE_RELAUNCH_PROBE));
+    ASSERT_TRUE (update::relaunchProgram (co::k_relaunchMarker, TONVANE_RELAUNCH_PROBE).started());
     juce::Thread::sleep (400);
     EXPECT_FALSE (report.getFile().existsAsFile()) << "the new instance ran while the old one held the lock";
 

@@ -57,7 +57,8 @@ std::string Tonvane::programPath()
 }
 
 Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulate,
-                  const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+                  const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                  const std::string& program)
     : desktop (d)
 {
     static int started = 0;
@@ -82,7 +83,7 @@ Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulat
         env.push_back ("XDG_RUNTIME_DIR=" + user.runtime);
     env.push_back ("TONVANE_EMULATE=" + emulate);
 
-    std::vector<std::string> args{programPath()};
+    std::vector<std::string> args{program};
     args.insert (args.end(), arguments.begin(), arguments.end());
     // The program starts itself again as a process of its own, whose parent ends at once:
     // it comes to the test, which can then wait for it and end it.

@@ -54,11 +54,13 @@ class Tonvane
 {
 public:
     /**
-        Starts the program (TONVANE_DESKTOP_PROGRAM, else the one built beside the tests);
-        environment: NAME=VALUE entries that take the place of the test's own.
+        Starts the program (TONVANE_DESKTOP_PROGRAM, else the one built beside the tests,
+        unless another file is given); environment: NAME=VALUE entries that take the place
+        of the test's own.
     */
     Tonvane (Desktop& desktop, const UserFolders& user, const std::string& emulate,
-             const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& arguments = {}, const std::vector<std::string>& environment = {},
+             const std::string& program = programPath());
 
     static std::string programPath();
 

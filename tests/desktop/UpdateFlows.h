@@ -7,10 +7,13 @@
 #include "Looks.h"
 #include "Program.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 namespace sorvik::desktop::updates
 {
@@ -110,6 +113,44 @@ inline std::string firmwareFile (Desktop& desktop, const std::string& model, con
     const auto made = std::system (
         (std::string (TONVANE_MAKE_DFU) + " " + model + " " + version + " '" + file + "' >/dev/null").c_str());
     return made == 0 ? file : std::string();
+}
+
+/** Picks file after "Manual update" on the firmware prompt of a Kordan 6 whose firmware is too old; its window. */
+inline WindowId openManualUpdate (Desktop& desktop, Tonvane& program)
+{
+    WindowId window = 0;
+    for (int attempt = 0; attempt < 3 && window == 0; ++attempt)
+    {
+        program.clickOnPage (640, 430, k6PageWidth);
+        window = desktop.waitForWindow ("Software update", program.pid());
+    }
+    return window;
+}
+
+/**
+    A Kordan 6 at 2.2.4 whose desktop file dialog picks a file of firmware 2.4.0 (the
+    program's file given, or the one built beside the tests); none when the file cannot be made.
+*/
+inline std::unique_ptr<Tonvane> startPickingNewFirmware (Desktop& desktop, UserFolders& user,
+                                                         const std::string& programFile = Tonvane::programPath())
+{
+    const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
+    if (file.empty())
+        return nullptr;
+    return std::make_unique<Tonvane> (desktop, user, "kordan6@2.2.4", std::vector<std::string>{},
+                                      std::vector<std::string>{pathWith (fileDialogPicking (desktop.folder(), file))},
+                                      programFile);
+}
+
+/** startPickingNewFirmware, its main window, then openManualUpdate: the program and its update window. */
+inline void startManualUpdate (Desktop& desktop, UserFolders& user, std::unique_ptr<Tonvane>& program, WindowId& window,
+                               const std::string& programFile = Tonvane::programPath())
+{
+    program = startPickingNewFirmware (desktop, user, programFile);
+    ASSERT_NE (program, nullptr) << "the firmware file could not be made: " << TONVANE_MAKE_DFU << " failed";
+    ASSERT_NE (program->mainWindow(), 0u) << program->log();
+    window = openManualUpdate (desktop, *program);
+    ASSERT_NE (window, 0u) << program->log();
 }
 
 /**

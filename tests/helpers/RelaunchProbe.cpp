@@ -54,13 +54,13 @@ int main (int argc, char* argv[])
         if (gate.enter ("", 0) != sorvik::InstanceGate::Outcome::runs)
             return 3;
         [[maybe_unused]] const int ownFile = ::open ("/dev/null", O_RDONLY); // as the framework's files are
-        if (! sorvik::update::relaunchProgram())
+        if (! sorvik::update::relaunchProgram().started())
             return 4;
         juce::Thread::sleep (300); // the new instance meets the lock still held
         return 0;
     }
 
-    const auto outcome = gate.enter (argc == 2 ? juce::String (argv[1]) : juce::String(), 5000);
+    const auto outcome = gate.enter (argc == 2 ? juce::String (argv[1]) : juce::String());
     const auto name = juce::File ("/proc/self/comm").loadFileAsString().trim();
     juce::File (report).replaceWithText (juce::String (argc - 1) + " " +
                                          (outcome == sorvik::InstanceGate::Outcome::runs ? "runs" : "refused") + " " +

@@ -141,7 +141,12 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     sorvik::update::updateServiceFactory() = previousFactory;
     sorvik::component::UpdateActions::makeServices = &sorvik::component::UpdateActions::systemServices;
     int relaunches = 0;
-    const auto previousRelaunch = std::exchange (sorvik::update::relaunchAction(), [&] { ++relaunches; });
+    const auto previousRelaunch = std::exchange (sorvik::update::relaunchAction(),
+                                                 [&]
+                                                 {
+                                                     ++relaunches;
+                                                     return sorvik::update::Relaunch{};
+                                                 });
     auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();
     auto iface = testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0});
     bus->plugIn (iface);

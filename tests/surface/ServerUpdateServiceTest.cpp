@@ -173,7 +173,11 @@ struct ServerUpdateServiceTest : ::testing::Test
         // The program's own time-outs: a busy machine must not pass for a server that stalls.
         overrideServerConfig (server.clientConfig());
         previousRelaunch = relaunchAction();
-        relaunchAction() = [this] { ++relaunches; };
+        relaunchAction() = [this]
+        {
+            ++relaunches;
+            return Relaunch{};
+        };
     }
     ~ServerUpdateServiceTest() override
     {
@@ -232,7 +236,7 @@ struct ServerUpdateServiceTest : ::testing::Test
     Host host;
     std::vector<std::shared_ptr<SRK::SorvikDevice>> devices; // kept until the page has gone
     std::unique_ptr<Page> page;
-    std::function<void()> previousRelaunch;
+    std::function<Relaunch()> previousRelaunch;
     int relaunches = 0;
 };
 

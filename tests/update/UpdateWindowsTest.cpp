@@ -37,7 +37,11 @@ struct UpdateWindows : sorvik::test::EmulatedServerTest
     template <typename Window>
     Window* watch (Window* window)
     {
-        window->relaunch = [this] { ++relaunches; };
+        window->relaunch = [this]
+        {
+            ++relaunches;
+            return Relaunch{};
+        };
         opened.emplace_back (window);
         return window;
     }
@@ -225,5 +229,59 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     EXPECT_TRUE (gone (failed));
     EXPECT_EQ (relaunches, 3);
     EXPECT_EQ (host.resumed, 0) << "nothing runs the page again but the new instance";
+}
+
+TEST_F (UpdateWindows, aRelaunchThatDoesNotStartKeepsTheWindowWhichSaysSoWithTheCommandUntilQuitIsPressed)
+{
+    const auto file = folder.getFile().getChildFile ("picked.dfu");
+    const auto bytes = sorvik::update::firmware_file::make (SRK::Emulated::firmwareImage ({2, 4, 0}, 4000),
+                                                            SRK::sorvikVendorId, 5, {2, 4, 0});
+    file.replaceWithData (bytes.data(), bytes.size());
+    // The program's file, no longer executable (a package manager or the user changed it meanwhile).
+    const auto program = folder.getFile().getChildFile ("Tonvane");
+    program.replaceWithText ("#!/bin/sh\n");
+    ASSERT_TRUE (program.setExecutePermission (false));
+
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    SoftwareUpdate local ("5.2.2", "2.3.0");
+    auto* window = watch (local.UpdateFirmware (&device, file.getFullPathName(), host));
+    window->relaunch = [&]
+    {
+        ++relaunches;
+        return relaunchProgram (sorvik::co::k_relaunchMarker, program.getFullPathName().toStdString());
+    };
+    int quits = 0;
+    window->quit = [&] { ++quits; };
+    auto& content = window->getContent();
+    ASSERT_TRUE (pumpUntil ([&] { return content.standardButton.isVisible(); }));
+    click (content.standardButton); // "Relaunch app"
+
+    // It stays, says why and how to start the program by hand, and the program runs on.
+    ASSERT_TRUE (pumpUntil ([&] { return content.commandText.isVisible(); }));
+    EXPECT_EQ (relaunches, 1);
+    EXPECT_EQ (quits, 0);
+    EXPECT_TRUE (window->isVisible() && window->isCurrentlyModal());
+    EXPECT_EQ (content.headingLabel.getText(), "Tonvane did not start again");
+    EXPECT_EQ (content.infoLabel.getText(),
+               "It could not be started: Permission denied.\nQuit Tonvane, then start it with:");
+    EXPECT_EQ (content.commandText.getOneLineText(), program.getFullPathName());
+    EXPECT_FALSE (content.progressBar.isVisible());
+    EXPECT_EQ (content.standardButton.getButtonText(), "Relaunch app");
+    EXPECT_TRUE (content.cancelButton.isVisible());
+    EXPECT_EQ (content.cancelButton.getButtonText(), "Quit");
+
+    // The window manager's close leaves it as it is; "Relaunch app" tries again.
+    window->closeButtonPressed();
+    sorvik::test::pumpFor (50);
+    EXPECT_TRUE (window->isVisible());
+    click (content.standardButton);
+    EXPECT_TRUE (pumpUntil ([&] { return relaunches == 2; }));
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (quits, 0);
+
+    click (content.cancelButton); // "Quit"
+    EXPECT_TRUE (gone (window));
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (relaunches, 2);
 }
 } // namespace

@@ -368,6 +368,10 @@ namespace
             add (failing.until ([] (const auto& c) { return c.getState() == LocalState::finished; }),
                  "the transfer failed");
         }
+        add (relaunchFailedView ("Permission denied", "/usr/lib/tonvane/Tonvane"), "the program did not start again");
+        add (relaunchFailedView ("No such file or directory",
+                                 "TONVANE_EMULATE=kordan6@2.4.0 '/home/someone/Programs/Tonvane 5.2.2/Tonvane'"),
+             "... with emulated interfaces, from a folder with a space");
 
         board->finish();
         settleBars();
