@@ -35,19 +35,9 @@ FirmwareFileCheck judgeFirmwareFile (update::firmware_file::Check file, SRK::Sor
     return check;
 }
 
-juce::String describe (FirmwareFileProblem problem)
+UpdateThread::Outcome refusalFor (FirmwareFileProblem problem)
 {
-    switch (problem)
-    {
-        case FirmwareFileProblem::none:
-        case FirmwareFileProblem::nothingChosen: return {};
-        case FirmwareFileProblem::empty: return juce::translate ("The chosen file is empty.");
-        case FirmwareFileProblem::unreadable: return juce::translate ("The chosen file cannot be read.");
-        case FirmwareFileProblem::notFirmware:
-            return juce::translate ("The chosen file is not a firmware file (.dfu) or it is damaged.");
-        case FirmwareFileProblem::notForThisDevice:
-            return juce::translate ("The firmware in the chosen file is made for another device.");
-    }
-    return {};
+    return problem == FirmwareFileProblem::notForThisDevice ? UpdateThread::Outcome::notForThisDevice
+                                                            : UpdateThread::Outcome::invalidFile;
 }
 } // namespace sorvik::component

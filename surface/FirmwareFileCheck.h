@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/FirmwareFile.h"
+#include "update/UpdateThread.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,6 +42,9 @@ FirmwareFileCheck checkFirmwareFile (const juce::File& file, SRK::SorvikDevice& 
 /** The second half of checkFirmwareFile: a file read and checked by itself, judged for the device. */
 FirmwareFileCheck judgeFirmwareFile (update::firmware_file::Check file, SRK::SorvikDevice& device);
 
-/** What to tell the user about the file (translated); empty when there is nothing to say. */
-juce::String describe (FirmwareFileProblem problem);
+/**
+    How the window that installs firmware refuses a file with this problem: as one that is
+    not meant for the device, or as an invalid firmware file.
+*/
+UpdateThread::Outcome refusalFor (FirmwareFileProblem problem);
 } // namespace sorvik::component

@@ -37,6 +37,23 @@ namespace
         std::weak_ptr<bool> serviceAlive;
     };
 
+    /** The host of a window that only tells why a file is not installed: nothing was stopped. */
+    class RefusalHost final : public UpdateHost
+    {
+    public:
+        explicit RefusalHost (component::UpdateBusyFlag::Claim c)
+            : claim (std::move (c))
+        {
+        }
+
+        void clearUpdateBusy() override { claim.release(); }
+        void stopForInstall() override {}
+        void resumeAfterInstall() override {}
+
+    private:
+        component::UpdateBusyFlag::Claim claim;
+    };
+
     /**
         The host of the installation of a file the page checked: the page has stopped
         itself before, and hears of the end once, through finished.
@@ -130,6 +147,14 @@ void ServerUpdateService::installFirmware (SRK::SorvikDevice& device, SRK::Sorvi
 {
     auto host = std::make_unique<InstallHost> (std::move (finished), alive);
     auto* opened = update.UpdateFirmware (&device, std::move (firmware), *host);
+    opened->keepHost (std::move (host));
+    window = opened;
+}
+
+void ServerUpdateService::refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim)
+{
+    auto host = std::make_unique<RefusalHost> (std::move (claim));
+    auto* opened = new LocalUpdateWindow (std::make_unique<LocalUpdateController> (*host, why));
     opened->keepHost (std::move (host));
     window = opened;
 }

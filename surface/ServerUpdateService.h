@@ -37,6 +37,7 @@ public:
                       HardwareType hardware, component::UpdateBusyFlag::Claim claim) override;
     void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
                           std::function<void (bool installed)> finished) override;
+    void refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim) override;
 
     /** The window open now (the dialog or the local installation), or null. */
     UpdateWindow* getWindow() const noexcept { return window.get(); }

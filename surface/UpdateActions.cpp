@@ -175,7 +175,12 @@ void UpdateActions::firmwareFileChosen (const juce::File& file)
     fileRead.start (nullptr,
                     [this, file]
                     {
-                        auto read = std::make_shared<update::firmware_file::Check> (update::firmware_file::read (file));
+                        // A file of no size, or one that cannot be examined (gone, a pipe), counts as none.
+                        auto read = std::make_shared<update::firmware_file::Check>();
+                        if (file.getSize() < 1)
+                            read->problem = update::firmware_file::Problem::empty;
+                        else
+                            *read = update::firmware_file::read (file);
                         return [this, read] { firmwareFileRead (std::move (*read)); };
                     });
 }
@@ -183,26 +188,20 @@ void UpdateActions::firmwareFileChosen (const juce::File& file)
 void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
 {
     auto* device = page->getUpdateDevice();
-    if (device == nullptr)
-        return;
-
-    // Everything about the file is checked before anything stops.
-    auto check = judgeFirmwareFile (std::move (file), *device);
-    const auto tell = [this] (const juce::String& text)
-    {
-        if (services.tell)
-            services.tell (juce::translate ("Manual update"), text);
-    };
-    if (! check.ok())
-    {
-        tell (describe (check.problem));
-        return;
-    }
+    if (device == nullptr || file.problem == update::firmware_file::Problem::empty)
+        return; // nothing to install, or nothing into which: the choice is ignored
 
     auto claim = page->getUpdateBusy().tryClaim();
     if (! claim)
+        return; // a check, an offer or an installation is under way: the file is ignored
+
+    // Everything about the file is checked before anything stops; a file that cannot go in is
+    // refused by the installation window, while the page runs on.
+    auto check = judgeFirmwareFile (std::move (file), *device);
+    if (! check.ok())
     {
-        tell (juce::translate ("An update is already under way."));
+        replaceUpdateService();
+        service->refuseFirmware (refusalFor (check.problem), std::move (claim));
         return;
     }
 

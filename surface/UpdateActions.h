@@ -27,8 +27,11 @@ struct NoServiceNotice
 
     Every path takes the page's update-busy flag first and holds it until it ends,
     whichever way it ends; the update service it asks is replaced only while it holds
-    the flag, so no check or offer in flight is ever cut off. A chosen file is checked
-    before anything stops. Firmware goes in only after the page's device thread has
+    the flag, so no check or offer in flight is ever cut off. A chosen file that is empty
+    (or cannot be examined), or one chosen while another update holds the flag, is
+    ignored without a word. Any other file is checked before anything stops, and one
+    that cannot go in is refused in the installation window, with the page running on.
+    Firmware goes in only after the page's device thread has
     ended; the host stops watching the bus meanwhile. When the installation leaves the
     interface as it was, the page polls again; once the transfer ran, the update window
     starts the program again and the page stays stopped until then.
@@ -76,7 +79,7 @@ public:
     */
     void checkForUpdates (bool offerWhenNothingNewer, Asker asker = Asker::user);
 
-    /** "Manual update": the user picks a file, which is checked, and then installed. */
+    /** "Manual update": the user picks a file, which is checked, and then installed or refused. */
     void chooseFirmwareFile();
 
     /**

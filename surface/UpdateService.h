@@ -2,6 +2,7 @@
 
 #include "device/DeviceTypes.h"
 #include "surface/UpdateBusy.h"
+#include "update/UpdateThread.h"
 #include "update/UpdateTypes.h"
 
 #include <juce_core/juce_core.h>
@@ -59,6 +60,13 @@ public:
     */
     virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
                                   std::function<void (bool installed)> finished) = 0;
+
+    /**
+        Shows, in the window that installs firmware, why a file the user chose cannot be
+        installed (invalidFile or notForThisDevice). The page checked it before stopping
+        anything and runs on; the claim is let go when the window closes.
+    */
+    virtual void refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim) = 0;
 };
 
 /** Makes a page's service for the program's version and the interface's firmware version. */

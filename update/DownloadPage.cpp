@@ -2,23 +2,14 @@
 
 namespace sorvik::update
 {
-namespace
-{
-    bool beginsWithScheme (const juce::String& token)
-    {
-        const auto colon = token.indexOf ("://");
-        return colon > 0 && token.substring (0, colon).containsOnly (
-                                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
-    }
-} // namespace
-
 std::optional<HttpsAddress> fileAddressFromDownloadPage (const juce::String& page, const HttpsAddress& base)
 {
+    const auto baseText = base.toString();
     juce::StringArray tokens;
     tokens.addTokens (page, "'", "");
     for (const auto& token : tokens)
     {
-        if (! beginsWithScheme (token))
+        if (! token.contains (baseText))
             continue;
         auto address = HttpsAddress::parse (token);
         if (! address || ! address->sameOrigin (base))

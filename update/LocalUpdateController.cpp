@@ -25,6 +25,14 @@ LocalUpdateController::LocalUpdateController (SRK::SorvikDevice* d, UpdateHost& 
     check();
 }
 
+LocalUpdateController::LocalUpdateController (UpdateHost& h, UpdateThread::Outcome refused)
+    : device (nullptr)
+    , host (h)
+    , pollMs (200)
+{
+    refuse (refused);
+}
+
 LocalUpdateController::~LocalUpdateController()
 {
     *alive = false;

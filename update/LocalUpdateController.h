@@ -51,6 +51,11 @@ public:
     /** The same for a firmware the page has read and checked already: its model and version are checked. */
     LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, SRK::SorvikDeviceFWHolder firmware,
                            int pollMs = 200);
+    /**
+        For a file the page found it cannot install (invalidFile or notForThisDevice), before
+        anything stopped: shows why, with "Close", which ends the window and nothing else.
+    */
+    LocalUpdateController (UpdateHost& host, component::UpdateThread::Outcome refused);
     ~LocalUpdateController() override;
 
     LocalUpdateController (const LocalUpdateController&) = delete;

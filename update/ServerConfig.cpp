@@ -1,7 +1,5 @@
 #include "ServerConfig.h"
 
-#include "userdata/UserSettings.h"
-
 #include <mutex>
 
 namespace sorvik::update
@@ -20,7 +18,7 @@ ServerConfig serverConfig()
             return *overridden;
     }
     ServerConfig c;
-    c.baseUrl = settings::UserKey{k_update}.getValue (k_baseUrl, defaultBaseUrl);
+    c.baseUrl = makersBaseUrl;
     return c;
 }
 

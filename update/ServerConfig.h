@@ -28,20 +28,16 @@ struct ServerConfig
     ServerTimeouts timeouts;
 };
 
-/** The maker's update server. */
-inline const juce::String defaultBaseUrl{"https://update.sorvik.com/"};
-
-/** The user setting that holds the base address: group "update", key "baseUrl". */
-inline const juce::String k_update{"update"};
-inline const juce::String k_baseUrl{"baseUrl"};
-
 /**
-    The configuration in force: the override when one is set, else the base address
-    of the user setting (or the default) with the system's authorities. Called on the
-    message thread; the workers get copies.
+    The maker's update server: the program's own base address, which no setting changes.
+    Only the program itself points the service elsewhere (overrideServerConfig).
 */
+inline const juce::String makersBaseUrl{"https://update.sorvik.com/"};
+
+/** The configuration in force: the override when one is set, else the maker's server with the system's authorities. */
 ServerConfig serverConfig();
 
-/** Points the update service at another server (tests, the emulated server); nullopt goes back to the setting. */
+/** Points the update service at another server (tests, the emulated server); nullopt goes back to the maker's server.
+ */
 void overrideServerConfig (std::optional<ServerConfig> config);
 } // namespace sorvik::update

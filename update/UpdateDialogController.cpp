@@ -96,8 +96,8 @@ void UpdateDialogController::showOffer()
 {
     state = eUpdateState::offer;
     view = {};
-    view.heading = offer.target == eUpdateTarget::both ? juce::translate ("The following updates are available:")
-                                                       : juce::translate ("The following update is available:");
+    view.heading = offer.target == eUpdateTarget::both ? juce::translate ("The following updates are available :")
+                                                       : juce::translate ("The following update is available :");
     if (includesApplication (offer.target))
         view.applicationLine = "- " + juce::translate ("TONVANE version") + " " + offer.application.version;
     if (includesFirmware (offer.target))
@@ -205,7 +205,7 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         case DownloadError::none: break;
         case DownloadError::pageStatus:
         case DownloadError::fileStatus:
-            fail (juce::translate ("Error occurred: ") + juce::String (result.httpStatus), downloadFailedText());
+            fail (juce::translate ("Error occurred : ") + juce::String (result.httpStatus), downloadFailedText());
             return;
         case DownloadError::emptyFile:
         case DownloadError::tooLarge:

@@ -9,9 +9,8 @@ namespace sorvik::component::kordan2
 {
 void Kordan2Component::onDfuOkButtonClicked()
 {
-    // The user asked: the answer is shown whatever it is, a failed question included, so
-    // that the button never seems to do nothing.
-    promptActions.checkForUpdates (true);
+    // The update window opens only for something newer; nothing newer, or no answer, shows nothing.
+    promptActions.checkForUpdates (false);
 }
 
 void Kordan2Component::onDfuCancelButtonClicked()

@@ -11,7 +11,7 @@ namespace
 using namespace sorvik::component;
 using sorvik::update::firmware_file::make;
 
-TEST (FirmwareFileCheck, aChosenFileIsJudgedForTheDeviceAndEveryRefusalIsExplained)
+TEST (FirmwareFileCheck, aChosenFileIsJudgedForTheDeviceAndRefusedAsTheInstallationWindowRefusesIt)
 {
     testing_support::FakeEndpoint endpoint;
     SRK::Kordan2::Kordan2Device device{{SRK::sorvikVendorId, 4, "K2"},
@@ -26,15 +26,20 @@ TEST (FirmwareFileCheck, aChosenFileIsJudgedForTheDeviceAndEveryRefusalIsExplain
         const char* what;
         std::optional<std::vector<std::uint8_t>> bytes; // none: the file does not exist
         FirmwareFileProblem problem;
+        UpdateThread::Outcome refusal;
     } cases[] = {
-        {"firmware for this model", make (image, SRK::sorvikVendorId, 4, {1, 13, 0}), FirmwareFileProblem::none},
-        {"firmware for its update mode", make (image, SRK::sorvikVendorId, 10, {1, 13, 0}), FirmwareFileProblem::none},
-        {"empty", std::vector<std::uint8_t>{}, FirmwareFileProblem::empty},
-        {"missing", std::nullopt, FirmwareFileProblem::unreadable},
-        {"no suffix", image, FirmwareFileProblem::notFirmware},
-        {"damaged", damaged, FirmwareFileProblem::notFirmware},
-        {"another product", make (image, SRK::sorvikVendorId, 5, {2, 4, 0}), FirmwareFileProblem::notForThisDevice},
-        {"another vendor", make (image, 0x1234, 4, {1, 13, 0}), FirmwareFileProblem::notForThisDevice},
+        {"firmware for this model", make (image, SRK::sorvikVendorId, 4, {1, 13, 0}), FirmwareFileProblem::none,
+         UpdateThread::Outcome::ok},
+        {"firmware for its update mode", make (image, SRK::sorvikVendorId, 10, {1, 13, 0}), FirmwareFileProblem::none,
+         UpdateThread::Outcome::ok},
+        {"empty", std::vector<std::uint8_t>{}, FirmwareFileProblem::empty, UpdateThread::Outcome::invalidFile},
+        {"missing", std::nullopt, FirmwareFileProblem::unreadable, UpdateThread::Outcome::invalidFile},
+        {"no suffix", image, FirmwareFileProblem::notFirmware, UpdateThread::Outcome::invalidFile},
+        {"damaged", damaged, FirmwareFileProblem::notFirmware, UpdateThread::Outcome::invalidFile},
+        {"another product", make (image, SRK::sorvikVendorId, 5, {2, 4, 0}), FirmwareFileProblem::notForThisDevice,
+         UpdateThread::Outcome::notForThisDevice},
+        {"another vendor", make (image, 0x1234, 4, {1, 13, 0}), FirmwareFileProblem::notForThisDevice,
+         UpdateThread::Outcome::notForThisDevice},
     };
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("fw", "");
@@ -50,13 +55,15 @@ TEST (FirmwareFileCheck, aChosenFileIsJudgedForTheDeviceAndEveryRefusalIsExplain
         }
         const auto check = checkFirmwareFile (file, device);
         EXPECT_EQ (check.problem, c.problem) << c.what;
-        EXPECT_EQ (describe (check.problem).isEmpty(), c.problem == FirmwareFileProblem::none) << c.what;
+        if (! check.ok())
+        {
+            EXPECT_EQ (refusalFor (check.problem), c.refusal) << c.what;
+        }
     }
     folder.deleteRecursively();
 
-    // A cancelled chooser gives no file, and nothing to say.
+    // A cancelled chooser gives no file.
     EXPECT_EQ (checkFirmwareFile (juce::File(), device).problem, FirmwareFileProblem::nothingChosen);
-    EXPECT_TRUE (describe (FirmwareFileProblem::nothingChosen).isEmpty());
     EXPECT_TRUE (endpoint.takeLog().empty()); // nothing went to the interface
 }
 } // namespace

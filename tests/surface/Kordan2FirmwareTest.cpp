@@ -7,7 +7,9 @@
 #include "helpers/UpdateWindows.h"
 #include "surface/FirmwareFileCheck.h"
 #include "update/Relaunch.h"
+#include "update/ServerConfig.h"
 #include "update/UpdateWindows.h"
+#include "update/emulated/EmulatedUpdates.h"
 
 namespace
 {
@@ -15,6 +17,7 @@ using namespace kordan2_testing;
 using namespace std::chrono_literals;
 
 using sorvik::test::openInstallWindow;
+using sorvik::test::openUpdateDialog;
 using sorvik::test::pumpUntil;
 
 struct ManualUpdate : Kordan2Page
@@ -54,37 +57,52 @@ struct ManualUpdate : Kordan2Page
     int files = 0;
 };
 
-TEST_F (ManualUpdate, aFileThatIsNotFirmwareForThisInterfaceIsNamedAndThePageKeepsRunning)
+TEST_F (ManualUpdate, anEmptyFileIsIgnoredAndOneThatIsNoFirmwareForThisInterfaceIsRefusedWhileThePageRuns)
 {
+    using Outcome = sorvik::component::UpdateThread::Outcome;
     folder.createDirectory();
-    const juce::File files[] = {fileWith ({}), fileWith (std::vector<std::uint8_t> (500, 1)),
-                                fileWith (sorvik::update::firmware_file::make (std::vector<std::uint8_t> (4000, 7),
-                                                                               SRK::sorvikVendorId, 5, {2, 3, 0})),
-                                folder.getChildFile ("gone.dfu")};
-    for (const auto& f : files)
-        choose (f);
-
-    EXPECT_EQ (messages.size(), 4);
-    EXPECT_TRUE (running());
-    EXPECT_FALSE (page->updateBusy->isBusy());
-    EXPECT_EQ (host.installsStarted, 0);
-    EXPECT_FALSE (updates->pendingInstall);
-
-    choose (juce::File()); // the chooser was cancelled: nothing to say
-    EXPECT_EQ (messages.size(), 4);
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        std::vector<Outcome> refusals;
+    } cases[] = {
+        {"empty", fileWith ({}), {}},
+        {"gone", folder.getChildFile ("gone.dfu"), {}},
+        {"cancelled", juce::File(), {}},
+        {"no firmware", fileWith (std::vector<std::uint8_t> (500, 1)), {Outcome::invalidFile}},
+        {"for a Kordan 6",
+         fileWith (sorvik::update::firmware_file::make (std::vector<std::uint8_t> (4000, 7), SRK::sorvikVendorId, 5,
+                                                        {2, 3, 0})),
+         {Outcome::notForThisDevice}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        updates->refusals.clear();
+        choose (c.file);
+        EXPECT_EQ (updates->refusals, c.refusals);
+        EXPECT_TRUE (messages.isEmpty());
+        updates->refusalClaim.release();
+        EXPECT_TRUE (running());
+        EXPECT_FALSE (page->updateBusy->isBusy());
+        EXPECT_EQ (host.installsStarted, 0);
+        EXPECT_FALSE (updates->pendingInstall);
+    }
 }
 
-TEST_F (ManualUpdate, aPipeChosenAsFirmwareFileIsRefusedWithoutHoldingTheWindow)
+TEST_F (ManualUpdate, aPipeChosenAsFirmwareFileIsIgnoredWithoutHoldingTheWindow)
 {
     folder.createDirectory();
     // Opening a pipe to read waits for a writer: the window would freeze until one came.
     sorvik::test::NamedPipe pipe (folder.getChildFile ("firmware.dfu"));
     ASSERT_TRUE (pipe.exists());
     page->promptActions.firmwareFileChosen (pipe.path());
-    EXPECT_TRUE (page->promptActions.isReadingFile()) << "the file is read off the message thread";
+    EXPECT_TRUE (page->promptActions.isReadingFile()) << "the file is looked at off the message thread";
     ASSERT_TRUE (sorvik::test::finishBackgroundWork());
     EXPECT_FALSE (pipe.releasedAReader()) << "the read waited on the pipe";
-    EXPECT_EQ (messages, juce::StringArray ("The chosen file cannot be read."));
+    EXPECT_TRUE (messages.isEmpty());
+    EXPECT_TRUE (updates->refusals.empty());
     EXPECT_TRUE (running());
     EXPECT_FALSE (page->updateBusy->isBusy());
 }
@@ -100,11 +118,12 @@ TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
     EXPECT_EQ (host.installsStarted, 1);
     EXPECT_TRUE (page->updateBusy->isBusy());
 
-    // A second file while the first installs is refused.
+    // A second file while the first installs is ignored, without a word.
     auto first = std::exchange (updates->pendingInstall, nullptr);
     choose (goodFile());
     EXPECT_FALSE (updates->pendingInstall);
-    EXPECT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages.isEmpty());
+    EXPECT_TRUE (updates->refusals.empty());
 
     first (false);
     EXPECT_TRUE (running());
@@ -132,6 +151,62 @@ TEST_F (ManualUpdate, anInstallThatRanLeavesThePageAndTheBusStoppedForTheRelaunc
     EXPECT_FALSE (running());
     EXPECT_EQ (host.installsEnded, 0);
     EXPECT_FALSE (page->updateBusy->isBusy());
+}
+
+TEST_F (Kordan2Page, thePromptsUpdateFirmwareOpensTheUpdateWindowOnlyWhenTheServerHasNewerFirmware)
+{
+    // The prompt's own question, over HTTPS to the emulated update server.
+    namespace emulated = sorvik::update::emulated;
+    using Fault = emulated::EmulatedUpdateServer::Fault;
+    using Stage = emulated::EmulatedUpdateServer::Stage;
+    sorvik::update::updateServiceFactory() = previousFactory;
+    emulated::EmulatedUpdateServer server;
+    sorvik::update::overrideServerConfig (server.clientConfig());
+    juce::StringArray told;
+    showMessage = [&] (const juce::String&, const juce::String& text) { told.add (text); };
+    auto& p = build (kordan2Info (1, 0, 6));
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> serve;
+        const char* heading; // nullptr: no window
+    } cases[] = {
+        {"no answer", [&] { server.setFault (Stage::query, Fault::serverError); }, nullptr},
+        {"nothing newer than no firmware at all",
+         [&]
+         {
+             server.setFault (Stage::query, Fault::none);
+             emulated::publishEmulatedReleases (server);
+             server.answerQuery (
+                 "TN-Kordan-Home", 200,
+                 R"({"ID": "fw-4-0.0.0", "MD5": "0123456789abcdef0123456789abcdef", "version": "0.0.0"})");
+         },
+         nullptr},
+        {"newer firmware", [&] { emulated::publishEmulatedReleases (server); }, "The following update is available :"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.serve();
+        const auto asked = server.count ("/driver/query/");
+        p.updateButton.triggerClick();
+        if (c.heading == nullptr)
+        {
+            EXPECT_TRUE (
+                pumpUntil ([&] { return server.count ("/driver/query/") > asked && ! p.updateBusy->isBusy(); }))
+                << "the check ended";
+            EXPECT_EQ (openUpdateDialog(), nullptr);
+            EXPECT_TRUE (told.isEmpty());
+            continue;
+        }
+        sorvik::update::RemoteUpdateWindow* dialog = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (dialog = openUpdateDialog()) != nullptr; }));
+        EXPECT_EQ (dialog->getContent().headingLabel.getText(), c.heading);
+        dialog->getController().pressCancelButton();
+        EXPECT_TRUE (pumpUntil ([&] { return openUpdateDialog() == nullptr && ! p.updateBusy->isBusy(); }));
+    }
+    sorvik::update::overrideServerConfig (std::nullopt);
 }
 
 TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2)

@@ -50,6 +50,9 @@ struct FakeUpdateService : sorvik::update::UpdateService
         std::vector<sorvik::component::UpdateBusyFlag::Claim> offeredClaims;
         std::function<void (bool)> pendingInstall;
         SRK::SorvikDeviceFWHolder installed;
+        /** Why each refused file was refused, and the claim the open refusal holds. */
+        std::vector<sorvik::component::UpdateThread::Outcome> refusals;
+        sorvik::component::UpdateBusyFlag::Claim refusalClaim;
         sorvik::update::eUpdateTarget answer = sorvik::update::eUpdateTarget::none;
         bool present = true; // false: a service that cannot ask any server
     };
@@ -77,6 +80,12 @@ struct FakeUpdateService : sorvik::update::UpdateService
     {
         log->installed = std::move (firmware);
         log->pendingInstall = std::move (finished);
+    }
+    void refuseFirmware (sorvik::component::UpdateThread::Outcome why,
+                         sorvik::component::UpdateBusyFlag::Claim claim) override
+    {
+        log->refusals.push_back (why);
+        log->refusalClaim = std::move (claim);
     }
 
     std::shared_ptr<Log> log;

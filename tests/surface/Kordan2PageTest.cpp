@@ -137,11 +137,25 @@ TEST_F (Kordan2Page, anAutomaticCheckThatFindsAnUpdateUnderWayIsDroppedForGood)
     EXPECT_EQ (updates->checks, 0);
 }
 
-TEST_F (Kordan2Page, thePromptsUpdateButtonShowsTheServersAnswerEvenWhenNothingIsNewer)
+TEST_F (Kordan2Page, thePromptsUpdateButtonOffersOnlySomethingNewerAndOtherwiseShowsNothing)
 {
-    for (const auto answer : {sorvik::update::eUpdateTarget::none, sorvik::update::eUpdateTarget::firmware})
+    using sorvik::update::eUpdateTarget;
+    juce::StringArray told;
+    showMessage = [&] (const juce::String&, const juce::String& text) { told.add (text); };
+    const struct
     {
-        updates->answer = answer;
+        eUpdateTarget answer;
+        int offers;
+    } cases[] = {
+        {eUpdateTarget::none, 0},
+        {eUpdateTarget::firmware, 1},
+        {eUpdateTarget::application, 1},
+        {eUpdateTarget::both, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.answer));
+        updates->answer = c.answer;
         updates->offers = 0;
         updates->offeredClaims.clear();
         if (page != nullptr)
@@ -149,12 +163,12 @@ TEST_F (Kordan2Page, thePromptsUpdateButtonShowsTheServersAnswerEvenWhenNothingI
         page.reset();
         auto& p = build (kordan2Info (1, 0, 6));
         ASSERT_TRUE (p.updateButton.isVisible());
-        p.updateButton.triggerClick();
-        EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return updates->offers > 0; })) << static_cast<int> (answer);
-        EXPECT_EQ (updates->offers, 1) << static_cast<int> (answer);
-        EXPECT_TRUE (p.updateBusy->isBusy()) << "the answer's window holds the claim";
-        updates->offeredClaims.clear();
-        EXPECT_FALSE (p.updateBusy->isBusy());
+        updates->checks = 0;
+        p.updateButton.triggerClick(); // the click comes from the message loop
+        EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return updates->checks == 1 && updates->offers == c.offers; }));
+        EXPECT_EQ (updates->offers, c.offers);
+        EXPECT_TRUE (told.isEmpty());
+        EXPECT_EQ (p.updateBusy->isBusy(), c.offers > 0) << "an open offer holds the flag, and only one";
     }
 }
 

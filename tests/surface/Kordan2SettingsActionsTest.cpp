@@ -147,9 +147,12 @@ TEST_F (Kordan2Settings, aManualUpdateGoesThroughThePagesCheckedFirmwarePath)
         ASSERT_TRUE (sorvik::test::finishBackgroundWork()); // the file is read on a worker
         EXPECT_TRUE (page->deviceThread.isThreadRunning()) << "the page keeps running";
         EXPECT_EQ (host.installsStarted, 0);
+        updates->refusalClaim.release();
         EXPECT_FALSE (page->updateBusy->isBusy());
     }
-    EXPECT_EQ (told.size(), 1) << "the file that is no firmware is named; a cancelled choice is not";
+    EXPECT_EQ (updates->refusals, std::vector{sorvik::component::UpdateThread::Outcome::invalidFile})
+        << "the file that is no firmware is refused; a cancelled choice is not";
+    EXPECT_TRUE (told.isEmpty());
 
     picked = firmware.getFile();
     s.onManualUpdateButtonClicked();

@@ -56,7 +56,7 @@ TEST (HttpsAddresses, buildTheQueryAndDownloadPageAddressesBelowTheBase)
                "https://h/site/driver/query/?device=X");
 }
 
-TEST (DownloadPages, yieldOnlyAWholeAddressOnTheBaseHost)
+TEST (DownloadPages, yieldTheFirstPieceThatHoldsTheBaseAddressWhenItIsAWholeAddressOnTheBaseHost)
 {
     const auto base = *HttpsAddress::parse ("https://update.sorvik.com/");
     struct Case
@@ -68,16 +68,31 @@ TEST (DownloadPages, yieldOnlyAWholeAddressOnTheBaseHost)
     const Case cases[] = {
         {"a link", "<a href='https://update.sorvik.com/files/fw.dfu'>Download</a>",
          "https://update.sorvik.com/files/fw.dfu"},
+        {"a stylesheet on another host first",
+         "<link rel='stylesheet' href='https://cdn.example.net/site.css'><a href='https://update.sorvik.com/f'>",
+         "https://update.sorvik.com/f"},
+        {"a link to another host first", "<a href='https://evil.example/f'><a href='https://update.sorvik.com/f'>",
+         "https://update.sorvik.com/f"},
+        {"a relative address first", "<img src='/logo.png'><a href='https://update.sorvik.com/f'>",
+         "https://update.sorvik.com/f"},
+        {"of two, the first", "<a href='https://update.sorvik.com/a'><a href='https://update.sorvik.com/b'>",
+         "https://update.sorvik.com/a"},
         {"text before the first address is no address",
          "See https://evil.example/ <a href='https://update.sorvik.com/f'>", "https://update.sorvik.com/f"},
-        {"another host", "<a href='https://update.sorvik.com.evil.example/f'>", nullptr},
-        {"another port", "<a href='https://update.sorvik.com:444/f'>", nullptr},
-        {"plain http", "<a href='http://update.sorvik.com/f'>", nullptr},
+        {"no quotes at all", "https://update.sorvik.com/f", "https://update.sorvik.com/f"},
+        // The piece taken is the address, whole, or the page is refused.
         {"the base inside other text", "<a href='x https://update.sorvik.com/f'>", nullptr},
         {"an address with junk after it", "<a href='https://update.sorvik.com/f junk'>", nullptr},
-        {"a foreign address first", "<a href='https://evil.example/f'><a href='https://update.sorvik.com/f'>", nullptr},
+        {"another host that quotes the base",
+         "<a href='https://evil.example/?next=https://update.sorvik.com/f'><a href='https://update.sorvik.com/f'>",
+         nullptr},
+        {"a later good piece is not tried",
+         "<a href='https://update.sorvik.com/f\n'><a href='https://update.sorvik.com/g'>", nullptr},
+        // No piece holds the base address.
+        {"another host alone", "<a href='https://update.sorvik.com.evil.example/f'>", nullptr},
+        {"another port", "<a href='https://update.sorvik.com:444/f'>", nullptr},
+        {"plain http", "<a href='http://update.sorvik.com/f'>", nullptr},
         {"no address", "<p>Not available</p>", nullptr},
-        {"no quotes at all", "https://update.sorvik.com/f", "https://update.sorvik.com/f"},
         {"an empty page", "", nullptr},
     };
     for (const auto& c : cases)
@@ -88,5 +103,12 @@ TEST (DownloadPages, yieldOnlyAWholeAddressOnTheBaseHost)
         else
             EXPECT_EQ (a ? a->toString() : juce::String ("(refused)"), c.address) << c.name;
     }
+
+    // The base as the program writes it, port included.
+    const auto local = *HttpsAddress::parse ("https://127.0.0.1:8443/");
+    EXPECT_EQ (fileAddressFromDownloadPage ("<a href='https://127.0.0.1/f'><a href='https://127.0.0.1:8443/f'>", local)
+                   .value_or (base)
+                   .toString(),
+               "https://127.0.0.1:8443/f");
 }
 } // namespace

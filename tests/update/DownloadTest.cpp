@@ -75,6 +75,15 @@ TEST_F (Downloads, aVerifiedFileLandsInThePrivateFolderUnderANameOfItsOwn)
     EXPECT_FALSE (file.exists()) << "removed once nobody holds it";
 }
 
+TEST_F (Downloads, aPageThatQuotesOtherAddressesBeforeItsFileStillGivesTheFile)
+{
+    setFault (Stage::page, Fault::addressesBefore);
+    const auto result = fetch();
+    ASSERT_EQ (result.error, DownloadError::none) << describe (result.error);
+    EXPECT_EQ (server.count ("/files/"), 1);
+    EXPECT_EQ (server.count ("/help"), 0) << "the link to another host is passed over";
+}
+
 TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
 {
     struct Case

@@ -3,6 +3,7 @@
 #include "update/Md5.h"
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateDialogController.h"
+#include "userdata/Translations.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ TEST_F (UpdateDialog, theOfferListsTheNewerReleasesAndCancelClosesWithoutAsking)
     auto both = open (nullptr, offerFor (HardwareType::kordan2, "5.0.0", "1.12.0"));
     const auto& view = both->getView();
     EXPECT_EQ (both->getState(), State::offer);
-    EXPECT_EQ (view.heading, "The following updates are available:");
+    EXPECT_EQ (view.heading, "The following updates are available :");
     EXPECT_EQ (view.applicationLine, "- TONVANE version 5.2.2");
     EXPECT_EQ (view.modelLine, "- KORDAN 2");
     EXPECT_EQ (view.firmwareLine, "firmware version 1.13.0");
@@ -126,7 +127,7 @@ TEST_F (UpdateDialog, theOfferListsTheNewerReleasesAndCancelClosesWithoutAsking)
     EXPECT_TRUE (view.cancelButtonVisible);
 
     auto firmware = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
-    EXPECT_EQ (firmware->getView().heading, "The following update is available:");
+    EXPECT_EQ (firmware->getView().heading, "The following update is available :");
     EXPECT_EQ (firmware->getView().modelLine, "- KORDAN 6");
     EXPECT_EQ (firmware->getView().applicationLine, "");
 
@@ -258,8 +259,8 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
     const char* failed = "Download of updates failed! Please try again later...";
     const char* damaged = "The downloaded file is damaged.\nPlease try again later...";
     const Case cases[] = {
-        {"page 404", Stage::page, Fault::notFound, "Error occurred: 404", failed},
-        {"file 500", Stage::file, Fault::serverError, "Error occurred: 500", failed},
+        {"page 404", Stage::page, Fault::notFound, "Error occurred : 404", failed},
+        {"file 500", Stage::file, Fault::serverError, "Error occurred : 500", failed},
         {"page pointing to another host", Stage::page, Fault::otherHost, "Error occurred!", failed},
         {"page without address", Stage::page, Fault::noAddress, "Error occurred!", failed},
         {"truncated file", Stage::file, Fault::truncated, "Error occurred!", damaged},
@@ -285,6 +286,32 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
         EXPECT_EQ (host.stopped, 0) << c.name;
         setFault (c.stage, Fault::none);
     }
+}
+
+TEST_F (UpdateDialog, aTranslationFileWrittenForItsHeadingsTranslatesThem)
+{
+    struct Translated
+    {
+        explicit Translated (const char* text)
+        {
+            juce::LocalisedStrings::setCurrentMappings (
+                sorvik::translations::fromText (juce::String::fromUTF8 (text)).release());
+        }
+        ~Translated() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+    } german ("language: German\n"
+              "\"The following update is available :\" = \"Folgendes Update ist verfügbar:\"\n"
+              "\"The following updates are available :\" = \"Folgende Updates sind verfügbar:\"\n"
+              "\"Error occurred : \" = \"Fehler \"\n");
+
+    auto both = open (nullptr, offerFor (HardwareType::kordan6, "5.0.0", "2.3.0"));
+    EXPECT_EQ (both->getView().heading, juce::String::fromUTF8 ("Folgende Updates sind verfügbar:"));
+
+    setFault (Stage::page, Fault::notFound);
+    auto firmware = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    EXPECT_EQ (firmware->getView().heading, juce::String::fromUTF8 ("Folgendes Update ist verfügbar:"));
+    firmware->pressStandardButton();
+    ASSERT_TRUE (runUntil (*firmware, State::finished));
+    EXPECT_EQ (firmware->getView().heading, "Fehler 404");
 }
 
 TEST_F (UpdateDialog, firmwareThatIsNotNewerIsInstalledOnlyAfterTheUserConfirms)

@@ -80,7 +80,7 @@ TEST_F (UpdateWindows, theDialogIsAFixedModalWindowThatLeadsFromTheOfferToTheRel
     auto& content = dynamic_cast<UpdateComponent&> (window->getContent());
     EXPECT_EQ (content.getLocalBounds(), juce::Rectangle<int> (0, 0, 420, 190));
 
-    EXPECT_EQ (content.headingLabel.getText(), "The following update is available:");
+    EXPECT_EQ (content.headingLabel.getText(), "The following update is available :");
     EXPECT_EQ (content.modelLabel.getText(), "- KORDAN 6");
     EXPECT_EQ (content.modelLabel.findColour (juce::Label::textColourId),
                content.findColour (sorvik::colorid::kColorAccent));

@@ -257,15 +257,15 @@ TEST_F (VersionCheck, onlyTheTrustedAuthorityAndHttpsAreAccepted)
     EXPECT_EQ (check (update, HardwareType::kordan6), eUpdateTarget::both);
 }
 
-TEST_F (VersionCheck, theBaseAddressIsTheUserSettingWithTheMakersServerAsDefault)
+TEST_F (VersionCheck, theBaseAddressIsTheProgramsOwnAndNoSettingChangesIt)
 {
     sorvik::platform::overrideUserDocumentsDirectory (folder.getFile());
     overrideServerConfig (std::nullopt);
-    EXPECT_EQ (SoftwareUpdate::BaseUrl(), defaultBaseUrl);
-    EXPECT_TRUE (HttpsAddress::parse (defaultBaseUrl).has_value());
-    sorvik::settings::UserKey{k_update}.setValue (k_baseUrl, "https://updates.example.org/");
-    EXPECT_EQ (SoftwareUpdate::BaseUrl(), "https://updates.example.org/");
+    EXPECT_EQ (SoftwareUpdate::BaseUrl(), "https://update.sorvik.com/");
     EXPECT_EQ (serverConfig().caFile, juce::File()) << "the system's authorities";
+    // The key where earlier versions took another address from the settings file.
+    sorvik::settings::UserKey{"update"}.setValue ("baseUrl", "https://updates.example.org/");
+    EXPECT_EQ (SoftwareUpdate::BaseUrl(), "https://update.sorvik.com/");
 
     overrideServerConfig (config());
     EXPECT_EQ (SoftwareUpdate::BaseUrl(), server.baseUrl());

@@ -364,6 +364,11 @@ namespace
         board->section ("Refused and failed");
         add (LocalRun ({2, 3, 0}, {2, 4, 0}, false, false, true).controller->getView(), "a damaged file");
         {
+            NoHost host;
+            add (LocalUpdateController (host, sorvik::component::UpdateThread::Outcome::notForThisDevice).getView(),
+                 "a file for another model, refused before anything stopped");
+        }
+        {
             LocalRun failing ({2, 3, 0}, {2, 4, 0}, false, true);
             add (failing.until ([] (const auto& c) { return c.getState() == LocalState::finished; }),
                  "the transfer failed");

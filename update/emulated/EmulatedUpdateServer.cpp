@@ -307,10 +307,20 @@ void EmulatedUpdateServer::installRoutes()
                                            ? juce::String ("https://localhost:" + juce::String (listeningPort) + "/")
                                            : baseUrl();
                      const auto link = host + "files/" + juce::String (id) + "/" + p->release.fileName;
+                     // What a web page quotes besides its file: a stylesheet, a link to another host.
+                     const auto head = fault == Fault::addressesBefore
+                                           ? juce::String ("<head><link rel='stylesheet' "
+                                                           "href='https://cdn.example.net/site.css'></head>")
+                                           : juce::String();
+                     const auto help =
+                         fault == Fault::addressesBefore
+                             ? "<a href='https://localhost:" + juce::String (listeningPort) + "/help'>Help</a>"
+                             : juce::String();
                      const auto body = fault == Fault::noAddress
                                            ? juce::String ("<html><body>The download is not available.</body></html>")
-                                           : "<html><body><p>Your download starts now.</p><a href='" + link +
-                                                 "'>Download " + p->release.fileName + "</a></body></html>";
+                                           : "<html>" + head + "<body>" + help +
+                                                 "<p>Your download starts now.</p><a href='" + link + "'>Download " +
+                                                 p->release.fileName + "</a></body></html>";
                      res.set_content (body.toStdString(), "text/html");
                  });
 

@@ -64,6 +64,7 @@ public:
         wrongChecksum,     // query: an MD5 that is not the file's
         otherHost,         // page: the file address names localhost instead of the server's 127.0.0.1
         noAddress,         // page: no address at all
+        addressesBefore,   // page: a stylesheet and a link on other hosts come before the file's address
         truncated,         // file: the full length is announced, half of it is sent, then the line drops
         empty,             // file: 200 with nothing in it
         unknownLength,     // file: sent in chunks without announcing its length (not a failure)

@@ -23,8 +23,8 @@ void publishEmulatedReleases (EmulatedUpdateServer& server);
 
 /**
     For start-up: when TONVANE_EMULATE names emulated interfaces, starts the emulated
-    update server with those releases and points the update service at it (for
-    this run only; the base address setting is left alone). Keep the result for the
+    update server with those releases and points the update service at it, for
+    this run only (no setting holds the address). Keep the result for the
     program's life: the server stops when it goes. Returns nullptr when the variable is
     not set or the server cannot start (which it logs).
 */

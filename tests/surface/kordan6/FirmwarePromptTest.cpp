@@ -159,40 +159,78 @@ namespace
         EXPECT_FALSE (page.busy());
     }
 
-    TEST_F (FirmwarePromptTest, aFileThatCannotBeInstalledIsRefusedBeforeAnythingStops)
+    TEST_F (FirmwarePromptTest, anEmptyFileIsIgnoredAndOneThatCannotGoInIsRefusedBeforeAnythingStops)
     {
+        using Outcome = component::UpdateThread::Outcome;
         auto damaged = firmwareFor (5, {2, 4, 0});
         damaged[100] ^= 0xFF;
-        const juce::String notFirmware = "The chosen file is not a firmware file (.dfu) or it is damaged.";
         const struct
         {
             const char* what;
             juce::File file;
-            juce::String message;
+            std::optional<Outcome> refusal; // none: ignored without a word
         } cases[] = {
-            {"empty", fileOf ({}, "empty.dfu"), "The chosen file is empty."},
-            {"missing", folder.getChildFile ("gone.dfu"), "The chosen file cannot be read."},
+            {"empty", fileOf ({}, "empty.dfu"), std::nullopt},
+            {"missing", folder.getChildFile ("gone.dfu"), std::nullopt},
             {"too large", fileOf (std::vector<std::uint8_t> (update::firmware_file::maximumSize + 1, 1), "big.dfu"),
-             notFirmware},
-            {"not a DFU file", fileOf (std::vector<std::uint8_t> (5000, 'x'), "notes.dfu"), notFirmware},
-            {"damaged", fileOf (damaged, "damaged.dfu"), notFirmware},
-            {"for a Kordan 2", fileOf (firmwareFor (4, {1, 13, 0}), "k2.dfu"),
-             "The firmware in the chosen file is made for another device."},
+             Outcome::invalidFile},
+            {"not a DFU file", fileOf (std::vector<std::uint8_t> (5000, 'x'), "notes.dfu"), Outcome::invalidFile},
+            {"damaged", fileOf (damaged, "damaged.dfu"), Outcome::invalidFile},
+            {"for a Kordan 2", fileOf (firmwareFor (4, {1, 13, 0}), "k2.dfu"), Outcome::notForThisDevice},
         };
         for (const auto& c : cases)
         {
-            fakes.told.clear();
+            SCOPED_TRACE (c.what);
+            fakes.record->refusals.clear();
             chooseByHand (c.file);
-            EXPECT_EQ (fakes.told, std::vector<juce::String>{c.message}) << c.what;
-            EXPECT_TRUE (page.trace.empty()) << c.what << ": the page stopped";
-            EXPECT_FALSE (page.busy()) << c.what;
-            EXPECT_EQ (host.started, 0) << c.what;
-            EXPECT_EQ (fakes.record->pendingInstall, nullptr) << c.what;
+            EXPECT_TRUE (fakes.told.empty());
+            EXPECT_EQ (fakes.record->refusals, c.refusal ? std::vector<Outcome>{*c.refusal} : std::vector<Outcome>{});
+            EXPECT_EQ (page.busy(), c.refusal.has_value()) << "the refusal's window holds the flag while it shows";
+            fakes.record->refusalClaim.release();
+            EXPECT_TRUE (page.trace.empty()) << "the page stopped";
+            EXPECT_EQ (host.started, 0);
+            EXPECT_EQ (fakes.record->pendingInstall, nullptr);
         }
 
         chooseByHand (juce::File()); // cancelled
-        EXPECT_EQ (fakes.told.size(), 1u) << "a cancelled chooser says nothing";
+        EXPECT_TRUE (fakes.told.empty());
         EXPECT_TRUE (page.trace.empty());
+    }
+
+    TEST_F (FirmwarePromptTest, aRefusedFileIsNamedInTheInstallationWindowWhoseCloseLeavesThePageAsItWas)
+    {
+        update::updateServiceFactory() = fakes.previousFactory;
+        auto damaged = firmwareFor (5, {2, 4, 0});
+        damaged[100] ^= 0xFF;
+        const struct
+        {
+            const char* what;
+            std::vector<std::uint8_t> bytes;
+            const char* text;
+        } cases[] = {
+            {"damaged", damaged, "Firmware file is invalid"},
+            {"for a Kordan 2", firmwareFor (4, {1, 13, 0}), "Firmware is not meant for this device."},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            chooseByHand (fileOf (c.bytes));
+            update::LocalUpdateWindow* window = nullptr;
+            ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }));
+            auto& content = window->getContent();
+            EXPECT_EQ (window->getName(), "Software update");
+            EXPECT_EQ (content.infoLabel.getText(), c.text);
+            EXPECT_EQ (content.standardButton.getButtonText(), "Close");
+            EXPECT_TRUE (content.standardButton.isVisible());
+            EXPECT_TRUE (page.busy());
+
+            content.standardButton.triggerClick();
+            EXPECT_TRUE (pumpUntil ([&] { return openInstallWindow() == nullptr; }));
+            EXPECT_FALSE (page.busy());
+            EXPECT_TRUE (page.trace.empty()) << "nothing stopped, nothing to run again";
+            EXPECT_EQ (host.started, 0);
+            EXPECT_TRUE (fakes.told.empty());
+        }
     }
 
     TEST_F (FirmwarePromptTest, aGoodFileStopsThePageAndAnInstallThatWroteNothingLetsItRunAgain)
@@ -246,7 +284,8 @@ namespace
         const auto file = fileOf (firmwareFor (5, {2, 4, 0}));
         auto other = page.busyFlag->tryClaim();
         chooseByHand (file);
-        EXPECT_EQ (fakes.told, std::vector<juce::String>{"An update is already under way."});
+        EXPECT_TRUE (fakes.told.empty()) << "ignored without a word";
+        EXPECT_TRUE (fakes.record->refusals.empty());
         EXPECT_TRUE (page.trace.empty());
         EXPECT_EQ (fakes.record->pendingInstall, nullptr);
         EXPECT_TRUE (page.busy()) << "the other update's flag stays";

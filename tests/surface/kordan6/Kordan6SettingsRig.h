@@ -137,6 +137,8 @@ struct FakeUpdateServices
         SRK::SorvikDevice* installDevice = nullptr;
         SRK::SorvikDeviceFWHolder installed;
         std::function<void (bool)> pendingInstall;
+        std::vector<component::UpdateThread::Outcome> refusals; // why each refused file was refused
+        component::UpdateBusyFlag::Claim refusalClaim;          // held by the open refusal
     };
 
     struct Service : update::UpdateService
@@ -163,6 +165,11 @@ struct FakeUpdateServices
             record->installDevice = &device;
             record->installed = std::move (firmware);
             record->pendingInstall = std::move (finished);
+        }
+        void refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim) override
+        {
+            record->refusals.push_back (why);
+            record->refusalClaim = std::move (claim);
         }
         std::shared_ptr<Record> record;
     };

@@ -224,12 +224,13 @@ namespace
         auto page = pageOver (k6);
         auto& settings = openSettings (*page);
 
-        // A file refused stops nothing.
+        // An empty file is ignored and stops nothing.
         auto empty = folder.getChildFile ("empty.dfu");
         empty.create();
         settings.manualUpdateButton.onClick();
         fakes.chooser->answer (empty);
-        EXPECT_EQ (fakes.told.size(), 1u);
+        EXPECT_TRUE (fakes.told.empty());
+        EXPECT_TRUE (fakes.record->refusals.empty());
         EXPECT_TRUE (page->isPolling());
         EXPECT_FALSE (page->updateBusy->isBusy());
 
