@@ -330,11 +330,22 @@ void MainComponent::firmwareInstallEnded()
 {
     // The catch-up runs from a message of its own, never inside the caller, which may belong
     // to the page it replaces.
+    // One install runs at a time (the page's update-busy flag): the one that ended was the one over.
+    if (installs > 0)
+        installsOver = std::min (installsOver, installs - 1);
     if (installs > 0 && --installs == 0)
     {
         catchUpPending = true;
         triggerAsyncUpdate();
     }
+}
+
+void MainComponent::firmwareTransferOver()
+{
+    if (installsOver < installs)
+        ++installsOver;
+    if (! firmwareInstallRunning() && owner != nullptr)
+        owner->firmwareInstallFinished();
 }
 
 void MainComponent::shownInterfaceRewritten()

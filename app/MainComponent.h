@@ -56,10 +56,12 @@ public:
     float getScale() const noexcept { return scale; }
     bool isSettling() const { return isTimerRunning(); }
     bool isDetecting() const noexcept { return detector != nullptr; }
-    bool firmwareInstallRunning() const noexcept { return installs > 0; }
+    /** Whether firmware may be going into an interface now: a quit waits for it. */
+    bool firmwareInstallRunning() const noexcept { return installs > installsOver; }
 
     void firmwareInstallStarted() override;
     void firmwareInstallEnded() override;
+    void firmwareTransferOver() override;
     void shownInterfaceRewritten() override;
     void bringWindowToFront() override;
 
@@ -104,7 +106,8 @@ private:
     DeviceEventQueue events; // outlives the detector, which fills it
     std::unique_ptr<SRK::SorvikDeviceDetectorThread> detector;
     dev::tDeviceTypesPresent settleFamily = dev::kNoDevice;
-    int installs = 0;
+    int installs = 0;     // the bus is not watched while there are any
+    int installsOver = 0; // of those, the ones whose transfer is over: nothing more goes to an interface
     bool catchUpPending = false;
     bool reopenShown = false; // a download went through the shown interface: show it afresh
 };

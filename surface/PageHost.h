@@ -24,6 +24,13 @@ public:
     virtual void firmwareInstallEnded() = 0;
 
     /**
+        Told once the transfer is over, before the install ends (or the program starts
+        again): nothing more goes to the interface. The host still does not watch the bus,
+        but a quit need no longer wait for the install.
+    */
+    virtual void firmwareTransferOver() {}
+
+    /**
         Told before firmwareInstallEnded() when the download reached the shown interface:
         it went through its update mode, and the device object under its page was closed
         for the download. The host then takes that page down and shows the interface
@@ -67,6 +74,13 @@ public:
                 host->shownInterfaceRewritten();
             host->firmwareInstallEnded();
         }
+    }
+
+    /** The transfer is over (see PageHost::firmwareTransferOver). */
+    void firmwareTransferOver()
+    {
+        if (auto* host = dynamic_cast<PageHost*> (hostComponent.getComponent()))
+            host->firmwareTransferOver();
     }
 
     /** The download reached the interface (see PageHost::shownInterfaceRewritten). */

@@ -30,6 +30,11 @@ namespace
             if (! serviceAlive.expired())
                 page.resumeAfterInstall();
         }
+        void firmwareTransferOver() override
+        {
+            if (! serviceAlive.expired())
+                page.firmwareTransferOver();
+        }
 
     private:
         UpdateHost& page;
@@ -61,8 +66,9 @@ namespace
     class InstallHost final : public UpdateHost
     {
     public:
-        InstallHost (std::function<void (bool)> f, std::weak_ptr<bool> service)
-            : finished (std::move (f))
+        InstallHost (std::function<void()> w, std::function<void (bool)> f, std::weak_ptr<bool> service)
+            : transferOver (std::move (w))
+            , finished (std::move (f))
             , serviceAlive (std::move (service))
         {
         }
@@ -74,6 +80,11 @@ namespace
         void clearUpdateBusy() override {}
         void stopForInstall() override { transferStarted = true; }
         void resumeAfterInstall() override { end (false); }
+        void firmwareTransferOver() override
+        {
+            if (transferOver && ! serviceAlive.expired())
+                transferOver();
+        }
 
     private:
         void end (bool installed)
@@ -82,6 +93,7 @@ namespace
                 f (installed);
         }
 
+        std::function<void()> transferOver;
         std::function<void (bool)> finished;
         std::weak_ptr<bool> serviceAlive;
         bool transferStarted = false;
@@ -143,9 +155,10 @@ void ServerUpdateService::offerUpdate (SRK::SorvikDevice* device, eUpdateTarget 
 }
 
 void ServerUpdateService::installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+                                           std::function<void()> transferOver,
                                            std::function<void (bool installed)> finished)
 {
-    auto host = std::make_unique<InstallHost> (std::move (finished), alive);
+    auto host = std::make_unique<InstallHost> (std::move (transferOver), std::move (finished), alive);
     auto* opened = update.UpdateFirmware (&device, std::move (firmware), *host);
     opened->keepHost (std::move (host));
     window = opened;

@@ -36,7 +36,7 @@ public:
     void offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,
                       HardwareType hardware, component::UpdateBusyFlag::Claim claim) override;
     void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
-                          std::function<void (bool installed)> finished) override;
+                          std::function<void()> transferOver, std::function<void (bool installed)> finished) override;
     void refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim) override;
 
     /** The window open now (the dialog or the local installation), or null. */

@@ -46,5 +46,7 @@ public:
     void stopForInstall() final;
     /** After an installation that left the interface as it was: polls again, and the host watches the bus again. */
     void resumeAfterInstall() final;
+    /** The transfer is over: the host no longer holds a quit for it. */
+    void firmwareTransferOver() final;
 };
 } // namespace sorvik::component

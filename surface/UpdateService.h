@@ -56,9 +56,11 @@ public:
         own processing first. finished(installed) runs at the end: false when nothing was
         written (the user declined the firmware), and then the page runs again; true once
         the transfer ran, successful or not, and then the program starts again, with the
-        page left stopped.
+        page left stopped. transferOver() runs before, as soon as a transfer has ended,
+        while the window may still be open.
     */
     virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+                                  std::function<void()> transferOver,
                                   std::function<void (bool installed)> finished) = 0;
 
     /**

@@ -111,6 +111,7 @@ void LocalUpdateController::timerCallback()
     outcome = transfer->result().getOutcome();
     transfer.reset();
     interfaceWritten = outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed;
+    host.firmwareTransferOver();
 
     if (outcome != UpdateThread::Outcome::ok)
         refuse (outcome);

@@ -312,6 +312,7 @@ void UpdateDialogController::pollTransfer()
     transferEnded = true;
     interfaceWritten =
         transferOutcome == UpdateThread::Outcome::ok || transferOutcome == UpdateThread::Outcome::downloadFailed;
+    host.firmwareTransferOver();
 
     if (transferOutcome != UpdateThread::Outcome::ok)
     {

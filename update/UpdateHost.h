@@ -28,5 +28,12 @@ public:
         An installation that wrote to the interface ends with a relaunch instead.
     */
     virtual void resumeAfterInstall() = 0;
+
+    /**
+        After stopForInstall(), once the transfer has ended, whatever it wrote: nothing
+        more goes to the interface. The page stays stopped until the window ends (with a
+        relaunch, or resumeAfterInstall()); a quit need no longer wait.
+    */
+    virtual void firmwareTransferOver() {}
 };
 } // namespace sorvik::update

@@ -168,6 +168,35 @@ TEST_F (MainWindowTest, quittingDuringAFirmwareDownloadAsksFirstAndWaitsForTheDo
     EXPECT_TRUE (pumpUntil ([&] { return quits == 2; })) << "the program did not quit once the download had ended";
 }
 
+TEST_F (MainWindowTest, onceTheTransferIsOverAQuitNoLongerWaitsThoughTheProgramStillAwaitsItsNewStart)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    int quits = 0;
+    window.quitProgram = [&] { ++quits; };
+
+    // The window that installs stays open after the transfer, waiting for "Relaunch app",
+    // or showing that the new start failed.
+    auto download = std::make_unique<component::ScopedFirmwareInstall> (*window.getMainComponent()->getPage());
+    window.requestQuit();
+    auto* question =
+        dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (question, nullptr) << "no question was asked";
+    question->triggerButtonClick (TRANS ("Quit when finished"));
+    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_EQ (quits, 0);
+
+    download->firmwareTransferOver();
+    download->programRelaunches();
+    EXPECT_TRUE (pumpUntil ([&] { return quits == 1; })) << "the quit asked for went on waiting";
+
+    window.requestQuit();
+    EXPECT_EQ (quits, 2) << "at once";
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "no question";
+    download.reset();
+    EXPECT_FALSE (window.getMainComponent()->firmwareInstallRunning());
+}
+
 TEST_F (MainWindowTest, withoutATrayClosingTheWindowQuits)
 {
     // The test run's display has no system tray.

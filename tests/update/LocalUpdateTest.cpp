@@ -71,9 +71,11 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunchesTheProgra
     EXPECT_FALSE (window->getView().standardButtonVisible);
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return window->getView().percent == "37%"; }));
     EXPECT_FLOAT_EQ (static_cast<float> (window->getView().progress), 0.37f);
+    EXPECT_EQ (host.transfersOver, 0) << "a quit still waits";
 
     device.holdAt37 = false;
     ASSERT_TRUE (settled (*window));
+    EXPECT_EQ (host.transfersOver, 1) << "nothing more goes to the interface: a quit need not wait";
     EXPECT_EQ (window->getState(), LocalState::finished);
     EXPECT_EQ (window->getView().heading, "Updating");
     EXPECT_EQ (window->getView().standardButton, "Relaunch app");
@@ -212,6 +214,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     ASSERT_TRUE (settled (*untouched));
     EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
     EXPECT_TRUE (untouched->getView().info.startsWith ("Firmware is not meant for this device.\n"));
+    EXPECT_EQ (host.transfersOver, 1) << "over, though it wrote nothing";
     untouched->pressButton();
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";
     EXPECT_EQ (host.resumed, 0);

@@ -82,10 +82,12 @@ struct FakeHost : update::UpdateHost
     void clearUpdateBusy() override { ++busyCleared; }
     void stopForInstall() override { ++stopped; }
     void resumeAfterInstall() override { ++resumed; }
+    void firmwareTransferOver() override { ++transfersOver; }
 
     int busyCleared = 0;
     int stopped = 0;
     int resumed = 0;
+    int transfersOver = 0;
 };
 
 /** The files in a folder, by name. */

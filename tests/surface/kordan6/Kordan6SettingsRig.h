@@ -159,7 +159,7 @@ struct FakeUpdateServices
             record->offers.push_back (target);
             record->offerClaim = std::move (claim);
         }
-        void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
+        void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, std::function<void()>,
                               std::function<void (bool)> finished) override
         {
             record->installDevice = &device;
