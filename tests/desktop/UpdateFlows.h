@@ -157,51 +157,62 @@ inline void startManualUpdate (Desktop& desktop, UserFolders& user, std::unique_
     The rows of a Kordan 6 page's settings that name the program's version and the
     interface's firmware ("TONVANE version 5.2.2", "KORDAN 6 firmware version 2.4.0"), as
     a user reads them: the settings opened by the page header's gear, looked at once they
-    are still (and left in the shots folder as shot, if named), and closed again. Empty
-    when the settings never opened.
+    are still (and left in the shots folder as shot, if named), and closed again. Every
+    device event closes open dialogs, and a program started anew may still hear of its
+    interfaces settling: settings closed before their rows were read are opened again.
+    Empty when the settings never stayed open.
 */
 inline Pixels kordan6VersionRows (Desktop& desktop, Tonvane& program, const std::string& shot = {})
 {
-    WindowId settings = 0;
-    waitFor (
-        [&]
-        {
-            program.clickOnPage (1265, 33, k6PageWidth);
-            return (settings = desktop.waitForWindow ("Settings", program.pid(), 1s)) != 0;
-        },
-        patience, 500ms);
-    if (settings == 0)
-        return {};
-    program.parkMouse();
-    // Drawn and in view once its "Check for updates" shows, below those rows.
-    const auto drawn = [&]
+    Pixels seen;
+    const auto read = [&]
     {
-        const auto area = contentOf (desktop, settings);
-        const auto button = desktop.capture ({area.x + area.width / 2 + 25, area.y + 137, 6, 14});
-        return std::all_of (button.rgb.begin(), button.rgb.end(), isAccent);
-    };
-    if (! waitFor (drawn, patience))
-        return {};
-    // The right column's first two rows, below the title band.
-    const auto rows = [&]
-    {
-        const auto area = contentOf (desktop, settings);
-        return desktop.capture ({area.x + area.width / 2 + 22, area.y + 65, area.width / 2 - 42, 60});
-    };
-    Pixels seen = rows();
-    waitFor (
-        [&]
+        WindowId settings = 0;
+        waitFor (
+            [&]
+            {
+                program.clickOnPage (1265, 33, k6PageWidth);
+                return (settings = desktop.waitForWindow ("Settings", program.pid(), 1s)) != 0;
+            },
+            patience, 500ms);
+        if (settings == 0)
+            return false;
+        program.parkMouse();
+        // Drawn and in view once its "Check for updates" shows, below those rows.
+        const auto drawn = [&]
         {
-            auto now = rows();
-            const bool still = samePicture (now, seen);
-            seen = std::move (now);
-            return still;
-        },
-        patience, 200ms);
-    if (! shot.empty())
-        desktop.saveScreenshot (shot);
-    desktop.requestClose (settings);
-    gone (desktop, settings);
+            const auto area = contentOf (desktop, settings);
+            const auto button = desktop.capture ({area.x + area.width / 2 + 25, area.y + 137, 6, 14});
+            return std::all_of (button.rgb.begin(), button.rgb.end(), isAccent);
+        };
+        if (! waitFor (drawn, patience))
+            return false;
+        // The right column's first two rows, below the title band.
+        const auto rows = [&]
+        {
+            const auto area = contentOf (desktop, settings);
+            return desktop.capture ({area.x + area.width / 2 + 22, area.y + 65, area.width / 2 - 42, 60});
+        };
+        seen = rows();
+        waitFor (
+            [&]
+            {
+                auto now = rows();
+                const bool still = samePicture (now, seen);
+                seen = std::move (now);
+                return still;
+            },
+            patience, 200ms);
+        if (! desktop.exists (settings) || ! drawn())
+            return false; // closed, or covered, while the rows were read
+        if (! shot.empty())
+            desktop.saveScreenshot (shot);
+        desktop.requestClose (settings);
+        gone (desktop, settings);
+        return true;
+    };
+    if (! waitFor (read, 2 * patience, 500ms))
+        return {};
     return seen;
 }
 
