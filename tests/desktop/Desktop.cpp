@@ -1090,11 +1090,32 @@ bool Desktop::drag (int fromX, int fromY, int toX, int toY, const std::function<
     return done;
 }
 
-void Desktop::pressKey (const std::string& keySymbolName)
+void Desktop::pressKey (const std::string& keys)
 {
-    const auto code = XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str()));
-    XTestFakeKeyEvent (impl->d, code, True, CurrentTime);
-    XTestFakeKeyEvent (impl->d, code, False, CurrentTime);
+    // Held down in order, let go in reverse.
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= keys.size();)
+    {
+        const auto end = std::min (keys.find ('+', start + 1), keys.size());
+        names.push_back (keys.substr (start, end - start));
+        start = end + 1;
+    }
+    for (const auto& name : names)
+        keyDown (name);
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        keyUp (*name);
+}
+
+void Desktop::keyDown (const std::string& keySymbolName)
+{
+    XTestFakeKeyEvent (impl->d, XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str())), True, CurrentTime);
+    impl->sync();
+}
+
+void Desktop::keyUp (const std::string& keySymbolName)
+{
+    XTestFakeKeyEvent (impl->d, XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str())), False,
+                       CurrentTime);
     impl->sync();
 }
 

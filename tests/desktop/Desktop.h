@@ -236,7 +236,12 @@ public:
         followed.
     */
     bool drag (int fromX, int fromY, int toX, int toY, const std::function<bool()>& followed);
-    void pressKey (const std::string& keySymbolName);
+    /** Presses and lets go a key, by its symbol's name, or keys together ("Alt_L+F4"; let go in reverse). */
+    void pressKey (const std::string& keys);
+    /** Presses a key (by its symbol's name) and holds it. */
+    void keyDown (const std::string& keySymbolName);
+    /** Lets go of a key. */
+    void keyUp (const std::string& keySymbolName);
 
     // What other programs and the window manager ask of a window.
     void requestMoveResize (WindowId, const Rect& area);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sorvik::desktop
 {
@@ -263,6 +266,55 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     expectClosedByItsButton (desktop, emulation);
     EXPECT_TRUE (program.process().running()) << "closing the emulated interfaces' window ended the program";
 }
+
+class DesktopPowerCycleKeys : public ::testing::TestWithParam<Desktop::Manager>
+{
+};
+
+TEST_P (DesktopPowerCycleKeys, escapeActsAsCancelOnceItCanBeAnsweredWhateverWasPressedDuringTheWait)
+{
+    Desktop desktop ({.windowManager = GetParam()});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, titleBarsK2Page));
+    ASSERT_NE (settings, 0u);
+    ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
+
+    // The window manager's close by its keys, Alt+F4, during the wait: Alt let go last, or
+    // first (the window manager, which holds the keyboard while F4 is down, then takes
+    // that release, and the program never learns that Alt is up).
+    struct Keys
+    {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> strokes; // key, down
+    };
+    for (const auto& [name, strokes] :
+         {Keys{"Alt+F4", {{"Alt_L", true}, {"F4", true}, {"F4", false}, {"Alt_L", false}}},
+          Keys{"Alt+F4, Alt let go first", {{"Alt_L", true}, {"F4", true}, {"Alt_L", false}, {"F4", false}}}})
+    {
+        SCOPED_TRACE (name);
+        const auto powerCycle = openPowerCycle (desktop, program, settings);
+        ASSERT_NE (powerCycle, 0u);
+        ASSERT_TRUE (waitFor ([&] { return desktop.activeWindow() == powerCycle; }, patience));
+        for (const auto& [key, down] : strokes)
+            down ? desktop.keyDown (key) : desktop.keyUp (key);
+        ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle));
+        ASSERT_TRUE (desktop.viewable (powerCycle)) << "closed during its wait";
+
+        desktop.pressKey ("Escape");
+        EXPECT_TRUE (gone (desktop, powerCycle))
+            << "Escape does nothing once it can be answered: " << desktop.saveScreenshot ("power-cycle-after-keys");
+        if (desktop.viewable (powerCycle))
+            desktop.requestClose (powerCycle);
+        ASSERT_TRUE (gone (desktop, powerCycle));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ByWindowManager, DesktopPowerCycleKeys,
+                          ::testing::Values (Desktop::Manager::openbox, Desktop::Manager::fluxbox),
+                          [] (const auto& info)
+                          { return std::string (info.param == Desktop::Manager::openbox ? "openbox" : "fluxbox"); });
 
 TEST (DesktopTitleBars, theKordan6sSettingsWizardAndEditorsShowTheirCloseButtonOnlyAndItActs)
 {
