@@ -1106,6 +1106,19 @@ void Desktop::pressKey (const std::string& keys)
         keyUp (*name);
 }
 
+void Desktop::typeText (const std::string& text)
+{
+    for (const char c : text)
+    {
+        if (c == '.')
+            pressKey ("period");
+        else if (c == '-')
+            pressKey ("minus");
+        else
+            pressKey (std::string (1, c));
+    }
+}
+
 void Desktop::keyDown (const std::string& keySymbolName)
 {
     XTestFakeKeyEvent (impl->d, XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str())), True, CurrentTime);

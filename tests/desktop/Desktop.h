@@ -238,6 +238,8 @@ public:
     bool drag (int fromX, int fromY, int toX, int toY, const std::function<bool()>& followed);
     /** Presses and lets go a key, by its symbol's name, or keys together ("Alt_L+F4"; let go in reverse). */
     void pressKey (const std::string& keys);
+    /** Types a text of lower case letters, digits, points and dashes, key by key. */
+    void typeText (const std::string& text);
     /** Presses a key (by its symbol's name) and holds it. */
     void keyDown (const std::string& keySymbolName);
     /** Lets go of a key. */
