@@ -62,6 +62,15 @@ namespace
                 });
         }
 
+        /** The text in the file name box, which has the keyboard, then the key as the display delivers it. */
+        void typeInFileNameBox (FileChooserWindow& w, const juce::String& text, int key)
+        {
+            auto& box = fileNameBox();
+            ASSERT_TRUE (focusOn (box));
+            box.setText (text, true);
+            w.getPeer()->handleKeyPress (juce::KeyPress (key));
+        }
+
         juce::TextEditor& fileNameBox()
         {
             for (auto* child : window->getBrowser().getChildren())
@@ -109,14 +118,8 @@ TEST_F (FileChooserWindowTest, escapeTheCloseButtonTheWindowManagersCloseAndAnEn
         {"Escape", [] (FileChooserWindow& w) { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
         {"Escape while the framework believes Alt held", [] (FileChooserWindow& w)
          { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0)); }},
-        {"Escape in the file name box, which has the keyboard (typed as the display delivers it)",
-         [this] (FileChooserWindow& w)
-         {
-             auto& box = fileNameBox();
-             ASSERT_TRUE (focusOn (box));
-             box.setText ("kordan6", true);
-             w.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-         }},
+        {"Escape in the file name box",
+         [this] (FileChooserWindow& w) { typeInFileNameBox (w, "kordan6", juce::KeyPress::escapeKey); }},
         {"its close button", [] (FileChooserWindow& w) { w.getCloseButton()->triggerClick(); }},
         {"the window manager's close", [] (FileChooserWindow& w) { w.userTriedToCloseWindow(); }},
         {"Cancel", [] (FileChooserWindow& w) { w.getCancelButton().triggerClick(); }},
@@ -155,13 +158,7 @@ TEST_F (FileChooserWindowTest, anExistingFileIsChosenByOpenByReturnOnItsNameAndB
              w.getOpenButton().triggerClick();
          }},
         {"Return on its name",
-         [this] (FileChooserWindow& w)
-         {
-             auto& box = fileNameBox();
-             ASSERT_TRUE (focusOn (box));
-             box.setText ("kordan6.dfu", true);
-             w.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-         }},
+         [this] (FileChooserWindow& w) { typeInFileNameBox (w, "kordan6.dfu", juce::KeyPress::returnKey); }},
         {"a double click", [&] (FileChooserWindow& w) { w.getBrowser().fileDoubleClicked (file); }},
     };
     for (const auto& c : cases)
