@@ -52,8 +52,8 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         program.parkMouse();
         ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, patience))
             << arrival.name << " never shown";
-        const bool painted = waitFor (
-            [&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience, 100ms);
+        const bool painted =
+            waitFor ([&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience, 100ms);
         desktop.saveScreenshot (std::string ("replug-") + arrival.name);
         EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
 
