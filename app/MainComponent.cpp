@@ -12,6 +12,7 @@
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 
+#include <cmath>
 #include <utility>
 
 namespace sorvik
@@ -286,17 +287,11 @@ void MainComponent::applySize()
 
 void MainComponent::resized()
 {
-    const auto bounds = getLocalBounds();
-    if (oldBounds.isEmpty())
-        oldBounds = bounds;
-
-    // The dimension that moved decides; growth first, and the width before the height.
-    const bool widthGrew = bounds.getWidth() > oldBounds.getWidth();
-    const bool heightGrew = bounds.getHeight() > oldBounds.getHeight();
-    const bool widthDecides = (widthGrew || heightGrew) ? widthGrew : bounds.getWidth() < oldBounds.getWidth();
-    scale = widthDecides ? static_cast<float> (bounds.getWidth()) / static_cast<float> (pageWidth)
-                         : static_cast<float> (bounds.getHeight()) / static_cast<float> (pageHeight);
-    oldBounds = bounds;
+    // A window manager may give the window any size (fluxbox maximises beyond the limits):
+    // the whole page shows, at its own shape, as large as fits, centred on the ground.
+    const auto width = static_cast<float> (getWidth()), height = static_cast<float> (getHeight());
+    const auto naturalWidth = static_cast<float> (pageWidth), naturalHeight = static_cast<float> (pageHeight);
+    scale = juce::jmin (width / naturalWidth, height / naturalHeight);
 
     if (page == nullptr)
     {
@@ -305,7 +300,10 @@ void MainComponent::resized()
         return;
     }
     noDeviceLabel.setVisible (false);
-    page->setTransform (juce::AffineTransform::scale (scale));
+    // By whole pixels: the page's pictures stay sharp.
+    const auto left = std::round ((width - scale * naturalWidth) / 2.0f);
+    const auto top = std::round ((height - scale * naturalHeight) / 2.0f);
+    page->setTransform (juce::AffineTransform::scale (scale).translated (left, top));
 }
 
 void MainComponent::dismissModals()

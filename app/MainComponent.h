@@ -23,7 +23,8 @@ class MainWindow;
     until the interfaces have settled (a one-shot timer that gathers the events of those
     seconds) before it opens and shows them; the window stays responsive meanwhile.
 
-    The page is built at its family's natural size and drawn scaled to the window.
+    The page is built at its family's natural size and drawn scaled to the window: as
+    large as fits whatever size the window has, at its own shape, centred.
 */
 class MainComponent : public juce::Component,
                       public component::PageHost,
@@ -99,7 +100,6 @@ private:
     int savedHeights[2] = {730, 396};
     juce::Point<int> savedPositions[2];
     float scale = 1.0f;
-    juce::Rectangle<int> oldBounds;
 
     dev::Devices devices;
     DeviceSwitching switching;

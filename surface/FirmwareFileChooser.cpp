@@ -1,19 +1,36 @@
 #include "surface/FirmwareFileChooser.h"
 
+#include "ui/OwnerSafePointer.h"
+#include "ui/widgets/FileChooserWindow.h"
 #include "userdata/Platform.h"
 
 namespace sorvik::component
 {
 namespace
 {
+    // Neither is translated.
+    const char* const title = "Select firmware file...";
+    const char* const pattern = "*.dfu";
+
     class SystemChooser final : public FirmwareFileChooser
     {
     public:
+        explicit SystemChooser (bool desktopsDialog)
+            : useDesktopsDialog (desktopsDialog)
+        {
+        }
+
         void choose (std::function<void (const juce::File&)> chosen) override
         {
             // Replacing the chooser closes a dialog still open; its answer is dropped with it.
-            chooser = std::make_unique<juce::FileChooser> (juce::translate ("Select firmware file..."),
-                                                           platform::userDocumentsDirectory(), "*.dfu");
+            chooser.reset();
+            window.reset();
+            if (! useDesktopsDialog)
+            {
+                window = new FileChooserWindow (title, platform::userDocumentsDirectory(), pattern, std::move (chosen));
+                return;
+            }
+            chooser = std::make_unique<juce::FileChooser> (title, platform::userDocumentsDirectory(), pattern);
             chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                   [chosen = std::move (chosen)] (const juce::FileChooser& c)
                                   {
@@ -25,13 +42,20 @@ namespace
         }
 
     private:
+        const bool useDesktopsDialog;
         // Kept until the next choice or until the page goes: the dialog calls back from inside it.
         std::unique_ptr<juce::FileChooser> chooser;
+        OwnerSafePointer<FileChooserWindow> window;
     };
 } // namespace
 
 std::unique_ptr<FirmwareFileChooser> FirmwareFileChooser::makeSystemChooser()
 {
-    return std::make_unique<SystemChooser>();
+    return std::make_unique<SystemChooser> (juce::FileChooser::isPlatformDialogAvailable());
+}
+
+std::unique_ptr<FirmwareFileChooser> FirmwareFileChooser::makeWindowChooser()
+{
+    return std::make_unique<SystemChooser> (false);
 }
 } // namespace sorvik::component

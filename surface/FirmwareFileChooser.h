@@ -19,12 +19,20 @@ public:
 
     /**
         Opens the chooser: title "Select firmware file...", the user's documents folder,
-        files "*.dfu". chosen gets the file, or File() when the user cancelled. A new call
-        replaces a chooser still open, whose answer then never comes.
+        files "*.dfu" (title and pattern as they are, in every language). chosen gets the
+        file, or File() when the user cancelled. A new call replaces a chooser still open,
+        whose answer then never comes.
     */
     virtual void choose (std::function<void (const juce::File&)> chosen) = 0;
 
-    /** The system's file dialog. */
+    /**
+        The desktop's own file dialog where it has one (on Linux zenity or kdialog), else the
+        program's window (FileChooserWindow): the framework's stand-in for a missing dialog
+        would come without the program's title bar, close button and keyboard.
+    */
     static std::unique_ptr<FirmwareFileChooser> makeSystemChooser();
+
+    /** The program's window, whatever the desktop offers. */
+    static std::unique_ptr<FirmwareFileChooser> makeWindowChooser();
 };
 } // namespace sorvik::component

@@ -223,7 +223,10 @@ void PowerCycleWindow::closeButtonPressed()
 
 bool PowerCycleWindow::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::escapeKey)
+    // Whatever modifiers the framework believes are held: it learns of them from the keys its
+    // windows are given, and misses a release that went elsewhere (Alt let go before F4 while
+    // the window manager took Alt+F4).
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
         return juce::DocumentWindow::keyPressed (key);
     getContent().closeRequested();
     return true;

@@ -90,7 +90,8 @@ private:
     screen. Built with new, it owns itself: "OK", "Cancel", "Close" and the main
     component's dismissal of modal windows close it, and it is deleted from the message
     loop afterwards, never inside its own handlers. The window manager's close and Escape
-    do what "Cancel" does once it is shown, and nothing during the wait.
+    (with any modifier held, or believed held) do what "Cancel" does once it is shown, and
+    nothing during the wait.
 
     wantedMode is 0 or 1; commandBefore, when given, goes to the interface first.
 */

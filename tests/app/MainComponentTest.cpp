@@ -235,7 +235,7 @@ TEST_F (MainComponentTest, everyDeviceEventClosesOpenDialogsAlsoOneThatChangesNo
     EXPECT_EQ (main->getKordan2Count(), 2);
 }
 
-TEST_F (MainComponentTest, scalesThePageByTheDimensionThatChanged)
+TEST_F (MainComponentTest, showsTheWholePageAtItsShapeCentredInWhateverSizeItIsGiven)
 {
     plugInKordan2();
     auto main = makeMainComponent();
@@ -244,18 +244,25 @@ TEST_F (MainComponentTest, scalesThePageByTheDimensionThatChanged)
     const struct
     {
         int width, height;
-        float scale;
-    } steps[] = {
-        {1546, 792, 2.0f},  // wider (and taller): the width decides
-        {1546, 1188, 3.0f}, // only taller: the height decides
-        {773, 1584, 4.0f},  // narrower but taller: the height decides
-        {773, 396, 1.0f},   // only shorter: the height decides
+        juce::Rectangle<float> page; // where the page shows
+    } sizes[] = {
+        {1546, 792, {0, 0, 1546, 792}},       // in shape
+        {386, 198, {0, 0, 386, 198}},         // in shape, the smallest
+        {1546, 1188, {0, 198, 1546, 792}},    // too tall: bands above and below
+        {773, 1584, {0, 594, 773, 396}},      // narrower and taller
+        {1918, 1032, {0, 25, 1918, 982.57f}}, // maximised by fluxbox
+        {3092, 396, {1160, 0, 773, 396}},     // too wide: bands left and right, by whole pixels
+        {773, 396, {0, 0, 773, 396}},         // back at its own size
     };
-    for (const auto& s : steps)
+    for (const auto& s : sizes)
     {
+        SCOPED_TRACE (juce::String (s.width) + "x" + juce::String (s.height));
         main->setSize (s.width, s.height);
-        EXPECT_FLOAT_EQ (main->getScale(), s.scale) << s.width << "x" << s.height;
-        EXPECT_FLOAT_EQ (main->getPage()->getTransform().mat00, s.scale);
+        const auto page = main->getLocalArea (main->getPage(), main->getPage()->getLocalBounds().toFloat());
+        EXPECT_NEAR (page.getX(), s.page.getX(), 0.5f);
+        EXPECT_NEAR (page.getY(), s.page.getY(), 0.5f);
+        EXPECT_NEAR (page.getWidth(), s.page.getWidth(), 0.5f);
+        EXPECT_NEAR (page.getHeight(), s.page.getHeight(), 0.5f);
         EXPECT_EQ (sizeOf (*main->getPage()), juce::Rectangle<int> (773, 396)) << "the page keeps its natural size";
     }
 }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,6 +256,14 @@ void ChildProcess::end()
         ::kill (processId, SIGKILL);
         waitForExit (patience);
     }
+}
+
+void ChildProcess::kill()
+{
+    if (processId <= 0 || status)
+        return;
+    ::kill (processId, SIGKILL);
+    waitForExit (patience);
 }
 
 //==============================================================================
@@ -709,10 +718,31 @@ Desktop::Desktop (Options o)
     const auto env = withDisplay (displayName);
     if (options.windowManager == Manager::slowToPlace)
         slowWindowManager = std::make_unique<SlowWindowManager> (displayName);
-    else if (options.windowManager == Manager::openbox)
+    else if (options.windowManager != Manager::none)
     {
-        windowManager = std::make_unique<ChildProcess> (std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
-                                                        env, workFolder + "/openbox.log");
+        const bool openbox = options.windowManager == Manager::openbox;
+        if (openbox)
+            windowManager = std::make_unique<ChildProcess> (
+                std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, env, workFolder + "/openbox.log");
+        else
+        {
+            // Its settings in a home of its own, which it fills on its first start. It would start
+            // fbsetbg for its style's wallpaper, which, finding no program to set one, says so in
+            // a window of its own that stays: a stand-in sets none.
+            const auto bin = workFolder + "/fluxbox-bin";
+            ::mkdir (bin.c_str(), 0755);
+            std::ofstream (bin + "/fbsetbg") << "#!/bin/sh\nexit 0\n";
+            ::chmod ((bin + "/fbsetbg").c_str(), 0755);
+            auto fluxboxEnv = env;
+            std::erase_if (fluxboxEnv, [] (const std::string& e)
+                           { return e.rfind ("HOME=", 0) == 0 || e.rfind ("PATH=", 0) == 0; });
+            const char* path = std::getenv ("PATH");
+            fluxboxEnv.push_back ("HOME=" + workFolder);
+            fluxboxEnv.push_back ("PATH=" + bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+            windowManager = std::make_unique<ChildProcess> (std::vector<std::string>{"/usr/bin/fluxbox"}, fluxboxEnv,
+                                                            workFolder + "/fluxbox.log");
+        }
+        const auto name = std::string (openbox ? "openbox" : "fluxbox");
         const bool managed = waitFor (
             [this]
             {
@@ -721,7 +751,7 @@ Desktop::Desktop (Options o)
             },
             patience);
         if (! managed)
-            throw std::runtime_error ("openbox did not start (see " + workFolder + "/openbox.log)");
+            throw std::runtime_error (name + " did not start (see " + workFolder + "/" + name + ".log)");
     }
 
     startTray (options.tray);
@@ -773,6 +803,10 @@ void Desktop::stopTray()
 Desktop::~Desktop()
 {
     stopTray();
+    // fluxbox 1.3 may hang in its handler of TERM (waiting for a lock the code it interrupted
+    // holds); no window manager here keeps anything.
+    if (windowManager != nullptr)
+        windowManager->kill();
     windowManager.reset();
     slowWindowManager.reset();
     impl.reset();
@@ -1056,11 +1090,45 @@ bool Desktop::drag (int fromX, int fromY, int toX, int toY, const std::function<
     return done;
 }
 
-void Desktop::pressKey (const std::string& keySymbolName)
+void Desktop::pressKey (const std::string& keys)
 {
-    const auto code = XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str()));
-    XTestFakeKeyEvent (impl->d, code, True, CurrentTime);
-    XTestFakeKeyEvent (impl->d, code, False, CurrentTime);
+    // Held down in order, let go in reverse.
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= keys.size();)
+    {
+        const auto end = std::min (keys.find ('+', start + 1), keys.size());
+        names.push_back (keys.substr (start, end - start));
+        start = end + 1;
+    }
+    for (const auto& name : names)
+        keyDown (name);
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        keyUp (*name);
+}
+
+void Desktop::typeText (const std::string& text)
+{
+    for (const char c : text)
+    {
+        if (c == '.')
+            pressKey ("period");
+        else if (c == '-')
+            pressKey ("minus");
+        else
+            pressKey (std::string (1, c));
+    }
+}
+
+void Desktop::keyDown (const std::string& keySymbolName)
+{
+    XTestFakeKeyEvent (impl->d, XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str())), True, CurrentTime);
+    impl->sync();
+}
+
+void Desktop::keyUp (const std::string& keySymbolName)
+{
+    XTestFakeKeyEvent (impl->d, XKeysymToKeycode (impl->d, XStringToKeysym (keySymbolName.c_str())), False,
+                       CurrentTime);
     impl->sync();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A desktop of the test's own: a virtual X server, a window manager (openbox) and, where
+// A desktop of the test's own: a virtual X server, a window manager (openbox, fluxbox) and, where
 // a case needs one, a system tray host, with the test's own connection to ask the server
 // what a user would see and to move the mouse and type as a user would (XTest). Nothing
 // here includes Xlib: its macros clash with the test framework's names.
@@ -92,6 +92,8 @@ public:
     std::optional<int> waitForExit (std::chrono::milliseconds deadline);
     /** Asks it to end (TERM) and waits, then ends it (KILL). */
     void end();
+    /** Ends it (KILL) and waits: for a program that keeps nothing and may not end when asked. */
+    void kill();
 
 private:
     int processId = -1;
@@ -144,6 +146,11 @@ public:
     {
         none,
         openbox,
+        /**
+            fluxbox 1.3, with its toolbar along the screen's bottom edge (its maximise leaves
+            that out, and gives a window all the rest, whatever size the window may have).
+        */
+        fluxbox,
         /**
             One of the test's own that takes its time to place a window, as a busy window
             manager does: it takes the window into a frame at the screen's top left corner
@@ -229,7 +236,14 @@ public:
         followed.
     */
     bool drag (int fromX, int fromY, int toX, int toY, const std::function<bool()>& followed);
-    void pressKey (const std::string& keySymbolName);
+    /** Presses and lets go a key, by its symbol's name, or keys together ("Alt_L+F4"; let go in reverse). */
+    void pressKey (const std::string& keys);
+    /** Types a text of lower case letters, digits, points and dashes, key by key. */
+    void typeText (const std::string& text);
+    /** Presses a key (by its symbol's name) and holds it. */
+    void keyDown (const std::string& keySymbolName);
+    /** Lets go of a key. */
+    void keyUp (const std::string& keySymbolName);
 
     // What other programs and the window manager ask of a window.
     void requestMoveResize (WindowId, const Rect& area);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -238,9 +239,14 @@ void Tonvane::parkMouse()
 
 std::pair<int, int> Tonvane::onPage (int x, int y, int pageWidth)
 {
+    // The page shows as large as it fits, centred: a Kordan 6 page is 1304 x 730, a Kordan 2 page 773 x 396.
+    const int pageHeight = pageWidth == 1304 ? 730 : 396;
     const auto area = contentOf (desktop, mainWindow());
-    const double scale = static_cast<double> (area.width) / pageWidth;
-    return {area.x + static_cast<int> (x * scale), area.y + static_cast<int> (y * scale)};
+    const double scale =
+        std::min (static_cast<double> (area.width) / pageWidth, static_cast<double> (area.height) / pageHeight);
+    const int left = static_cast<int> (std::lround ((area.width - pageWidth * scale) / 2));
+    const int top = static_cast<int> (std::lround ((area.height - pageHeight * scale) / 2));
+    return {area.x + left + static_cast<int> (x * scale), area.y + top + static_cast<int> (y * scale)};
 }
 
 void Tonvane::clickOnPage (int x, int y, int pageWidth)

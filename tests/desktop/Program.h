@@ -106,7 +106,8 @@ public:
     /** Moves the mouse off every window of the program, to the screen's bottom left corner. */
     void parkMouse();
 
-    /** A point of the shown page (at its natural size) on the screen, as the main window scales it. */
+    /** A point of the shown page (at its natural size; pageWidth names the page) on the screen, as the main window
+     * fits it in. */
     std::pair<int, int> onPage (int x, int y, int pageWidth);
     void clickOnPage (int x, int y, int pageWidth);
 

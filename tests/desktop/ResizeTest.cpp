@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <ostream>
 #include <tuple>
 #include <utility>
 
@@ -138,4 +141,129 @@ TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)
         << toString (desktop.bounds (main)) << ": the page stays cut";
     EXPECT_NEAR (desktop.bounds (main).width, 1073, 1) << "the width, which moved most, decides";
 }
+
+namespace
+{
+    constexpr std::uint32_t pageGround = 0x1f1e1e; // what the pages and the window around them are painted on
+
+    /** Where the page shows in the picture: the rows and columns that hold anything but the ground. */
+    Rect drawnOnTheGround (const Pixels& p, const Rect& leftOut)
+    {
+        const auto ground = [&] (int x, int y)
+        {
+            const bool left = x >= leftOut.x && x < leftOut.right() && y >= leftOut.y && y < leftOut.bottom();
+            return left || p.at (x, y) == pageGround;
+        };
+        int top = p.height, bottom = -1, left = p.width, right = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (! ground (x, y))
+                {
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    /** The page of that shape as large as it fits into a content area of that size, centred. */
+    Rect fitted (int width, int height, const Shape& s)
+    {
+        const double scale = std::min (static_cast<double> (width) / s.width, static_cast<double> (height) / s.height);
+        const int w = static_cast<int> (std::lround (s.width * scale)),
+                  h = static_cast<int> (std::lround (s.height * scale));
+        return {(width - w) / 2, (height - h) / 2, w, h};
+    }
+
+    struct Maximised
+    {
+        Desktop::Manager manager;
+        const Shape* shape;
+        const char* emulate;
+    };
+
+    std::string nameOf (const Maximised& m)
+    {
+        return std::string (m.manager == Desktop::Manager::fluxbox ? "fluxbox" : "openbox") + "_" + m.emulate;
+    }
+
+    std::string caseName (const ::testing::TestParamInfo<Maximised>& info)
+    {
+        return nameOf (info.param);
+    }
+
+    void PrintTo (const Maximised& m, std::ostream* out)
+    {
+        *out << nameOf (m);
+    }
+
+    class DesktopMaximised : public ::testing::TestWithParam<Maximised>
+    {
+    };
+} // namespace
+
+// fluxbox maximises a window to the whole screen but its toolbar, whatever size the window
+// may have; openbox holds the window's limits.
+TEST_P (DesktopMaximised, showsTheWholePageAtItsShapeCentredOnItsGroundWithTheResizeCornerInReach)
+{
+    const auto& [manager, shape, emulate] = GetParam();
+    Desktop desktop ({.windowManager = manager});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, emulate);
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    auto area = desktop.settledBounds (main);
+
+    desktop.requestMaximised (main, true);
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > area.width; }, patience)) << "not maximised";
+    area = desktop.settledBounds (main);
+    program.parkMouse();
+    // The emulated interfaces' window opens over the main window's top right corner: out of the way.
+    const auto emulation = program.emulationWindow();
+    desktop.requestClose (emulation);
+    ASSERT_TRUE (gone (desktop, emulation));
+    const auto content = contentOf (desktop, main);
+    const auto name = "maximised-" + nameOf (GetParam());
+
+    // The resize corner lies over the bottom right of the window, where it may hold more than the ground.
+    constexpr int cornerSide = 18;
+    const Rect corner{content.width + OwnTitleBar::border - cornerSide,
+                      content.height + OwnTitleBar::border - cornerSide, cornerSide, cornerSide};
+    const auto expected = fitted (content.width, content.height, *shape);
+    Rect shown;
+    const bool whole = waitFor (
+        [&]
+        {
+            shown = drawnOnTheGround (desktop.capture (content), corner);
+            return std::abs (shown.x - expected.x) <= 2 && std::abs (shown.y - expected.y) <= 2 &&
+                   std::abs (shown.right() - expected.right()) <= 2 &&
+                   std::abs (shown.bottom() - expected.bottom()) <= 2;
+        },
+        patience);
+    const auto shot = desktop.saveScreenshot (name);
+    EXPECT_TRUE (whole) << "the page shows at " << toString (shown) << " in a content area of " << toString (content)
+                        << ", where the whole page fits at " << toString (expected) << ": " << shot;
+
+    // The resize corner is on the screen, at the window's bottom right, and drawn there: its light marks show.
+    EXPECT_LE (area.right(), desktop.screenWidth());
+    EXPECT_LE (area.bottom(), desktop.screenHeight());
+    const auto marked = [&]
+    {
+        const auto marks =
+            desktop.capture ({area.right() - cornerSide, area.bottom() - cornerSide, cornerSide, cornerSide});
+        return std::any_of (marks.rgb.begin(), marks.rgb.end(),
+                            [] (std::uint32_t c) {
+                                return std::min ({c >> 16, (c >> 8) & 0xff, c & 0xff}) > 0xb0;
+                            });
+    };
+    EXPECT_TRUE (waitFor (marked, patience)) << "no resize corner: " << shot;
+}
+
+INSTANTIATE_TEST_SUITE_P (ByWindowManagerAndModel, DesktopMaximised,
+                          ::testing::Values (Maximised{Desktop::Manager::fluxbox, &kordan6, "kordan6"},
+                                             Maximised{Desktop::Manager::fluxbox, &kordan2, "kordan2"},
+                                             Maximised{Desktop::Manager::openbox, &kordan6, "kordan6"},
+                                             Maximised{Desktop::Manager::openbox, &kordan2, "kordan2"}),
+                          caseName);
 } // namespace sorvik::desktop

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sorvik::desktop
 {
@@ -264,6 +270,55 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     EXPECT_TRUE (program.process().running()) << "closing the emulated interfaces' window ended the program";
 }
 
+class DesktopPowerCycleKeys : public ::testing::TestWithParam<Desktop::Manager>
+{
+};
+
+TEST_P (DesktopPowerCycleKeys, escapeActsAsCancelOnceItCanBeAnsweredWhateverWasPressedDuringTheWait)
+{
+    Desktop desktop ({.windowManager = GetParam()});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, titleBarsK2Page));
+    ASSERT_NE (settings, 0u);
+    ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
+
+    // The window manager's close by its keys, Alt+F4, during the wait: Alt let go last, or
+    // first (the window manager, which holds the keyboard while F4 is down, then takes
+    // that release, and the program never learns that Alt is up).
+    struct Keys
+    {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> strokes; // key, down
+    };
+    for (const auto& [name, strokes] :
+         {Keys{"Alt+F4", {{"Alt_L", true}, {"F4", true}, {"F4", false}, {"Alt_L", false}}},
+          Keys{"Alt+F4, Alt let go first", {{"Alt_L", true}, {"F4", true}, {"Alt_L", false}, {"F4", false}}}})
+    {
+        SCOPED_TRACE (name);
+        const auto powerCycle = openPowerCycle (desktop, program, settings);
+        ASSERT_NE (powerCycle, 0u);
+        ASSERT_TRUE (waitFor ([&] { return desktop.activeWindow() == powerCycle; }, patience));
+        for (const auto& [key, down] : strokes)
+            down ? desktop.keyDown (key) : desktop.keyUp (key);
+        ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle));
+        ASSERT_TRUE (desktop.viewable (powerCycle)) << "closed during its wait";
+
+        desktop.pressKey ("Escape");
+        EXPECT_TRUE (gone (desktop, powerCycle))
+            << "Escape does nothing once it can be answered: " << desktop.saveScreenshot ("power-cycle-after-keys");
+        if (desktop.viewable (powerCycle))
+            desktop.requestClose (powerCycle);
+        ASSERT_TRUE (gone (desktop, powerCycle));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ByWindowManager, DesktopPowerCycleKeys,
+                          ::testing::Values (Desktop::Manager::openbox, Desktop::Manager::fluxbox),
+                          [] (const auto& info)
+                          { return std::string (info.param == Desktop::Manager::openbox ? "openbox" : "fluxbox"); });
+
 TEST (DesktopTitleBars, theKordan6sSettingsWizardAndEditorsShowTheirCloseButtonOnlyAndItActs)
 {
     Desktop desktop ({});
@@ -286,6 +341,81 @@ TEST (DesktopTitleBars, theKordan6sSettingsWizardAndEditorsShowTheirCloseButtonO
         expectTitleBar (desktop, w, Buttons::close);
         expectClosedByItsButton (desktop, w);
     }
+}
+
+TEST (DesktopTitleBars, theFirmwareFileChooserOpensWithTheKeyboardAndEscapeAltF4AndItsCloseButtonCancelIt)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    // A desktop without a file dialog of its own (no zenity, no kdialog), in German, where
+    // the chooser's title is not translated.
+    const auto bin = desktop.folder() + "/bin";
+    ::mkdir (bin.c_str(), 0755);
+    std::ofstream (bin + "/which")
+        << "#!/bin/sh\ncase \"$1\" in zenity|kdialog) exit 1;; esac\nexec /usr/bin/which \"$@\"\n";
+    ::chmod ((bin + "/which").c_str(), 0755);
+    const auto documents = user.home + "/Documents";
+    ::mkdir ((documents + "/SORVIK/TONVANE/translations").c_str(), 0755);
+    std::ofstream (documents + "/SORVIK/TONVANE/translations/de.txt")
+        << "language: German\n\"Select firmware file...\" = \"Firmwaredatei auswaehlen...\"\n";
+    std::ofstream (documents + "/notes.dfu") << "not firmware";
+    Tonvane program (desktop, user, "kordan6@2.2.4", {},
+                     {updates::pathWith (bin), "LC_ALL=", "LC_MESSAGES=de_DE.UTF-8"});
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+
+    // "Manual update" on the page's firmware prompt, once the window manager has given the
+    // keyboard to a window shown (a click while it moves it on from a window that went may be lost).
+    const auto openChooser = [&]
+    {
+        waitFor (
+            [&]
+            {
+                const auto active = desktop.activeWindow();
+                return active != 0 && desktop.viewable (active);
+            },
+            patience);
+        WindowId chooser = 0;
+        for (int attempt = 0; attempt < 3 && chooser == 0; ++attempt)
+        {
+            program.clickOnPage (640, 430, titleBarsK6Page);
+            chooser = desktop.waitForWindow ("Select firmware file...", program.pid());
+        }
+        return chooser;
+    };
+    auto chooser = openChooser();
+    ASSERT_NE (chooser, 0u) << "no chooser titled \"Select firmware file...\": "
+                            << desktop.saveScreenshot ("no-chooser");
+    expectTitleBar (desktop, chooser, Buttons::close);
+
+    // It has the keyboard as it opens: Escape, with no click in it, cancels it.
+    EXPECT_TRUE (waitFor ([&] { return desktop.activeWindow() == chooser; }, patience));
+    desktop.pressKey ("Escape");
+    EXPECT_TRUE (gone (desktop, chooser)) << "Escape does nothing";
+
+    chooser = openChooser();
+    ASSERT_NE (chooser, 0u);
+    ASSERT_TRUE (waitFor ([&] { return desktop.activeWindow() == chooser; }, patience));
+    desktop.pressKey ("Alt_L+F4");
+    EXPECT_TRUE (gone (desktop, chooser)) << "the window manager's close does nothing";
+
+    chooser = openChooser();
+    ASSERT_NE (chooser, 0u);
+    desktop.settledBounds (chooser);
+    expectClosedByItsButton (desktop, chooser);
+
+    // Cancelled each time, the program goes on; a name typed and Return give it the file,
+    // which it answers with a window of its own.
+    ASSERT_TRUE (program.process().running());
+    const auto before = desktop.windowsOf (program.pid());
+    chooser = openChooser();
+    ASSERT_NE (chooser, 0u);
+    ASSERT_TRUE (waitFor ([&] { return desktop.activeWindow() == chooser; }, patience));
+    desktop.typeText ("notes.dfu");
+    desktop.pressKey ("Return");
+    EXPECT_TRUE (gone (desktop, chooser));
+    const auto answer = windowNewSince (desktop, program.pid(), before);
+    EXPECT_TRUE (answer != 0 && answer != chooser) << "the chosen file came to nothing\n" << program.log();
+    desktop.saveScreenshot ("firmware-file-chosen");
 }
 
 TEST (DesktopTitleBars, theFirmwareWindowOfAManualUpdateShowsNoButton)

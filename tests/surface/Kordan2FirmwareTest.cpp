@@ -6,6 +6,7 @@
 #include "helpers/NamedPipe.h"
 #include "helpers/UpdateWindows.h"
 #include "surface/FirmwareFileCheck.h"
+#include "ui/widgets/FileChooserWindow.h"
 #include "update/Relaunch.h"
 #include "update/ServerConfig.h"
 #include "update/UpdateWindows.h"
@@ -239,26 +240,18 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     file.getFile().replaceWithData (bytes.data(), bytes.size());
 
     page->onDfuManualButtonClicked();
-    // Without a desktop file dialog the framework shows its own: type the name and open it.
-    juce::FileChooserDialogBox* box = nullptr;
+    // Without a desktop file dialog the program shows its own: type the name and open it.
+    sorvik::component::FileChooserWindow* chooser = nullptr;
     ASSERT_TRUE (pumpUntil (
         [&]
         {
-            box = dynamic_cast<juce::FileChooserDialogBox*> (
+            chooser = dynamic_cast<sorvik::component::FileChooserWindow*> (
                 juce::ModalComponentManager::getInstance()->getModalComponent (0));
-            return box != nullptr;
+            return chooser != nullptr;
         }));
-    auto* browser = dynamic_cast<juce::FileBrowserComponent*> (box->getContentComponent()->getChildComponent (0));
-    if (browser == nullptr)
-        for (auto* child : box->getContentComponent()->getChildren())
-            if ((browser = dynamic_cast<juce::FileBrowserComponent*> (child)) != nullptr)
-                break;
-    ASSERT_NE (browser, nullptr);
-    browser->setRoot (file.getFile().getParentDirectory());
-    browser->setFileName (file.getFile().getFileName());
-    for (auto* child : box->getContentComponent()->getChildren())
-        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == TRANS ("Open"))
-            b->triggerClick();
+    chooser->getBrowser().setRoot (file.getFile().getParentDirectory());
+    chooser->getBrowser().setFileName (file.getFile().getFileName());
+    chooser->getOpenButton().triggerClick();
 
     sorvik::update::LocalUpdateWindow* window = nullptr;
     ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }));

@@ -109,8 +109,12 @@ TEST_F (Kordan2Settings, powerCycleCloseRequestsDoNothingDuringTheWaitAndCancelO
     buildInMode (0);
     using Request = std::function<void (PowerCycleWindow&)>;
     const Request escape = [] (PowerCycleWindow& w) { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    // A window manager that takes Alt+F4 while Alt is let go first keeps that release from the
+    // program, which from then on believes Alt to be held.
+    const Request escapeAfterAltF4 = [] (PowerCycleWindow& w)
+    { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0)); };
     const Request windowManagersClose = [] (PowerCycleWindow& w) { w.userTriedToCloseWindow(); };
-    for (const auto& request : {escape, windowManagersClose})
+    for (const auto& request : {escape, escapeAfterAltF4, windowManagersClose})
     {
         WindowRef window (new PowerCycleWindow (*page, 1, "Switch?"));
         request (*window);

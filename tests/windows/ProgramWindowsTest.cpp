@@ -12,6 +12,7 @@
 #include "device/emulated/Kordan6Interface.h"
 #include "helpers/Components.h"
 #include "helpers/MessageLoop.h"
+#include "surface/FirmwareFileChooser.h"
 #include "surface/kordan2/Kordan2AudioSettings.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 #include "surface/kordan2/Kordan2SettingsComponent.h"
@@ -24,6 +25,7 @@
 #include "ui/UiTest.h"
 #include "ui/editors/PluginBaseComponent.h"
 #include "ui/widgets/Button.h"
+#include "ui/widgets/FileChooserWindow.h"
 #include "ui/widgets/NamedPanel.h"
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateHost.h"
@@ -100,6 +102,7 @@ namespace
 
         update::SoftwareUpdate updates{"5.2.2", "2.3.0"};
         NoHost host;
+        std::unique_ptr<FirmwareFileChooser> firmwareFileChooser;
         std::unique_ptr<tonvane::snapshot::EmulatedKordan2Page> kordan2Page;
         std::unique_ptr<tonvane::snapshot::Kordan6PageScene> kordan6Page;
         std::unique_ptr<MainWindow> main;
@@ -179,6 +182,13 @@ namespace
             windowCase<update::LocalUpdateWindow> (
                 "update/UpdateWindows.h", "LocalUpdateWindow",
                 [] (Openers& o) { o.updates.UpdateFirmware (nullptr, "/nonexistent/kordan6.dfu", o.host); }),
+            // What "Manual update" opens where the desktop has no file dialog of its own.
+            windowCase<FileChooserWindow> ("ui/widgets/FileChooserWindow.h", "FileChooserWindow",
+                                           [] (Openers& o)
+                                           {
+                                               o.firmwareFileChooser = FirmwareFileChooser::makeWindowChooser();
+                                               o.firmwareFileChooser->choose ([] (const juce::File&) {});
+                                           }),
             windowCase<ProgramAlertWindow> ("ui/AlertWindows.h", "ProgramAlertWindow",
                                             [] (Openers&)
                                             {

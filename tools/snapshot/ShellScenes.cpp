@@ -9,6 +9,8 @@
 #include "device/emulated/Kordan2Interface.h"
 #include "device/emulated/Kordan6Interface.h"
 
+#include <optional>
+
 namespace tonvane::snapshot
 {
 namespace
@@ -19,13 +21,15 @@ namespace
     class MainOnBus : public juce::Component
     {
     public:
-        explicit MainOnBus (std::vector<std::shared_ptr<EmulatedInterface>> interfaces)
+        /** At the page's own size, or at the size given (as a window manager may give the window). */
+        explicit MainOnBus (std::vector<std::shared_ptr<EmulatedInterface>> interfaces,
+                            std::optional<juce::Point<int>> size = std::nullopt)
         {
             for (auto& i : interfaces)
                 bus->plugIn (i);
             main = std::make_unique<sorvik::MainComponent> (nullptr, bus, sorvik::MainComponent::Options{});
             addAndMakeVisible (*main);
-            setSize (main->getWidth(), main->getHeight());
+            setSize (size ? size->x : main->getWidth(), size ? size->y : main->getHeight());
         }
 
         void resized() override { main->setBounds (getLocalBounds()); }
@@ -108,6 +112,14 @@ namespace
     const SceneRegistration kordan6Update{"main_kordan6_update",
                                           "the main window with a Kordan 6 waiting in its firmware-update mode",
                                           [] { return std::make_unique<MainOnBus> (std::vector{kordan6 (true)}); }};
+    // fluxbox maximises the window to the screen but its toolbar, beyond its limits: on a
+    // 1920 x 1080 screen the content gets 1918 x 1032.
+    const SceneRegistration kordan6Maximised{
+        "main_kordan6_maximised", "the main window with a Kordan 6, given a size beyond its shape",
+        [] { return std::make_unique<MainOnBus> (std::vector{kordan6()}, juce::Point<int> (1918, 1032)); }};
+    const SceneRegistration kordan2Maximised{
+        "main_kordan2_maximised", "the main window with a Kordan 2, given a size beyond its shape",
+        [] { return std::make_unique<MainOnBus> (std::vector{kordan2()}, juce::Point<int> (1918, 1032)); }};
     const SceneRegistration statusMenu{"status_menu", "the status item's menu for each set of families",
                                        statusMenuScene};
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "device/DeviceConfigurations.h"
 #include "device/emulated/EmulatedInterface.h"
+#include "ui/widgets/FileChooserWindow.h"
 #include "update/FirmwareFile.h"
 #include "update/LocalUpdateController.h"
 #include "update/SoftwareUpdate.h"
@@ -388,5 +389,50 @@ namespace
                                    dialogScene};
     const SceneRegistration local{"update_local_window", "the local firmware update window in each of its states",
                                   localScene};
+
+    // The program's own file chooser (where the desktop has no file dialog of its own), over a
+    // folder of the scene's own.
+    /** The chooser's content over a folder of firmware files, a text file and a folder, listed at once. */
+    class ChooserOverFolder : public juce::Component
+    {
+    public:
+        ChooserOverFolder()
+        {
+            folder.createDirectory();
+            folder.getChildFile ("Older firmware").createDirectory();
+            const juce::Time when (2026, 11, 14, 9, 30);
+            for (const char* name : {"kordan6-2.4.0.dfu", "kordan2-1.13.0.dfu", "notes.txt"})
+            {
+                const auto file = folder.getChildFile (name);
+                file.replaceWithText ("firmware");
+                file.setLastModificationTime (when);
+            }
+            content = std::make_unique<sorvik::component::FileChooserContent> (folder, "*.dfu");
+            // The browser reads the folder on a thread of its own: the list is drawn once it has.
+            auto* list = content->browser.getDisplayComponent();
+            const auto end = juce::Time::getMillisecondCounter() + 5000;
+            while (list->directoryContentsList.isStillLoading() && juce::Time::getMillisecondCounter() < end)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            if (auto* box = dynamic_cast<juce::ListBox*> (list))
+                box->updateContent();
+            content->browser.setFileName ("kordan6-2.4.0.dfu");
+            addAndMakeVisible (*content);
+            setSize (content->getWidth(), content->getHeight());
+        }
+
+        ~ChooserOverFolder() override
+        {
+            content.reset();
+            folder.deleteRecursively();
+        }
+
+    private:
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getChildFile ("tonvane-scene-firmware-" + juce::Uuid().toString());
+        std::unique_ptr<sorvik::component::FileChooserContent> content;
+    };
+
+    const SceneRegistration chooser{"file_chooser", "the program's file chooser for a firmware file",
+                                    [] { return std::make_unique<ChooserOverFolder>(); }};
 } // namespace
 } // namespace tonvane::snapshot

@@ -1,0 +1,52 @@
+#include "surface/FirmwareFileChooser.h"
+
+#include "helpers/MessageLoop.h"
+#include "ui/widgets/FileChooserWindow.h"
+#include "userdata/Platform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace sorvik;
+
+TEST (FirmwareFileChooser, itsTitleAndPatternStayAsTheyAreWhateverTheTranslation)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const auto documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("tonvane-chooser-documents-" + juce::Uuid().toString());
+    documents.createDirectory();
+    documents.getChildFile ("kordan2.dfu").replaceWithText ("firmware");
+    documents.getChildFile ("kordan2.txt").replaceWithText ("notes");
+    platform::overrideUserDocumentsDirectory (documents);
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        "language: German\n\"Select firmware file...\" = \"Firmwaredatei auswaehlen...\"\n\"*.dfu\" = \"*.txt\"",
+        false));
+    struct Restore
+    {
+        ~Restore()
+        {
+            test::pumpMessages();
+            juce::LocalisedStrings::setCurrentMappings (nullptr);
+            platform::overrideUserDocumentsDirectory ({});
+            folder.deleteRecursively();
+        }
+        juce::File folder;
+    } restore{documents};
+
+    auto chooser = component::FirmwareFileChooser::makeWindowChooser();
+    chooser->choose ([] (const juce::File&) {});
+    component::FileChooserWindow* window = nullptr;
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* w = dynamic_cast<component::FileChooserWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            window = w;
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Select firmware file...");
+    EXPECT_EQ (window->getBrowser().getRoot(), documents);
+    auto& contents = window->getBrowser().getDisplayComponent()->directoryContentsList;
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! contents.isStillLoading(); }));
+    ASSERT_EQ (contents.getNumFiles(), 1);
+    EXPECT_EQ (contents.getFile (0).getFileName(), "kordan2.dfu");
+}
+} // namespace
