@@ -73,8 +73,8 @@ namespace
         {
         }
 
-        // A window ends without resumeAfterInstall when it was cancelled before the transfer
-        // (nothing written) or after the transfer, when the program starts again.
+        // A window ends without resumeAfterInstall when it refused the firmware before the
+        // transfer (nothing written) or after the transfer, when the program starts again.
         ~InstallHost() override { end (transferStarted); }
 
         void clearUpdateBusy() override {}

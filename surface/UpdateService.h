@@ -52,12 +52,12 @@ public:
                               HardwareType hardware, component::UpdateBusyFlag::Claim claim) = 0;
 
     /**
-        Installs a firmware the page has checked into the device. The page has stopped its
-        own processing first. finished(installed) runs at the end: false when nothing was
-        written (the user declined the firmware), and then the page runs again; true once
-        the transfer ran, successful or not, and then the program starts again, with the
-        page left stopped. transferOver() runs before, as soon as a transfer has ended,
-        while the window may still be open.
+        Installs a firmware the page has checked into the device, whatever its version. The
+        page has stopped its own processing first. finished(installed) runs at the end:
+        false when nothing was written (the window refused the firmware before the
+        transfer), and then the page runs again; true once the transfer ran, successful or
+        not, and then the program starts again, with the page left stopped. transferOver()
+        runs before, as soon as a transfer has ended, while the window may still be open.
     */
     virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
                                   std::function<void()> transferOver,

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 namespace sorvik::update
 {
@@ -37,24 +36,13 @@ private:
 
 /**
     The checks the transfer thread makes before it writes anything, made beforehand on
-    the calling thread so that a bad file or older firmware is caught while the page
-    still runs: the file (with the server's digest, if any), its model, and whether it
-    is newer than what the interface runs (notNewer; not checked when that is unknown).
-    The thread makes them again right before it writes.
+    the calling thread so that a bad file is caught while the page still runs: the file
+    (with the server's digest, if any) and its model. The thread makes them again right
+    before it writes. Gives ok, invalidFile or notForThisDevice.
 */
-struct TransferCheck
-{
-    component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
-    SRK::usb::FirmwareVersion offered;
-    std::optional<SRK::usb::FirmwareVersion> installed;
-};
-TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file, const juce::String& expectedMd5);
-/** The same for a firmware that was read and checked already: its model and whether it is newer. */
-TransferCheck checkBeforeTransfer (SRK::SorvikDevice* device, const SRK::SorvikDeviceFWHolder& firmware);
-
-/** The firmware the interface runs now; nullopt when unknown or when it is in its update mode. */
-std::optional<SRK::usb::FirmwareVersion> installedFirmware (SRK::SorvikDevice* device);
-
-/** "2.4.0" */
-juce::String versionText (SRK::usb::FirmwareVersion v);
+component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file,
+                                                      const juce::String& expectedMd5);
+/** The same for a firmware that was read and checked already: its model. */
+component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device,
+                                                      const SRK::SorvikDeviceFWHolder& firmware);
 } // namespace sorvik::update

@@ -43,25 +43,18 @@ LocalUpdateController::~LocalUpdateController()
 void LocalUpdateController::check()
 {
     const auto checked = firmware ? checkBeforeTransfer (device, *firmware) : checkBeforeTransfer (device, file, {});
-    if (checked.outcome == UpdateThread::Outcome::notNewer)
+    if (checked != UpdateThread::Outcome::ok)
     {
-        state = State::confirmFirmware;
-        askBeforeOlderFirmware (view, *checked.installed, checked.offered);
-        changed();
+        refuse (checked);
         return;
     }
-    if (checked.outcome != UpdateThread::Outcome::ok)
-    {
-        refuse (checked.outcome);
-        return;
-    }
-    start (false);
+    start();
 }
 
-void LocalUpdateController::start (bool confirmed)
+void LocalUpdateController::start()
 {
-    if (! std::exchange (transferStarted, true))
-        host.stopForInstall();
+    transferStarted = true;
+    host.stopForInstall();
 
     state = State::transferring;
     view.heading = juce::translate ("Updating");
@@ -73,8 +66,6 @@ void LocalUpdateController::start (bool confirmed)
     showPercent (view, 0);
 
     UpdateThread::Options options;
-    if (! confirmed)
-        options.refuseUnlessNewerThan = installedFirmware (device);
     options.firmware = firmware;
     transfer = std::make_unique<FirmwareTransfer> (device, file, options);
     startTimer (pollMs);
@@ -129,17 +120,7 @@ void LocalUpdateController::timerCallback()
 
 void LocalUpdateController::pressButton()
 {
-    if (exited)
-        return;
-    if (state == State::confirmFirmware)
-        start (true);
-    else if (state == State::finished)
-        end();
-}
-
-void LocalUpdateController::pressCancelButton()
-{
-    if (! exited && state == State::confirmFirmware)
+    if (! exited && state == State::finished)
         end();
 }
 

@@ -17,20 +17,18 @@ namespace sorvik::update
     user picked into the interface, on the transfer thread, and follows it.
 
     The file is checked first, while the page still runs: a file that is unreadable,
-    damaged or meant for another model is refused with its reason and "Close", and
-    firmware that is not newer than what the interface runs waits for the user's word
-    ("Install anyway" or "Cancel"); these close the window and the page goes on. Only
-    then is the page stopped (the host's stopForInstall) and the transfer started; the
-    bar follows the blocks written. From then on the page, its device thread and the
+    damaged or meant for another model is refused with its reason and "Close", which
+    closes the window, and the page goes on. Any other firmware goes in, whatever its
+    version: the page is stopped (the host's stopForInstall) and the transfer started;
+    the bar follows the blocks written. From then on the page, its device thread and the
     hot-plug detection stay stopped, and the window's end starts the program again:
     after the transfer, successful ("Relaunch app") or not (its failure and "Close"),
     the button relaunches it, and the new instance meets the interface as the transfer
     left it. The user's file is never removed.
 
-    Closing the window: before the transfer it cancels; during the transfer, which
-    cannot be stopped without leaving the interface without working firmware, the window
-    says so and ends as its button would once the transfer is over; after the transfer
-    it is the button.
+    Closing the window: during the transfer, which cannot be stopped without leaving the
+    interface without working firmware, the window says so and ends as its button would
+    once the transfer is over; otherwise it is the button.
 
     Message thread only.
 */
@@ -39,16 +37,15 @@ class LocalUpdateController : private juce::Timer
 public:
     enum class State
     {
-        transferring,    // the button is hidden
-        confirmFirmware, // "Install anyway" and "Cancel"
-        finished,        // "Relaunch app", or the failure (or the file's refusal) and "Close"
+        transferring, // the button is hidden
+        finished,     // "Relaunch app", or the failure (or the file's refusal) and "Close"
     };
 
     using Exit = UpdateExit;
 
-    /** Checks the file and, when it is good and newer, starts the transfer at once. */
+    /** Checks the file and, when it is good for the interface, starts the transfer at once. */
     LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, const juce::File& file, int pollMs = 200);
-    /** The same for a firmware the page has read and checked already: its model and version are checked. */
+    /** The same for a firmware the page has read and checked already: its model is checked. */
     LocalUpdateController (SRK::SorvikDevice* device, UpdateHost& host, SRK::SorvikDeviceFWHolder firmware,
                            int pollMs = 200);
     /**
@@ -62,7 +59,6 @@ public:
     LocalUpdateController& operator= (const LocalUpdateController&) = delete;
 
     void pressButton();
-    void pressCancelButton();
 
     /**
         The window's close button, or the shell taking modal windows away: what the button
@@ -85,7 +81,7 @@ public:
 private:
     void timerCallback() override;
     void check();
-    void start (bool confirmed);
+    void start();
     void refuse (component::UpdateThread::Outcome why);
     void end();
     void exitWith (Exit e);

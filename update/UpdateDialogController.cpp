@@ -125,7 +125,6 @@ void UpdateDialogController::pressStandardButton()
         case eUpdateState::downloadingFirmwareFirst: cancelDownload(); break;
         case eUpdateState::firmwareDownloaded: startDownload (eUpdateState::downloadingApplication); break;
         case eUpdateState::downloaded: install(); break;
-        case eUpdateState::confirmFirmware: startTransfer(); break;
         case eUpdateState::transferring:
         case eUpdateState::transferringThenApplication:
             if (transferEnded)
@@ -139,7 +138,7 @@ void UpdateDialogController::pressStandardButton()
 
 void UpdateDialogController::pressCancelButton()
 {
-    if (! exited && (state == eUpdateState::offer || state == eUpdateState::confirmFirmware))
+    if (! exited && state == eUpdateState::offer)
         endDialog();
 }
 
@@ -257,16 +256,9 @@ void UpdateDialogController::install()
 
     // The file is checked before anything is stopped, so that a bad file leaves the page running.
     const auto check = checkBeforeTransfer (device, firmwareFile->file(), offer.firmware.MD5);
-    if (check.outcome == UpdateThread::Outcome::notNewer)
+    if (check != UpdateThread::Outcome::ok)
     {
-        state = eUpdateState::confirmFirmware;
-        askBeforeOlderFirmware (view, *check.installed, check.offered);
-        changed();
-        return;
-    }
-    if (check.outcome != UpdateThread::Outcome::ok)
-    {
-        fail (UpdateThread::resultText (check.outcome), {});
+        fail (UpdateThread::resultText (check), {});
         return;
     }
     startTransfer();

@@ -30,21 +30,20 @@ enum class eUpdateState : std::int32_t
     downloaded = 7,   // "Install update"
     transferring = 8, // firmware into the interface, nothing else to install
     transferringThenApplication = 9,
-    confirmFirmware = 10,  // the firmware is not newer than the interface's: install anyway?
+    // 10 is not used
     applicationSaved = 11, // the verified package is handed to the user
     noUpdate = 12,         // nothing newer: "OK"
 };
 
 /**
     The update dialog without its drawing: it offers the newer releases, downloads them
-    (on a worker) into the private updates folder, checks the firmware file, asks before
-    installing firmware that is not newer than the interface's, transfers it into the
-    interface on the transfer thread and hands the verified application package to the
-    user. The window shows getView() and forwards its two buttons; onExit tells it how
+    (on a worker) into the private updates folder, checks the firmware file, transfers it
+    into the interface on the transfer thread and hands the verified application package
+    to the user. The window shows getView() and forwards its two buttons; onExit tells it how
     the dialog ended.
 
     Paths: firmware 0 → 1 → 7 → 8 → relaunch; application 0 → 2 → 7 → 11; both
-    0 → 3 → 4 → 2 → 7 → 9 → 11 → relaunch. From 0 or 10 "Cancel" closes; during a
+    0 → 3 → 4 → 2 → 7 → 9 → 11 → relaunch. From 0 "Cancel" closes; during a
     download the standard button cancels it (→ 6); a failed download or file check
     leads to 6, whose "Close" closes. A failed transfer shows its text and "Close":
     when the interface was written to, Close relaunches (the interface comes back
@@ -88,7 +87,7 @@ public:
     UpdateDialogController& operator= (const UpdateDialogController&) = delete;
 
     void pressStandardButton();
-    /** The cancel button, shown in the offer and in the confirmation question. */
+    /** The cancel button, shown in the offer. */
     void pressCancelButton();
 
     /**

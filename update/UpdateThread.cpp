@@ -29,7 +29,6 @@ juce::String UpdateThread::resultText (Outcome o)
         case Outcome::ok: return "OK";
         case Outcome::invalidFile: return "Firmware file is invalid";
         case Outcome::notForThisDevice: return "Firmware is not meant for this device.";
-        case Outcome::notNewer: return "Firmware is not newer than the interface's.";
         case Outcome::downloadFailed: return "Firmware download failed.";
     }
     return {};
@@ -53,16 +52,9 @@ void UpdateThread::run()
         outcome = Outcome::invalidFile;
         return;
     }
-    fileVersion = check.version();
-
     if (device == nullptr || ! device->isFWForMe (check.holder))
     {
         outcome = Outcome::notForThisDevice;
-        return;
-    }
-    if (options.refuseUnlessNewerThan && ! isNewer (fileVersion, *options.refuseUnlessNewerThan))
-    {
-        outcome = Outcome::notNewer;
         return;
     }
 

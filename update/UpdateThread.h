@@ -29,7 +29,6 @@ public:
         ok,
         invalidFile,
         notForThisDevice,
-        notNewer, // only when asked to refuse firmware that is not newer; the device is untouched
         downloadFailed,
     };
 
@@ -38,8 +37,6 @@ public:
         std::size_t sizeLimit = update::firmware_file::maximumSize;
         /** The update server's digest of a downloaded file; empty for a file the user picked. */
         juce::String expectedMd5;
-        /** When set, firmware that is not newer than this ends the run with notNewer. */
-        std::optional<SRK::usb::FirmwareVersion> refuseUnlessNewerThan;
         /** A firmware already read and checked (its suffix and CRC): installed instead of reading the path. */
         std::optional<SRK::SorvikDeviceFWHolder> firmware;
     };
@@ -56,7 +53,6 @@ public:
     /** "OK" after success, else the failure text the windows show. */
     juce::String getResultText() const;
     update::firmware_file::Problem getFileProblem() const noexcept { return fileProblem; }
-    SRK::usb::FirmwareVersion getFileVersion() const noexcept { return fileVersion; }
 
     static juce::String resultText (Outcome outcome);
 
@@ -68,16 +64,5 @@ private:
 
     Outcome outcome = Outcome::ok;
     update::firmware_file::Problem fileProblem = update::firmware_file::Problem::none;
-    SRK::usb::FirmwareVersion fileVersion;
 };
-
-/** True when v is strictly higher than than. */
-constexpr bool isNewer (SRK::usb::FirmwareVersion v, SRK::usb::FirmwareVersion than) noexcept
-{
-    if (v.major != than.major)
-        return v.major > than.major;
-    if (v.minor != than.minor)
-        return v.minor > than.minor;
-    return v.patch > than.patch;
-}
 } // namespace sorvik::component

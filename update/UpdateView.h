@@ -1,7 +1,5 @@
 #pragma once
 
-#include "device/usb/UsbDescriptors.h"
-
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -54,8 +52,4 @@ UpdateDialogView relaunchFailedView (const juce::String& reason, const juce::Str
 
 /** The transfer's percentage (0 to 100) on the bar and the percent label. */
 void showPercent (UpdateDialogView& view, int percent);
-
-/** The question asked before firmware that is not newer than the interface's goes in. */
-void askBeforeOlderFirmware (UpdateDialogView& view, SRK::usb::FirmwareVersion installed,
-                             SRK::usb::FirmwareVersion offered);
 } // namespace sorvik::update

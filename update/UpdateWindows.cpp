@@ -29,7 +29,6 @@ namespace
         auto content = std::make_unique<UpdateComponent>();
         content->show (controller.getView());
         content->onStandardButton = [&controller] { controller.pressButton(); };
-        content->onCancelButton = [&controller] { controller.pressCancelButton(); };
         return content;
     }
 } // namespace

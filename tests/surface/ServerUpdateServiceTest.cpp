@@ -9,6 +9,7 @@
 #include "device/emulated/EmulatedSupport.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "device/kordan6/Kordan6Device.h"
+#include "helpers/DeviceFirmware.h"
 #include "helpers/MessageLoop.h"
 #include "tree/TreeData.h"
 #include "update/FirmwareFile.h"
@@ -310,49 +311,52 @@ TEST_F (ServerUpdateServiceTest, checkForUpdatesShowsThatNothingIsNewerAndItsOkE
     EXPECT_FALSE (page->isBusy());
 }
 
-TEST_F (ServerUpdateServiceTest, aCheckedFirmwareThatIsNotNewerWaitsForTheUsersWordAndCancelRunsThePageAgain)
+TEST_F (ServerUpdateServiceTest, aCheckedFirmwareNewerOrNotGoesInWithProgressAndTheRelaunchFollows)
 {
-    auto device = attach<SRK::Kordan2::Kordan2Device> (testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0}),
-                                                       SRK::Kordan2::defaultConf);
-    page = std::make_unique<Page> (host, device.get(), HardwareType::kordan2, "1.12.0");
-    page->installFirmware (kordan2Firmware ({1, 12, 0}));
-    ASSERT_NE (local(), nullptr);
-    EXPECT_EQ (local()->getController().getState(), LocalUpdateController::State::confirmFirmware);
-    EXPECT_FALSE (page->polling());
-    EXPECT_EQ (host.started, 1);
+    struct Case
+    {
+        const char* name;
+        const char* serial;
+        SRK::usb::FirmwareVersion chosen;
+    };
+    const Case cases[] = {
+        {"newer", "K2SN0001", {1, 13, 0}},
+        {"the same", "K2SN0002", {1, 12, 0}},
+        {"older", "K2SN0003", {1, 11, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        host.started = host.ended = 0;
+        relaunches = 0;
+        auto iface = testing_support::makeKordan2 (c.serial, false, {1, 12, 0});
+        auto device = attach<SRK::Kordan2::Kordan2Device> (iface, SRK::Kordan2::defaultConf);
+        page = std::make_unique<Page> (host, device.get(), HardwareType::kordan2, "1.12.0");
+        page->installFirmware (kordan2Firmware (c.chosen));
+        ASSERT_NE (local(), nullptr);
+        EXPECT_EQ (local()->getController().getState(), LocalUpdateController::State::transferring);
+        EXPECT_FALSE (page->polling());
+        EXPECT_EQ (host.started, 1);
+        auto& shown = local()->getContent();
+        EXPECT_FALSE (shown.cancelButton.isVisible());
+        ASSERT_TRUE (pumpUntil ([&] { return shown.standardButton.isVisible(); }));
+        EXPECT_EQ (shown.standardButton.getButtonText(), "Relaunch app");
+        EXPECT_EQ (shown.percentLabel.getText().getIntValue(), 100);
+        EXPECT_TRUE (page->installs->empty()) << "nothing is said before the window ends";
+        EXPECT_EQ (*page->transfersOver, 1) << "but a quit need no longer wait";
 
-    local()->getContent().cancelButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));
-    EXPECT_EQ (*page->installs, std::vector<bool>{false}) << "told once, as not installed";
-    EXPECT_TRUE (page->polling());
-    EXPECT_EQ (host.ended, 1) << "the detector runs again";
-    EXPECT_FALSE (page->isBusy());
-    EXPECT_EQ (relaunches, 0);
-}
-
-TEST_F (ServerUpdateServiceTest, aCheckedFirmwareGoesInWithProgressAndTheRelaunchFollows)
-{
-    auto iface = testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0});
-    auto device = attach<SRK::Kordan2::Kordan2Device> (iface, SRK::Kordan2::defaultConf);
-    page = std::make_unique<Page> (host, device.get(), HardwareType::kordan2, "1.12.0");
-    page->installFirmware (kordan2Firmware ({1, 13, 0}));
-    ASSERT_NE (local(), nullptr);
-    auto& shown = local()->getContent();
-    ASSERT_TRUE (pumpUntil ([&] { return shown.standardButton.isVisible(); }));
-    EXPECT_EQ (shown.standardButton.getButtonText(), "Relaunch app");
-    EXPECT_EQ (shown.percentLabel.getText().getIntValue(), 100);
-    EXPECT_TRUE (page->installs->empty()) << "nothing is said before the window ends";
-    EXPECT_EQ (*page->transfersOver, 1) << "but a quit need no longer wait";
-
-    shown.standardButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));
-    EXPECT_EQ (relaunches, 1);
-    EXPECT_EQ (*page->installs, std::vector<bool>{true}) << "told once, as installed";
-    EXPECT_FALSE (page->polling()) << "the interface comes back to the new instance";
-    EXPECT_TRUE (waitFor ([&] { return iface->firmware() == SRK::usb::FirmwareVersion{1, 13, 0}; }));
-    page.reset();
-    device.reset();
-    bus->remove (iface);
+        shown.standardButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));
+        EXPECT_EQ (relaunches, 1);
+        EXPECT_EQ (*page->installs, std::vector<bool>{true}) << "told once, as installed";
+        EXPECT_FALSE (page->polling()) << "the interface comes back to the new instance";
+        EXPECT_EQ (host.ended, 0);
+        EXPECT_TRUE (waitFor ([&] { return iface->attached() && iface->firmware() == c.chosen; }));
+        page.reset();
+        std::erase (devices, device);
+        device.reset();
+        bus->remove (iface);
+    }
 }
 
 TEST_F (ServerUpdateServiceTest, aPageThatGoesClosesItsOpenWindowAndHearsNothingMore)
@@ -368,9 +372,10 @@ TEST_F (ServerUpdateServiceTest, aPageThatGoesClosesItsOpenWindowAndHearsNothing
     auto k2 = attach<SRK::Kordan2::Kordan2Device> (testing_support::makeKordan2 ("K2SN0002", false, {1, 12, 0}),
                                                    SRK::Kordan2::defaultConf);
     page = std::make_unique<Page> (host, k2.get(), HardwareType::kordan2, "1.12.0");
-    page->installFirmware (kordan2Firmware ({1, 11, 0}));
+    page->installFirmware (kordan2Firmware ({1, 13, 0}));
     ASSERT_NE (local(), nullptr);
     open = local();
+    ASSERT_TRUE (pumpUntil ([&] { return local()->getContent().standardButton.isVisible(); })) << "transferred";
     const auto told = page->installs;
     page.reset(); // the window goes with the page, and its end must not reach the page
     EXPECT_EQ (open, nullptr);
@@ -445,7 +450,7 @@ TEST_F (ServerUpdateServiceTest, eachModelTakesTheServersFirmwareThroughItsPageA
                          ? std::unique_ptr<SRK::SorvikDevice> (open<SRK::Kordan6::Kordan6Device> (c.iface, conf))
                          : std::unique_ptr<SRK::SorvikDevice> (open<SRK::Kordan2::Kordan2Device> (c.iface, conf));
         ASSERT_TRUE (again->deviceInfo().has_value()) << c.name;
-        EXPECT_EQ (versionText (*installedFirmware (again.get())), c.offered) << c.name;
+        EXPECT_EQ (sorvik::test::reportedFirmware (*again), c.offered) << c.name;
         page = std::make_unique<Page> (host, again.get(), c.model, c.offered);
         EXPECT_TRUE (waitFor ([&] { return page->thread.ticks > 3; })) << c.name << ": the page polls the interface";
         page.reset();

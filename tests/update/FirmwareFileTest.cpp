@@ -181,23 +181,4 @@ TEST_F (FirmwareFiles, aFailingDownloadEndsTheThreadNormallyWithItsText)
     EXPECT_EQ (transfer (device, writeFile (folder.getFile(), goodFile())), Outcome::downloadFailed);
     EXPECT_EQ (device.downloads, 1);
 }
-
-TEST_F (FirmwareFiles, firmwareThatIsNotNewerIsRefusedWhenAskedAndTheDeviceStaysUntouched)
-{
-    const auto file = writeFile (folder.getFile(), goodFile()); // 2.4.0
-    struct Case
-    {
-        SRK::usb::FirmwareVersion running;
-        Outcome outcome;
-    };
-    for (const auto& c :
-         {Case{{2, 4, 0}, Outcome::notNewer}, Case{{2, 5, 0}, Outcome::notNewer}, Case{{2, 3, 9}, Outcome::ok}})
-    {
-        sorvik::test::FakeDevice device (SRK::Kordan6::defaultConf);
-        UpdateThread::Options options;
-        options.refuseUnlessNewerThan = c.running;
-        EXPECT_EQ (transfer (device, file, options), c.outcome);
-        EXPECT_EQ (device.downloads, c.outcome == Outcome::ok ? 1 : 0);
-    }
-}
 } // namespace

@@ -2,6 +2,7 @@
 #include "device/emulated/EmulatedSupport.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "device/kordan6/Kordan6Device.h"
+#include "helpers/DeviceFirmware.h"
 #include "update/FirmwareFile.h"
 #include "update/LocalUpdateController.h"
 #include "update/SoftwareUpdate.h"
@@ -11,6 +12,7 @@ namespace
 {
 using namespace sorvik::update;
 using State = eUpdateState;
+using sorvik::test::reportedFirmware;
 using testing_support::waitFor;
 
 /** A whole firmware update from the emulated server into an emulated interface, as a page would run it. */
@@ -71,7 +73,7 @@ TEST_F (InterfaceUpdate, aKordan6TakesTheNewFirmwareAndComesBackWithItsVersion)
     // Long enough for the interface to leave and come back in update mode, as the real pause is.
     device.updateModeSettleTime = std::chrono::milliseconds (500);
     ASSERT_TRUE (device.open (false));
-    EXPECT_EQ (versionText (*installedFirmware (&device)), "2.3.0");
+    EXPECT_EQ (reportedFirmware (device), "2.3.0");
 
     update (device, HardwareType::kordan6, "2.3.0");
 
@@ -81,7 +83,7 @@ TEST_F (InterfaceUpdate, aKordan6TakesTheNewFirmwareAndComesBackWithItsVersion)
     SRK::Kordan6::Kordan6Device again ({SRK::sorvikVendorId, 5, "K6SN0001A100"}, SRK::Kordan6::defaultConf,
                                        backendFor (SRK::Kordan6::defaultConf));
     ASSERT_TRUE (again.open (false));
-    EXPECT_EQ (versionText (*installedFirmware (&again)), "2.4.0");
+    EXPECT_EQ (reportedFirmware (again), "2.4.0");
 }
 
 TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
@@ -99,7 +101,60 @@ TEST_F (InterfaceUpdate, aKordan2TakesTheNewFirmwareAndComesBackWithItsVersion)
     SRK::Kordan2::Kordan2Device again ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
                                        backendFor (SRK::Kordan2::defaultConf));
     ASSERT_TRUE (again.open (false));
-    EXPECT_EQ (versionText (*installedFirmware (&again)), "1.13.0");
+    EXPECT_EQ (reportedFirmware (again), "1.13.0");
+}
+
+TEST_F (InterfaceUpdate, thePromptsUpdateInstallsTheServersFirmwareAlsoWhereTheInterfaceRunsTheSameOrANewerOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<SRK::Emulated::EmulatedInterface> iface;
+        const SRK::SorvikDeviceConf& conf;
+        HardwareType hardware;
+        SRK::usb::FirmwareVersion offered;
+    };
+    SRK::Emulated::Kordan6Interface::Options sameAsOffered;
+    sameAsOffered.firmware = {2, 4, 0};
+    const Case cases[] = {
+        {"Kordan 6 at the offered 2.4.0",
+         testing_support::makeKordan6 (sameAsOffered),
+         SRK::Kordan6::defaultConf,
+         HardwareType::kordan6,
+         {2, 4, 0}},
+        {"Kordan 2 at 1.14.0, above the offered 1.13.0",
+         testing_support::makeKordan2 ("K2SN0001", false, {1, 14, 0}),
+         SRK::Kordan2::defaultConf,
+         HardwareType::kordan2,
+         {1, 13, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        host = {};
+        bus->plugIn (c.iface);
+        const auto id = c.iface->identity();
+        const SRK::SorvikDeviceID deviceId{id.vendorId, id.productId, id.serial};
+        std::unique_ptr<SRK::SorvikDevice> device;
+        if (c.hardware == HardwareType::kordan6)
+        {
+            auto k6 = std::make_unique<SRK::Kordan6::Kordan6Device> (deviceId, c.conf, backendFor (c.conf));
+            k6->updateModeSettleTime = std::chrono::milliseconds (500);
+            device = std::move (k6);
+        }
+        else
+            device = std::make_unique<SRK::Kordan2::Kordan2Device> (deviceId, c.conf, backendFor (c.conf));
+        ASSERT_TRUE (device->open (false));
+
+        // The prompt asks as if the interface ran no firmware: whatever the server has is offered.
+        ASSERT_NO_FATAL_FAILURE (update (*device, c.hardware, "0.0.0"));
+
+        ASSERT_TRUE (waitFor ([&] { return c.iface->attached() && ! c.iface->inUpdateMode(); }));
+        EXPECT_FALSE (c.iface->installedImage().empty()) << "nothing was written";
+        EXPECT_EQ (c.iface->firmware(), c.offered);
+        device.reset();
+        bus->remove (c.iface);
+    }
 }
 TEST_F (InterfaceUpdate, aKordan2SentIntoItsUpdateModeByTheDownloadIsWaitedForWithTheSameLine)
 {

@@ -163,30 +163,28 @@ TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
     }
 }
 
-TEST_F (LocalUpdate, firmwareThatIsNotNewerWaitsForTheUsersWord)
+TEST_F (LocalUpdate, firmwareThatIsNotNewerGoesInAsChosenWithoutAQuestion)
 {
     const auto file = firmwareFile ({2, 4, 0});
-    FakeDevice declined (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 4, 0});
-    auto window = open (declined, file);
-    ASSERT_EQ (window->getState(), LocalState::confirmFirmware);
-    EXPECT_EQ (window->getView().standardButton, "Install anyway");
-    EXPECT_TRUE (window->getView().cancelButtonVisible);
-    EXPECT_TRUE (window->getView().info.contains ("2.4.0"));
-    EXPECT_EQ (host.stopped, 0);
-    window->pressCancelButton();
-    EXPECT_TRUE (exitedOnce (LocalExit::close));
-    EXPECT_EQ (host.busyCleared, 1);
-    EXPECT_EQ (declined.downloads, 0);
+    for (const SRK::usb::FirmwareVersion running : {SRK::usb::FirmwareVersion{2, 4, 0}, {3, 0, 0}})
+    {
+        SCOPED_TRACE (::testing::Message() << "running " << running.major << "." << running.minor);
+        host = {};
+        exits = 0;
+        FakeDevice device (SRK::Kordan6::defaultConf, running);
+        auto window = open (device, file);
+        EXPECT_EQ (window->getState(), LocalState::transferring);
+        EXPECT_EQ (host.stopped, 1);
+        EXPECT_FALSE (window->getView().cancelButtonVisible);
+        ASSERT_TRUE (settled (*window));
+        EXPECT_EQ (window->getView().standardButton, "Relaunch app");
+        EXPECT_EQ (device.downloads, 1);
+        EXPECT_EQ (device.received.major, 2);
 
-    exits = 0;
-    FakeDevice confirmed (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{3, 0, 0});
-    auto again = open (confirmed, file);
-    again->pressButton();
-    EXPECT_EQ (again->getState(), LocalState::transferring);
-    EXPECT_EQ (host.stopped, 1);
-    ASSERT_TRUE (settled (*again));
-    EXPECT_EQ (again->getView().standardButton, "Relaunch app");
-    EXPECT_EQ (confirmed.downloads, 1);
+        window->pressButton();
+        EXPECT_TRUE (exitedOnce (LocalExit::relaunch));
+        EXPECT_EQ (host.busyCleared, 0);
+    }
 }
 
 TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInterfaceWasWrittenOrNot)

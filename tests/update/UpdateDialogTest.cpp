@@ -314,38 +314,30 @@ TEST_F (UpdateDialog, aTranslationFileWrittenForItsHeadingsTranslatesThem)
     EXPECT_EQ (firmware->getView().heading, "Fehler 404");
 }
 
-TEST_F (UpdateDialog, firmwareThatIsNotNewerIsInstalledOnlyAfterTheUserConfirms)
+TEST_F (UpdateDialog, firmwareThatIsNotNewerThanTheInterfacesGoesInAsOfferedWithoutAQuestion)
 {
-    // The prompt of an interface it cannot read offers whatever the server has.
-    auto offer = offerFor (HardwareType::kordan6, "5.2.2", "0.0.0");
+    // The prompt asks as if the interface ran no firmware: the server's 2.4.0 is offered whatever it runs.
+    const auto offer = offerFor (HardwareType::kordan6, "5.2.2", "0.0.0");
+    for (const SRK::usb::FirmwareVersion running : {SRK::usb::FirmwareVersion{2, 4, 0}, {3, 0, 0}})
+    {
+        SCOPED_TRACE (::testing::Message() << "running " << running.major << "." << running.minor);
+        host = {};
+        exits.clear();
+        FakeDevice device (SRK::Kordan6::defaultConf, running);
+        auto dialog = open (&device, offer);
+        dialog->pressStandardButton();
+        ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+        dialog->pressStandardButton(); // "Install update"
+        EXPECT_EQ (host.stopped, 1);
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
+        EXPECT_EQ (states, (std::vector<State>{State::offer, State::downloadingFirmware, State::downloaded,
+                                               State::transferring}));
+        EXPECT_EQ (dialog->getView().standardButton, "Relaunch app");
+        EXPECT_EQ (device.downloads, 1);
 
-    FakeDevice same (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 4, 0});
-    auto declined = open (&same, offer);
-    declined->pressStandardButton();
-    ASSERT_TRUE (runUntil (*declined, State::downloaded));
-    declined->pressStandardButton();
-    EXPECT_EQ (declined->getState(), State::confirmFirmware);
-    EXPECT_EQ (declined->getView().heading, "This firmware is not newer");
-    EXPECT_TRUE (declined->getView().info.contains ("2.4.0"));
-    EXPECT_EQ (declined->getView().standardButton, "Install anyway");
-    EXPECT_TRUE (declined->getView().cancelButtonVisible);
-    declined->pressCancelButton();
-    EXPECT_TRUE (exitsWith (Exit::close));
-    EXPECT_EQ (host.stopped, 0);
-    EXPECT_EQ (same.downloads, 0);
-    declined.reset();
-    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << "the unused file goes with the dialog";
-
-    FakeDevice newer (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{3, 0, 0});
-    auto confirmed = open (&newer, offer);
-    confirmed->pressStandardButton();
-    ASSERT_TRUE (runUntil (*confirmed, State::downloaded));
-    confirmed->pressStandardButton();
-    ASSERT_EQ (confirmed->getState(), State::confirmFirmware);
-    confirmed->pressStandardButton();
-    EXPECT_EQ (confirmed->getState(), State::transferring);
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return confirmed->getView().standardButtonVisible; }));
-    EXPECT_EQ (newer.downloads, 1);
+        dialog->pressStandardButton();
+        EXPECT_TRUE (exitsWith (Exit::relaunch));
+    }
 }
 
 TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelStopsBeforeThePageIsStopped)

@@ -269,11 +269,6 @@ namespace
 
         board->section ("Installing");
         {
-            DialogRun older (eUpdateTarget::firmware, k6, {2, 5, 0});
-            older.pressThenUntil (inState (State::downloaded));
-            add (older.pressThenUntil (inState (State::confirmFirmware)), "10 older firmware: install anyway?");
-        }
-        {
             DialogRun transfer (eUpdateTarget::firmware, k6, {2, 3, 0});
             transfer.device.hold = true;
             transfer.pressThenUntil (inState (State::downloaded));
@@ -343,8 +338,7 @@ namespace
         const auto add = [&board] (const UpdateDialogView& view, const juce::String& caption)
         { board->add (tile (view), 420, 190, caption); };
 
-        board->section (
-            "The local firmware update: restarting, transferring, closed while transferring, done, older firmware");
+        board->section ("The local firmware update: restarting, transferring, closed while transferring, done");
         {
             LocalRun run ({2, 3, 0}, {2, 4, 0}, true, false, false, true);
             add (run.until ([] (const auto& c) { return c.getView().percent.startsWith ("Waiting"); }),
@@ -360,7 +354,6 @@ namespace
             LocalRun run ({2, 3, 0}, {2, 4, 0});
             add (run.until ([] (const auto& c) { return c.getState() == LocalState::finished; }), "done: relaunch");
         }
-        add (LocalRun ({2, 4, 0}, {2, 4, 0}).controller->getView(), "not newer: install anyway?");
 
         board->section ("Refused and failed");
         add (LocalRun ({2, 3, 0}, {2, 4, 0}, false, false, true).controller->getView(), "a damaged file");
