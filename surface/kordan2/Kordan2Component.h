@@ -142,7 +142,7 @@ public:
     MeasurementWindows& getMeasurementWindows() override { return measurementWindows; }
 
     // The firmware-update prompt's buttons.
-    /** "Update firmware": the update window shows what the update server has, also when nothing is newer. */
+    /** "Update firmware": the update window offers what the update server has that is newer; otherwise nothing shows. */
     void onDfuOkButtonClicked();
     /** "Cancel": the program quits; the interface stays as it is. */
     void onDfuCancelButtonClicked();
