@@ -7,6 +7,8 @@
 
 #include "ui/DesktopWindows.h"
 
+#include "ui/DisplayEvents.h"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -251,12 +253,111 @@ namespace
         frameworksMoveResize (d, w, x, y, width, height);
     }
 
+    /**
+        A window of the program that a window manager took in, and its frame: the root
+        window's child that holds it. Message thread only.
+    */
+    struct Framed
+    {
+        ::Window frame, window;
+    };
+    std::vector<Framed> framedWindows;
+
+    /** The root window's child that holds w (w itself where it is on the root); 0 once it has gone. Call under the X
+     * lock. */
+    ::Window outermostOf (::Display* d, ::Window w)
+    {
+        for (int depth = 0; depth < 16; ++depth)
+        {
+            const auto tree = parentAndRoot (d, w);
+            if (! tree)
+                return 0;
+            if (tree->first == tree->second)
+                return w;
+            w = tree->first;
+        }
+        return 0;
+    }
+
+    /** After w was taken into another window or out of one: which frame holds each window of the program it held. */
+    void refollow (::Display* d, ::Window w)
+    {
+        std::vector<::Window> held;
+        if (peerOf (w) != nullptr)
+            held.push_back (w);
+        for (const auto& f : framedWindows)
+            if (f.frame == w)
+                held.push_back (f.window);
+        std::erase_if (framedWindows, [&held] (const Framed& f)
+                       { return std::find (held.begin(), held.end(), f.window) != held.end(); });
+
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        for (const auto window : held)
+            if (const auto frame = outermostOf (d, window); frame != 0 && frame != window)
+                framedWindows.push_back ({frame, window});
+    }
+
+    /**
+        Tells the framework that its window has moved on the screen, as a window manager
+        tells a window it moved (a ConfigureNotify of its own making, ICCCM 4.1.5), here
+        to the program alone: the framework then reads where the window is now.
+    */
+    void tellMoved (::Display* d, ::Window w)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        auto* x = juce::X11Symbols::getInstance();
+        XWindowAttributes a{};
+        int screenX = 0, screenY = 0;
+        ::Window child = 0;
+        if (x->xGetWindowAttributes (d, w, &a) == 0 ||
+            ! x->xTranslateCoordinates (d, w, a.root, 0, 0, &screenX, &screenY, &child))
+            return;
+        XEvent e{};
+        e.xconfigure = {ConfigureNotify, 0, True, d, w, w, screenX, screenY, a.width, a.height, 0, None, False};
+        x->xSendEvent (d, w, False, NoEventMask, &e);
+    }
+
+    /**
+        The framework learns where a window is on the screen only from the window's own
+        events (moved, resized or taken into another window), and keeps what it read then.
+        A window manager moves the frame it took the window into, and the window, still
+        where it was within its frame, has no event of its own: a manager need only tell a
+        window that it moved from where it asked to be. openbox takes a window into a frame
+        at the screen's top left corner and moves the frame to where the window was put a
+        few requests later, and tells the window nothing: where the program read its place
+        in between (more often the busier the machine), it kept the corner for good, and
+        every window it opened over that window went to the corner of the screen. The
+        framework hears of every move of a frame (it watches the root window's children),
+        but only to close its menus: each move of a frame that holds a window of the
+        program is passed to the window here.
+    */
+    void followFrames (const XEvent& e)
+    {
+        auto* d = display();
+        if (d == nullptr || e.xany.display != d)
+            return;
+        if (e.type == ReparentNotify)
+            return refollow (d, e.xreparent.window);
+        if (e.type == DestroyNotify)
+        {
+            const auto gone = e.xdestroywindow.window;
+            std::erase_if (framedWindows, [gone] (const Framed& f) { return f.frame == gone || f.window == gone; });
+            return;
+        }
+        if (e.type != ConfigureNotify)
+            return;
+        for (const auto& f : framedWindows)
+            if (f.frame == e.xconfigure.window && peerOf (f.window) != nullptr)
+                tellMoved (d, f.window);
+    }
+
     /** The framework reaches the display through a table of functions: these pass through here first. */
     void takeOverOnce()
     {
         auto* windowing = juce::XWindowSystem::getInstance();
         if (windowing == nullptr || windowing->getDisplay() == nullptr)
             return;
+        displayEvents::watch (&followFrames);
         juce::XWindowSystemUtilities::ScopedXLock lock;
         auto* x = juce::X11Symbols::getInstance();
         // Once per table: tests may shut the framework down and start it again.

@@ -28,7 +28,9 @@ void tellModal (juce::Component& window);
 /**
     From now on every window of the program opens where it was put, also where the window
     manager takes its time to place it (the program moves no window the manager is placing),
-    and is shown again where it was; and every write
+    and is shown again where it was; the program knows where each window is on the screen,
+    also when the window manager moves the frame it took the window into without telling
+    the window (as while it places it); and every write
     of a window's size hints (on X11 its WM_NORMAL_HINTS, the framework's own included)
     carries its place and size. Call before the first window is shown.
 */

@@ -6,6 +6,7 @@
 #include "ui/FrameSource.h"
 
 #include "juce/EventLoop.h"
+#include "ui/DisplayEvents.h"
 
 #include <chrono>
 #include <limits>
@@ -106,7 +107,6 @@ namespace
     bool drawingPending = false;
     std::int64_t lastDrawn = std::numeric_limits<std::int64_t>::min() / 2;
     std::unordered_set<::Window> unmapped; // windows the display reported hidden (a minimised one among them)
-    juce::X11Symbols::XNextEvent displayNextEvent = nullptr;
     juce::X11Symbols::XCreateWindow displayCreateWindow = nullptr;
 
     void noteWanted()
@@ -155,22 +155,19 @@ namespace
             display.verticalFrequencyHz = -1.0;
     }
 
-    int nextEvent (::Display* display, XEvent* event)
+    void noteEvent (const XEvent& event)
     {
-        const int result = displayNextEvent (display, event);
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        switch (event.type)
         {
-            switch (event->type)
-            {
-                case UnmapNotify: unmapped.insert (event->xunmap.window); break;
-                case MapNotify: unmapped.erase (event->xmap.window); break;
-                case DestroyNotify: unmapped.erase (event->xdestroywindow.window); break;
-                default: break;
-            }
-            stopWindowFrameTimers();
-            noteWanted();
+            case UnmapNotify: unmapped.insert (event.xunmap.window); break;
+            case MapNotify: unmapped.erase (event.xmap.window); break;
+            case DestroyNotify: unmapped.erase (event.xdestroywindow.window); break;
+            default: break;
         }
-        return result;
+        stopWindowFrameTimers();
+        noteWanted();
     }
 
     ::Window createWindow (::Display* display, ::Window parent, int x, int y, unsigned int width, unsigned int height,
@@ -219,13 +216,13 @@ void watchWindows (void (*wanted)())
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     if (windowing == nullptr || windowing->getDisplay() == nullptr)
         return;
-    // The framework reaches the display through this table of functions; the two that
-    // bring events and new windows pass through here first. Once per table: tests may
-    // shut the framework down and start it again.
+    displayEvents::watch (&noteEvent);
+    // The framework reaches the display through this table of functions; the one that
+    // makes new windows passes through here first. Once per table: tests may shut the
+    // framework down and start it again.
     auto* symbols = juce::X11Symbols::getInstance();
-    if (symbols->xNextEvent != &nextEvent)
+    if (symbols->xCreateWindow != &createWindow)
     {
-        displayNextEvent = std::exchange (symbols->xNextEvent, &nextEvent);
         displayCreateWindow = std::exchange (symbols->xCreateWindow, &createWindow);
         unmapped.clear();
         // Events Xlib took in while a frame or a message waited for the display's answer

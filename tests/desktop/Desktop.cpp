@@ -457,7 +457,7 @@ private:
         return 0;
     }
 
-    /** A window whose frame moved but which itself did not is told where it is now. */
+    /** A window whose frame moved at its request, but which itself did not, is told where it is now. */
     void tellPlace (Window w)
     {
         XWindowAttributes a{};
@@ -489,10 +489,11 @@ private:
         XReparentWindow (d, w, frame, 0, 0);
         XSync (d, False);
         std::this_thread::sleep_for (placing);
+        // The window is not told: it ends up where it was put, and nothing obliges a window
+        // manager to say so (openbox does not).
         XMoveWindow (d, frame, a.x, a.y);
         XMapWindow (d, w);
         XMapWindow (d, frame);
-        tellPlace (w);
     }
 
     void configure (const XConfigureRequestEvent& r)

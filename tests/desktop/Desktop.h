@@ -155,7 +155,8 @@ public:
             One of the test's own that takes its time to place a window, as a busy window
             manager does: it takes the window into a frame at the screen's top left corner
             at once, and only a while later moves the frame to where the window was put and
-            shows it. It draws no decorations, does what a window asks of its place and
+            shows it, without telling the window (as openbox does not: the window is where it
+            was put). It draws no decorations, does what a window asks of its place and
             size, and closes a window on request (_NET_CLOSE_WINDOW).
         */
         slowToPlace,

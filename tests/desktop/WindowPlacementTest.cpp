@@ -195,8 +195,9 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
 }
 
 // A busy window manager takes a window into its frame at the screen's corner first and
-// moves it to its place a moment later: the program, reading where its window is in that
-// moment, must not send it to the corner.
+// moves it to its place a moment later, without a word to the window: the program, reading
+// where its window is in that moment, must neither send it to the corner nor go on believing
+// it there (the settings, opened over the page, would open in the corner).
 TEST (DesktopWindows, underAWindowManagerThatTakesItsTimeEveryWindowStillOpensWhereItWasPut)
 {
     Desktop desktop ({.windowManager = Desktop::Manager::slowToPlace});
