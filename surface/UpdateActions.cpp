@@ -224,20 +224,15 @@ void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
     auto install = pageComponent != nullptr ? std::make_shared<ScopedFirmwareInstall> (*pageComponent) : nullptr;
     auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
     replaceUpdateService();
-    service->installFirmware (
-        *device, std::move (check.file.holder),
-        [weakInstall = std::weak_ptr<ScopedFirmwareInstall> (install)]
-        {
-            if (auto going = weakInstall.lock())
-                going->firmwareTransferOver();
-        },
-        [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent), updatePage = page,
-         device, pageIsComponent = pageComponent != nullptr] (bool installed) mutable
-        {
-            held->release();
-            installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr, *updatePage, *device,
-                          install.get());
-            install.reset(); // the host watches the bus again
-        });
+    service->installFirmware (*device, std::move (check.file.holder), *page,
+                              [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
+                               updatePage = page, device,
+                               pageIsComponent = pageComponent != nullptr] (bool installed) mutable
+                              {
+                                  held->release();
+                                  installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr,
+                                                *updatePage, *device, install.get());
+                                  install.reset(); // the host watches the bus again
+                              });
 }
 } // namespace sorvik::component
