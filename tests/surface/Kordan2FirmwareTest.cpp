@@ -5,7 +5,6 @@
 #include "helpers/MessageLoop.h"
 #include "helpers/NamedPipe.h"
 #include "helpers/UpdateWindows.h"
-#include "surface/FirmwareFileCheck.h"
 #include "ui/widgets/FileChooserWindow.h"
 #include "update/Relaunch.h"
 #include "update/ServerConfig.h"
