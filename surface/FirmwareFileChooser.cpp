@@ -15,8 +15,8 @@ namespace
     class SystemChooser final : public FirmwareFileChooser
     {
     public:
-        explicit SystemChooser (bool desktopsDialog)
-            : useDesktopsDialog (desktopsDialog)
+        explicit SystemChooser (bool ownWindowOnly)
+            : alwaysOwnWindow (ownWindowOnly)
         {
         }
 
@@ -25,7 +25,9 @@ namespace
             // Replacing the chooser closes a dialog still open; its answer is dropped with it.
             chooser.reset();
             window.reset();
-            if (! useDesktopsDialog)
+            // Asked only when the user chooses: on Linux the framework answers (once a run) by
+            // running `which` for zenity and kdialog, which has no place in building a page.
+            if (alwaysOwnWindow || ! juce::FileChooser::isPlatformDialogAvailable())
             {
                 window = new FileChooserWindow (title, platform::userDocumentsDirectory(), pattern, std::move (chosen));
                 return;
@@ -42,7 +44,7 @@ namespace
         }
 
     private:
-        const bool useDesktopsDialog;
+        const bool alwaysOwnWindow;
         // Kept until the next choice or until the page goes: the dialog calls back from inside it.
         std::unique_ptr<juce::FileChooser> chooser;
         OwnerSafePointer<FileChooserWindow> window;
@@ -51,11 +53,11 @@ namespace
 
 std::unique_ptr<FirmwareFileChooser> FirmwareFileChooser::makeSystemChooser()
 {
-    return std::make_unique<SystemChooser> (juce::FileChooser::isPlatformDialogAvailable());
+    return std::make_unique<SystemChooser> (false);
 }
 
 std::unique_ptr<FirmwareFileChooser> FirmwareFileChooser::makeWindowChooser()
 {
-    return std::make_unique<SystemChooser> (false);
+    return std::make_unique<SystemChooser> (true);
 }
 } // namespace sorvik::component

@@ -28,7 +28,8 @@ public:
     /**
         The desktop's own file dialog where it has one (on Linux zenity or kdialog), else the
         program's window (FileChooserWindow): the framework's stand-in for a missing dialog
-        would come without the program's title bar, close button and keyboard.
+        would come without the program's title bar, close button and keyboard. Which of the two
+        is decided when the user chooses, never when the chooser is made.
     */
     static std::unique_ptr<FirmwareFileChooser> makeSystemChooser();
 

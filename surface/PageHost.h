@@ -76,13 +76,6 @@ public:
         }
     }
 
-    /** The transfer is over (see PageHost::firmwareTransferOver). */
-    void firmwareTransferOver()
-    {
-        if (auto* host = dynamic_cast<PageHost*> (hostComponent.getComponent()))
-            host->firmwareTransferOver();
-    }
-
     /** The download reached the interface (see PageHost::shownInterfaceRewritten). */
     void interfaceRewritten() noexcept { rewritten = true; }
 

@@ -61,13 +61,14 @@ namespace
 
     /**
         The host of the installation of a file the page checked: the page has stopped
-        itself before, and hears of the end once, through finished.
+        itself before, hears that the transfer is over, and hears of the end once, through
+        finished.
     */
     class InstallHost final : public UpdateHost
     {
     public:
-        InstallHost (std::function<void()> w, std::function<void (bool)> f, std::weak_ptr<bool> service)
-            : transferOver (std::move (w))
+        InstallHost (UpdateHost& p, std::function<void (bool)> f, std::weak_ptr<bool> service)
+            : page (p)
             , finished (std::move (f))
             , serviceAlive (std::move (service))
         {
@@ -82,8 +83,8 @@ namespace
         void resumeAfterInstall() override { end (false); }
         void firmwareTransferOver() override
         {
-            if (transferOver && ! serviceAlive.expired())
-                transferOver();
+            if (! serviceAlive.expired())
+                page.firmwareTransferOver();
         }
 
     private:
@@ -93,7 +94,7 @@ namespace
                 f (installed);
         }
 
-        std::function<void()> transferOver;
+        UpdateHost& page;
         std::function<void (bool)> finished;
         std::weak_ptr<bool> serviceAlive;
         bool transferStarted = false;
@@ -155,10 +156,9 @@ void ServerUpdateService::offerUpdate (SRK::SorvikDevice* device, eUpdateTarget 
 }
 
 void ServerUpdateService::installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
-                                           std::function<void()> transferOver,
-                                           std::function<void (bool installed)> finished)
+                                           UpdateHost& page, std::function<void (bool installed)> finished)
 {
-    auto host = std::make_unique<InstallHost> (std::move (transferOver), std::move (finished), alive);
+    auto host = std::make_unique<InstallHost> (page, std::move (finished), alive);
     auto* opened = update.UpdateFirmware (&device, std::move (firmware), *host);
     opened->keepHost (std::move (host));
     window = opened;

@@ -35,8 +35,8 @@ public:
     void checkForUpdates (HardwareType hardware, std::function<void (eUpdateTarget)> done) override;
     void offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,
                       HardwareType hardware, component::UpdateBusyFlag::Claim claim) override;
-    void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
-                          std::function<void()> transferOver, std::function<void (bool installed)> finished) override;
+    void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, UpdateHost& page,
+                          std::function<void (bool installed)> finished) override;
     void refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim) override;
 
     /** The window open now (the dialog or the local installation), or null. */

@@ -1,10 +1,10 @@
 #include "surface/UpdateActions.h"
 
 #include "device/SorvikDevice.h"
-#include "surface/FirmwareFileCheck.h"
 #include "surface/Guarded.h"
 #include "surface/PageHost.h"
 #include "ui/ModalWindows.h"
+#include "update/FirmwareTransfer.h"
 
 #include <spdlog/spdlog.h>
 
@@ -180,14 +180,13 @@ void UpdateActions::firmwareFileChosen (const juce::File& file)
     if (file.getFullPathName().isEmpty() || page == nullptr || page->getUpdateDevice() == nullptr)
         return; // cancelled, or nothing to install into
     fileRead.start (nullptr,
-                    [this, file]
+                    [this, file]() -> update::BackgroundTask::Completion
                     {
-                        // A file of no size, or one that cannot be examined (gone, a pipe), counts as none.
-                        auto read = std::make_shared<update::firmware_file::Check>();
+                        // A file of no size is not looked at, and the choice is ignored: an empty one, one
+                        // that is gone, a pipe or a device (opening a pipe would hold the read).
                         if (file.getSize() < 1)
-                            read->problem = update::firmware_file::Problem::empty;
-                        else
-                            *read = update::firmware_file::read (file);
+                            return {};
+                        auto read = std::make_shared<update::firmware_file::Check> (update::firmware_file::read (file));
                         return [this, read] { firmwareFileRead (std::move (*read)); };
                     });
 }
@@ -195,8 +194,8 @@ void UpdateActions::firmwareFileChosen (const juce::File& file)
 void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
 {
     auto* device = page->getUpdateDevice();
-    if (device == nullptr || file.problem == update::firmware_file::Problem::empty)
-        return; // nothing to install, or nothing into which: the choice is ignored
+    if (device == nullptr)
+        return; // nothing to install into: the choice is ignored
 
     auto claim = page->getUpdateBusy().tryClaim();
     if (! claim)
@@ -204,11 +203,10 @@ void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
 
     // Everything about the file is checked before anything stops; a file that cannot go in is
     // refused by the installation window, while the page runs on.
-    auto check = judgeFirmwareFile (std::move (file), *device);
-    if (! check.ok())
+    if (const auto why = update::checkBeforeTransfer (device, file); why != UpdateThread::Outcome::ok)
     {
         replaceUpdateService();
-        service->refuseFirmware (refusalFor (check.problem), std::move (claim));
+        service->refuseFirmware (why, std::move (claim));
         return;
     }
 
@@ -224,20 +222,15 @@ void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
     auto install = pageComponent != nullptr ? std::make_shared<ScopedFirmwareInstall> (*pageComponent) : nullptr;
     auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
     replaceUpdateService();
-    service->installFirmware (
-        *device, std::move (check.file.holder),
-        [weakInstall = std::weak_ptr<ScopedFirmwareInstall> (install)]
-        {
-            if (auto going = weakInstall.lock())
-                going->firmwareTransferOver();
-        },
-        [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent), updatePage = page,
-         device, pageIsComponent = pageComponent != nullptr] (bool installed) mutable
-        {
-            held->release();
-            installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr, *updatePage, *device,
-                          install.get());
-            install.reset(); // the host watches the bus again
-        });
+    service->installFirmware (*device, std::move (file.holder), *page,
+                              [held, install, safePage = juce::Component::SafePointer<juce::Component> (pageComponent),
+                               updatePage = page, device,
+                               pageIsComponent = pageComponent != nullptr] (bool installed) mutable
+                              {
+                                  held->release();
+                                  installEnded (installed, pageIsComponent ? safePage.getComponent() : nullptr,
+                                                *updatePage, *device, install.get());
+                                  install.reset(); // the host watches the bus again
+                              });
 }
 } // namespace sorvik::component

@@ -2,6 +2,7 @@
 
 #include "device/DeviceTypes.h"
 #include "surface/UpdateBusy.h"
+#include "update/UpdateHost.h"
 #include "update/UpdateThread.h"
 #include "update/UpdateTypes.h"
 
@@ -56,11 +57,11 @@ public:
         page has stopped its own processing first. finished(installed) runs at the end:
         false when nothing was written (the window refused the firmware before the
         transfer), and then the page runs again; true once the transfer ran, successful or
-        not, and then the program starts again, with the page left stopped. transferOver()
-        runs before, as soon as a transfer has ended, while the window may still be open.
+        not, and then the program starts again, with the page left stopped. The page hears
+        firmwareTransferOver() before, as soon as a transfer has ended, while the window may
+        still be open; it is not stopped or run again through page, which did that itself.
     */
-    virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware,
-                                  std::function<void()> transferOver,
+    virtual void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, UpdateHost& page,
                                   std::function<void (bool installed)> finished) = 0;
 
     /**

@@ -26,10 +26,14 @@ bool FirmwareTransfer::follow (UpdateDialogView& view) const
 component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file,
                                                       const juce::String& expectedMd5)
 {
-    const auto check = firmware_file::read (file, firmware_file::maximumSize, expectedMd5);
-    if (! check.ok())
+    return checkBeforeTransfer (device, firmware_file::read (file, firmware_file::maximumSize, expectedMd5));
+}
+
+component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device, const firmware_file::Check& file)
+{
+    if (! file.ok())
         return component::UpdateThread::Outcome::invalidFile;
-    return checkBeforeTransfer (device, check.holder);
+    return checkBeforeTransfer (device, file.holder);
 }
 
 component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device,

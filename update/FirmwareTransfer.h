@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirmwareFile.h"
 #include "UpdateThread.h"
 #include "UpdateView.h"
 
@@ -42,6 +43,8 @@ private:
 */
 component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device, const juce::File& file,
                                                       const juce::String& expectedMd5);
+/** The same for a file that was read and checked already (firmware_file::read): the file, then its model. */
+component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device, const firmware_file::Check& file);
 /** The same for a firmware that was read and checked already: its model. */
 component::UpdateThread::Outcome checkBeforeTransfer (SRK::SorvikDevice* device,
                                                       const SRK::SorvikDeviceFWHolder& firmware);

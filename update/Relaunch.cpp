@@ -209,12 +209,6 @@ std::function<Relaunch()>& relaunchAction()
     return action;
 }
 
-std::function<void()>& quitAction()
-{
-    static std::function<void()> action = [] { juce::JUCEApplicationBase::quit(); };
-    return action;
-}
-
 void revealInFileManager (const juce::File& file)
 {
     const auto folder = file.isDirectory() ? file : file.getParentDirectory();

@@ -71,10 +71,6 @@ Relaunch relaunchAndQuit();
 /** What the update windows do to relaunch: relaunchAndQuit, unless a test put something else here. */
 std::function<Relaunch()>& relaunchAction();
 
-/** What the update windows do to quit after a relaunch that failed: the application quits, unless a test put something
- * else here. */
-std::function<void()>& quitAction();
-
 /** Opens the folder that holds file in the user's file manager (xdg-open, no shell). */
 void revealInFileManager (const juce::File& file);
 } // namespace sorvik::update

@@ -1,5 +1,7 @@
 #include "UpdateWindows.h"
 
+#include <utility>
+
 namespace sorvik::update
 {
 namespace
@@ -88,15 +90,18 @@ void UpdateWindow::showRelaunchFailed (const Relaunch& failed)
         dismiss();
         return;
     }
-    relaunchFailed = true;
-    content->show (relaunchFailedView (failed.reason(), failed.command));
-    content->onStandardButton = [this] { finish (true); };
-    content->onCancelButton = [this]
+    // Set once: a retry that fails again runs inside onStandardButton, which must not be replaced then.
+    if (! std::exchange (relaunchFailed, true))
     {
-        dismiss();
-        if (quit)
-            quit();
-    };
+        content->onStandardButton = [this] { finish (true); };
+        content->onCancelButton = [this]
+        {
+            dismiss();
+            if (quit)
+                quit();
+        };
+    }
+    content->show (relaunchFailedView (failed.reason(), failed.command));
 }
 
 RemoteUpdateWindow::RemoteUpdateWindow (std::unique_ptr<UpdateDialogController> c)

@@ -38,8 +38,8 @@ public:
 
     /** What the window does after firmware went into the interface: relaunchAction() unless set otherwise. */
     std::function<Relaunch()> relaunch = [] { return relaunchAction()(); };
-    /** What "Quit" does after a relaunch that failed: quitAction() unless set otherwise. */
-    std::function<void()> quit = [] { quitAction()(); };
+    /** What "Quit" does after a relaunch that failed: the application quits unless set otherwise. */
+    std::function<void()> quit = [] { juce::JUCEApplicationBase::quit(); };
 
     /** Keeps the host that the window's controller reports to for as long as the window lives. */
     void keepHost (std::unique_ptr<UpdateHost> host) { keptHost = std::move (host); }

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/SorvikTray.h"
 #include "surface/PageHost.h"
+#include "surface/UpdatePage.h"
 
 namespace sorvik::test
 {
@@ -186,7 +187,8 @@ TEST_F (MainWindowTest, onceTheTransferIsOverAQuitNoLongerWaitsThoughTheProgramS
     ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     EXPECT_EQ (quits, 0);
 
-    download->firmwareTransferOver();
+    // As the installation tells it, through the page.
+    dynamic_cast<component::UpdatePage&> (*window.getMainComponent()->getPage()).firmwareTransferOver();
     download->programRelaunches();
     EXPECT_TRUE (pumpUntil ([&] { return quits == 1; })) << "the quit asked for went on waiting";
 

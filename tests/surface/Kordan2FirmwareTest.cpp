@@ -5,7 +5,6 @@
 #include "helpers/MessageLoop.h"
 #include "helpers/NamedPipe.h"
 #include "helpers/UpdateWindows.h"
-#include "surface/FirmwareFileCheck.h"
 #include "ui/widgets/FileChooserWindow.h"
 #include "update/Relaunch.h"
 #include "update/ServerConfig.h"
@@ -163,6 +162,11 @@ TEST_F (Kordan2Page, thePromptsUpdateFirmwareOpensTheUpdateWindowOnlyWhenTheServ
     sorvik::update::updateServiceFactory() = previousFactory;
     emulated::EmulatedUpdateServer server;
     sorvik::update::overrideServerConfig (server.clientConfig());
+    // Undone however the test ends: later tests must not ask a server that is gone.
+    struct PointBack
+    {
+        ~PointBack() { sorvik::update::overrideServerConfig (std::nullopt); }
+    } pointBack;
     juce::StringArray told;
     showMessage = [&] (const juce::String&, const juce::String& text) { told.add (text); };
     auto& p = build (kordan2Info (1, 0, 6));
@@ -207,7 +211,6 @@ TEST_F (Kordan2Page, thePromptsUpdateFirmwareOpensTheUpdateWindowOnlyWhenTheServ
         dialog->getController().pressCancelButton();
         EXPECT_TRUE (pumpUntil ([&] { return openUpdateDialog() == nullptr && ! p.updateBusy->isBusy(); }));
     }
-    sorvik::update::overrideServerConfig (std::nullopt);
 }
 
 TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2)
@@ -217,12 +220,14 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     sorvik::update::updateServiceFactory() = previousFactory;
     sorvik::component::UpdateActions::makeServices = &sorvik::component::UpdateActions::systemServices;
     int relaunches = 0;
-    const auto previousRelaunch = std::exchange (sorvik::update::relaunchAction(),
-                                                 [&]
-                                                 {
-                                                     ++relaunches;
-                                                     return sorvik::update::Relaunch{};
-                                                 });
+    // Undone however the test ends, with the counter it names.
+    const juce::ScopedValueSetter<std::function<sorvik::update::Relaunch()>> countRelaunches (
+        sorvik::update::relaunchAction(),
+        [&]
+        {
+            ++relaunches;
+            return sorvik::update::Relaunch{};
+        });
     auto bus = std::make_shared<SRK::Emulated::EmulatedBus>();
     auto iface = testing_support::makeKordan2 ("K2SN0001", false, {1, 12, 0});
     bus->plugIn (iface);
@@ -276,7 +281,6 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     EXPECT_EQ (relaunches, 1) << "the new instance meets the interface with its new firmware";
     EXPECT_EQ (host.installsEnded, 0) << "the bus stays unwatched until the program ends";
     EXPECT_FALSE (page->deviceThread.isThreadRunning());
-    sorvik::update::relaunchAction() = previousRelaunch;
     page->StopProcessing();
     page.reset();
     device.reset();

@@ -75,7 +75,7 @@ struct FakeUpdateService : sorvik::update::UpdateService
         ++log->offers;
         log->offeredClaims.push_back (std::move (claim));
     }
-    void installFirmware (SRK::SorvikDevice&, SRK::SorvikDeviceFWHolder firmware, std::function<void()>,
+    void installFirmware (SRK::SorvikDevice&, SRK::SorvikDeviceFWHolder firmware, sorvik::update::UpdateHost&,
                           std::function<void (bool)> finished) override
     {
         log->installed = std::move (firmware);

@@ -72,15 +72,14 @@ public:
             return;
         stopForInstall();
         auto held = std::make_shared<UpdateBusyFlag::Claim> (std::move (claim));
-        service->installFirmware (
-            *device, std::move (firmware), [over = transfersOver] { ++*over; },
-            [this, held, told = installs] (bool installed)
-            {
-                held->release();
-                told->push_back (installed);
-                if (! installed)
-                    resumeAfterInstall();
-            });
+        service->installFirmware (*device, std::move (firmware), *this,
+                                  [this, held, told = installs] (bool installed)
+                                  {
+                                      held->release();
+                                      told->push_back (installed);
+                                      if (! installed)
+                                          resumeAfterInstall();
+                                  });
     }
 
     ServerUpdateService& server() const { return dynamic_cast<ServerUpdateService&> (*service); }
@@ -106,6 +105,7 @@ public:
             start();
         }
     }
+    void firmwareTransferOver() override { ++transfersOver; }
 
     struct Polling : DeviceThread
     {
@@ -133,7 +133,7 @@ public:
     int starts = 0, stops = 0, asked = 0;
     /** What the service told of installations; it outlives the page. */
     std::shared_ptr<std::vector<bool>> installs = std::make_shared<std::vector<bool>>();
-    std::shared_ptr<int> transfersOver = std::make_shared<int> (0);
+    int transfersOver = 0;
 
 private:
     void start()
@@ -343,7 +343,7 @@ TEST_F (ServerUpdateServiceTest, aCheckedFirmwareNewerOrNotGoesInWithProgressAnd
         EXPECT_EQ (shown.standardButton.getButtonText(), "Relaunch app");
         EXPECT_EQ (shown.percentLabel.getText().getIntValue(), 100);
         EXPECT_TRUE (page->installs->empty()) << "nothing is said before the window ends";
-        EXPECT_EQ (*page->transfersOver, 1) << "but a quit need no longer wait";
+        EXPECT_EQ (page->transfersOver, 1) << "but a quit need no longer wait";
 
         shown.standardButton.triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));

@@ -1,7 +1,10 @@
 #include "update/FirmwareFile.h"
 #include "UpdateTestSupport.h"
 #include "device/Crc32.h"
+#include "device/FakeInterface.h"
 #include "device/emulated/EmulatedInterface.h"
+#include "device/kordan2/Kordan2Device.h"
+#include "update/FirmwareTransfer.h"
 #include "update/Md5.h"
 #include "update/UpdateThread.h"
 
@@ -155,6 +158,45 @@ TEST_F (FirmwareFiles, aMissingFileOrAFolderIsInvalidAndTheResultTextsAreTheWind
     EXPECT_EQ (UpdateThread::resultText (Outcome::invalidFile), "Firmware file is invalid");
     EXPECT_EQ (UpdateThread::resultText (Outcome::notForThisDevice), "Firmware is not meant for this device.");
     EXPECT_EQ (UpdateThread::resultText (Outcome::downloadFailed), "Firmware download failed.");
+}
+
+TEST_F (FirmwareFiles, aChosenFileIsJudgedForTheDeviceAndRefusedAsTheInstallationWindowRefusesIt)
+{
+    testing_support::FakeEndpoint endpoint;
+    SRK::Kordan2::Kordan2Device device{{SRK::sorvikVendorId, 4, "K2"},
+                                       SRK::Kordan2::defaultConf,
+                                       std::make_unique<testing_support::FakeBackend> (endpoint)};
+    const Bytes firmware (1000, 0x5A);
+    auto damaged = firmware_file::make (firmware, vendor, 4, {1, 13, 0});
+    damaged.at (500) ^= 1;
+
+    const struct
+    {
+        const char* what;
+        std::optional<Bytes> bytes; // none: the file does not exist
+        Problem problem;
+        Outcome refusal;
+    } cases[] = {
+        {"firmware for this model", firmware_file::make (firmware, vendor, 4, {1, 13, 0}), Problem::none, Outcome::ok},
+        {"firmware for its update mode", firmware_file::make (firmware, vendor, 10, {1, 13, 0}), Problem::none,
+         Outcome::ok},
+        {"empty", Bytes{}, Problem::empty, Outcome::invalidFile},
+        {"missing", std::nullopt, Problem::unreadable, Outcome::invalidFile},
+        {"no suffix", firmware, Problem::noSuffix, Outcome::invalidFile},
+        {"damaged", damaged, Problem::badCrc, Outcome::invalidFile},
+        {"another product", firmware_file::make (firmware, vendor, 5, {2, 4, 0}), Problem::none,
+         Outcome::notForThisDevice},
+        {"another vendor", firmware_file::make (firmware, 0x1234, 4, {1, 13, 0}), Problem::none,
+         Outcome::notForThisDevice},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = c.bytes ? writeFile (folder.getFile(), *c.bytes) : folder.getFile().getChildFile ("none.dfu");
+        const auto check = firmware_file::read (file);
+        EXPECT_EQ (check.problem, c.problem) << c.what;
+        EXPECT_EQ (checkBeforeTransfer (&device, check), c.refusal) << c.what;
+    }
+    EXPECT_TRUE (endpoint.takeLog().empty()); // nothing went to the interface
 }
 
 TEST_F (FirmwareFiles, theSuffixGivesVendorProductAndVersionAndTheImageIsTheFileLessItsSuffix)

@@ -272,7 +272,7 @@ TEST_F (UpdateWindows, aRelaunchThatDoesNotStartKeepsTheWindowWhichSaysSoWithThe
 
     // The window manager's close leaves it as it is; "Relaunch app" tries again.
     window->closeButtonPressed();
-    sorvik::test::pumpFor (50);
+    sorvik::test::pumpMessages();
     EXPECT_TRUE (window->isVisible());
     click (content.standardButton);
     EXPECT_TRUE (pumpUntil ([&] { return relaunches == 2; }));

@@ -159,7 +159,7 @@ struct FakeUpdateServices
             record->offers.push_back (target);
             record->offerClaim = std::move (claim);
         }
-        void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, std::function<void()>,
+        void installFirmware (SRK::SorvikDevice& device, SRK::SorvikDeviceFWHolder firmware, update::UpdateHost&,
                               std::function<void (bool)> finished) override
         {
             record->installDevice = &device;
