@@ -33,7 +33,7 @@ public:
 
 protected:
     AutoSetupMeasurementPanel (AutoSetupBaseComponent* wizard, const juce::String& title, const juce::String& subtitle,
-                               ref::Paths paths, std::unique_ptr<CountdownBase> countdown, double countdownSeconds);
+                               ref::Paths paths, std::unique_ptr<CountdownBase> countdown);
 
     /** The channel whose progress and result are read: the instrument for an instrument setup, else the microphone. */
     juce::Identifier measuredChannel() const;
@@ -105,6 +105,4 @@ inline constexpr int measurementPollMs = 200;
     strips' popups: it holds at 10 for 2.6 s, then counts 9.4 s down.
 */
 std::unique_ptr<CountdownBase> makeAutoGainCountdown();
-/** How long that countdown runs in all. */
-inline constexpr double autoGainCountdownSeconds = 12.0;
 } // namespace sorvik::component::kordan2

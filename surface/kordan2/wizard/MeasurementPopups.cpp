@@ -29,12 +29,11 @@ juce::String interfaceDidNotAnswerText()
 // Content ---------------------------------------------------------------------------
 
 MeasurementPopupContent::MeasurementPopupContent (const juce::String& title, const juce::String& subtitle,
-                                                  ref::Paths list, std::unique_ptr<CountdownBase> ring,
-                                                  double countdownSeconds)
+                                                  ref::Paths list, std::unique_ptr<CountdownBase> ring)
     : WizardPage (loadPicture ("wizard_measurement"), title, subtitle)
     , PageBinder (std::move (list))
-    , run (countdownSeconds)
     , countdown (std::move (ring))
+    , run (countdown->totalSeconds())
     , closeButton (SorvikTextButton::Accent, juce::translate ("Close"),
                    juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
 {
@@ -166,7 +165,7 @@ AutoGainComponent::AutoGainComponent (std::function<void()> onFinished)
                                ref::Paths{ref::Path{}, own (id::AutoGain), own (id::AutoSetupProgress),
                                           own (id::AutoSetupResult), own (id::Mute), own (id::Volume),
                                           own (id::Clipping)},
-                               makeAutoGainCountdown(), autoGainCountdownSeconds)
+                               makeAutoGainCountdown())
     , finished (std::move (onFinished))
 {
 }
@@ -223,7 +222,7 @@ DenoiseComponent::DenoiseComponent (std::function<void (bool)> onFinished)
                                juce::translate ("Stay quiet and record your environment for 5 seconds"),
                                ref::Paths{ref::Path{}, own (id::DenoiseMeasurement), own (id::AutoSetupProgress),
                                           own (id::AutoSetupResult), own (id::Mute), own (id::Denoise)},
-                               std::make_unique<RoundCountdownTimerWidget> (5.0f), 5.0)
+                               std::make_unique<RoundCountdownTimerWidget> (5.0f))
     , finished (std::move (onFinished))
 {
 }

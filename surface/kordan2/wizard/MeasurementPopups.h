@@ -30,6 +30,9 @@ class MeasurementPopupRoot;
 */
 class MeasurementPopupContent : public wizard::WizardPage, public wizard::PageBinder, public juce::Timer
 {
+    // Built before the run, which takes its time-out from it.
+    std::unique_ptr<CountdownBase> countdown;
+
 public:
     ~MeasurementPopupContent() override;
 
@@ -55,7 +58,7 @@ public:
 
 protected:
     MeasurementPopupContent (const juce::String& title, const juce::String& subtitle, ref::Paths paths,
-                             std::unique_ptr<CountdownBase> countdown, double countdownSeconds);
+                             std::unique_ptr<CountdownBase> countdown);
 
     /** Sends the measurement's command (and what goes with it). */
     virtual void trigger() = 0;
@@ -88,7 +91,6 @@ private:
     /** Puts back what the measurement changed (the content's own writes, no clips). */
     void putBack();
 
-    std::unique_ptr<CountdownBase> countdown;
     SorvikTextButton closeButton;
     wizard::SavedValues savedValues;
     wizard::WaitingNotice waiting;

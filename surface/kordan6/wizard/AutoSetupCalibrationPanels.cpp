@@ -74,7 +74,7 @@ AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
                                             id::Equalizer / id::Active, calibrationStatus,
                                             ref::Path (id::StartGainCalibration, true), clipping, volume},
                                  15.0f)
-    , run (15.0)
+    , run (countdown->totalSeconds())
 {
 }
 
