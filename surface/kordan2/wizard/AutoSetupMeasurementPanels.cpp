@@ -30,11 +30,12 @@ AutoSetupMeasurementPanel::AutoSetupMeasurementPanel (AutoSetupBaseComponent* w,
     : MeasuringPage (w, title, subtitle, std::move (list), std::move (ring))
     , run (countdown->totalSeconds())
 {
-    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
+    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: the
+    // polls say why once the answer is late.
     countdown->onFinished = [this]
     {
         if (run.isMeasuring())
-            waiting.show (wizard->informationBar);
+            waiting.countdownEnded (countdown->clock());
     };
 }
 
@@ -93,6 +94,7 @@ void AutoSetupMeasurementPanel::timerCallback()
             for (const auto& path : {micClipping, instClipping})
                 if (const auto v = read (path); v.has_value() && static_cast<bool> (*v))
                     clipSeen (path);
+            waiting.stillRunning (wizard->informationBar, countdown->clock());
             return;
         case MeasurementRun::Poll::timedOut:
             stopTimer();

@@ -40,11 +40,11 @@ MeasurementPopupContent::MeasurementPopupContent (const juce::String& title, con
     addAndMakeVisible (*countdown);
     addChildComponent (closeButton);
     closeButton.onClick = [this] { onQuitButtonClicked(); };
-    // The countdown shows 0 until the answer or the time-out: say why.
+    // The countdown shows 0 until the answer or the time-out: the polls say why once the answer is late.
     countdown->onFinished = [this]
     {
-        if (run.isMeasuring() && root != nullptr)
-            waiting.show (root->informationBar);
+        if (run.isMeasuring())
+            waiting.countdownEnded (countdown->clock());
     };
     setSize (popupWidth, popupHeight);
 }
@@ -101,7 +101,11 @@ void MeasurementPopupContent::timerCallback()
     {
         case MeasurementRun::Poll::idle:
         case MeasurementRun::Poll::skipped: return;
-        case MeasurementRun::Poll::measuring: stillMeasuring(); return;
+        case MeasurementRun::Poll::measuring:
+            if (root != nullptr)
+                waiting.stillRunning (root->informationBar, countdown->clock());
+            stillMeasuring();
+            return;
         case MeasurementRun::Poll::timedOut: failed (measurementTimedOutText()); return;
         case MeasurementRun::Poll::failed: failed (failureText()); return;
         case MeasurementRun::Poll::succeeded:

@@ -19,10 +19,10 @@ class MeasurementPopupRoot;
 /**
     The content of a measurement popup of an input strip: it starts its measurement as
     soon as its properties are bound, shows a countdown and follows the measurement like
-    the wizard's measurement pages (saying so while it waits for the interface's answer
-    after the countdown). On success it reports to the strip and closes its window; on a
-    failure or a time-out it shows why and a Close button, which reports and closes. Its
-    paths resolve below the strip's channel group.
+    the wizard's measurement pages (saying so while it waits for an interface's answer
+    that is late after the countdown). On success it reports to the strip and closes its
+    window; on a failure or a time-out it shows why and a Close button, which reports and
+    closes. Its paths resolve below the strip's channel group.
 
     It reports (its finished callback) exactly once, and only when it closes its window
     itself; a window deleted by the page does not report. A measurement that has not

@@ -300,12 +300,33 @@ TEST_F (MeasurementLaunches, anAutoGainPopupTakesNoClipAfterItsCountdownHasEnded
     advance (12600, followed);
     ASSERT_FALSE (content->getCountdown().isRunning());
     value (id::Microphone, id::Clipping) = true; // as read at the tick after a clip
-    advance (100, followed);
+    advance (700, followed);
     EXPECT_FALSE (content->hasSeenClipping());
     EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText());
     advance (3000, followed);
     pumpMessages();
     EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "a success";
+}
+
+TEST_F (MeasurementLaunches, aPopupWhoseAnswerComesWithItsCountdownNeverSaysItWaits)
+{
+    for (bool denoise : {false, true})
+    {
+        SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
+        auto* content = denoise ? clickDenoise (page->microphonePanel) : autoGain (page->microphonePanel);
+        ASSERT_NE (content, nullptr);
+        const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
+        bool shown = false;
+        for (int t = 0; t < 20000 && followed().poller != nullptr; t += 20)
+        {
+            advance (20, followed);
+            shown = shown || barText (*content) == sorvik::component::wizard::waitingText();
+        }
+        EXPECT_FALSE (shown);
+        pumpMessages();
+        EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "a success";
+        EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
+    }
 }
 
 // Fault: every measurement has a time-out that ends as a failure with a Close button.
@@ -320,11 +341,11 @@ TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
         ASSERT_NE (content, nullptr);
         const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
         const int countdown = denoise ? 5000 : 12000;
-        advance (countdown + 400, followed);
+        advance (countdown + 1400, followed);
         EXPECT_EQ (content->getCountdown().getShownText(), "0");
         EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText()) << "the count has run out: it waits";
         EXPECT_TRUE (content->root->informationBar.infoIcon.isVisible());
-        advance (timeout - countdown - 800, followed);
+        advance (timeout - countdown - 1800, followed);
         EXPECT_FALSE (content->getCloseButton().isVisible()) << "not before its time";
         EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText());
         advance (800, followed);
