@@ -217,6 +217,7 @@ TEST_F (MeasurementLaunches, switchingDenoiseOffOpensNothing)
 // Fault: commands reach the interface exactly once, and no tick runs beside the device thread's.
 TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDeviceThread)
 {
+    iface->gainMeasurementDuration = std::chrono::milliseconds (2500);
     page->resumeProcessing();
     ASSERT_TRUE (page->deviceThread.isThreadRunning());
     juce::Thread::sleep (60);
@@ -224,7 +225,7 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
     page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
     ASSERT_NE (windows().autoGainWindow.get(), nullptr);
     // The interface's time runs with the real time, however slowly this loop turns: its
-    // measurement of twelve seconds outlasts the popup's first polls, which it skips, by far.
+    // measurement of two and a half seconds outlasts the popup's first polls, which it skips.
     auto last = juce::Time::getMillisecondCounter();
     const auto end = last + static_cast<juce::uint32> (sorvik::test::patience.count());
     while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
