@@ -75,16 +75,26 @@ juce::String waitingText()
     return juce::translate ("Waiting for the interface's answer...");
 }
 
-void WaitingNotice::show (InformationBar& bar)
+void WaitingNotice::countdownEnded (juce::uint32 now) noexcept
 {
-    if (shown || (bar.isVisible() && bar.messageLabel.getText().isNotEmpty()))
-        return; // what the bar says already stays
+    countdownEndedAt = now;
+}
+
+void WaitingNotice::stillRunning (InformationBar& bar, juce::uint32 now)
+{
+    // Unsigned: the counter may wrap between the countdown's end and now.
+    if (! countdownEndedAt.has_value() || static_cast<juce::uint32> (now - *countdownEndedAt) < graceMs)
+        return;
+    countdownEndedAt.reset(); // looked at once: a warning standing now stays
+    if (bar.isVisible() && bar.messageLabel.getText().isNotEmpty())
+        return;
     showInformation (bar, waitingText());
     shown = true;
 }
 
 void WaitingNotice::end (InformationBar& bar)
 {
+    countdownEndedAt.reset();
     if (std::exchange (shown, false) && bar.messageLabel.getText() == waitingText())
         clearNotice (bar);
 }

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/InformationBar.h"
 
+#include <optional>
+
 namespace sorvik::component::wizard
 {
 /**
@@ -18,23 +20,34 @@ void showInformation (InformationBar& bar, const juce::String& text);
 void clearNotice (InformationBar& bar);
 
 /**
-    What a measuring page says once its countdown has ended while the interface has not
-    answered yet: "Waiting for the interface's answer..." as information, unless the bar
-    shows something already (a warning stays). The page ends it with the answer, a
+    What a measuring page says when the interface has not answered a while after its
+    countdown has ended: "Waiting for the interface's answer..." as information, unless the
+    bar shows something already (a warning stays). The countdown starts a moment before
+    the interface hears the command, so an answer usually comes just after the countdown's
+    end: within the grace it comes without the notice ever flashing up.
+
+    The page tells the countdown's end, then every look that finds the measurement still
+    running, each with the time of its own clock. It ends the notice with the answer, a
     time-out, or when it goes itself: ending takes the text away only where this put it
     up and nothing has taken its place since (a warning that came meanwhile stays).
 */
 class WaitingNotice
 {
 public:
-    /** The countdown has ended and the measurement still runs. */
-    void show (InformationBar& bar);
+    /** The countdown has ended at now (ms) while the measurement still runs. */
+    void countdownEnded (juce::uint32 now) noexcept;
+    /** The measurement still runs at now (ms): the notice shows once the grace has passed. */
+    void stillRunning (InformationBar& bar, juce::uint32 now);
     /** The answer, a time-out, or the page going. */
     void end (InformationBar& bar);
 
     bool isShown() const noexcept { return shown; }
 
+    /** How long after the countdown's end a measurement may run without the notice (ms). */
+    static constexpr juce::uint32 graceMs = 1000;
+
 private:
+    std::optional<juce::uint32> countdownEndedAt;
     bool shown = false;
 };
 

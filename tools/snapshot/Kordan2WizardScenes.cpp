@@ -113,6 +113,19 @@ namespace
         countdown.stopTimer();
     }
 
+    /**
+        A frozen countdown runs out at its end, and the interface has not answered ms
+        later: the measurement's polls (its first ones skipped) find it still running then.
+    */
+    void answerLateBy (CountdownBase& countdown, juce::Timer& poller, juce::uint32 ms)
+    {
+        const auto end = static_cast<juce::uint32> (countdown.totalSeconds() * 1000.0f);
+        freezeAt (countdown, end);
+        countdown.clock = [at = end + ms] { return at; };
+        for (int poll = 0; poll <= MeasurementRun::skippedPolls; ++poll)
+            poller.timerCallback();
+    }
+
     /** The wizard showing a page, as the walk of the type would have come to it. */
     std::unique_ptr<juce::Component>
     wizardAt (Type type, int page, const std::function<void (Kordan2Scene&, AutoSetupBaseComponent&)>& then = {})
@@ -143,6 +156,17 @@ namespace
         };
     }
 
+    /** The measurement page shown has run out its countdown, and the interface's answer is ms late. */
+    std::function<void (Kordan2Scene&, AutoSetupBaseComponent&)> answerLate (juce::uint32 ms)
+    {
+        return [ms] (Kordan2Scene& scene, AutoSetupBaseComponent& wizard)
+        {
+            measuringFor (0) (scene, wizard);
+            auto* page = dynamic_cast<AutoSetupMeasurementPanel*> (wizard.getCurrentPanel());
+            answerLateBy (page->getCountdown(), *page, ms);
+        };
+    }
+
     /** The measurement page shown has measured, and the interface has ended it the given way. */
     std::function<void (Kordan2Scene&, AutoSetupBaseComponent&)> measured (Outcome outcome)
     {
@@ -154,9 +178,10 @@ namespace
         };
     }
 
-    /** A strip's popup, measuring for ms of its countdown. */
+    /** A strip's popup, its measurement started and its poll stopped, then taken on by then(). */
     template <typename Root, typename Content, typename Callback>
-    std::unique_ptr<juce::Component> popupMeasuring (juce::uint32 ms, Callback finished)
+    std::unique_ptr<juce::Component> popupStarted (Callback finished,
+                                                   const std::function<void (MeasurementPopupContent&)>& then)
     {
         auto scene = std::make_unique<Kordan2Scene>();
         auto root = std::make_unique<Root> (&scene->microphone, std::make_unique<Content> (finished));
@@ -164,8 +189,24 @@ namespace
         auto& identity = *root;
         scene->show (std::move (root), identity);
         content.stopTimer();
-        freezeAt (content.getCountdown(), ms);
+        then (content);
         return scene;
+    }
+
+    /** A strip's popup, measuring for ms of its countdown. */
+    template <typename Root, typename Content, typename Callback>
+    std::unique_ptr<juce::Component> popupMeasuring (juce::uint32 ms, Callback finished)
+    {
+        return popupStarted<Root, Content> (finished,
+                                            [ms] (MeasurementPopupContent& c) { freezeAt (c.getCountdown(), ms); });
+    }
+
+    /** A strip's popup that has run out its countdown, the interface's answer ms late. */
+    template <typename Root, typename Content, typename Callback>
+    std::unique_ptr<juce::Component> popupAnswerLate (juce::uint32 ms, Callback finished)
+    {
+        return popupStarted<Root, Content> (finished, [ms] (MeasurementPopupContent& c)
+                                            { answerLateBy (c.getCountdown(), c, ms); });
     }
 
     /** A strip's popup whose measurement the interface has ended the given way. */
@@ -236,8 +277,9 @@ namespace
         "k2wizard_sound_test_measuring", "the sound test 7 s into its countdown, Start dimmed",
         [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (7000)); }};
     const SceneRegistration soundTestWaiting{
-        "k2wizard_sound_test_waiting", "the sound test once its countdown has run out: it waits for the answer",
-        [] { return wizardAt (Type::microphone, Page::SoundTest, measuringFor (12000)); }};
+        "k2wizard_sound_test_waiting",
+        "the sound test after its countdown, the interface's answer 1.4 s late: it says it waits for the answer",
+        [] { return wizardAt (Type::microphone, Page::SoundTest, answerLate (1400)); }};
     const SceneRegistration soundTestNoSignal{
         "k2wizard_sound_test_failed", "the sound test after the interface heard nothing: the warning, Start again",
         [] { return wizardAt (Type::microphone, Page::SoundTest, measured (Outcome::tooQuiet)); }};
@@ -255,8 +297,9 @@ namespace
         "k2popup_autogain", "the automatic-gain popup of the microphone strip, 4 s in",
         [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (4000, autoGainDone); }};
     const SceneRegistration autoGainWaiting{
-        "k2popup_autogain_waiting", "the automatic-gain popup once its countdown has run out: it waits for the answer",
-        [] { return popupMeasuring<AutoGainMainComponent, AutoGainComponent> (12000, autoGainDone); }};
+        "k2popup_autogain_waiting",
+        "the automatic-gain popup after its countdown, the interface's answer 1.4 s late: it says it waits",
+        [] { return popupAnswerLate<AutoGainMainComponent, AutoGainComponent> (1400, autoGainDone); }};
     const SceneRegistration autoGainFailed{
         "k2popup_autogain_failed", "the automatic-gain popup after the interface heard nothing: warning and Close",
         [] { return popupMeasured<AutoGainMainComponent, AutoGainComponent> (Outcome::tooQuiet, autoGainDone); }};

@@ -37,14 +37,14 @@ public:
     const std::vector<co::EnumItem>& getItems() const noexcept { return items; }
 
 protected:
-    /** Shows the item of the value without notification. */
-    void showValue (const juce::var& value);
-
     ref::PropertyInterface* property = nullptr;
     /** Set while the box writes the property or follows it, against synchronous re-entry. */
     bool updating = false;
 
 private:
+    /** Shows the item of the value without notification. */
+    void showValue (const juce::var& value);
+
     /** Forwards the bound property's changes to the box. */
     class Listener : public juce::Value::Listener
     {

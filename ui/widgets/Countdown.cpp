@@ -56,7 +56,7 @@ void CountdownBase::timerCallback()
     if (! holdsDuringDelay || elapsed > delay)
         updateProgress();
 
-    if (elapsed >= duration + delay)
+    if (elapsed >= totalSeconds())
     {
         stopTimer();
         running = false;
@@ -70,7 +70,7 @@ void CountdownBase::updateProgress()
     if (running)
     {
         const float elapsed = elapsedSeconds();
-        label.setText (juce::String (std::max ((int)std::ceil (delay + duration - elapsed), 0)),
+        label.setText (juce::String (std::max ((int)std::ceil (totalSeconds() - elapsed), 0)),
                        juce::dontSendNotification);
         ring.value = elapsed - delay;
     }

@@ -25,6 +25,8 @@ public:
     void start();
 
     bool isRunning() const noexcept { return running; }
+    /** How long it runs from its start to its end: an initial delay and the duration. */
+    float totalSeconds() const noexcept { return delay + duration; }
 
     void resized() override;
     void timerCallback() override;

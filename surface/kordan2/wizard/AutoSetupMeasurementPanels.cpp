@@ -8,7 +8,7 @@ namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr double ambientNoiseSeconds = 5.0;
+    constexpr float ambientNoiseSeconds = 5.0f;
 
     const ref::Path micClipping = id::Microphone / id::Clipping;
     const ref::Path instClipping = id::Instrument / id::Clipping;
@@ -26,15 +26,16 @@ juce::String measurementTimedOutText()
 
 AutoSetupMeasurementPanel::AutoSetupMeasurementPanel (AutoSetupBaseComponent* w, const juce::String& title,
                                                       const juce::String& subtitle, ref::Paths list,
-                                                      std::unique_ptr<CountdownBase> ring, double countdownSeconds)
+                                                      std::unique_ptr<CountdownBase> ring)
     : MeasuringPage (w, title, subtitle, std::move (list), std::move (ring))
-    , run (countdownSeconds)
+    , run (countdown->totalSeconds())
 {
-    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
+    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: the
+    // polls say why once the answer is late.
     countdown->onFinished = [this]
     {
         if (run.isMeasuring())
-            waiting.show (wizard->informationBar);
+            waiting.countdownEnded (countdown->clock());
     };
 }
 
@@ -93,6 +94,7 @@ void AutoSetupMeasurementPanel::timerCallback()
             for (const auto& path : {micClipping, instClipping})
                 if (const auto v = read (path); v.has_value() && static_cast<bool> (*v))
                     clipSeen (path);
+            waiting.stillRunning (wizard->informationBar, countdown->clock());
             return;
         case MeasurementRun::Poll::timedOut:
             stopTimer();
@@ -145,7 +147,7 @@ AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
                      id::Instrument / id::AutoSetupProgress, id::Microphone / id::AutoSetupResult,
                      id::Instrument / id::AutoSetupResult, micClipping, instClipping, id::Microphone / id::Volume,
                      id::Instrument / id::Volume},
-          makeAutoGainCountdown(), autoGainCountdownSeconds)
+          makeAutoGainCountdown())
 {
     if (w->wizardType == AutoSetupType::microphoneAndInstrument)
         setSubtitleText (juce::translate ("Perform with your mic and instrument for 10 seconds"));
@@ -212,14 +214,14 @@ void AutoSetupSoundTestPanel::ended (bool succeeded)
 // Ambient noise ---------------------------------------------------------------------
 
 AutoSetupAmbientNoiseTestPanel::AutoSetupAmbientNoiseTestPanel (AutoSetupBaseComponent* w)
-    : AutoSetupMeasurementPanel (
-          w, juce::translate ("Now test your ambient noise"),
-          juce::translate ("Stay quiet and record your environment for 5 seconds"),
-          ref::Paths{micClipping, instClipping, id::Microphone / id::DenoiseMeasurement,
-                     id::Instrument / id::DenoiseMeasurement, id::Microphone / id::AutoSetupProgress,
-                     id::Instrument / id::AutoSetupProgress, id::Microphone / id::AutoSetupResult,
-                     id::Instrument / id::AutoSetupResult},
-          std::make_unique<RoundCountdownTimerWidget> (static_cast<float> (ambientNoiseSeconds)), ambientNoiseSeconds)
+    : AutoSetupMeasurementPanel (w, juce::translate ("Now test your ambient noise"),
+                                 juce::translate ("Stay quiet and record your environment for 5 seconds"),
+                                 ref::Paths{micClipping, instClipping, id::Microphone / id::DenoiseMeasurement,
+                                            id::Instrument / id::DenoiseMeasurement,
+                                            id::Microphone / id::AutoSetupProgress,
+                                            id::Instrument / id::AutoSetupProgress,
+                                            id::Microphone / id::AutoSetupResult, id::Instrument / id::AutoSetupResult},
+                                 std::make_unique<RoundCountdownTimerWidget> (ambientNoiseSeconds))
 {
 }
 

@@ -14,10 +14,10 @@ namespace sorvik::component::kordan2
     and the interface's measurement (through a tree action), a 200 ms poll follows it to
     its end, a clip of a watched input while the countdown runs is reported, and failures
     and time-outs show in the wizard's information bar. The countdown runs to its end
-    whatever shows meanwhile; where it runs out before the interface has answered, the
-    bar says that the page waits for the answer. Start does nothing while the countdown
-    or the measurement runs. A measurement that does not succeed (a failure, a time-out,
-    the page left while it runs) puts back what it changed.
+    whatever shows meanwhile; where the interface has not answered a second after it ran
+    out, the bar says that the page waits for the answer. Start does nothing while the
+    countdown or the measurement runs. A measurement that does not succeed (a failure, a
+    time-out, the page left while it runs) puts back what it changed.
 */
 class AutoSetupMeasurementPanel : public wizard::MeasuringPage<AutoSetupPanel>, public juce::Timer
 {
@@ -33,7 +33,7 @@ public:
 
 protected:
     AutoSetupMeasurementPanel (AutoSetupBaseComponent* wizard, const juce::String& title, const juce::String& subtitle,
-                               ref::Paths paths, std::unique_ptr<CountdownBase> countdown, double countdownSeconds);
+                               ref::Paths paths, std::unique_ptr<CountdownBase> countdown);
 
     /** The channel whose progress and result are read: the instrument for an instrument setup, else the microphone. */
     juce::Identifier measuredChannel() const;
@@ -105,6 +105,4 @@ inline constexpr int measurementPollMs = 200;
     strips' popups: it holds at 10 for 2.6 s, then counts 9.4 s down.
 */
 std::unique_ptr<CountdownBase> makeAutoGainCountdown();
-/** How long that countdown runs in all. */
-inline constexpr double autoGainCountdownSeconds = 12.0;
 } // namespace sorvik::component::kordan2

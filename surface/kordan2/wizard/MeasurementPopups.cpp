@@ -29,23 +29,22 @@ juce::String interfaceDidNotAnswerText()
 // Content ---------------------------------------------------------------------------
 
 MeasurementPopupContent::MeasurementPopupContent (const juce::String& title, const juce::String& subtitle,
-                                                  ref::Paths list, std::unique_ptr<CountdownBase> ring,
-                                                  double countdownSeconds)
+                                                  ref::Paths list, std::unique_ptr<CountdownBase> ring)
     : WizardPage (loadPicture ("wizard_measurement"), title, subtitle)
     , PageBinder (std::move (list))
-    , run (countdownSeconds)
     , countdown (std::move (ring))
+    , run (countdown->totalSeconds())
     , closeButton (SorvikTextButton::Accent, juce::translate ("Close"),
                    juce::Font (fonts::getFontName(), 15.0f, juce::Font::bold))
 {
     addAndMakeVisible (*countdown);
     addChildComponent (closeButton);
     closeButton.onClick = [this] { onQuitButtonClicked(); };
-    // The countdown shows 0 until the answer or the time-out: say why.
+    // The countdown shows 0 until the answer or the time-out: the polls say why once the answer is late.
     countdown->onFinished = [this]
     {
-        if (run.isMeasuring() && root != nullptr)
-            waiting.show (root->informationBar);
+        if (run.isMeasuring())
+            waiting.countdownEnded (countdown->clock());
     };
     setSize (popupWidth, popupHeight);
 }
@@ -102,7 +101,11 @@ void MeasurementPopupContent::timerCallback()
     {
         case MeasurementRun::Poll::idle:
         case MeasurementRun::Poll::skipped: return;
-        case MeasurementRun::Poll::measuring: stillMeasuring(); return;
+        case MeasurementRun::Poll::measuring:
+            if (root != nullptr)
+                waiting.stillRunning (root->informationBar, countdown->clock());
+            stillMeasuring();
+            return;
         case MeasurementRun::Poll::timedOut: failed (measurementTimedOutText()); return;
         case MeasurementRun::Poll::failed: failed (failureText()); return;
         case MeasurementRun::Poll::succeeded:
@@ -166,7 +169,7 @@ AutoGainComponent::AutoGainComponent (std::function<void()> onFinished)
                                ref::Paths{ref::Path{}, own (id::AutoGain), own (id::AutoSetupProgress),
                                           own (id::AutoSetupResult), own (id::Mute), own (id::Volume),
                                           own (id::Clipping)},
-                               makeAutoGainCountdown(), autoGainCountdownSeconds)
+                               makeAutoGainCountdown())
     , finished (std::move (onFinished))
 {
 }
@@ -223,7 +226,7 @@ DenoiseComponent::DenoiseComponent (std::function<void (bool)> onFinished)
                                juce::translate ("Stay quiet and record your environment for 5 seconds"),
                                ref::Paths{ref::Path{}, own (id::DenoiseMeasurement), own (id::AutoSetupProgress),
                                           own (id::AutoSetupResult), own (id::Mute), own (id::Denoise)},
-                               std::make_unique<RoundCountdownTimerWidget> (5.0f), 5.0)
+                               std::make_unique<RoundCountdownTimerWidget> (5.0f))
     , finished (std::move (onFinished))
 {
 }

@@ -19,10 +19,10 @@ class MeasurementPopupRoot;
 /**
     The content of a measurement popup of an input strip: it starts its measurement as
     soon as its properties are bound, shows a countdown and follows the measurement like
-    the wizard's measurement pages (saying so while it waits for the interface's answer
-    after the countdown). On success it reports to the strip and closes its window; on a
-    failure or a time-out it shows why and a Close button, which reports and closes. Its
-    paths resolve below the strip's channel group.
+    the wizard's measurement pages (saying so while it waits for an interface's answer
+    that is late after the countdown). On success it reports to the strip and closes its
+    window; on a failure or a time-out it shows why and a Close button, which reports and
+    closes. Its paths resolve below the strip's channel group.
 
     It reports (its finished callback) exactly once, and only when it closes its window
     itself; a window deleted by the page does not report. A measurement that has not
@@ -30,6 +30,9 @@ class MeasurementPopupRoot;
 */
 class MeasurementPopupContent : public wizard::WizardPage, public wizard::PageBinder, public juce::Timer
 {
+    // Built before the run, which takes its time-out from it.
+    std::unique_ptr<CountdownBase> countdown;
+
 public:
     ~MeasurementPopupContent() override;
 
@@ -55,7 +58,7 @@ public:
 
 protected:
     MeasurementPopupContent (const juce::String& title, const juce::String& subtitle, ref::Paths paths,
-                             std::unique_ptr<CountdownBase> countdown, double countdownSeconds);
+                             std::unique_ptr<CountdownBase> countdown);
 
     /** Sends the measurement's command (and what goes with it). */
     virtual void trigger() = 0;
@@ -88,7 +91,6 @@ private:
     /** Puts back what the measurement changed (the content's own writes, no clips). */
     void putBack();
 
-    std::unique_ptr<CountdownBase> countdown;
     SorvikTextButton closeButton;
     wizard::SavedValues savedValues;
     wizard::WaitingNotice waiting;

@@ -74,7 +74,7 @@ AutoSetupSoundTestPanel::AutoSetupSoundTestPanel (AutoSetupBaseComponent* w)
                                             id::Equalizer / id::Active, calibrationStatus,
                                             ref::Path (id::StartGainCalibration, true), clipping, volume},
                                  15.0f)
-    , run (15.0)
+    , run (countdown->totalSeconds())
 {
 }
 
@@ -131,8 +131,9 @@ void AutoSetupSoundTestPanel::CountdownFinished()
 {
     run.countdownEnded();
     startTimer (waitPollMs); // first: an outcome found now may delete the page
-    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: say why.
-    waiting.show (wizard->informationBar);
+    // The countdown shows 0 and Start stays dimmed until the answer or the time-out: the
+    // looks for the outcome say why once the answer is late.
+    waiting.countdownEnded (countdown->clock());
     checkOutcome();
 }
 
@@ -145,7 +146,10 @@ void AutoSetupSoundTestPanel::checkOutcome()
 {
     const auto outcome = run.poll();
     if (outcome == CalibrationRun::Outcome::pending)
+    {
+        waiting.stillRunning (wizard->informationBar, countdown->clock());
         return;
+    }
     stopTimer();
     waiting.end (wizard->informationBar);
     startButton.setStyle (SorvikTextButton::Accent);

@@ -40,11 +40,11 @@ protected:
     Start sets the gain to 20 dB, unmutes the input and lets the interface set the gain
     while the user performs for 15 seconds. When the countdown has ended the page waits
     for a fresh calibration status of the interface, or the time-out, saying so in the
-    wizard's information bar unless a warning stands there; Start does nothing from its
-    click until the outcome. A success goes on to the compressor page on the advanced
-    path, straight to the summary on the basic one; any other end puts the gain from
-    before Start back. Leaving the page while it runs puts back the gain and the mute from
-    before Start.
+    wizard's information bar once it has waited a second, unless a warning stands there;
+    Start does nothing from its click until the outcome. A success goes on to the
+    compressor page on the advanced path, straight to the summary on the basic one; any
+    other end puts the gain from before Start back. Leaving the page while it runs puts
+    back the gain and the mute from before Start.
 */
 class AutoSetupSoundTestPanel : public AutoSetupCalibrationPanel, private juce::Timer
 {

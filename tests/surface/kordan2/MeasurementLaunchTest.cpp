@@ -217,6 +217,7 @@ TEST_F (MeasurementLaunches, switchingDenoiseOffOpensNothing)
 // Fault: commands reach the interface exactly once, and no tick runs beside the device thread's.
 TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDeviceThread)
 {
+    iface->gainMeasurementDuration = std::chrono::milliseconds (2500);
     page->resumeProcessing();
     ASSERT_TRUE (page->deviceThread.isThreadRunning());
     juce::Thread::sleep (60);
@@ -224,7 +225,7 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
     page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
     ASSERT_NE (windows().autoGainWindow.get(), nullptr);
     // The interface's time runs with the real time, however slowly this loop turns: its
-    // measurement of twelve seconds outlasts the popup's first polls, which it skips, by far.
+    // measurement of two and a half seconds outlasts the popup's first polls, which it skips.
     auto last = juce::Time::getMillisecondCounter();
     const auto end = last + static_cast<juce::uint32> (sorvik::test::patience.count());
     while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
@@ -300,12 +301,33 @@ TEST_F (MeasurementLaunches, anAutoGainPopupTakesNoClipAfterItsCountdownHasEnded
     advance (12600, followed);
     ASSERT_FALSE (content->getCountdown().isRunning());
     value (id::Microphone, id::Clipping) = true; // as read at the tick after a clip
-    advance (100, followed);
+    advance (700, followed);
     EXPECT_FALSE (content->hasSeenClipping());
     EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText());
     advance (3000, followed);
     pumpMessages();
     EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "a success";
+}
+
+TEST_F (MeasurementLaunches, aPopupWhoseAnswerComesWithItsCountdownNeverSaysItWaits)
+{
+    for (bool denoise : {false, true})
+    {
+        SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
+        auto* content = denoise ? clickDenoise (page->microphonePanel) : autoGain (page->microphonePanel);
+        ASSERT_NE (content, nullptr);
+        const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
+        bool shown = false;
+        for (int t = 0; t < 20000 && followed().poller != nullptr; t += 20)
+        {
+            advance (20, followed);
+            shown = shown || barText (*content) == sorvik::component::wizard::waitingText();
+        }
+        EXPECT_FALSE (shown);
+        pumpMessages();
+        EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "a success";
+        EXPECT_EQ (windows().denoiseWindow.get(), nullptr);
+    }
 }
 
 // Fault: every measurement has a time-out that ends as a failure with a Close button.
@@ -320,11 +342,11 @@ TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
         ASSERT_NE (content, nullptr);
         const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
         const int countdown = denoise ? 5000 : 12000;
-        advance (countdown + 400, followed);
+        advance (countdown + 1400, followed);
         EXPECT_EQ (content->getCountdown().getShownText(), "0");
         EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText()) << "the count has run out: it waits";
         EXPECT_TRUE (content->root->informationBar.infoIcon.isVisible());
-        advance (timeout - countdown - 800, followed);
+        advance (timeout - countdown - 1800, followed);
         EXPECT_FALSE (content->getCloseButton().isVisible()) << "not before its time";
         EXPECT_EQ (barText (*content), sorvik::component::wizard::waitingText());
         advance (800, followed);

@@ -260,7 +260,7 @@ TEST_F (MeasurementPages, aClipAfterTheCountdownHasEndedDoesNotCount)
         ASSERT_FALSE (measurementPage().getCountdown().isRunning());
         ASSERT_TRUE (measurementPage().run.isMeasuring()) << "the interface still measures";
         value (c.clipped, id::Clipping) = true; // as read at the tick after a clip
-        advance (100, [this] { return onScreen(); });
+        advance (700, [this] { return onScreen(); });
         EXPECT_EQ (warning(), waitingText()) << "no clipping warning";
         advance (3000, [this] { return onScreen(); });
         EXPECT_EQ (pageShown(), c.next);
@@ -282,7 +282,7 @@ TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheA
     showPage (Type::microphone, P::SoundTest);
     measure (11500);
     EXPECT_EQ (warning(), "") << "not while the count runs";
-    advance (1000, [this] { return onScreen(); });
+    advance (1800, [this] { return onScreen(); });
     EXPECT_EQ (measurementPage().getCountdown().getShownText(), "0");
     EXPECT_TRUE (waitingShown()) << warning();
     advance (3000, [this] { return onScreen(); });
@@ -292,9 +292,9 @@ TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheA
     // An interface that never answers: the notice until the time-out, which says what happened.
     iface->setMeasurementOutcome (Outcome::neverEnds);
     showPage (Type::microphone, P::SoundTest);
-    measure (12500);
+    measure (13300);
     EXPECT_TRUE (waitingShown()) << warning();
-    advance (17000, [this] { return onScreen(); });
+    advance (16200, [this] { return onScreen(); });
     EXPECT_TRUE (waitingShown()) << "still, just before the time-out";
     advance (1000, [this] { return onScreen(); });
     EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");
@@ -302,11 +302,55 @@ TEST_F (MeasurementPages, aMeasurementThatOutlastsItsCountdownSaysItWaitsForTheA
     // Leaving the page while it waits takes the notice along; a warning it did not put up stays.
     iface->setMeasurementOutcome (Outcome::neverEnds);
     showPage (Type::microphone, P::AmbientNoiseTest);
-    measure (5500);
+    measure (6300);
     ASSERT_TRUE (waitingShown()) << warning();
     frame->onBackButtonClicked();
     EXPECT_NE (pageShown(), P::AmbientNoiseTest);
     EXPECT_EQ (warning(), "");
+}
+
+// The countdown starts a moment before the interface hears the command, so an answer that
+// comes with the countdown's end comes just after it: the notice waits a second for it.
+TEST_F (MeasurementPages, theWaitingNoticeShowsOnlyWhenTheAnswerIsLateBeyondASecondAfterTheCountdown)
+{
+    const struct
+    {
+        const char* what;
+        Type type;
+        int page;
+        std::chrono::milliseconds Interface::*duration;
+        int measurementMs;
+        bool noticeShown;
+        int next;
+    } cases[] = {
+        {"sound test as long as its countdown", Type::microphone, P::SoundTest, &Interface::gainMeasurementDuration,
+         12000, false, P::PreampChoice},
+        {"sound test within the grace", Type::microphone, P::SoundTest, &Interface::gainMeasurementDuration, 12500,
+         false, P::PreampChoice},
+        {"sound test past the grace", Type::microphone, P::SoundTest, &Interface::gainMeasurementDuration, 13500, true,
+         P::PreampChoice},
+        {"ambient noise as long as its countdown", Type::instrument, P::AmbientNoiseTest,
+         &Interface::noiseMeasurementDuration, 5000, false, P::PeakwardChoice},
+        {"ambient noise past the grace", Type::instrument, P::AmbientNoiseTest, &Interface::noiseMeasurementDuration,
+         6500, true, P::PeakwardChoice},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        (*iface).*c.duration = std::chrono::milliseconds (c.measurementMs);
+        openWizard();
+        showPage (c.type, c.page);
+        measure (0);
+        bool shown = false;
+        for (int t = 0; t < 20000 && pageShown() == c.page; t += 20)
+        {
+            advance (20, [this] { return onScreen(); });
+            shown = shown || warning() == waitingText();
+        }
+        EXPECT_EQ (shown, c.noticeShown);
+        EXPECT_EQ (pageShown(), c.next);
+        EXPECT_EQ (warning(), "");
+    }
 }
 
 TEST_F (MeasurementPages, startWhileTheCountdownRunsSendsNothingMore)

@@ -118,7 +118,7 @@ TEST_F (Calibrations, aCalibrationStillRunningAtTheEndOfTheCountdownIsWaitedFor)
 {
     iface->calibrationDuration = std::chrono::milliseconds (17000);
     openAt (P::SoundTest);
-    calibrate (15100);
+    calibrate (16100);
     EXPECT_EQ (pageShown(), P::SoundTest);
     EXPECT_TRUE (soundTest().run.isActive()) << "the page waits for the answer";
     EXPECT_FALSE (offersStart());
@@ -134,11 +134,34 @@ TEST_F (Calibrations, aCalibrationStillRunningAtTheEndOfTheCountdownIsWaitedFor)
     // Leaving the page while it waits takes the notice along.
     frame->onBackButtonClicked();
     ASSERT_EQ (pageShown(), P::SoundTest);
-    calibrate (15100);
+    calibrate (16100);
     ASSERT_EQ (warning(), waitingText());
     frame->onBackButtonClicked();
     EXPECT_NE (pageShown(), P::SoundTest);
     EXPECT_EQ (warning(), "");
+}
+
+// The notice waits a second after the countdown for an answer that comes with its end.
+TEST_F (Calibrations, theSoundTestSaysItWaitsOnlyWhenTheAnswerIsLateBeyondASecondAfterItsCountdown)
+{
+    for (const auto& [calibrationMs, noticeShown] : {std::pair{15500, false}, std::pair{16500, true}})
+    {
+        SCOPED_TRACE (calibrationMs);
+        iface->calibrationDuration = std::chrono::milliseconds (calibrationMs);
+        openAt (P::SoundTest);
+        calibrate (0);
+        bool shown = false;
+        for (int t = 0; t < 25000 && pageShown() == P::SoundTest; t += 20)
+        {
+            advance (20);
+            shown = shown || warning() == waitingText();
+        }
+        EXPECT_EQ (shown, noticeShown);
+        EXPECT_EQ (pageShown(), P::Confirmation);
+        EXPECT_EQ (warning(), "");
+        frame.reset();
+        advance (40);
+    }
 }
 
 TEST_F (Calibrations, anInterfaceUnpluggedDuringTheSoundTestEndsInTheTimeOut)

@@ -206,7 +206,8 @@ TEST_F (WizardFrameTest, theWaitingNoticeNeverTakesAWarningsPlaceNorTakesOneAway
         if (c.warningBefore)
             showWarning (bar, clipping);
         WaitingNotice waiting;
-        waiting.show (bar);
+        waiting.countdownEnded (0);
+        waiting.stillRunning (bar, WaitingNotice::graceMs);
         if (c.warningMeanwhile)
             showWarning (bar, clipping);
         EXPECT_EQ (bar.messageLabel.getText(), c.shown);
