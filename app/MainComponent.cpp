@@ -67,9 +67,7 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
     setSize (static_cast<int> (static_cast<float> (pageWidth) * scale),
              static_cast<int> (static_cast<float> (pageHeight) * scale));
 
-    startDetection();
-    // The detector reports every attached interface before its constructor returns.
-    for (const auto& event : events.takeAll())
+    for (const auto& event : startDetection())
         component::runGuarded ("Handling a device event", [&] { handle (event, Report::atStart); });
 }
 
@@ -93,7 +91,7 @@ void MainComponent::paintOverChildren (juce::Graphics&)
         reportFirstFrame();
 }
 
-void MainComponent::startDetection()
+std::vector<DeviceEvent> MainComponent::startDetection()
 {
     component::runGuarded ("Starting the hot-plug detector",
                            [this]
@@ -107,6 +105,8 @@ void MainComponent::startDetection()
                                    },
                                    bus);
                            });
+    // The detector reports every attached interface before its constructor returns.
+    return events.takeAll();
 }
 
 void MainComponent::timerCallback()
@@ -320,6 +320,7 @@ void MainComponent::dismissModals()
 void MainComponent::firmwareInstallStarted()
 {
     ++installs;
+    transferOver = false;
     stopTimer();
     detector.reset();
 }
@@ -328,9 +329,7 @@ void MainComponent::firmwareInstallEnded()
 {
     // The catch-up runs from a message of its own, never inside the caller, which may belong
     // to the page it replaces.
-    // One install runs at a time (the page's update-busy flag): the one that ended was the one over.
-    if (installs > 0)
-        installsOver = std::min (installsOver, installs - 1);
+    transferOver = false;
     if (installs > 0 && --installs == 0)
     {
         catchUpPending = true;
@@ -340,8 +339,7 @@ void MainComponent::firmwareInstallEnded()
 
 void MainComponent::firmwareTransferOver()
 {
-    if (installsOver < installs)
-        ++installsOver;
+    transferOver = true;
     if (! firmwareInstallRunning() && owner != nullptr)
         owner->firmwareInstallFinished();
 }
@@ -366,9 +364,7 @@ void MainComponent::catchUpOnTheBus()
             applySize();
         }
 
-    startDetection();
-    // The detector reports every attached interface before its constructor returns.
-    const auto startupReports = events.takeAll();
+    const auto startupReports = startDetection();
     if (detector != nullptr && detector->running())
     {
         std::vector<SRK::SorvikDeviceID> attached;

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace sorvik
 {
@@ -58,7 +59,7 @@ public:
     bool isSettling() const { return isTimerRunning(); }
     bool isDetecting() const noexcept { return detector != nullptr; }
     /** Whether firmware may be going into an interface now: a quit waits for it. */
-    bool firmwareInstallRunning() const noexcept { return installs > installsOver; }
+    bool firmwareInstallRunning() const noexcept { return installs > 0 && ! transferOver; }
 
     void firmwareInstallStarted() override;
     void firmwareInstallEnded() override;
@@ -78,7 +79,8 @@ private:
         atStart, // found when the detector starts: its reports of what is attached, and what went meanwhile
     };
     void handle (const DeviceEvent& event, Report report);
-    void startDetection();
+    /** Starts the hot-plug detector; returns its reports of the interfaces attached now. */
+    std::vector<DeviceEvent> startDetection();
     void catchUpOnTheBus();
     bool showFamily (dev::tDeviceTypesPresent family);
     void showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second);
@@ -106,8 +108,8 @@ private:
     DeviceEventQueue events; // outlives the detector, which fills it
     std::unique_ptr<SRK::SorvikDeviceDetectorThread> detector;
     dev::tDeviceTypesPresent settleFamily = dev::kNoDevice;
-    int installs = 0;     // the bus is not watched while there are any
-    int installsOver = 0; // of those, the ones whose transfer is over: nothing more goes to an interface
+    int installs = 0;          // the bus is not watched while there are any
+    bool transferOver = false; // of the install running (one at a time), nothing more goes to an interface
     bool catchUpPending = false;
     bool reopenShown = false; // a download went through the shown interface: show it afresh
 };

@@ -71,4 +71,9 @@ bool SorvikDeviceConf::matches (std::uint16_t vendorId, std::uint16_t productId)
                         [&] (const auto& id)
                         { return id.first == vendorId && (id.second == productId || id.second == anyProduct); });
 }
+
+std::string SorvikDeviceInfo::firmwareVersion() const
+{
+    return std::to_string (fwMajor) + "." + std::to_string (fwMinor) + "." + std::to_string (fwPatch);
+}
 } // namespace SRK

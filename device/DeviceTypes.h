@@ -73,6 +73,9 @@ struct SorvikDeviceInfo
     std::uint16_t apiMajor = 0;
     std::uint16_t apiMinor = 0;
     bool inDFU = false;
+
+    /** The firmware's version as the user reads it: "major.minor.patch", as "2.4.0". */
+    std::string firmwareVersion() const;
 };
 
 /** A firmware image for one model. */

@@ -255,11 +255,13 @@ namespace
 
     /**
         A window of the program that a window manager took in, and its frame: the root
-        window's child that holds it. Message thread only.
+        window's child that holds it, with where the frame was last seen on the screen
+        (none before its first move or resize is seen). Message thread only.
     */
     struct Framed
     {
         ::Window frame, window;
+        std::optional<juce::Point<int>> framePosition = {};
     };
     std::vector<Framed> framedWindows;
 
@@ -346,8 +348,11 @@ namespace
         }
         if (e.type != ConfigureNotify)
             return;
-        for (const auto& f : framedWindows)
-            if (f.frame == e.xconfigure.window && peerOf (f.window) != nullptr)
+        // A frame that was only resized or restacked moved nothing the framework knows of.
+        const juce::Point<int> position{e.xconfigure.x, e.xconfigure.y};
+        for (auto& f : framedWindows)
+            if (f.frame == e.xconfigure.window && std::exchange (f.framePosition, position) != position &&
+                peerOf (f.window) != nullptr)
                 tellMoved (d, f.window);
     }
 

@@ -40,11 +40,13 @@ void watch (Watcher watcher)
         return;
     if (std::find (watchers.begin(), watchers.end(), watcher) == watchers.end())
         watchers.push_back (watcher);
-    // Once per table: a framework started again has a table of its own.
-    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // Once per table: a framework started again has a table of its own. Only the message
+    // thread writes the table, so it is read here without the lock.
     auto* symbols = juce::X11Symbols::getInstance();
-    if (symbols->xNextEvent != &nextEvent)
-        frameworksNextEvent = std::exchange (symbols->xNextEvent, &nextEvent);
+    if (symbols->xNextEvent == &nextEvent)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    frameworksNextEvent = std::exchange (symbols->xNextEvent, &nextEvent);
 }
 #else
 void watch (Watcher) {}

@@ -216,14 +216,15 @@ void watchWindows (void (*wanted)())
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
     if (windowing == nullptr || windowing->getDisplay() == nullptr)
         return;
-    displayEvents::watch (&noteEvent);
     // The framework reaches the display through this table of functions; the one that
     // makes new windows passes through here first. Once per table: tests may shut the
-    // framework down and start it again.
+    // framework down and start it again, and its new table has neither this nor the
+    // display's events passing the program first.
     auto* symbols = juce::X11Symbols::getInstance();
     if (symbols->xCreateWindow != &createWindow)
     {
         displayCreateWindow = std::exchange (symbols->xCreateWindow, &createWindow);
+        displayEvents::watch (&noteEvent);
         unmapped.clear();
         // Events Xlib took in while a frame or a message waited for the display's answer
         // must not wait in its queue until the display sends something more.

@@ -11,8 +11,7 @@ GateDecision decideFirmwareGate (const DeviceFacts& facts)
         return d;
 
     const auto& info = *facts.info;
-    d.firmwareVersion =
-        juce::String (info.fwMajor) + "." + juce::String (info.fwMinor) + "." + juce::String (info.fwPatch);
+    d.firmwareVersion = info.firmwareVersion();
     d.firmwareOk = update::isVersionNumberHigher (minimumFirmwareVersion, d.firmwareVersion);
 
     if (! facts.mode)

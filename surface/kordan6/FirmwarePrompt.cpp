@@ -13,7 +13,7 @@ juce::String firmwareVersionOf (const SRK::SorvikDevice* device)
     const auto info = device != nullptr ? device->deviceInfo() : std::nullopt;
     if (! info)
         return "0.0.0";
-    return juce::String (info->fwMajor) + "." + juce::String (info->fwMinor) + "." + juce::String (info->fwPatch);
+    return info->firmwareVersion();
 }
 
 bool isFirmwareAccepted (const juce::String& firmwareVersion)

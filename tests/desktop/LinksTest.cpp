@@ -22,7 +22,7 @@ TEST (DesktopLinks, aLinkNoProgramOpensSaysWhatWasMissingInABoxWholeOnTheScreen)
     WindowId settings = 0;
     for (int attempt = 0; attempt < 3 && settings == 0; ++attempt)
     {
-        program.clickOnPage (736, 24, 773); // the page header's gear
+        program.clickOnPage (736, 24, kordan2Page); // the page header's gear
         settings = desktop.waitForWindow ("Settings", program.pid());
     }
     ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("links-no-settings");

@@ -39,19 +39,20 @@ namespace
         return out + "(top last), active \"" + desktop.title (desktop.activeWindow()) + "\"";
     }
 
-    /** Where a page's header has its gear: on a page of that natural width. */
+    /** Where a page's header has its gear. */
     struct Gear
     {
-        int x, y, pageWidth;
+        int x, y;
+        PageSize page;
     };
-    constexpr Gear kordan2Gear{736, 24, 773}, kordan6Gear{1264, 33, 1304};
+    constexpr Gear kordan2Gear{736, 24, kordan2Page}, kordan6Gear{1264, 33, kordan6Page};
 
     /** The settings window, opened from the page header's gear. */
     WindowId openSettings (Desktop& desktop, Tonvane& program, Gear gear = kordan2Gear)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            program.clickOnPage (gear.x, gear.y, gear.pageWidth);
+            program.clickOnPage (gear.x, gear.y, gear.page);
             if (const auto w = desktop.waitForWindow ("Settings", program.pid()))
                 return w;
         }

@@ -237,21 +237,16 @@ void Tonvane::parkMouse()
     desktop.moveMouse (1, desktop.screenHeight() - 2);
 }
 
-std::pair<int, int> Tonvane::onPage (int x, int y, int pageWidth)
+std::pair<int, int> Tonvane::onPage (int x, int y, PageSize page)
 {
-    // The page shows as large as it fits, centred: a Kordan 6 page is 1304 x 730, a Kordan 2 page 773 x 396.
-    const int pageHeight = pageWidth == 1304 ? 730 : 396;
-    const auto area = contentOf (desktop, mainWindow());
-    const double scale =
-        std::min (static_cast<double> (area.width) / pageWidth, static_cast<double> (area.height) / pageHeight);
-    const int left = static_cast<int> (std::lround ((area.width - pageWidth * scale) / 2));
-    const int top = static_cast<int> (std::lround ((area.height - pageHeight * scale) / 2));
-    return {area.x + left + static_cast<int> (x * scale), area.y + top + static_cast<int> (y * scale)};
+    const auto content = contentOf (desktop, mainWindow());
+    const auto [scale, area] = fitted (page, content.width, content.height);
+    return {content.x + area.x + static_cast<int> (x * scale), content.y + area.y + static_cast<int> (y * scale)};
 }
 
-void Tonvane::clickOnPage (int x, int y, int pageWidth)
+void Tonvane::clickOnPage (int x, int y, PageSize page)
 {
-    const auto [sx, sy] = onPage (x, y, pageWidth);
+    const auto [sx, sy] = onPage (x, y, page);
     desktop.click (sx, sy);
 }
 } // namespace sorvik::desktop

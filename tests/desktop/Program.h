@@ -3,6 +3,7 @@
 // The real program on a test desktop, as a user starts it, with emulated interfaces.
 
 #include "Desktop.h"
+#include "Pages.h"
 
 namespace sorvik::desktop
 {
@@ -106,10 +107,9 @@ public:
     /** Moves the mouse off every window of the program, to the screen's bottom left corner. */
     void parkMouse();
 
-    /** A point of the shown page (at its natural size; pageWidth names the page) on the screen, as the main window
-     * fits it in. */
-    std::pair<int, int> onPage (int x, int y, int pageWidth);
-    void clickOnPage (int x, int y, int pageWidth);
+    /** A point of the shown page (at its natural size) on the screen, as the main window fits the page in. */
+    std::pair<int, int> onPage (int x, int y, PageSize page);
+    void clickOnPage (int x, int y, PageSize page);
 
 private:
     Desktop& desktop;

@@ -52,8 +52,8 @@ TEST (DesktopRepaint, aPageThatArrivesWhileTheLabelIsShownIsPaintedWholeWithoutT
         program.parkMouse();
         ASSERT_TRUE (waitFor ([&] { return hasSize (desktop, main, arrival.width, arrival.height); }, patience))
             << arrival.name << " never shown";
-        const bool painted =
-            waitFor ([&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience, 100ms);
+        const bool painted = waitFor (
+            [&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience, 100ms);
         desktop.saveScreenshot (std::string ("replug-") + arrival.name);
         EXPECT_TRUE (painted) << arrival.name << ": parts of the page stay unpainted";
 
@@ -70,7 +70,7 @@ TEST (DesktopRepaint, aMenuThatClosesLeavesNoTraceOnTheWindowBelow)
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
 
     // The page header's gear opens the settings; their "Audio" section holds a choice box.
-    program.clickOnPage (736, 24, 773);
+    program.clickOnPage (736, 24, kordan2Page);
     const auto settings = desktop.waitForWindow ("Settings", program.pid());
     ASSERT_NE (settings, 0u);
     ASSERT_TRUE (program.openSettingsSection (settings, 0)) << "the section did not open";

@@ -23,8 +23,8 @@ namespace
         int minWidth, minHeight, maxWidth, maxHeight; // on a 1920 x 1080 screen
     };
     // Half the page at least; at most 90 % of the monitor's width (or height, where that is narrower).
-    constexpr Shape kordan6{"kordan6", 1304, 730, 652, 365, 1728, 967};
-    constexpr Shape kordan2{"kordan2", 773, 396, 386, 198, 1728, 885};
+    constexpr Shape kordan6{"kordan6", kordan6Page.width, kordan6Page.height, 652, 365, 1728, 967};
+    constexpr Shape kordan2{"kordan2", kordan2Page.width, kordan2Page.height, 386, 198, 1728, 885};
     constexpr Shape noInterface{"label", 600, 300, 300, 150, 1728, 864};
 
     // The window's title bar and edge, around the page.
@@ -167,15 +167,6 @@ namespace
         return {left, top, right - left + 1, bottom - top + 1};
     }
 
-    /** The page of that shape as large as it fits into a content area of that size, centred. */
-    Rect fitted (int width, int height, const Shape& s)
-    {
-        const double scale = std::min (static_cast<double> (width) / s.width, static_cast<double> (height) / s.height);
-        const int w = static_cast<int> (std::lround (s.width * scale)),
-                  h = static_cast<int> (std::lround (s.height * scale));
-        return {(width - w) / 2, (height - h) / 2, w, h};
-    }
-
     struct Maximised
     {
         Desktop::Manager manager;
@@ -230,7 +221,7 @@ TEST_P (DesktopMaximised, showsTheWholePageAtItsShapeCentredOnItsGroundWithTheRe
     constexpr int cornerSide = 18;
     const Rect corner{content.width + OwnTitleBar::border - cornerSide,
                       content.height + OwnTitleBar::border - cornerSide, cornerSide, cornerSide};
-    const auto expected = fitted (content.width, content.height, *shape);
+    const auto expected = fitted ({shape->width, shape->height}, content.width, content.height).area;
     Rect shown;
     const bool whole = waitFor (
         [&]

@@ -18,8 +18,6 @@ namespace sorvik::desktop
 {
 namespace
 {
-    constexpr int titleBarsK2Page = 773, titleBarsK6Page = 1304;
-
     /**
         The buttons the window manager draws on the window. openbox (with Debian's title
         layout) draws a title bar on every window whose hints do not take it away, and on
@@ -219,14 +217,14 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     expectTitleBar (desktop, emulation, Buttons::close);
 
     // The setup wizard, with its close button; the denoise popup without any, which ends by itself.
-    const auto wizard = openByClickAt (desktop, program.pid(), program.onPage (52, 66, titleBarsK2Page));
+    const auto wizard = openByClickAt (desktop, program.pid(), program.onPage (52, 66, kordan2Page));
     expectTitleBar (desktop, wizard, Buttons::close);
     expectClosedByItsButton (desktop, wizard);
-    const auto denoise = openByClickAt (desktop, program.pid(), program.onPage (62, 316, titleBarsK2Page));
+    const auto denoise = openByClickAt (desktop, program.pid(), program.onPage (62, 316, kordan2Page));
     expectTitleBar (desktop, denoise, Buttons::none);
     EXPECT_TRUE (gone (desktop, denoise, 2 * patience)) << "the denoise popup did not end";
 
-    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, titleBarsK2Page));
+    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, kordan2Page));
     expectTitleBar (desktop, settings, Buttons::close);
 
     // "Check for updates": the update dialog, which only its own buttons end.
@@ -280,7 +278,7 @@ TEST_P (DesktopPowerCycleKeys, escapeActsAsCancelOnceItCanBeAnsweredWhateverWasP
     UserFolders user (desktop.folder());
     Tonvane program (desktop, user, "kordan2");
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
-    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, titleBarsK2Page));
+    const auto settings = openByClickAt (desktop, program.pid(), program.onPage (736, 24, kordan2Page));
     ASSERT_NE (settings, 0u);
     ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
 
@@ -336,7 +334,7 @@ TEST (DesktopTitleBars, theKordan6sSettingsWizardAndEditorsShowTheirCloseButtonO
           Opener{"compressor", 82, 413}, Opener{"equaliser", 82, 442}, Opener{"ducker", 366, 363}})
     {
         SCOPED_TRACE (what);
-        const auto w = openByClickAt (desktop, program.pid(), program.onPage (x, y, titleBarsK6Page));
+        const auto w = openByClickAt (desktop, program.pid(), program.onPage (x, y, kordan6Page));
         ASSERT_NE (w, 0u) << program.log();
         expectTitleBar (desktop, w, Buttons::close);
         expectClosedByItsButton (desktop, w);
@@ -377,7 +375,7 @@ TEST (DesktopTitleBars, theFirmwareFileChooserOpensWithTheKeyboardAndEscapeAltF4
         WindowId chooser = 0;
         for (int attempt = 0; attempt < 3 && chooser == 0; ++attempt)
         {
-            program.clickOnPage (640, 430, titleBarsK6Page);
+            program.clickOnPage (640, 430, kordan6Page);
             chooser = desktop.waitForWindow ("Select firmware file...", program.pid());
         }
         return chooser;
@@ -430,7 +428,7 @@ TEST (DesktopTitleBars, theFirmwareWindowOfAManualUpdateShowsNoButton)
 
     // "Manual update" on the page's firmware prompt. (What the window manager's close does
     // to it while the firmware goes in: see the manual update's own test.)
-    const auto window = openByClickAt (desktop, program.pid(), program.onPage (640, 430, titleBarsK6Page));
+    const auto window = openByClickAt (desktop, program.pid(), program.onPage (640, 430, kordan6Page));
     expectTitleBar (desktop, window, Buttons::none);
 }
 } // namespace sorvik::desktop

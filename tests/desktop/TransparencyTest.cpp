@@ -48,7 +48,7 @@ TEST (DesktopLooks, windowsWithTransparentPartsShowNoNoiseWithoutACompositingMan
     ASSERT_NE (main, 0u) << program.log();
 
     // The colour picker of the LED settings opens in a call-out: its rim around the arrow's shape.
-    program.clickOnPage (736, 24, 773);
+    program.clickOnPage (736, 24, kordan2Page);
     const auto settings = desktop.waitForWindow ("Settings", program.pid());
     ASSERT_NE (settings, 0u);
     ASSERT_TRUE (program.openSettingsSection (settings, 1)); // "LEDs"

@@ -17,8 +17,6 @@
 
 namespace sorvik::desktop::updates
 {
-constexpr int k6PageWidth = 1304;
-
 inline bool isAccent (std::uint32_t c)
 {
     const auto r = c >> 16, g = (c >> 8) & 0xff, b = c & 0xff;
@@ -121,7 +119,7 @@ inline WindowId openManualUpdate (Desktop& desktop, Tonvane& program)
     WindowId window = 0;
     for (int attempt = 0; attempt < 3 && window == 0; ++attempt)
     {
-        program.clickOnPage (640, 430, k6PageWidth);
+        program.clickOnPage (640, 430, kordan6Page);
         window = desktop.waitForWindow ("Software update", program.pid());
     }
     return window;
@@ -171,7 +169,7 @@ inline Pixels kordan6VersionRows (Desktop& desktop, Tonvane& program, const std:
         waitFor (
             [&]
             {
-                program.clickOnPage (1265, 33, k6PageWidth);
+                program.clickOnPage (1265, 33, kordan6Page);
                 return (settings = desktop.waitForWindow ("Settings", program.pid(), 1s)) != 0;
             },
             patience, 500ms);

@@ -112,7 +112,7 @@ namespace
         for (int opening = 1; opening <= openings; ++opening)
         {
             const auto page = desktop.settledBounds (main);
-            const auto [gearX, gearY] = program.onPage (736, 24, 773);
+            const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
             const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
             ASSERT_NE (settings, 0u) << "opening " << opening;
             // 900 x 550 under the title bar it draws itself.
@@ -188,7 +188,7 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     desktop.requestMoveResize (main, {40, 60, whole.width, whole.height});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
     ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 1));
-    const auto [gearX, gearY] = program.onPage (736, 24, 773);
+    const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
     ASSERT_NE (settings, 0u);
     ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 3));
@@ -207,7 +207,7 @@ TEST (DesktopWindows, underAWindowManagerThatTakesItsTimeEveryWindowStillOpensWh
     ASSERT_NE (main, 0u) << program.log();
 
     ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 3));
-    const auto [gearX, gearY] = program.onPage (736, 24, 773);
+    const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
     ASSERT_NE (settings, 0u);
     ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 1));

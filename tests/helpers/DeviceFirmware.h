@@ -10,8 +10,6 @@ namespace sorvik::test
 inline juce::String reportedFirmware (const SRK::SorvikDevice& device)
 {
     const auto info = device.deviceInfo();
-    if (! info)
-        return {};
-    return juce::String (info->fwMajor) + "." + juce::String (info->fwMinor) + "." + juce::String (info->fwPatch);
+    return info ? juce::String (info->firmwareVersion()) : juce::String();
 }
 } // namespace sorvik::test
