@@ -191,18 +191,35 @@ inline Pixels kordan6VersionRows (Desktop& desktop, Tonvane& program, const std:
             const auto area = contentOf (desktop, settings);
             return desktop.capture ({area.x + area.width / 2 + 22, area.y + 65, area.width / 2 - 42, 60});
         };
+        // A window is painted in parts as the server asks for them, and a part not yet
+        // painted still shows the page beneath: the rows count once their right end,
+        // past the longest text, shows the column's ground, as beside the buttons.
+        const auto painted = [&] (const Pixels& now)
+        {
+            const auto area = contentOf (desktop, settings);
+            const auto ground = desktop.capture ({area.x + area.width - 15, area.y + 137, 1, 1});
+            if (ground.rgb.empty() || now.width < 60)
+                return false;
+            for (int y = 0; y < now.height; ++y)
+                for (int x = now.width - 60; x < now.width; ++x)
+                    if (now.at (x, y) != ground.rgb.front())
+                        return false;
+            return true;
+        };
         seen = rows();
-        waitFor (
+        const bool settled = waitFor (
             [&]
             {
                 auto now = rows();
-                const bool still = samePicture (now, seen);
+                const bool still = samePicture (now, seen) && painted (now);
                 seen = std::move (now);
                 return still;
             },
             patience, 200ms);
-        if (! desktop.exists (settings) || ! drawn())
-            return false; // closed, or covered, while the rows were read
+        // Closed while the rows were read: a window on its way out may still exist, unmapped,
+        // and the page then shows where its button was.
+        if (! settled || ! desktop.exists (settings) || ! desktop.viewable (settings) || ! drawn())
+            return false;
         if (! shot.empty())
             desktop.saveScreenshot (shot);
         desktop.requestClose (settings);
