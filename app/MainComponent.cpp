@@ -339,8 +339,8 @@ void MainComponent::firmwareInstallEnded()
 
 void MainComponent::firmwareTransferOver()
 {
-    transferOver = true;
-    if (! firmwareInstallRunning() && owner != nullptr)
+    transferOver = true; // a quit no longer waits: one that waited goes through now
+    if (owner != nullptr)
         owner->firmwareInstallFinished();
 }
 
