@@ -7,12 +7,14 @@
 #include <spdlog/spdlog.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,6 +27,9 @@ namespace
     constexpr const char* lockFileName = "instance.lock";
     // Later starts that connect to the instance's name while its message thread is busy wait in this queue.
     constexpr int presenceQueue = 128;
+    // How long an ordinary start waits for room at a name whose queue is full before it takes the holder for
+    // this user's instance, ending or not responding.
+    constexpr int ordinaryStartWaitsForRoomMs = 1000;
 
     std::string pathOf (const juce::File& f)
     {
@@ -65,51 +70,73 @@ namespace
     {
         thisUser,
         somebodyElse, // another user's process, or one that never takes a caller in
+        unknown,      // its queue stayed full: nobody can be asked, nothing is known of whose it is
         nobody,       // the name is free again
+    };
+
+    struct Found
+    {
+        Holder holder;
+        int connection = -1; // thisUser: the connection that told, still open (in the holder's queue, or taken in)
     };
 
     /**
         Who holds an abstract name that was found taken. An instance binds its name and
         listens on it at once; a name that refuses a caller meanwhile (bound, not yet
         listening) is asked again for a moment before it counts as somebody else's. One
-        whose queue is full (the instance busy, or other users' processes calling it) is
-        waited on for room for up to a second.
+        whose queue is full (the instance busy or ending, or other users' processes calling
+        it) is waited on for room for up to roomWaitMs, and the wait ends at once when the
+        name goes; a queue still full then tells nothing of whose the name is.
     */
-    Holder holderOf (const instance::SocketAddress& address)
+    Found holderOf (const instance::SocketAddress& address, int roomWaitMs)
     {
         using Clock = std::chrono::steady_clock;
-        const auto end = Clock::now() + std::chrono::milliseconds (1000);
+        const auto end = Clock::now() + std::chrono::milliseconds (roomWaitMs);
+        bool full = false;
         for (int refused = 0; refused < 20;)
         {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds> (end - Clock::now()).count();
-            if (left <= 0)
-                break;
+            const auto left =
+                std::max<long long> (1, std::chrono::ceil<std::chrono::milliseconds> (end - Clock::now()).count());
             const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (s < 0)
-                return Holder::somebodyElse;
+                return {Holder::somebodyElse};
             const timeval waitForRoom{static_cast<time_t> (left / 1000), static_cast<suseconds_t> (left % 1000 * 1000)};
             ::setsockopt (s, SOL_SOCKET, SO_SNDTIMEO, &waitForRoom, sizeof (waitForRoom));
             const bool connected = ::connect (s, address.get(), address.size()) == 0;
             const int error = errno;
-            const bool own = connected && instance::peerIsThisUser (s);
+            if (connected && instance::peerIsThisUser (s))
+                return {Holder::thisUser, s};
             ::close (s);
             if (connected)
-                return own ? Holder::thisUser : Holder::somebodyElse;
+                return {Holder::somebodyElse};
             if (error == EAGAIN || error == EINTR)
-                continue; // no room for as long as it waited, or interrupted: the time left tells
+            {
+                // No room for as long as it waited, or interrupted: the time left tells.
+                full = full || error == EAGAIN;
+                if (Clock::now() >= end)
+                    break;
+                continue;
+            }
             if (error != ECONNREFUSED)
-                return Holder::somebodyElse;
+                return {Holder::somebodyElse};
             // Free again, or bound without listening: binding tells which.
             const int probe = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const bool free = probe >= 0 && ::bind (probe, address.get(), address.size()) == 0;
             if (probe >= 0)
                 ::close (probe);
             if (free)
-                return Holder::nobody;
+                return {Holder::nobody};
             if (++refused < 20)
                 juce::Thread::sleep (10);
         }
-        return Holder::somebodyElse;
+        return {full ? Holder::unknown : Holder::somebodyElse};
+    }
+
+    /** Whether a connection still stands as it was made: neither hung up nor answered. */
+    bool standsUnanswered (int connection)
+    {
+        pollfd p{connection, POLLIN, 0};
+        return ::poll (&p, 1, 0) == 0;
     }
 } // namespace
 
@@ -132,6 +159,7 @@ InstanceGate::InstanceGate (const juce::File& f)
 
 InstanceGate::~InstanceGate()
 {
+    stopAskingHolder();
     leave();
     if (lockFile >= 0)
         ::close (lockFile);
@@ -174,7 +202,7 @@ InstanceGate::Attempt InstanceGate::takeLockFile()
     return Attempt::none;
 }
 
-InstanceGate::Attempt InstanceGate::takePresence()
+InstanceGate::Attempt InstanceGate::takePresence (int roomWaitMs)
 {
     const instance::SocketAddress address (instance::SocketAddress::Abstract{name});
     if (place == juce::File() && ! std::exchange (saidThereIsNoHome, true))
@@ -190,6 +218,7 @@ InstanceGate::Attempt InstanceGate::takePresence()
             break;
         if (::bind (s, address.get(), address.size()) == 0 && ::listen (s, presenceQueue) == 0)
         {
+            stopAskingHolder();
             presence = s;
             return Attempt::taken;
         }
@@ -201,9 +230,16 @@ InstanceGate::Attempt InstanceGate::takePresence()
                 spdlog::warn ("Tonvane cannot take the name {}: {}.", address.describe(), std::strerror (error));
             return Attempt::none;
         }
-        switch (holderOf (address))
+        // The holder already found to be this user's still has this start's connection, unanswered:
+        // it is there as it was. Nothing new joins its queue.
+        if (askingHolder >= 0 && standsUnanswered (askingHolder))
+            return Attempt::busy;
+        stopAskingHolder();
+        const auto found = holderOf (address, roomWaitMs);
+        switch (found.holder)
         {
-            case Holder::thisUser: return Attempt::busy;
+            case Holder::thisUser: askingHolder = found.connection; return Attempt::busy;
+            case Holder::unknown: return Attempt::unanswered;
             case Holder::nobody: continue;
             case Holder::somebodyElse: break;
         }
@@ -216,13 +252,29 @@ InstanceGate::Attempt InstanceGate::takePresence()
     return Attempt::none;
 }
 
-bool InstanceGate::tryLock()
+void InstanceGate::stopAskingHolder()
+{
+    if (askingHolder >= 0)
+        ::close (askingHolder);
+    askingHolder = -1;
+}
+
+bool InstanceGate::tryLock (int roomWaitMs)
 {
     const auto file = takeLockFile();
     if (file == Attempt::busy)
         return false;
-    const auto named = takePresence();
-    if (named == Attempt::busy)
+    // With the lock file its own, a start has no holder to wait for at a full queue: the lock file decides.
+    const auto named =
+        takePresence (file == Attempt::taken ? std::min (roomWaitMs, ordinaryStartWaitsForRoomMs) : roomWaitMs);
+    if (named == Attempt::unanswered && ! std::exchange (saidNameIsFull, true))
+        spdlog::warn ("The name {} by which Tonvane finds its running instance takes no caller in (its queue is "
+                      "full): an instance of this user's that is ending or not responding holds it, as far as this "
+                      "start can tell{}.",
+                      instance::SocketAddress (instance::SocketAddress::Abstract{name}).describe(),
+                      file == Attempt::taken ? "; the lock file, which this start holds, decides" : "");
+    // A name whose holder cannot be asked is no other user's: only a lock file of this start's own outweighs it.
+    if (named == Attempt::busy || (named == Attempt::unanswered && file != Attempt::taken))
     {
         // An instance of this user's runs whose lock file has gone meanwhile: it is the one.
         if (file == Attempt::taken)
@@ -248,16 +300,23 @@ InstanceGate::Outcome InstanceGate::enter (const juce::String& commandLine, int 
     if (held)
         return Outcome::runs;
 
-    bool runs = tryLock();
-    if (! runs && commandLine == co::k_relaunchMarker)
+    // A relaunch keeps trying until the quitting instance has let go; an ordinary start tries once.
+    const bool relaunch = commandLine == co::k_relaunchMarker;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + (relaunch ? relaunchWaitMs : 0);
+    // How long a try may wait for room at a name whose queue is full: a relaunch all the time it
+    // has (the wait ends at once when the name goes), an ordinary start a moment.
+    const auto roomWaitMs = [&]
     {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + relaunchWaitMs;
-        while (! runs && juce::Time::getMillisecondCounterHiRes() < end)
-        {
-            juce::Thread::sleep (10);
-            runs = tryLock();
-        }
+        return relaunch ? std::max (1, static_cast<int> (end - juce::Time::getMillisecondCounterHiRes()))
+                        : ordinaryStartWaitsForRoomMs;
+    };
+    bool runs = tryLock (roomWaitMs());
+    while (! runs && relaunch && juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        juce::Thread::sleep (10);
+        runs = tryLock (roomWaitMs());
     }
+    stopAskingHolder();
     if (! runs)
         return Outcome::refused;
     if (! held)

@@ -23,10 +23,14 @@ namespace sorvik
       and that folder's path. Nothing on disk backs it: no cleaner, mode change or removal
       can take it away while the instance lives, and it goes with the process. Whoever
       holds it is asked for their user: a process of another user that took the name
-      first is not an instance, and the lock file alone decides then.
+      first is not an instance, and the lock file alone decides then. A holder whose
+      queue stays full cannot be asked, and is never taken for another user's: an
+      instance of the user's that is ending or not responding leaves its queue full, and
+      only a lock file the start holds itself lets it run then.
     Without a home folder (HOME empty or naming no folder) there is no folder for the lock
     file: the name, then made from the user alone, is the whole lock, and every such start
-    of the user finds it.
+    of the user finds it. So it is, with the name made from the folder's path, where the
+    folder cannot be made (a home the user cannot write in).
     Whatever lies at the lock file's name that is not a plain file of the user's (a
     folder, a link, a dangling link) is set aside, and the start goes on; only a lock
     another process really holds refuses a start.
@@ -71,6 +75,8 @@ public:
     /**
         Tries the lock at once; with the relaunch marker as the command line (compared
         exactly), keeps trying for up to relaunchWaitMs, and runs as soon as it has the lock.
+        While it waits for an instance of the user's at its name, it stands in that
+        instance's queue with one connection at a time, never filling it.
         Without a private folder and without its name there is no lock to take: the
         instance runs, and says so in the log.
     */
@@ -106,19 +112,29 @@ private:
     enum class Attempt
     {
         taken,
-        busy, // held by another instance
-        none, // nothing to take (no folder, a name another user holds, an error): logged
+        busy,       // held by another instance
+        none,       // nothing to take (no folder, a name another user holds, an error): logged
+        unanswered, // the name's queue stayed full: its holder could not be asked whose it is
     };
     Attempt takeLockFile();
-    Attempt takePresence();
-    bool tryLock();
+    /** roomWaitMs: how long to wait for room at a name whose queue is full. */
+    Attempt takePresence (int roomWaitMs);
+    bool tryLock (int roomWaitMs);
+    void stopAskingHolder();
 
     juce::File place, folder;
     std::string name;
     int lockFile = -1;
     int presence = -1;
+    /**
+        While a start waits: its one connection to the name's holder, found to be this user's,
+        kept (neither closed nor made anew at every try) until the holder hangs up on it or
+        goes, so that the waiting start stands in the holder's queue once, never fills it.
+    */
+    int askingHolder = -1;
     bool fileLocked = false;
     bool held = false;
-    bool warnedAboutName = false, warnedAboutFile = false, saidFileWasFree = false, saidThereIsNoHome = false;
+    bool warnedAboutName = false, warnedAboutFile = false, saidFileWasFree = false, saidThereIsNoHome = false,
+         saidNameIsFull = false;
 };
 } // namespace sorvik

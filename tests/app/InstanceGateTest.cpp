@@ -4,6 +4,7 @@
 #include "InstanceTestSupport.h"
 
 #include "app/FolderWatch.h"
+#include "app/InstanceAddress.h"
 #include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
 #include "update/Relaunch.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sorvik
 {
@@ -109,6 +111,18 @@ namespace
     juce::File lockIn (const juce::File& folder)
     {
         return folder.getChildFile ("instance.lock");
+    }
+
+    /** A caller at the name of the instance whose lock belongs in place, that waits for nothing: -1 where its queue
+     * is full. */
+    int callAtOnce (const juce::File& place)
+    {
+        const instance::SocketAddress name (instance::SocketAddress::Abstract{instance::presenceName (place)});
+        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect (s, name.get(), name.size()) == 0)
+            return s;
+        ::close (s);
+        return -1;
     }
 } // namespace
 
@@ -291,6 +305,92 @@ TEST (InstanceGateTest, startsWithoutAHomeFolderStillRunOneInstanceOfTheUser)
         OtherInstance next ("-");
         EXPECT_EQ (next.state, "held") << "HOME=" << home << ": the lock outlives the instance";
     }
+}
+
+namespace
+{
+    /**
+        For each thing HOME may say where a start finds no folder for a lock file, so that
+        the name is the whole lock (empty, a folder that is not there, a home nobody can
+        write in): a process of the user's that holds the name and takes no caller in, as
+        an instance does once its window and channel are gone and it ends.
+    */
+    void withAnInstanceWithoutALockFile (const std::function<void (const juce::String& home, OtherInstance&)>& test)
+    {
+        ScratchFolder scratch;
+        const juce::String homes[] = {"", scratch.folder.getChildFile ("gone").getFullPathName(), "/proc"};
+        for (const auto& home : homes)
+        {
+            ScopedEnvironment homeVariable ("HOME", home);
+            OtherInstance running ("-");
+            ASSERT_EQ (running.state, "held") << "HOME=" << home;
+            test (home, running);
+        }
+    }
+
+    /**
+        A relaunch without a lock file, while the old instance holds the name: it still waits
+        after longer than its tries once took to fill the queue and give up (about 3 s),
+        meanwhile() is checked, and once the old instance lets go it runs with the lock.
+    */
+    void expectRelaunchToWaitFor (OtherInstance& ending, const juce::String& home,
+                                  const std::function<void()>& meanwhile)
+    {
+        InstanceGate gate;
+        ASSERT_EQ (gate.getFolder(), juce::File()) << "HOME=" << home << " has a lock file";
+        auto entering = std::async (std::launch::async, [&] { return gate.enter (co::k_relaunchMarker, patienceMs); });
+        EXPECT_EQ (entering.wait_for (std::chrono::seconds (5)), std::future_status::timeout)
+            << "HOME=" << home << ": the relaunch ran while the old instance held the name";
+        meanwhile();
+
+        ending.letGo();
+        EXPECT_EQ (entering.get(), InstanceGate::Outcome::runs) << "HOME=" << home;
+        EXPECT_TRUE (gate.isHeld()) << "HOME=" << home << ": it runs without a lock";
+        OtherInstance later ("-");
+        EXPECT_EQ (later.state, "busy") << "HOME=" << home << ": a later start runs beside the relaunched one";
+    }
+} // namespace
+
+TEST (InstanceGateTest, aRelaunchWithoutALockFileWaitsForTheUsersEndingInstanceWithoutFillingItsQueue)
+{
+    withAnInstanceWithoutALockFile (
+        [] (const juce::String& home, OtherInstance& ending)
+        {
+            expectRelaunchToWaitFor (ending, home,
+                                     [&]
+                                     {
+                                         const int caller = callAtOnce (InstanceGate::privateFolder());
+                                         EXPECT_GE (caller, 0)
+                                             << "HOME=" << home
+                                             << ": the waiting relaunch filled the old instance's queue";
+                                         if (caller >= 0)
+                                             ::close (caller);
+                                         OtherInstance later ("-");
+                                         EXPECT_EQ (later.state, "busy")
+                                             << "HOME=" << home << ": a later start runs beside them";
+                                     });
+        });
+}
+
+TEST (InstanceGateTest, aFullQueueAtTheUsersOwnNameIsNeverTakenForAnotherUsersProcess)
+{
+    withAnInstanceWithoutALockFile (
+        [] (const juce::String& home, OtherInstance& stopped)
+        {
+            // Callers fill its queue, as later starts do while an instance ends or does not respond.
+            std::vector<int> callers;
+            for (int caller; callers.size() < 1000 && (caller = callAtOnce (InstanceGate::privateFolder())) >= 0;)
+                callers.push_back (caller);
+            ASSERT_LT (callers.size(), 1000u) << "HOME=" << home << ": the queue never filled";
+            {
+                InstanceGate later;
+                EXPECT_EQ (later.enter ("", 0), InstanceGate::Outcome::refused)
+                    << "HOME=" << home << ": a start runs beside the instance, taking it for another user's process";
+            }
+            expectRelaunchToWaitFor (stopped, home, [] {});
+            for (const int caller : callers)
+                ::close (caller);
+        });
 }
 
 TEST (InstanceGateTest, theLockStaysWithTheRunningInstanceWhenItsFolderIsRemovedOrOpenedToOthers)

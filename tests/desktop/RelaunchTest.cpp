@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,44 @@ TEST (DesktopRelaunch, theNewInstanceWaitsForTheOneItReplacesHoweverLongItTakesA
     desktop.requestClose (oldWindow);
     ASSERT_TRUE (old.process().waitForExit (patience).has_value()) << old.log();
     EXPECT_NE (relaunched.mainWindow(), 0u) << relaunched.log();
+}
+
+TEST (DesktopRelaunch, withoutAHomeTheNewInstanceWaitsForTheOneItReplacesAndOneProgramIsLeft)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    user.home.clear(); // HOME empty: the name made from the user alone is the whole lock
+    Tonvane old (desktop, user, "kordan2");
+    const auto oldWindow = old.mainWindow();
+    ASSERT_NE (oldWindow, 0u) << old.log();
+
+    // The old instance takes 10 s to end, taking no caller in meanwhile (stopped, as one whose
+    // channel has gone while it ends): the new one waits without running beside it, and so
+    // does a start meanwhile.
+    ::kill (old.pid(), SIGSTOP);
+    Tonvane relaunched (desktop, user, "kordan2", {co::k_relaunchMarker.toStdString()});
+    EXPECT_FALSE (relaunched.process().waitForExit (5s).has_value())
+        << "the new instance gave up while the old one was still there\n"
+        << relaunched.log();
+    {
+        Tonvane later (desktop, user, "kordan2");
+        EXPECT_EQ (later.process().waitForExit (patience), 0) << "a later start ran beside the old instance\n"
+                                                              << later.log();
+    }
+    EXPECT_FALSE (relaunched.process().waitForExit (5s).has_value()) << relaunched.log();
+    EXPECT_TRUE (desktop.windowsOf (relaunched.pid()).empty()) << "both instances ran at once\n" << relaunched.log();
+
+    ::kill (old.pid(), SIGCONT);
+    desktop.requestClose (oldWindow);
+    ASSERT_TRUE (old.process().waitForExit (patience).has_value()) << old.log();
+    ASSERT_NE (relaunched.mainWindow(), 0u) << relaunched.log();
+    EXPECT_NE (relaunched.log().find ("holds its instance lock"), std::string::npos) << relaunched.log();
+
+    // The one program left is the one later starts find.
+    Tonvane later (desktop, user, "kordan2");
+    EXPECT_EQ (later.process().waitForExit (patience), 0) << later.log();
+    EXPECT_NE (later.log().find ("took the request to show its window"), std::string::npos) << later.log();
+    EXPECT_EQ (desktop.programsShowing ("SORVIK TONVANE"), std::vector<int>{relaunched.pid()});
 }
 
 TEST_P (DesktopFailedRelaunch, saysSoWithTheCommandToStartItByHandAndKeepsRunningUntilQuit)
