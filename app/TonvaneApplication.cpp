@@ -1,5 +1,6 @@
 #include "app/TonvaneApplication.h"
 
+#include "app/DisplayCheck.h"
 #include "device/usb/UsbBus.h"
 #include "ui/DesktopWindows.h"
 #include "update/BackgroundTask.h"
@@ -7,6 +8,9 @@
 #include "userdata/UserSettings.h"
 
 #include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace sorvik
 {
@@ -27,6 +31,13 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
     if (gate.enter (commandLine) == InstanceGate::Outcome::refused)
     {
         endAsLaterStart();
+        return;
+    }
+    // Every window needs the display; the lock was asked first, so that a start without one
+    // still shows the running instance's window. Taken, it goes again at once.
+    if (const auto lack = displayCheck::lackOfDisplay(); lack != displayCheck::Lack::none)
+    {
+        endWithoutDisplay (displayCheck::whyItEnds (lack, std::getenv ("DISPLAY")));
         return;
     }
     // Listening before the window is built: a later start meanwhile is answered as soon as
@@ -77,6 +88,17 @@ void TonvaneApplication::endAsLaterStart()
             spdlog::warn ("Tonvane is already running but cannot be asked to show its window; this start ends.");
             break;
     }
+    quit();
+}
+
+void TonvaneApplication::endWithoutDisplay (const juce::String& why)
+{
+    // Where it was started (a terminal, a service's journal) and in the log.
+    std::fprintf (stderr, "%s\n", why.toRawUTF8());
+    std::fflush (stderr);
+    spdlog::error ("{}", why.toStdString());
+    gate.leave();
+    setApplicationReturnValue (1);
     quit();
 }
 

@@ -40,6 +40,8 @@ public:
 private:
     /** As a start while another instance runs: asks it to show its window, says in the log how that went, and ends. */
     void endAsLaterStart();
+    /** As the instance, on no display it can show windows on: says why, lets go of the lock and ends with an error. */
+    void endWithoutDisplay (const juce::String& why);
 
     std::unique_ptr<TNLookAndFeel> lookAndFeel;                           // outlives every window
     std::unique_ptr<update::emulated::EmulatedUpdateServer> updateServer; // outlives the pages that ask it

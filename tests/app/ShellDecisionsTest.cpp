@@ -1,7 +1,8 @@
 // The shell's pure decisions: which family an interface is, what each hot-plug event does
 // to the page shown, the window's limits, its constrainer, the monitor watch and the
-// status item's menu.
+// status item's menu, and what it says when it has no display.
 #include "app/DeviceEvents.h"
+#include "app/DisplayCheck.h"
 #include "app/SorvikTray.h"
 #include "app/WindowLimits.h"
 
@@ -284,5 +285,31 @@ TEST (StatusMenuTest, offersEachFamilyPresentAndAlwaysQuit)
     EXPECT_EQ (linesOf (SorvikTray::makeMenu (1)), (Lines{"8  ", "[KORDAN 2]", "2 Show mixer panel", "---", "4 Quit"}));
     EXPECT_EQ (linesOf (SorvikTray::makeMenu (3)), (Lines{"8  ", "[KORDAN 6]", "1 Show mixer panel", "---",
                                                           "[KORDAN 2]", "2 Show mixer panel", "---", "4 Quit"}));
+}
+
+TEST (NoDisplayTextTest, namesTheDisplayTriedTheFrameworksDefaultWhereDisplayNamesNone)
+{
+    using displayCheck::Lack;
+    const juce::String unnamed =
+        "none is named: DISPLAY is not set, and the default display \":0.0\" could not be opened";
+    const struct
+    {
+        const char* variable;
+        Lack lack;
+        juce::String said;
+    } cases[] = {
+        {nullptr, Lack::notOpened, unnamed},
+        {"", Lack::notOpened, unnamed},
+        {":99", Lack::notOpened, "display \":99\" (named by DISPLAY) could not be opened"},
+        {"host:3.0", Lack::notOpened, "display \"host:3.0\" (named by DISPLAY) could not be opened"},
+        {":7", Lack::noColours, "with 16, 24 or 32-bit colour, and display \":7\" offers none"},
+        {nullptr, Lack::noColours, "display \":0.0\" offers none"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = displayCheck::whyItEnds (c.lack, c.variable);
+        EXPECT_TRUE (text.startsWith ("Tonvane needs a graphical display")) << text;
+        EXPECT_TRUE (text.contains (c.said)) << text;
+    }
 }
 } // namespace sorvik

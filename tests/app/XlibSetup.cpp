@@ -1,4 +1,11 @@
+#include "XlibSetup.h"
+
+#include "helpers/Patience.h"
+
 #include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <thread>
 
 namespace sorvik::test
 {
@@ -6,5 +13,30 @@ void prepareXlib()
 {
     XInitThreads();
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+Display* openDisplay (const char* name, std::chrono::milliseconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;)
+    {
+        if (auto* display = XOpenDisplay (name))
+            return display;
+        if (std::chrono::steady_clock::now() >= end)
+            return nullptr;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+}
+
+Display* reachRunDisplay()
+{
+    prepareXlib();
+    // Asked once: a run without a display (DISPLAY unset) does not wait for one.
+    static Display* const held = []() -> Display*
+    {
+        const char* name = std::getenv ("DISPLAY");
+        return name != nullptr && *name != '\0' ? openDisplay (nullptr, patience) : nullptr;
+    }();
+    return held;
 }
 } // namespace sorvik::test

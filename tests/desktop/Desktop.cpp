@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include "helpers/VirtualServer.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <X11/Xatom.h>
@@ -670,50 +672,12 @@ Desktop::Desktop (Options o)
 {
     prepareXlib();
 
-    // The server names its display itself: no two test runs ever share one.
-    int pipeFds[2];
-    if (::pipe (pipeFds) != 0)
-        throw std::runtime_error ("no pipe");
     {
-        const auto size = std::to_string (options.width) + "x" + std::to_string (options.height) + "x24";
-        std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-        const int log = ::open ((workFolder + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        // Started by hand: it must keep the pipe's writing end as its descriptor 3.
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            ::setpgid (0, 0);
-            ::dup2 (log, 1);
-            ::dup2 (log, 2);
-            ::dup2 (pipeFds[1], 3);
-            for (int fd = 4; fd < 4096; ++fd)
-                ::close (fd);
-            ::execve (argv[0], argv.data(), environ);
-            ::_exit (127);
-        }
-        ::close (log);
-        ::close (pipeFds[1]);
-        server = std::make_unique<ChildProcess> (child);
+        test::VirtualServer started (std::to_string (options.width) + "x" + std::to_string (options.height) + "x24",
+                                     workFolder + "/xvfb.log");
+        displayName = started.display();
+        server = std::make_unique<ChildProcess> (started.release());
     }
-    std::string number;
-    for (;;)
-    {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        if (::poll (&p, 1, 30000) <= 0)
-            break;
-        char c = 0;
-        if (::read (pipeFds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    ::close (pipeFds[0]);
-    if (number.empty())
-        throw std::runtime_error ("the virtual X server did not start (see " + workFolder + "/xvfb.log)");
-    displayName = ":" + number;
     impl = std::make_unique<Impl> (displayName);
 
     const auto env = withDisplay (displayName);

@@ -57,14 +57,9 @@ std::string Tonvane::programPath()
     return TONVANE_PROGRAM;
 }
 
-Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulate,
-                  const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                  const std::string& program)
-    : desktop (d)
+std::vector<std::string> programEnvironment (const std::string& display, const UserFolders& user,
+                                             const std::string& emulate, const std::vector<std::string>& environment)
 {
-    static int started = 0;
-    logFile = desktop.folder() + "/tonvane-" + std::to_string (++started) + ".log";
-
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
     {
@@ -78,11 +73,23 @@ Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulat
             env.push_back (entry);
     }
     env.insert (env.end(), environment.begin(), environment.end());
-    env.push_back ("DISPLAY=" + desktop.display());
+    if (! display.empty())
+        env.push_back ("DISPLAY=" + display);
     env.push_back ("HOME=" + user.home);
     if (! user.runtime.empty())
         env.push_back ("XDG_RUNTIME_DIR=" + user.runtime);
     env.push_back ("TONVANE_EMULATE=" + emulate);
+    return env;
+}
+
+Tonvane::Tonvane (Desktop& d, const UserFolders& user, const std::string& emulate,
+                  const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                  const std::string& program)
+    : desktop (d)
+{
+    static int started = 0;
+    logFile = desktop.folder() + "/tonvane-" + std::to_string (++started) + ".log";
+    const auto env = programEnvironment (desktop.display(), user, emulate, environment);
 
     std::vector<std::string> args{program};
     args.insert (args.end(), arguments.begin(), arguments.end());

@@ -51,6 +51,15 @@ Rect contentOf (Desktop& desktop, WindowId w);
 /** Waits until the window has gone: closed, or no longer shown. Whether it went within the deadline. */
 bool gone (Desktop& desktop, WindowId w, std::chrono::milliseconds deadline = patience);
 
+/**
+    The program's environment: the test's own but for what a start is given here (the
+    display, where one is named, the user's folders, the emulated interfaces) and the
+    NAME=VALUE entries of environment, which take the place of the test's own.
+*/
+std::vector<std::string> programEnvironment (const std::string& display, const UserFolders& user,
+                                             const std::string& emulate,
+                                             const std::vector<std::string>& environment = {});
+
 class Tonvane
 {
 public:

@@ -1,7 +1,7 @@
+#include "app/XlibSetup.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlib.h>
 
 #include <memory>
 
@@ -20,9 +20,9 @@ public:
         cache.createDirectory();
         setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
         // Some tests put windows on the desktop (under Xvfb): Xlib must be ready for the
-        // framework's threads, and its errors must not end the run.
-        XInitThreads();
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        // framework's threads, its errors must not end the run, and the display must be
+        // reached however busy the machine is.
+        sorvik::test::reachRunDisplay();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

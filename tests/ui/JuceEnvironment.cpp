@@ -1,10 +1,9 @@
+#include "app/XlibSetup.h"
 #include "userdata/Platform.h"
 #include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlib.h>
 
 #include <memory>
 
@@ -26,9 +25,9 @@ public:
         setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
 
         // Windows on a display (popups, call-out boxes): Xlib must be thread-safe and must not end
-        // the run over an error the framework expects (it installs this itself only in an app).
-        XInitThreads();
-        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        // the run over an error the framework expects (it installs this itself only in an app),
+        // and the display must be reached however busy the machine is.
+        sorvik::test::reachRunDisplay();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 
         documents.createDirectory();

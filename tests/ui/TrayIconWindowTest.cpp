@@ -6,6 +6,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "ui/TrayIconWindow.h"
 
+#include "app/XlibSetup.h"
+
 #include <ostream>
 
 namespace sorvik::test
@@ -25,17 +27,15 @@ namespace
 
     /**
         A tray's manager window (not the screen's tray: the other tests share the display) and
-        a panel whose middle holds the icon's cell, both of the test's own, on a connection the
-        icon's window shares. The connection stays open for the run: the server starts afresh
-        whenever its last one closes, which takes it a while.
+        a panel whose middle holds the icon's cell, both of the test's own, on the connection
+        the run holds to its display, which the icon's window shares.
     */
     class CellTray
     {
     public:
         explicit CellTray (unsigned long namedSize)
         {
-            static Display* const shared = XOpenDisplay (nullptr);
-            d = shared;
+            d = reachRunDisplay();
             if (d == nullptr)
                 return;
             const auto root = DefaultRootWindow (d);

@@ -1,10 +1,9 @@
 #include "UpdateTestSupport.h"
 
+#include "app/XlibSetup.h"
 #include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xlib.h>
 
 namespace sorvik::test
 {
@@ -23,9 +22,9 @@ namespace
             cache.createDirectory();
             setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
             // Windows on the display: Xlib must be thread-safe and must not end the run over an
-            // error the framework expects (it installs this itself only in an application).
-            XInitThreads();
-            XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+            // error the framework expects (it installs this itself only in an application), and
+            // the display must be reached however busy the machine is.
+            reachRunDisplay();
             juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
             lookAndFeel = std::make_unique<TNLookAndFeel>();
             juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());

@@ -1,5 +1,7 @@
 #include "DisplayWindows.h"
 
+#include "app/XlibSetup.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -10,11 +12,10 @@ namespace sorvik::test
 {
 namespace
 {
-    // A connection of its own: the answers are the server's, whatever the framework believes.
+    // A connection of its own (the one the run holds): the answers are the server's, whatever the framework believes.
     Display* display()
     {
-        static Display* const connection = XOpenDisplay (nullptr);
-        return connection;
+        return reachRunDisplay();
     }
 
     ::Window handleOf (const juce::Component& window)

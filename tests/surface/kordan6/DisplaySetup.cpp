@@ -1,7 +1,4 @@
-namespace sorvik::test
-{
-void prepareXlib();
-}
+#include "app/XlibSetup.h"
 
 namespace
 {

@@ -1,0 +1,154 @@
+#pragma once
+
+// A virtual X server (Xvfb) of a test's own.
+
+#include "Patience.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace sorvik::test
+{
+/**
+    The address of a display's socket in the abstract namespace, where Xlib asks first,
+    and its length.
+*/
+inline std::pair<sockaddr_un, socklen_t> abstractDisplayAddress (int number)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto path = "/tmp/.X11-unix/X" + std::to_string (number);
+    std::memcpy (address.sun_path + 1, path.data(), path.size()); // abstract: a zero byte first
+    return {address, static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + path.size())};
+}
+
+/**
+    A display number no server uses now: no lock file, no socket in the folder, nobody at
+    its abstract name. Far above those servers take for themselves (the lowest free number,
+    or from 99 up), and from a place of this process's own, so that parallel tests seldom
+    meet; a number a test leaves is not soon taken by another server.
+*/
+inline int unusedDisplayNumber()
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int number = 4000 + (static_cast<int> (::getpid()) + i) % 1000;
+        const auto n = std::to_string (number);
+        if (::access (("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0 ||
+            ::access (("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0)
+            continue;
+        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto [address, length] = abstractDisplayAddress (number);
+        const bool taken = ::connect (s, reinterpret_cast<const sockaddr*> (&address), length) == 0;
+        ::close (s);
+        if (! taken)
+            return number;
+    }
+    throw std::runtime_error ("no display number is free");
+}
+
+/**
+    Xvfb on a display of its own: the server picks a free display number itself and names it
+    once it takes connections, so no two test runs ever share one. As any X server, it starts
+    afresh whenever its last client leaves (unless given -noreset). Ended (KILL) and waited
+    for when destroyed, unless handed over.
+*/
+class VirtualServer
+{
+public:
+    /**
+        screen: "WIDTHxHEIGHTxDEPTH"; its output goes to logFile; options are more of Xvfb's
+        arguments (a display name, ":N", has it take that display).
+    */
+    VirtualServer (const std::string& screen, const std::string& logFile, const std::vector<std::string>& options = {})
+    {
+        int fds[2];
+        if (::pipe (fds) != 0)
+            throw std::runtime_error ("no pipe");
+        std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+        args.insert (args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        const int log = ::open (logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Started by hand: it must keep the pipe's writing end as its descriptor 3.
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::setpgid (0, 0);
+            ::dup2 (log, 1);
+            ::dup2 (log, 2);
+            ::dup2 (fds[1], 3);
+            for (int fd = 4; fd < 4096; ++fd)
+                ::close (fd);
+            ::execve (argv[0], argv.data(), environ);
+            ::_exit (127);
+        }
+        ::close (log);
+        ::close (fds[1]);
+        std::string number;
+        for (;;)
+        {
+            pollfd p{fds[0], POLLIN, 0};
+            if (pid < 0 || ::poll (&p, 1, static_cast<int> (patience.count())) <= 0)
+                break;
+            char c = 0;
+            if (::read (fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close (fds[0]);
+        if (number.empty())
+        {
+            end();
+            throw std::runtime_error ("the virtual X server did not start (see " + logFile + ")");
+        }
+        name = ":" + number;
+    }
+
+    ~VirtualServer() { end(); }
+
+    VirtualServer (const VirtualServer&) = delete;
+    VirtualServer& operator= (const VirtualServer&) = delete;
+
+    /** The display name (":N") for its clients. */
+    const std::string& display() const noexcept { return name; }
+
+    /** Ends the server at once, as a display that goes away, and waits for it: its clients lose their connections. */
+    void end()
+    {
+        if (pid <= 0)
+            return;
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+        pid = -1;
+    }
+
+    /** Hands the running server over: it is no longer ended here. Its process id. */
+    int release() noexcept
+    {
+        const int handed = pid;
+        pid = -1;
+        return handed;
+    }
+
+private:
+    int pid = -1;
+    std::string name;
+};
+} // namespace sorvik::test
