@@ -148,13 +148,15 @@ namespace
         if (d == nullptr || e.xany.display != d)
             return;
         int what = 0;
-        if (randrEvents >= 0 && (e.type == randrEvents + RRScreenChangeNotify || e.type == randrEvents + RRNotify))
+        if (randrEvents >= 0 && e.type == randrEvents + RRScreenChangeNotify)
         {
             // Xlib keeps the screen's size itself (the framework reads it where it finds no monitors).
             auto copy = e;
             XRRUpdateConfiguration (&copy);
             what = readDisplays;
         }
+        else if (randrEvents >= 0 && e.type == randrEvents + RRNotify) // a monitor or its output
+            what = readDisplays;
         else if (e.type == PropertyNotify && e.xproperty.window == root &&
                  (e.xproperty.atom == workAreaName || e.xproperty.atom == currentDesktopName))
             what = readWorkArea;
