@@ -169,7 +169,6 @@ TEST_P (DesktopMonitorChange, bringsTheShownWindowWithinTheNewLimitsAboutASecond
         << described (desktop, main);
     // The program saw the change after it was made, and waits a second from then.
     EXPECT_GE (Clock::now() - changed, 1000ms) << "applied at once";
-    desktop.saveScreenshot (std::string ("monitor-") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P (
