@@ -68,6 +68,12 @@ namespace
     constexpr Size wholeScreenLargest{1728, 967};
     constexpr Size kordan6{kordan6Page.width, kordan6Page.height};
 
+    // A panel that keeps the screen's right and bottom edges leaves a work area of 1000 x 700:
+    // 0.9 x 1000 = 900 wide, 900 / (1304 / 730) = 503 high, and the page is made that size.
+    constexpr Desktop::Edges panelRightAndBottom{.right = 920, .bottom = 380};
+    constexpr Rect smallWorkArea{0, 0, 1000, 700};
+    constexpr Size smallLargest{900, 503};
+
     /** The main window showing the Kordan 6 page, once it is limited to largest and shows page. */
     WindowId kordan6Window (Desktop& desktop, Tonvane& program, Size largest, Size page)
     {
@@ -117,19 +123,10 @@ TEST_P (DesktopMonitorOpening, theWindowKeepsWithinNinetyPercentOfTheWorkAreaCen
 INSTANTIATE_TEST_SUITE_P (
     ByWindowManagerAndPanel, DesktopMonitorOpening,
     ::testing::Values (
-        // 0.9 x 1000 = 900 wide, 900 / (1304 / 730) = 503 high: the page is made smaller.
-        Opening{"openbox_aPanelAtTheRightAndBottom",
-                Desktop::Manager::openbox,
-                {.right = 920, .bottom = 380},
-                {0, 0, 1000, 700},
-                {900, 503},
-                {900, 503}},
-        Opening{"fluxbox_aPanelAtTheRightAndBottom",
-                Desktop::Manager::fluxbox,
-                {.right = 920, .bottom = 380},
-                {0, 0, 1000, 700},
-                {900, 503},
-                {900, 503}},
+        Opening{"openbox_aPanelAtTheRightAndBottom", Desktop::Manager::openbox, panelRightAndBottom, smallWorkArea,
+                smallLargest, smallLargest},
+        Opening{"fluxbox_aPanelAtTheRightAndBottom", Desktop::Manager::fluxbox, panelRightAndBottom, smallWorkArea,
+                smallLargest, smallLargest},
         // fluxbox's toolbar keeps the bottom 20 pixels: 0.9 x 1060 = 954 high decides, 1704 wide.
         Opening{"fluxbox_itsToolbarAlone", Desktop::Manager::fluxbox, {}, {0, 0, 1920, 1060}, {1704, 954}, kordan6}),
     [] (const ::testing::TestParamInfo<Opening>& info) { return std::string (info.param.name); });
@@ -174,12 +171,8 @@ TEST_P (DesktopMonitorChange, bringsTheShownWindowWithinTheNewLimitsAboutASecond
 INSTANTIATE_TEST_SUITE_P (
     PanelsAndResolution, DesktopMonitorChange,
     ::testing::Values (
-        // A work area of 1000 x 700: 900 x 503.
         Change{"aPanelTakesTheRightAndBottom",
-               [] (Desktop& d) {
-                   ASSERT_EQ (d.reserveEdges ({.right = 920, .bottom = 380}), (Rect{0, 0, 1000, 700}));
-               },
-               {900, 503}},
+               [] (Desktop& d) { ASSERT_EQ (d.reserveEdges (panelRightAndBottom), smallWorkArea); }, smallLargest},
         // 1280 x 800: 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
         Change{"aSmallerResolution", [] (Desktop& d) { ASSERT_TRUE (d.changeResolution (1280, 800)); }, {1152, 644}}),
     [] (const ::testing::TestParamInfo<Change>& info) { return std::string (info.param.name); });
@@ -195,18 +188,14 @@ TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
 
     desktop.requestMinimised (main);
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience)) << "not minimised";
-    ASSERT_EQ (desktop.reserveEdges ({.right = 920, .bottom = 380}), (Rect{0, 0, 1000, 700}));
+    ASSERT_EQ (desktop.reserveEdges (panelRightAndBottom), smallWorkArea);
     // Twice the second the program waits before it applies a change: nothing while minimised.
     EXPECT_FALSE (waitFor ([&] { return ! limitedTo (desktop, main, wholeScreenLargest, kordan6); }, 2s))
         << "applied while minimised: " << described (desktop, main);
 
     desktop.requestActivate (main);
     ASSERT_TRUE (waitFor ([&] { return desktop.viewable (main); }, patience)) << "not shown again";
-    EXPECT_TRUE (waitFor (
-        [&] {
-            return limitedTo (desktop, main, {900, 503}, {900, 503});
-        },
-        patience))
+    EXPECT_TRUE (waitFor ([&] { return limitedTo (desktop, main, smallLargest, smallLargest); }, patience))
         << described (desktop, main);
 }
 } // namespace sorvik::desktop::monitorTest
