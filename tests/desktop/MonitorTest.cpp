@@ -74,7 +74,7 @@ namespace
     constexpr Rect smallWorkArea{0, 0, 1000, 700};
     constexpr Size smallLargest{900, 503};
 
-    /** The main window showing the Kordan 6 page, once it is limited to largest and shows page. */
+    /** The main window showing the Kordan 6 page, once it is limited to largest, shows page and is at rest. */
     WindowId kordan6Window (Desktop& desktop, Tonvane& program, Size largest, Size page)
     {
         const auto main = program.mainWindow();
@@ -82,8 +82,18 @@ namespace
             return 0;
         EXPECT_TRUE (waitFor ([&] { return limitedTo (desktop, main, largest, page); }, patience))
             << described (desktop, main);
+        desktop.settledBounds (main);
         return main;
     }
+
+    /** The Kordan 6 page shown on the whole screen of an openbox desktop, its window at rest. */
+    struct ShownOnTheWholeScreen
+    {
+        Desktop desktop{Desktop::Options{}};
+        UserFolders user{desktop.folder()};
+        Tonvane program{desktop, user, "kordan6"};
+        WindowId main = kordan6Window (desktop, program, wholeScreenLargest, kordan6);
+    };
 
     struct Opening
     {
@@ -114,7 +124,7 @@ TEST_P (DesktopMonitorOpening, theWindowKeepsWithinNinetyPercentOfTheWorkAreaCen
     const auto main = kordan6Window (desktop, program, o.largest, o.page);
     ASSERT_NE (main, 0u) << program.log();
 
-    const auto area = desktop.settledBounds (main);
+    const auto area = desktop.bounds (main);
     const auto frame = desktop.frameExtents (main);
     EXPECT_LE (std::abs (area.centreX() - o.workArea.centreX()), frame[0] + frame[1] + 1) << toString (area);
     EXPECT_LE (std::abs (area.centreY() - o.workArea.centreY()), frame[2] + frame[3] + 1) << toString (area);
@@ -153,12 +163,10 @@ namespace
 TEST_P (DesktopMonitorChange, bringsTheShownWindowWithinTheNewLimitsAboutASecondLater)
 {
     const auto& c = GetParam();
-    Desktop desktop ({});
-    UserFolders user (desktop.folder());
-    Tonvane program (desktop, user, "kordan6");
-    const auto main = kordan6Window (desktop, program, wholeScreenLargest, kordan6);
-    ASSERT_NE (main, 0u) << program.log();
-    desktop.settledBounds (main);
+    ShownOnTheWholeScreen shown;
+    ASSERT_NE (shown.main, 0u) << shown.program.log();
+    auto& desktop = shown.desktop;
+    const auto main = shown.main;
 
     const auto changed = Clock::now();
     c.make (desktop);
@@ -179,12 +187,10 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
 {
-    Desktop desktop ({});
-    UserFolders user (desktop.folder());
-    Tonvane program (desktop, user, "kordan6");
-    const auto main = kordan6Window (desktop, program, wholeScreenLargest, kordan6);
-    ASSERT_NE (main, 0u) << program.log();
-    desktop.settledBounds (main);
+    ShownOnTheWholeScreen shown;
+    ASSERT_NE (shown.main, 0u) << shown.program.log();
+    auto& desktop = shown.desktop;
+    const auto main = shown.main;
 
     desktop.requestMinimised (main);
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience)) << "not minimised";
