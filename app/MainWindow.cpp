@@ -4,6 +4,7 @@
 #include "app/FrameRate.h"
 #include "app/SorvikTray.h"
 #include "ui/DesktopWindows.h"
+#include "ui/MonitorAreas.h"
 #include "ui/widgets/PopupWindow.h"
 #include "userdata/Platform.h"
 #include "userdata/Translations.h"
@@ -20,6 +21,8 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     translations::load (platform::systemLanguageCode());
     // Before the next windows open: each window takes its frame rate when it is created.
     frameRate::applyWindowFrameRates();
+    // Before the window is placed: within its monitor less the panels.
+    monitorAreas::follow();
 
     if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
         emulation = std::make_unique<EmulationWindow> (std::move (emulated));
@@ -60,6 +63,7 @@ MainWindow::~MainWindow()
     tray.reset();
     emulation.reset();
     shapeCheck.stopTimer();
+    monitorSecond.stopTimer();
     setConstrainer (nullptr);
     constrainer.reset();
     clearContentComponent(); // the main component, with its page and detector
@@ -138,7 +142,7 @@ juce::Rectangle<int> MainWindow::monitorArea() const
     const auto* display = displays.getDisplayForRect (getScreenBounds());
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
-    return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    return display != nullptr ? monitorAreas::userAreaOf (*display) : juce::Rectangle<int>();
 }
 
 void MainWindow::determineUILimits()
@@ -183,18 +187,21 @@ void MainWindow::broughtToFront()
 void MainWindow::watchMonitor()
 {
     const auto area = monitorArea();
-    const bool minimised = isOnDesktop() && isMinimised();
-    switch (monitorWatch.tick (minimised, area.getWidth(), area.getHeight()))
+    followMonitor (monitorWatch.seen (isOnDesktop() && isMinimised(), area.getWidth(), area.getHeight()));
+}
+
+void MainWindow::monitorChangeCameDue()
+{
+    monitorSecond.stopTimer();
+    followMonitor (monitorWatch.due (isOnDesktop() && isMinimised()));
+}
+
+void MainWindow::followMonitor (MonitorWatch::Step step)
+{
+    switch (step)
     {
         case MonitorWatch::Step::nothing: break;
-        case MonitorWatch::Step::applySoon:
-            juce::Timer::callAfterDelay (1000,
-                                         [safe = juce::Component::SafePointer<MainWindow> (this)]
-                                         {
-                                             if (auto* window = safe.getComponent())
-                                                 window->watchMonitor();
-                                         });
-            break;
+        case MonitorWatch::Step::applySoon: monitorSecond.startTimer (1000); break;
         case MonitorWatch::Step::apply:
         {
             determineUILimits(); // tells the window manager too

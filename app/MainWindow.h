@@ -17,7 +17,8 @@ class SorvikTray;
 /**
     The program's one window. It loads the user's translations, shows the main
     component, keeps the content's aspect ratio and its size between half the page and
-    90 % of the monitor, follows changes of the monitor's size, and owns the status item.
+    90 % of the monitor less its panels, follows changes of that size (another resolution,
+    another monitor, a panel), and owns the status item.
 
     It draws its own title bar, with minimise and close only: a window manager's title bar
     would add a maximise button (openbox puts one on every window it may resize). The
@@ -57,7 +58,7 @@ public:
     EmulationWindow* getEmulationWindow() const noexcept { return emulation.get(); }
     SorvikCustomConstrainer* getCustomConstrainer() const noexcept { return constrainer.get(); }
 
-    /** The user area of the monitor that holds the window. */
+    /** The user area of the monitor that holds the window: the monitor less its panels (see monitorAreas). */
     juce::Rectangle<int> monitorArea() const;
 
     /** Out of the minimised state, visible, in front, with the keyboard focus. */
@@ -73,8 +74,11 @@ public:
     std::function<void()> quitProgram = [] { juce::JUCEApplicationBase::quit(); };
 
 private:
-    /** Follows a change of the monitor's size, a second after it was first seen. */
+    /** The monitor may have changed: a change of its size is followed a second after it was first seen. */
     void watchMonitor();
+    /** That second has passed. */
+    void monitorChangeCameDue();
+    void followMonitor (MonitorWatch::Step);
     void tellWindowManager();
     /** What the window adds around its content: its title bar and edge, and any frame of the window manager's. */
     juce::BorderSize<int> aroundContent();
@@ -104,6 +108,7 @@ private:
     bool holdingShape = false;   // from the end of construction on
     juce::Point<int> sizeAtRest; // the content's size before the window was last resized, or the one asked for
     Once shapeCheck{[this] { holdShape(); }};
+    Once monitorSecond{[this] { monitorChangeCameDue(); }};
     bool quitAfterInstall = false;
     bool askingToQuit = false;
 };

@@ -118,21 +118,32 @@ std::optional<juce::Point<int>> ShapeHold::sized (juce::Point<int> size, juce::P
     return held;
 }
 
-MonitorWatch::Step MonitorWatch::tick (bool minimised, int monitorWidth, int monitorHeight)
+MonitorWatch::Step MonitorWatch::seen (bool minimised, int monitorWidth, int monitorHeight)
 {
-    if (minimised)
+    if (minimised || state == State::waiting)
         return Step::nothing;
-    if (pending)
+    if (state == State::overdue)
     {
-        pending = false;
+        state = State::watching;
         return Step::apply;
     }
-    if (monitorWidth != width || monitorHeight != height)
+    if (monitorWidth == width && monitorHeight == height)
+        return Step::nothing;
+    state = State::waiting;
+    return Step::applySoon;
+}
+
+MonitorWatch::Step MonitorWatch::due (bool minimised)
+{
+    if (state != State::waiting)
+        return Step::nothing;
+    if (minimised)
     {
-        pending = true;
-        return Step::applySoon;
+        state = State::overdue;
+        return Step::nothing;
     }
-    return Step::nothing;
+    state = State::watching;
+    return Step::apply;
 }
 
 void MonitorWatch::noted (int monitorWidth, int monitorHeight)

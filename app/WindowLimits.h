@@ -78,10 +78,11 @@ private:
 };
 
 /**
-    Watches the size of the monitor's user area every tick and applies a change one tick
-    after it was first seen (the next tick comes a second later). Nothing is applied
-    while the window is minimised; the watch goes on afterwards whatever happened
-    meanwhile.
+    The main window's watch over the size of its monitor's user area. A change is applied a
+    second after it was first seen, with the user area as it is by then; more changes seen
+    meanwhile wait for that second too. Nothing is applied while the window is minimised: a
+    change whose second ran out meanwhile is applied as soon as the window comes back, and
+    one first seen then waits its second from then on.
 */
 class MonitorWatch
 {
@@ -89,17 +90,27 @@ public:
     enum class Step
     {
         nothing,
-        applySoon, // a change was seen: apply it at the next tick, one second from now
+        applySoon, // a change was seen: call due() in a second
         apply,     // compute the limits anew and size the window to them
     };
 
-    Step tick (bool minimised, int monitorWidth, int monitorHeight);
+    /** The monitor may have changed (the displays were read afresh, the window came back): its user area now. */
+    Step seen (bool minimised, int monitorWidth, int monitorHeight);
+
+    /** The second since a change was first seen has passed. */
+    Step due (bool minimised);
 
     /** The limits were computed for this monitor size. */
     void noted (int monitorWidth, int monitorHeight);
 
 private:
-    bool pending = false;
+    enum class State
+    {
+        watching,
+        waiting, // for the second since a change was first seen
+        overdue, // its second ran out while the window was minimised
+    };
+    State state = State::watching;
     int width = 0, height = 0;
 };
 } // namespace sorvik

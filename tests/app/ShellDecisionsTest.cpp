@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace sorvik
 {
@@ -236,24 +238,76 @@ TEST (WindowLimitsTest, theShapeIsPutRightOnceForEachSizeAndNeverFoughtOver)
     EXPECT_TRUE (hold.sized ({1700, 500}, {1546, 792}, aspect, limits));
 }
 
-TEST (WindowLimitsTest, theMonitorWatchAppliesAChangeOneTickLaterAndResumesAfterMinimising)
+namespace
+{
+    /** One thing that happens to the monitor watch, and what it answers. */
+    struct WatchEvent
+    {
+        enum Kind
+        {
+            seen,  // the displays were read afresh, or the window came back
+            due,   // the second since a change was first seen has passed
+            noted, // the limits were computed (for width x height; it answers nothing)
+        } kind;
+        bool minimised = false;
+        int width = 0, height = 0;
+        MonitorWatch::Step answer = MonitorWatch::Step::nothing;
+    };
+
+    struct WatchStory
+    {
+        const char* name;
+        std::vector<WatchEvent> events; // on a watch that noted 1920 x 1080
+    };
+} // namespace
+
+TEST (WindowLimitsTest, theMonitorWatchAppliesAChangeASecondAfterItWasFirstSeenAndNothingWhileMinimised)
 {
     using Step = MonitorWatch::Step;
-    MonitorWatch watch;
-    watch.noted (1920, 1080);
-    EXPECT_EQ (watch.tick (false, 1920, 1080), Step::nothing);
-    EXPECT_EQ (watch.tick (false, 1440, 875), Step::applySoon);
-    EXPECT_EQ (watch.tick (false, 1440, 875), Step::apply);
-    watch.noted (1440, 875);
-    EXPECT_EQ (watch.tick (false, 1440, 875), Step::nothing);
-
-    // Minimised: the shown family changes (new limits noted) and the monitor changes; nothing is applied.
-    EXPECT_EQ (watch.tick (true, 1280, 800), Step::nothing);
-    watch.noted (1280, 800);
-    EXPECT_EQ (watch.tick (true, 1024, 768), Step::nothing);
-    // Restored: the watch still sees the change.
-    EXPECT_EQ (watch.tick (false, 1024, 768), Step::applySoon);
-    EXPECT_EQ (watch.tick (false, 1024, 768), Step::apply);
+    using E = WatchEvent;
+    const std::vector<WatchStory> stories{
+        {"the same size is no change", {{E::seen, false, 1920, 1080, Step::nothing}, {E::due, false}}},
+        {"a change waits its second, whatever is seen meanwhile",
+         {{E::seen, false, 1440, 875, Step::applySoon},
+          {E::seen, false, 1440, 875},
+          {E::seen, false, 1280, 800},
+          {E::due, false, 0, 0, Step::apply},
+          {E::noted, false, 1280, 800},
+          {E::due, false},
+          {E::seen, false, 1280, 800}}},
+        {"nothing is seen while minimised; the change is seen when the window comes back",
+         {{E::seen, true, 1440, 875},
+          {E::due, true},
+          {E::seen, false, 1440, 875, Step::applySoon},
+          {E::due, false, 0, 0, Step::apply}}},
+        {"a second that runs out while minimised is applied when the window comes back",
+         {{E::seen, false, 1440, 875, Step::applySoon},
+          {E::due, true},
+          {E::seen, true, 1440, 875},
+          {E::seen, false, 1440, 875, Step::apply},
+          {E::noted, false, 1440, 875},
+          {E::due, false},
+          {E::seen, false, 1440, 875}}},
+        {"new limits noted meanwhile (another page) still leave the change to be applied",
+         {{E::seen, false, 1440, 875, Step::applySoon},
+          {E::noted, false, 1440, 875},
+          {E::due, false, 0, 0, Step::apply}}},
+    };
+    for (const auto& story : stories)
+    {
+        MonitorWatch watch;
+        watch.noted (1920, 1080);
+        for (std::size_t i = 0; i < story.events.size(); ++i)
+        {
+            const auto& e = story.events[i];
+            SCOPED_TRACE (std::string (story.name) + ", event " + std::to_string (i + 1));
+            if (e.kind == E::noted)
+                watch.noted (e.width, e.height);
+            else
+                EXPECT_EQ (e.kind == E::seen ? watch.seen (e.minimised, e.width, e.height) : watch.due (e.minimised),
+                           e.answer);
+        }
+    }
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -285,6 +286,7 @@ struct Desktop::Impl
     // the server's events: once the recorder has seen the mark, it has seen all before it.
     WindowId marker = 0;
     Atom markName = 0;
+    WindowId panel = 0;                         // see reserveEdges
     unsigned long marksMade = 0, marksSeen = 0; // under historyLock
 
     explicit Impl (const std::string& name)
@@ -1125,6 +1127,120 @@ void Desktop::requestMaximised (WindowId w, bool maximised)
 void Desktop::requestMinimised (WindowId w)
 {
     impl->sendToRoot (w, "WM_CHANGE_STATE", {IconicState});
+}
+
+Rect Desktop::workArea()
+{
+    const auto current = longsOf (impl->d, impl->root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    const auto areas = longsOf (impl->d, impl->root, "_NET_WORKAREA", XA_CARDINAL);
+    const auto desktop = current.empty() ? 0 : current.front();
+    if (areas.size() < 4 * (desktop + 1))
+        return {};
+    const auto* area = areas.data() + 4 * desktop;
+    return {static_cast<int> (area[0]), static_cast<int> (area[1]), static_cast<int> (area[2]),
+            static_cast<int> (area[3])};
+}
+
+Rect Desktop::reserveEdges (Edges edges)
+{
+    auto* d = impl->d;
+    const long width = options.width, height = options.height;
+    const bool shown = impl->panel != 0;
+    if (! shown)
+    {
+        // A pixel in the screen's bottom right corner: the window manager reads the edges it keeps, not its size.
+        impl->panel = XCreateSimpleWindow (d, impl->root, options.width - 1, options.height - 1, 1, 1, 0, 0, 0);
+        const long dock = static_cast<long> (atom (d, "_NET_WM_WINDOW_TYPE_DOCK"));
+        XChangeProperty (d, impl->panel, atom (d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (&dock), 1);
+        const long everyDesktop = 0xffffffff;
+        XChangeProperty (d, impl->panel, atom (d, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (&everyDesktop), 1);
+    }
+    // The thickness kept at the left, right, top and bottom, then where along its edge each
+    // reaches (first and last pixel): along the whole edge.
+    const long strut[12] = {edges.left, edges.right, edges.top, edges.bottom, 0, height - 1,
+                            0,          height - 1,  0,         width - 1,    0, width - 1};
+    XChangeProperty (d, impl->panel, atom (d, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (strut), 12);
+    // The thickness alone, as window managers before the partial struts read it (fluxbox 1.3).
+    XChangeProperty (d, impl->panel, atom (d, "_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (strut), 4);
+    impl->sync();
+    if (! shown)
+    {
+        // A window manager takes the panel in and gives it its WM_STATE; one that was still
+        // starting when it was shown may have missed it (openbox), and it is shown anew.
+        XMapWindow (d, impl->panel);
+        impl->sync();
+        auto mapped = Clock::now();
+        waitFor (
+            [&]
+            {
+                if (! longsOf (d, impl->panel, "WM_STATE", AnyPropertyType).empty())
+                    return true;
+                if (Clock::now() - mapped > 2s)
+                {
+                    XUnmapWindow (d, impl->panel);
+                    XMapWindow (d, impl->panel);
+                    impl->sync();
+                    mapped = Clock::now();
+                }
+                return false;
+            },
+            patience);
+    }
+
+    const Rect rest{edges.left, edges.top, options.width - edges.left - edges.right,
+                    options.height - edges.top - edges.bottom};
+    waitFor (
+        [&]
+        {
+            const auto area = workArea();
+            return ! area.isEmpty() && area.x >= rest.x && area.y >= rest.y && area.right() <= rest.right() &&
+                   area.bottom() <= rest.bottom();
+        },
+        patience);
+    return workArea();
+}
+
+bool Desktop::changeResolution (int width, int height)
+{
+    auto* d = impl->d;
+    auto* resources = XRRGetScreenResources (d, impl->root);
+    if (resources == nullptr)
+        return false;
+    bool taken = false;
+    if (resources->ncrtc > 0 && resources->noutput > 0)
+    {
+        auto name = std::to_string (width) + "x" + std::to_string (height) + "-test";
+        XRRModeInfo mode{};
+        mode.width = static_cast<unsigned> (width);
+        mode.height = static_cast<unsigned> (height);
+        mode.hTotal = mode.width;
+        mode.vTotal = mode.height;
+        mode.dotClock = 60ul * mode.width * mode.height; // 60 Hz
+        mode.name = name.data();
+        mode.nameLength = static_cast<unsigned> (name.size());
+        const auto id = XRRCreateMode (d, impl->root, &mode);
+        XRRAddOutputMode (d, resources->outputs[0], id);
+        // The monitor first, then the screen around it, in one go for every other client.
+        XGrabServer (d);
+        taken = XRRSetCrtcConfig (d, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                                  resources->outputs, 1) == RRSetConfigSuccess;
+        if (taken)
+            XRRSetScreenSize (d, impl->root, width, height, width * 254 / 960, height * 254 / 960); // 96 dpi
+        XUngrabServer (d);
+    }
+    XRRFreeScreenResources (resources);
+    impl->sync();
+    if (taken)
+    {
+        options.width = width;
+        options.height = height;
+    }
+    XWindowAttributes root{};
+    return taken && XGetWindowAttributes (d, impl->root, &root) != 0 && root.width == width && root.height == height;
 }
 
 Pixels Desktop::capture (const Rect& area)

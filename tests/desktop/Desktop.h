@@ -174,6 +174,7 @@ public:
 
     /** The display name (":N") for the programs started on this desktop. */
     const std::string& display() const noexcept { return displayName; }
+    /** The screen's size now. */
     int screenWidth() const noexcept { return options.width; }
     int screenHeight() const noexcept { return options.height; }
 
@@ -256,6 +257,29 @@ public:
     void requestMaximised (WindowId, bool maximised);
     /** Asks the window manager to minimise the window, as its title bar's button does. */
     void requestMinimised (WindowId);
+
+    // The screen's monitors and panels, as a user's display settings and panels change them.
+    /** The edges of the screen a panel keeps for itself: so many pixels from each. */
+    struct Edges
+    {
+        int left = 0, right = 0, top = 0, bottom = 0;
+    };
+    /** The work area the window manager leaves the windows on the current desktop (_NET_WORKAREA); empty where it names
+     * none. */
+    Rect workArea();
+    /**
+        Shows a panel of the test's own that keeps those edges of the screen for itself, as a
+        real panel does (a dock on every desktop that names them in _NET_WM_STRUT_PARTIAL and
+        _NET_WM_STRUT), or has the panel keep other edges; the window manager makes the rest
+        the work area. Waits until the work area lies within the rest, and returns it. Needs
+        a window manager.
+    */
+    Rect reserveEdges (Edges);
+    /**
+        Gives the screen another resolution through RandR, as a user's display settings do
+        (no larger than the screen the desktop started with); whether the server took it.
+    */
+    bool changeResolution (int width, int height);
 
     Pixels capture (const Rect& area);
     /** Saves a picture of the whole screen into the shots folder as NAME.png; its path. */
