@@ -65,7 +65,7 @@ namespace
                         patience);
     }
 
-    const auto nameOf = [] (const auto& info) { return std::string (info.param.name); };
+    const auto startCaseName = [] (const auto& info) { return std::string (info.param.name); };
 } // namespace
 
 struct Unreached
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P (Starts, NoDisplay,
                                              Unreached{"noDisplaySetWithAnEmulatedKordan6", "kordan6", false},
                                              Unreached{"aDisplayNobodyServes", "", true},
                                              Unreached{"aDisplayNobodyServesWithAnEmulatedKordan6", "kordan6", true}),
-                          nameOf);
+                          startCaseName);
 
 TEST (NoDisplay, ofTooFewColoursSaysSoAndEndsWithAnError)
 {
@@ -175,5 +175,5 @@ INSTANTIATE_TEST_SUITE_P (Starts, DisplayGoingAway,
                                              Going{"inTheFirstMomentsWithAnEmulatedKordan6", "kordan6", false},
                                              Going{"onceTheWindowShows", "", true},
                                              Going{"onceTheWindowShowsWithAnEmulatedKordan6", "kordan6", true}),
-                          nameOf);
+                          startCaseName);
 } // namespace sorvik::desktop
