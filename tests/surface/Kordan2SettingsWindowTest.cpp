@@ -127,17 +127,41 @@ TEST_F (Kordan2Settings, theAutomaticUpdateSwitchShowsWhetherThePagesCheckRuns)
     }
 }
 
-TEST_F (Kordan2Settings, theAutomaticUpdateSwitchedOffBeforeTheCheckIsDueStopsIt)
+TEST_F (Kordan2Settings, theAutomaticUpdateSwitchedWhileThePageRunsCountsForTheNextPage)
 {
-    build();
-    takeOver();
-    auto& s = openSettings();
-    ASSERT_TRUE (s.automaticUpdateSwitch.getToggleState());
-    s.automaticUpdateSwitch.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return stored (settings::k_automaticUpdates) == "0"; }));
-    for (int tick = 0; tick < 1500; ++tick)
-        page->timerCallback();
-    EXPECT_EQ (updates->checks, 0);
+    const struct
+    {
+        const char* stored; // nullptr: absent
+        int checks;         // of the page that was running
+    } cases[] = {{nullptr, 1}, {"1", 1}, {"0", 0}};
+    const auto checksIn30Seconds = [this]
+    {
+        updates->checks = 0;
+        for (int tick = 0; tick < 3000; ++tick)
+            page->timerCallback();
+        page->StopProcessing();
+        page.reset();
+        return updates->checks;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "absent");
+        if (c.stored == nullptr)
+            general.removeValue (settings::k_automaticUpdates);
+        else
+            general.setValue (settings::k_automaticUpdates, juce::String (c.stored));
+        build();
+        takeOver();
+        auto& s = openSettings();
+        const bool switchedTo = ! s.automaticUpdateSwitch.getToggleState();
+        s.automaticUpdateSwitch.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return stored (settings::k_automaticUpdates) == (switchedTo ? "1" : "0"); }));
+        EXPECT_EQ (checksIn30Seconds(), c.checks) << "the page that was running";
+
+        build();
+        takeOver();
+        EXPECT_EQ (checksIn30Seconds(), switchedTo ? 1 : 0) << "the next page";
+    }
 }
 
 TEST_F (Kordan2Settings, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)
