@@ -315,7 +315,6 @@ void UpdateDialogController::pollTransfer()
         changed();
         return;
     }
-    showProgress (1.0);
     if (state == eUpdateState::transferringThenApplication)
     {
         stopTimer();

@@ -134,12 +134,13 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
     while (holdEnteringUpdateMode.load())
         juce::Thread::sleep (5);
     enteringUpdateMode.store (false);
-    progress.store (37, std::memory_order_release);
+    if (endsAt >= 37)
+        progress.store (37, std::memory_order_release);
     while (holdAt37.load())
         juce::Thread::sleep (5);
     if (fails)
         throw SRK::Exceptions::USBBackendException ("THESYCON: FW download failed.");
-    for (int p = 50; p <= 100; p += 25)
+    for (int p = 50; p <= endsAt; p += 25)
     {
         progress.store (p, std::memory_order_release);
         juce::Thread::sleep (10);

@@ -68,6 +68,8 @@ public:
     int downloads = 0;
     SRK::SorvikDeviceFWHolder received;
     bool fails = false; // after 37 %
+    /** The download reports 37, 50, 75 and 100 as far as this goes (below 37: nothing at all). */
+    int endsAt = 100;
     /** How many more model checks accept the firmware; negative: all of them. */
     std::atomic<int> acceptedChecks{-1};
     /** While set, the download stops at 37 % and waits. */
