@@ -97,40 +97,19 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunchesTheProgra
 
 TEST_F (LocalUpdate, afterTheTransferTheBarAndPercentageKeepTheLastValueReadDuringIt)
 {
-    const struct
-    {
-        const char* what;
-        bool restarting; // the interface restarts in its update mode first
-        int endsAt;
-        bool fails;
-        const char* whileHeld;
-        const char* after;
-        float progress;
-        const char* button;
-    } cases[] = {
-        {"a success read last at 37 %", false, 37, false, "37%", "37%", 0.37f, "Relaunch app"},
-        {"a failure while the interface restarts", true, 0, true, "Waiting for the interface's update mode...", "0%",
-         0.0f, "Close"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : sorvik::test::transferEndings)
     {
         SCOPED_TRACE (c.what);
         host = {};
         exits = 0;
         FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-        device.holdEnteringUpdateMode = c.restarting;
-        device.holdAt37 = true;
-        device.endsAt = c.endsAt;
-        device.fails = c.fails;
+        c.prepare (device);
         auto window = open (device, firmwareFile ({2, 4, 0}));
         const bool held = sorvik::test::pumpUntil ([&] { return window->getView().percent == c.whileHeld; });
-        device.holdEnteringUpdateMode = device.holdAt37 = false;
+        c.release (device);
         ASSERT_TRUE (held) << window->getView().percent;
         ASSERT_TRUE (settled (*window));
-        EXPECT_EQ (window->getView().standardButton, juce::String (c.button));
-        EXPECT_EQ (window->getView().percent, juce::String (c.after));
-        EXPECT_FLOAT_EQ (static_cast<float> (window->getView().progress), c.progress);
-        EXPECT_TRUE (window->getView().progressVisible);
+        c.expectShownAfter (window->getView());
     }
 }
 

@@ -362,29 +362,11 @@ TEST_F (UpdateDialog, aTranslationFileLeavesTheTextsItShowsAsWrittenAsTheyAreAnd
 
 TEST_F (UpdateDialog, aFinishedDownloadReadsAHundredAndAFinishedTransferTheLastPercentageRead)
 {
-    const struct
-    {
-        const char* what;
-        bool restarting; // the interface restarts in its update mode first
-        int endsAt;
-        bool fails;
-        const char* whileHeld;
-        const char* after;
-        float progress;
-        const char* button;
-    } cases[] = {
-        {"a success read last at 37 %", false, 37, false, "37%", "37%", 0.37f, "Relaunch app"},
-        {"a failure while the interface restarts", true, 0, true, "Waiting for the interface's update mode...", "0%",
-         0.0f, "Close"},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : sorvik::test::transferEndings)
     {
         SCOPED_TRACE (c.what);
         FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-        device.holdEnteringUpdateMode = c.restarting;
-        device.holdAt37 = true;
-        device.endsAt = c.endsAt;
-        device.fails = c.fails;
+        c.prepare (device);
         auto dialog = open (&device, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
         dialog->pressStandardButton();
         ASSERT_TRUE (runUntil (*dialog, State::downloaded));
@@ -393,12 +375,10 @@ TEST_F (UpdateDialog, aFinishedDownloadReadsAHundredAndAFinishedTransferTheLastP
 
         dialog->pressStandardButton();
         const bool held = sorvik::test::pumpUntil ([&] { return dialog->getView().percent == c.whileHeld; });
-        device.holdEnteringUpdateMode = device.holdAt37 = false;
+        c.release (device);
         ASSERT_TRUE (held) << dialog->getView().percent;
         ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
-        EXPECT_EQ (dialog->getView().standardButton, juce::String (c.button));
-        EXPECT_EQ (dialog->getView().percent, juce::String (c.after));
-        EXPECT_FLOAT_EQ (static_cast<float> (dialog->getView().progress), c.progress);
+        c.expectShownAfter (dialog->getView());
     }
 }
 

@@ -148,6 +148,35 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
     return 1;
 }
 
+const TransferEnding transferEndings[2] = {
+    {"a success read last at 37 %", false, 37, false, "37%", "37%", 0.37f, "Relaunch app"},
+    {"a failure while the interface restarts", true, 0, true, "Waiting for the interface's update mode...", "0%", 0.0f,
+     "Close"},
+};
+
+void TransferEnding::prepare (FakeDevice& device) const
+{
+    device.holdEnteringUpdateMode = restarting;
+    device.holdAt37 = true;
+    device.endsAt = endsAt;
+    device.fails = fails;
+}
+
+void TransferEnding::release (FakeDevice& device)
+{
+    device.holdEnteringUpdateMode = false;
+    device.holdAt37 = false;
+}
+
+void TransferEnding::expectShownAfter (const update::UpdateDialogView& view) const
+{
+    EXPECT_EQ (view.standardButton, juce::String (button));
+    EXPECT_TRUE (view.standardButtonVisible);
+    EXPECT_EQ (view.percent, juce::String (after));
+    EXPECT_FLOAT_EQ (static_cast<float> (view.progress), progress);
+    EXPECT_TRUE (view.progressVisible);
+}
+
 juce::StringArray fileNames (const juce::File& folder)
 {
     juce::StringArray names;
