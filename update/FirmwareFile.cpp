@@ -24,15 +24,6 @@ namespace
                static_cast<std::uint32_t> (p[2]) << 16 | static_cast<std::uint32_t> (p[3]) << 24;
     }
 
-    /**
-        The major number is two decimal digits; minor and patch are one nibble each and
-        may go past 9 (the Kordan 2 runs firmware 1.11 and 1.12, written 0x1B and 0x1C).
-    */
-    bool isValidVersion (std::uint16_t bcdDevice)
-    {
-        return ((bcdDevice >> 12) & 0xF) <= 9 && ((bcdDevice >> 8) & 0xF) <= 9;
-    }
-
     Check failed (Problem p)
     {
         Check c;
@@ -55,12 +46,10 @@ Check fromBytes (std::vector<std::uint8_t> bytes)
         return failed (Problem::tooSmall);
     if (SRK::Utils::dfuCrc (bytes.data(), n - 4) != le32 (suffix + 12))
         return failed (Problem::badCrc);
-    const auto bcdDevice = le16 (suffix);
-    if (! isValidVersion (bcdDevice))
-        return failed (Problem::invalidVersion);
 
+    // Every nibble of bcdDevice is taken as it is, also past 9: 0x0A51 is firmware 10.5.1.
     Check c;
-    const auto v = SRK::usb::versionFromRelease (bcdDevice);
+    const auto v = SRK::usb::versionFromRelease (le16 (suffix));
     c.holder.vendorId = le16 (suffix + 4);
     c.holder.productId = le16 (suffix + 2);
     c.holder.major = v.major;
@@ -157,7 +146,6 @@ const char* describe (Problem p) noexcept
         case Problem::noSuffix: return "no DFU suffix";
         case Problem::tooSmall: return "too small";
         case Problem::badCrc: return "CRC mismatch";
-        case Problem::invalidVersion: return "major version is not two decimal digits";
         case Problem::checksumMismatch: return "checksum differs from the server's";
     }
     return "unknown";

@@ -36,7 +36,6 @@ namespace firmware_file
         noSuffix,  // shorter than a suffix, or no DFU signature
         tooSmall,
         badCrc,
-        invalidVersion,   // bcdDevice holds a digit above 9
         checksumMismatch, // the file is not the one the update server described
     };
 

@@ -12,11 +12,16 @@ FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* d, const juce::File& file
     thread->startThread();
 }
 
-bool FirmwareTransfer::follow (UpdateDialogView& view) const
+bool FirmwareTransfer::follow (UpdateDialogView& view)
 {
     if (! isRunning())
+    {
+        // Nothing is read after the end: the line about the wait goes, the number stays.
+        showPercent (view, lastRead);
         return false;
-    showPercent (view, percent());
+    }
+    lastRead = percent();
+    showPercent (view, lastRead);
     // The bar stands still for those seconds: the line under it says why.
     if (device != nullptr && device->isEnteringUpdateMode())
         view.percent = juce::translate ("Waiting for the interface's update mode...");

@@ -109,7 +109,6 @@ void LocalUpdateController::timerCallback()
     else
     {
         state = State::finished;
-        showPercent (view, 100);
         view.standardButton = juce::translate ("Relaunch app");
         view.standardButtonVisible = true;
         changed();

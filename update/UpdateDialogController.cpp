@@ -17,10 +17,10 @@ namespace
                juce::translate ("Please try again later...");
     }
 
-    juce::String downloadFailedText()
-    {
-        return juce::translate ("Download of updates failed! Please try again later...");
-    }
+    // These texts of the dialog are shown as written, whatever the translation.
+    constexpr const char* downloadFailedText = "Download of updates failed! Please try again later...";
+    constexpr const char* errorOccurred = "Error occurred!";
+    constexpr const char* updateDownloaded = "Update has been downloaded";
 
     /** A folder as its owner writes it: below the home folder with "~". */
     juce::String displayPath (const juce::File& folder)
@@ -168,7 +168,7 @@ void UpdateDialogController::startDownload (eUpdateState downloading)
     const auto base = HttpsAddress::parse (environment.server.baseUrl);
     if (! base)
     {
-        fail (juce::translate ("Error occurred!"), downloadFailedText());
+        fail (errorOccurred, downloadFailedText);
         return;
     }
     DownloadRequest request;
@@ -204,13 +204,13 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         case DownloadError::none: break;
         case DownloadError::pageStatus:
         case DownloadError::fileStatus:
-            fail (juce::translate ("Error occurred : ") + juce::String (result.httpStatus), downloadFailedText());
+            fail ("Error occurred : " + juce::String (result.httpStatus), downloadFailedText);
             return;
         case DownloadError::emptyFile:
         case DownloadError::tooLarge:
         case DownloadError::lengthMismatch:
-        case DownloadError::checksumMismatch: fail (juce::translate ("Error occurred!"), damagedText()); return;
-        default: fail (juce::translate ("Error occurred!"), downloadFailedText()); return;
+        case DownloadError::checksumMismatch: fail (errorOccurred, damagedText()); return;
+        default: fail (errorOccurred, downloadFailedText); return;
     }
 
     const bool application = state == eUpdateState::downloadingApplication;
@@ -222,7 +222,7 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
                   application ? "Tonvane" : "firmware",
                   (application ? offer.application.version : offer.firmware.version).toStdString());
     showProgress (1.0);
-    view.heading = juce::translate ("Update has been downloaded");
+    view.heading = updateDownloaded;
     if (state == eUpdateState::downloadingFirmwareFirst)
     {
         state = eUpdateState::firmwareDownloaded;
@@ -231,7 +231,7 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         return;
     }
     state = eUpdateState::downloaded;
-    view.standardButton = juce::translate ("Install update");
+    view.standardButton = "Install update";
     changed();
 }
 
@@ -271,7 +271,7 @@ void UpdateDialogController::startTransfer()
 
     state =
         offer.target == eUpdateTarget::both ? eUpdateState::transferringThenApplication : eUpdateState::transferring;
-    view.heading = juce::translate ("Updating");
+    view.heading = "Updating";
     view.info =
         juce::translate ("Please do not unplug your device or close the\napplication until the update is complete.");
     view.standardButtonVisible = false;
@@ -315,7 +315,6 @@ void UpdateDialogController::pollTransfer()
         changed();
         return;
     }
-    showProgress (1.0);
     if (state == eUpdateState::transferringThenApplication)
     {
         stopTimer();
@@ -334,14 +333,14 @@ void UpdateDialogController::handOverApplication()
     if (applicationFile == nullptr || ! sameMd5 (md5OfFile (applicationFile->file()), offer.application.MD5))
     {
         applicationFile.reset();
-        fail (juce::translate ("Error occurred!"), damagedText());
+        fail (errorOccurred, damagedText());
         return;
     }
     const auto saved = applicationFile->keepAs (applicationFileName);
     applicationFile.reset();
     if (! saved)
     {
-        fail (juce::translate ("Error occurred!"), downloadFailedText());
+        fail (errorOccurred, downloadFailedText);
         return;
     }
     savedApplication = *saved;
@@ -349,7 +348,7 @@ void UpdateDialogController::handOverApplication()
     // Installing a package is the user's to do on this system: show it instead of running it.
     state = eUpdateState::applicationSaved;
     view.progressVisible = false;
-    view.heading = juce::translate ("Update has been downloaded");
+    view.heading = updateDownloaded;
     view.info = juce::translate ("The new Tonvane is saved in the folder now open:") + "\n" +
                 displayPath (savedApplication.getParentDirectory()) + "\n" +
                 juce::translate ("Install %1 from there.").replace ("%1", savedApplication.getFileName());

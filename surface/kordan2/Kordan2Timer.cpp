@@ -65,9 +65,8 @@ void Kordan2Component::timerCallback()
 
 void Kordan2Component::tickTimer()
 {
-    // The setting is read again when the check falls due: the user may have turned it off since
-    // the page was built (in the tour or the settings window).
-    if (decisions.updateCheckDue() && updateSettings.getBoolValue (settings::k_automaticUpdates, true))
+    // Armed only when the setting was on as the page was built; a switch since counts for the next page.
+    if (decisions.updateCheckDue())
         automaticUpdateCheck.checkForUpdates (false, UpdateActions::Asker::automatic);
 
     if (! treeData.chunkWriter->empty())

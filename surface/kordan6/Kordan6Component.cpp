@@ -111,10 +111,11 @@ Kordan6Component::Kordan6Component (SRK::Kordan6::Kordan6Device* d, bool usable)
 
     if (! isOperable())
         return;
-    // Armed on every page that runs; whether the user wants it is read when it fires.
-    updateCheckCountdown = updateCheckDelayTicks;
     if (OnboardingTour::isDueOnThisRun())
         onboarding->switchToOnboardingDisplay (OnboardingTour::welcome);
+    // Read once: a switch in the tour or the settings counts for the next page.
+    if (updateSettingsKey.getBoolValue (settings::k_automaticUpdates, true))
+        updateCheckCountdown = updateCheckDelayTicks;
 }
 
 Kordan6Component::~Kordan6Component()
@@ -310,9 +311,6 @@ void Kordan6Component::timerCallback()
 void Kordan6Component::countDownToUpdateCheck()
 {
     if (updateCheckCountdown < 1 || --updateCheckCountdown > 0)
-        return;
-    // Read now: the user may have turned it off since the page was built (in the tour, say).
-    if (! updateSettingsKey.getBoolValue (settings::k_automaticUpdates, true))
         return;
     // Dropped when another update action holds the page's flag.
     automaticUpdateCheck.checkForUpdates (false, UpdateActions::Asker::automatic);

@@ -100,13 +100,23 @@ TEST_F (Kordan2Settings, theSwitchesShowTheStoredSettingsWithThePagesOwnDefaults
     EXPECT_FALSE (again.tooltipsSwitch.getToggleState());
 }
 
-TEST_F (Kordan2Settings, theAutomaticUpdateSwitchShowsWhetherThePagesCheckRuns)
+TEST_F (Kordan2Settings, theAutomaticUpdateSwitchShowsWhetherThePagesCheckRunsAndASwitchCountsForTheNextPage)
 {
     const struct
     {
         const char* stored; // nullptr: absent, as for a new user who skipped the tour
         bool runs;
     } cases[] = {{nullptr, true}, {"1", true}, {"0", false}};
+    // The page's check: 1500 ticks of 20 ms after it was built.
+    const auto checksIn30Seconds = [this]
+    {
+        updates->checks = 0;
+        for (int tick = 0; tick < 1500; ++tick)
+            page->timerCallback();
+        page->StopProcessing();
+        page.reset();
+        return updates->checks;
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.stored != nullptr ? c.stored : "absent");
@@ -114,30 +124,18 @@ TEST_F (Kordan2Settings, theAutomaticUpdateSwitchShowsWhetherThePagesCheckRuns)
             general.removeValue (settings::k_automaticUpdates);
         else
             general.setValue (settings::k_automaticUpdates, juce::String (c.stored));
-        updates->checks = 0;
-        if (page != nullptr)
-            page->StopProcessing();
-        page.reset();
         build();
         takeOver();
-        EXPECT_EQ (openSettings().automaticUpdateSwitch.getToggleState(), c.runs);
-        for (int tick = 0; tick < 1500; ++tick)
-            page->timerCallback();
-        EXPECT_EQ (updates->checks, c.runs ? 1 : 0);
-    }
-}
+        auto& s = openSettings();
+        EXPECT_EQ (s.automaticUpdateSwitch.getToggleState(), c.runs);
+        s.automaticUpdateSwitch.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return stored (settings::k_automaticUpdates) == (c.runs ? "0" : "1"); }));
+        EXPECT_EQ (checksIn30Seconds(), c.runs ? 1 : 0) << "the page that was running goes on as it was built";
 
-TEST_F (Kordan2Settings, theAutomaticUpdateSwitchedOffBeforeTheCheckIsDueStopsIt)
-{
-    build();
-    takeOver();
-    auto& s = openSettings();
-    ASSERT_TRUE (s.automaticUpdateSwitch.getToggleState());
-    s.automaticUpdateSwitch.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return stored (settings::k_automaticUpdates) == "0"; }));
-    for (int tick = 0; tick < 1500; ++tick)
-        page->timerCallback();
-    EXPECT_EQ (updates->checks, 0);
+        build();
+        takeOver();
+        EXPECT_EQ (checksIn30Seconds(), c.runs ? 0 : 1) << "the next page follows the switch";
+    }
 }
 
 TEST_F (Kordan2Settings, eachSwitchWritesOnlyItsOwnKeyWithItsNewState)

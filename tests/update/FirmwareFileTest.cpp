@@ -29,6 +29,16 @@ Bytes goodFile()
     return firmware_file::make (image(), vendor, kordan6Product, {2, 4, 0});
 }
 
+/** A good file with the byte fromEnd bytes before its end set to value, and its CRC made right again. */
+Bytes withByteAndCrc (std::size_t fromEnd, std::uint8_t value, Bytes b = goodFile())
+{
+    b[b.size() - fromEnd] = value;
+    const auto crc = SRK::Utils::dfuCrc (b.data(), b.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        b[b.size() - 4 + static_cast<std::size_t> (i)] = static_cast<std::uint8_t> (crc >> (8 * i));
+    return b;
+}
+
 juce::File writeFile (const juce::File& folder, const Bytes& bytes)
 {
     auto f = folder.getNonexistentChildFile ("fw", ".dfu");
@@ -77,18 +87,6 @@ TEST_F (FirmwareFiles, areCheckedWholeAndOnlyAGoodFileForThisModelReachesTheInte
             return b;
         };
     };
-    const auto withByteAndCrc = [] (std::size_t fromEnd, std::uint8_t value)
-    {
-        return [fromEnd, value]
-        {
-            auto b = goodFile();
-            b[b.size() - fromEnd] = value;
-            const auto crc = SRK::Utils::dfuCrc (b.data(), b.size() - 4);
-            for (int i = 0; i < 4; ++i)
-                b[b.size() - 4 + static_cast<std::size_t> (i)] = static_cast<std::uint8_t> (crc >> (8 * i));
-            return b;
-        };
-    };
     const Case cases[] = {
         {"a good file", goodFile, Problem::none, Outcome::ok},
         {"a flipped image byte",
@@ -123,7 +121,7 @@ TEST_F (FirmwareFiles, areCheckedWholeAndOnlyAGoodFileForThisModelReachesTheInte
         {"larger than any interface's flash", [] { return Bytes (firmware_file::maximumSize + 1); }, Problem::tooLarge,
          Outcome::invalidFile},
         {"no suffix", [] { return image (300); }, Problem::noSuffix, Outcome::invalidFile},
-        {"a major version that is no BCD", withByteAndCrc (15, 0x1A), Problem::invalidVersion, Outcome::invalidFile},
+        {"a major version that is no BCD", [] { return withByteAndCrc (15, 0x1A); }, Problem::none, Outcome::ok},
         {"a minor version past 9, as the Kordan 2 runs",
          [] {
              return firmware_file::make (image(), vendor, kordan6Product, {2, 12, 0});
@@ -214,6 +212,33 @@ TEST_F (FirmwareFiles, theSuffixGivesVendorProductAndVersionAndTheImageIsTheFile
 
     const auto ten = firmware_file::fromBytes (firmware_file::make (image(), vendor, 5, {10, 5, 1}));
     EXPECT_EQ (ten.version(), (SRK::usb::FirmwareVersion{10, 5, 1}));
+}
+
+TEST_F (FirmwareFiles, theVersionIsTheSuffixsNibblesTakenAsTheyAreAndGoesInWithTheImage)
+{
+    // bcdDevice: the high byte is the major's tens and units, the low byte's nibbles are minor and patch.
+    const struct
+    {
+        std::uint8_t high, low;
+        SRK::usb::FirmwareVersion version;
+    } cases[] = {
+        {0x12, 0x34, {12, 3, 4}}, {0x0A, 0x51, {10, 5, 1}},    {0x1A, 0x00, {20, 0, 0}},
+        {0x01, 0xC0, {1, 12, 0}}, {0xFF, 0xFF, {165, 15, 15}}, {0x00, 0x00, {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << std::hex << int (c.high) << " " << int (c.low));
+        const auto bytes = withByteAndCrc (15, c.high, withByteAndCrc (16, c.low));
+        const auto check = firmware_file::fromBytes (bytes);
+        EXPECT_EQ (check.problem, Problem::none);
+        EXPECT_EQ (check.version(), c.version);
+
+        sorvik::test::FakeDevice device (SRK::Kordan6::defaultConf);
+        EXPECT_EQ (transfer (device, writeFile (folder.getFile(), bytes)), Outcome::ok);
+        EXPECT_EQ (device.downloads, 1);
+        EXPECT_EQ ((SRK::usb::FirmwareVersion{device.received.major, device.received.minor, device.received.patch}),
+                   c.version);
+    }
 }
 
 TEST_F (FirmwareFiles, aFailingDownloadEndsTheThreadNormallyWithItsText)

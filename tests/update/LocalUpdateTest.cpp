@@ -29,8 +29,10 @@ struct LocalUpdate : ::testing::Test
         auto c = std::make_unique<LocalUpdateController> (&device, host, file, 20);
         c->onChanged = [this, raw = c.get()]
         {
-            if (raw->getState() == LocalState::transferring && raw->getView().standardButtonVisible)
-                buttonWhileTransferring = true;
+            if (raw->getState() != LocalState::transferring)
+                return;
+            buttonWhileTransferring = buttonWhileTransferring || raw->getView().standardButtonVisible;
+            percentWhileTransferring = raw->getView().percent;
         };
         c->onExit = [this] (LocalExit e)
         {
@@ -58,6 +60,7 @@ struct LocalUpdate : ::testing::Test
     int exits = 0;
     LocalExit exit = LocalExit::close;
     bool buttonWhileTransferring = false;
+    juce::String percentWhileTransferring; // the last one shown
 };
 
 TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunchesTheProgram)
@@ -80,7 +83,7 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunchesTheProgra
     EXPECT_EQ (window->getView().heading, "Updating");
     EXPECT_EQ (window->getView().standardButton, "Relaunch app");
     EXPECT_TRUE (window->getView().standardButtonVisible);
-    EXPECT_EQ (window->getView().percent, "100%");
+    EXPECT_EQ (window->getView().percent, percentWhileTransferring) << "the last value read";
     EXPECT_FALSE (buttonWhileTransferring);
     EXPECT_EQ (device.downloads, 1);
     EXPECT_TRUE (file.existsAsFile()) << "the user's file is left alone";
@@ -90,6 +93,24 @@ TEST_F (LocalUpdate, aNewerFileStopsThePageGoesInAndTheButtonRelaunchesTheProgra
     EXPECT_EQ (exits, 0) << "from the message loop";
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch));
     EXPECT_EQ (host.resumed, 0) << "the page stays stopped: only the new instance polls the interface";
+}
+
+TEST_F (LocalUpdate, afterTheTransferTheBarAndPercentageKeepTheLastValueReadDuringIt)
+{
+    for (const auto& c : sorvik::test::transferEndings)
+    {
+        SCOPED_TRACE (c.what);
+        host = {};
+        exits = 0;
+        FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+        c.prepare (device);
+        auto window = open (device, firmwareFile ({2, 4, 0}));
+        const bool held = sorvik::test::pumpUntil ([&] { return window->getView().percent == c.whileHeld; });
+        c.release (device);
+        ASSERT_TRUE (held) << window->getView().percent;
+        ASSERT_TRUE (settled (*window));
+        c.expectShownAfter (window->getView());
+    }
 }
 
 TEST_F (LocalUpdate, closingTheWindowDuringTheTransferEndsItAsItsButtonWouldOnceTheTransferIsOver)

@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 #include "update/FirmwareFile.h"
+#include "update/LocalUpdateController.h"
 #include "update/Md5.h"
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateDialogController.h"
@@ -288,7 +289,7 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
     }
 }
 
-TEST_F (UpdateDialog, aTranslationFileWrittenForItsHeadingsTranslatesThem)
+TEST_F (UpdateDialog, aTranslationFileLeavesTheTextsItShowsAsWrittenAsTheyAreAndTranslatesTheRest)
 {
     struct Translated
     {
@@ -301,17 +302,84 @@ TEST_F (UpdateDialog, aTranslationFileWrittenForItsHeadingsTranslatesThem)
     } german ("language: German\n"
               "\"The following update is available :\" = \"Folgendes Update ist verfügbar:\"\n"
               "\"The following updates are available :\" = \"Folgende Updates sind verfügbar:\"\n"
-              "\"Error occurred : \" = \"Fehler \"\n");
+              "\"Download\" = \"Laden\"\n"
+              "\"Downloading updates\" = \"Lade Updates\"\n"
+              "\"Close\" = \"Schließen\"\n"
+              "\"Error occurred!\" = \"Fehler!\"\n"
+              "\"Error occurred : \" = \"Fehler \"\n"
+              "\"Download of updates failed! Please try again later...\" = \"Laden fehlgeschlagen!\"\n"
+              "\"Update has been downloaded\" = \"Update geladen\"\n"
+              "\"Install update\" = \"Update installieren\"\n"
+              "\"Updating\" = \"Aktualisiere\"\n");
+    const auto de = [] (const char* text) { return juce::String::fromUTF8 (text); };
+    std::vector<std::tuple<std::string, juce::String, juce::String>> shown; // what, shown, expected
 
     auto both = open (nullptr, offerFor (HardwareType::kordan6, "5.0.0", "2.3.0"));
-    EXPECT_EQ (both->getView().heading, juce::String::fromUTF8 ("Folgende Updates sind verfügbar:"));
+    shown.emplace_back ("offer of both", both->getView().heading, de ("Folgende Updates sind verfügbar:"));
+    shown.emplace_back ("its button", both->getView().standardButton, "Laden");
 
-    setFault (Stage::page, Fault::notFound);
-    auto firmware = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
-    EXPECT_EQ (firmware->getView().heading, juce::String::fromUTF8 ("Folgendes Update ist verfügbar:"));
+    for (const auto& [what, fault, heading] :
+         {std::tuple{"the page answered 404", Fault::notFound, "Error occurred : 404"},
+          std::tuple{"the page named no file", Fault::noAddress, "Error occurred!"}})
+    {
+        setFault (Stage::page, fault);
+        auto failing = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+        shown.emplace_back (std::string ("offer of one, ") + what, failing->getView().heading,
+                            de ("Folgendes Update ist verfügbar:"));
+        failing->pressStandardButton();
+        EXPECT_TRUE (runUntil (*failing, State::finished)) << what;
+        shown.emplace_back (what, failing->getView().heading, heading);
+        shown.emplace_back (std::string (what) + ", why", failing->getView().info,
+                            "Download of updates failed! Please try again later...");
+        shown.emplace_back (std::string (what) + ", its button", failing->getView().standardButton, de ("Schließen"));
+    }
+    setFault (Stage::page, Fault::none);
+
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    device.holdAt37 = true;
+    auto firmware = open (&device, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
     firmware->pressStandardButton();
-    ASSERT_TRUE (runUntil (*firmware, State::finished));
-    EXPECT_EQ (firmware->getView().heading, "Fehler 404");
+    shown.emplace_back ("downloading", firmware->getView().heading, "Lade Updates...");
+    EXPECT_TRUE (runUntil (*firmware, State::downloaded));
+    shown.emplace_back ("downloaded", firmware->getView().heading, "Update has been downloaded");
+    shown.emplace_back ("downloaded, its button", firmware->getView().standardButton, "Install update");
+    firmware->pressStandardButton();
+    shown.emplace_back ("transferring", firmware->getView().heading, "Updating");
+    device.holdAt37 = false;
+
+    // The window of a chosen firmware file translates its own heading.
+    FakeDevice chosen (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    const auto file = downloads().getChildFile ("chosen.dfu");
+    const auto bytes = firmware_file::make (std::vector<std::uint8_t> (500, 7), SRK::sorvikVendorId, 5, {2, 4, 0});
+    EXPECT_TRUE (downloads().createDirectory() && file.replaceWithData (bytes.data(), bytes.size()));
+    LocalUpdateController local (&chosen, host, file, 20);
+    shown.emplace_back ("a chosen file going in", local.getView().heading, "Aktualisiere");
+
+    for (const auto& [what, text, expected] : shown)
+        EXPECT_EQ (text, expected) << what;
+    EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return firmware->getView().standardButtonVisible; }));
+}
+
+TEST_F (UpdateDialog, aFinishedDownloadReadsAHundredAndAFinishedTransferTheLastPercentageRead)
+{
+    for (const auto& c : sorvik::test::transferEndings)
+    {
+        SCOPED_TRACE (c.what);
+        FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+        c.prepare (device);
+        auto dialog = open (&device, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+        dialog->pressStandardButton();
+        ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+        EXPECT_EQ (dialog->getView().percent, "100%");
+        EXPECT_EQ (dialog->getView().progress, 1.0);
+
+        dialog->pressStandardButton();
+        const bool held = sorvik::test::pumpUntil ([&] { return dialog->getView().percent == c.whileHeld; });
+        c.release (device);
+        ASSERT_TRUE (held) << dialog->getView().percent;
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
+        c.expectShownAfter (dialog->getView());
+    }
 }
 
 TEST_F (UpdateDialog, firmwareThatIsNotNewerThanTheInterfacesGoesInAsOfferedWithoutAQuestion)

@@ -133,17 +133,47 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
     while (holdEnteringUpdateMode.load())
         juce::Thread::sleep (5);
     enteringUpdateMode.store (false);
-    progress.store (37, std::memory_order_release);
+    if (endsAt >= 37)
+        progress.store (37, std::memory_order_release);
     while (holdAt37.load())
         juce::Thread::sleep (5);
     if (fails)
         throw SRK::Exceptions::USBBackendException ("THESYCON: FW download failed.");
-    for (int p = 50; p <= 100; p += 25)
+    for (int p = 50; p <= endsAt; p += 25)
     {
         progress.store (p, std::memory_order_release);
         juce::Thread::sleep (10);
     }
     return 1;
+}
+
+const TransferEnding transferEndings[2] = {
+    {"a success read last at 37 %", false, 37, false, "37%", "37%", 0.37f, "Relaunch app"},
+    {"a failure while the interface restarts", true, 0, true, "Waiting for the interface's update mode...", "0%", 0.0f,
+     "Close"},
+};
+
+void TransferEnding::prepare (FakeDevice& device) const
+{
+    device.holdEnteringUpdateMode = restarting;
+    device.holdAt37 = true;
+    device.endsAt = endsAt;
+    device.fails = fails;
+}
+
+void TransferEnding::release (FakeDevice& device)
+{
+    device.holdEnteringUpdateMode = false;
+    device.holdAt37 = false;
+}
+
+void TransferEnding::expectShownAfter (const update::UpdateDialogView& view) const
+{
+    EXPECT_EQ (view.standardButton, juce::String (button));
+    EXPECT_TRUE (view.standardButtonVisible);
+    EXPECT_EQ (view.percent, juce::String (after));
+    EXPECT_FLOAT_EQ (static_cast<float> (view.progress), progress);
+    EXPECT_TRUE (view.progressVisible);
 }
 
 juce::StringArray fileNames (const juce::File& folder)

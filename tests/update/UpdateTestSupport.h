@@ -7,6 +7,7 @@
 #include "helpers/MessageLoop.h"
 #include "update/ServerConfig.h"
 #include "update/UpdateHost.h"
+#include "update/UpdateView.h"
 #include "update/emulated/EmulatedUpdateServer.h"
 #include "update/emulated/EmulatedUpdates.h"
 
@@ -68,6 +69,8 @@ public:
     int downloads = 0;
     SRK::SorvikDeviceFWHolder received;
     bool fails = false; // after 37 %
+    /** The download reports 37, 50, 75 and 100 as far as this goes (below 37: nothing at all). */
+    int endsAt = 100;
     /** How many more model checks accept the firmware; negative: all of them. */
     std::atomic<int> acceptedChecks{-1};
     /** While set, the download stops at 37 % and waits. */
@@ -75,6 +78,32 @@ public:
     /** While set, the download waits at its start for the interface to restart in its update mode. */
     std::atomic<bool> holdEnteringUpdateMode{false};
 };
+
+/**
+    A way a firmware transfer ends, as both update windows show it: the fake device holds
+    while the window shows whileHeld, then goes on; once the transfer is over, the window
+    keeps the last percentage read while it ran.
+*/
+struct TransferEnding
+{
+    const char* what;
+    bool restarting; // the interface restarts in its update mode first
+    int endsAt;      // the device's last report (FakeDevice::endsAt)
+    bool fails;
+    const char* whileHeld; // the percent line while the device holds
+    const char* after;     // the percent line once the transfer is over
+    float progress;        // the bar then
+    const char* button;
+
+    /** Sets the device up to end this way; it holds until release. */
+    void prepare (FakeDevice& device) const;
+    static void release (FakeDevice& device);
+    /** What a window shows once the transfer is over. */
+    void expectShownAfter (const update::UpdateDialogView& view) const;
+};
+
+/** A success read last at 37 %, and a failure while the interface restarts in its update mode. */
+extern const TransferEnding transferEndings[2];
 
 /** The page side of the update windows, counting what is asked of it. */
 struct FakeHost : update::UpdateHost

@@ -2,9 +2,10 @@
 #include "Kordan6SettingsRig.h"
 #include "PageRig.h"
 
-#include "userdata/UserSettings.h"
 #include "device/emulated/Faults.h"
+#include "surface/kordan6/SettingsPage.h"
 #include "ui/editors/PresetComboBox.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -303,14 +304,50 @@ namespace
         EXPECT_TRUE (page.updateBusy->isBusy()) << "the other update action still holds it";
     }
 
-    // The setting is read when the check fires, not when the page is built.
-    TEST_F (AutomaticUpdateCheck, TurnedOffAfterThePageWasBuiltTheArmedCheckDoesNotRun)
+    // The setting is read when the page is built, not when the check falls due.
+    TEST_F (AutomaticUpdateCheck, FollowsTheSettingAsThePageWasBuiltAndASwitchInTheSettingsCountsForTheNextPage)
     {
+        const settings::UserKey general{settings::k_general};
+        general.setValue (settings::k_onboardingDidNotRunYet, false);
         EmulatedKordan6 k6;
-        Kordan6Component page (k6.device.get(), k6.usable());
-        page.StopProcessing();
-        settings::UserKey{settings::k_general}.setValue (settings::k_automaticUpdates, false);
-        EXPECT_EQ (ticksUntilCheck (page), 0);
+        const struct
+        {
+            const char* what;
+            std::optional<bool> atBuild; // none: the key is missing
+            int checkedAt;               // the timer call of the check; 0: none
+        } cases[] = {
+            {"missing, then switched off", std::nullopt, 1500},
+            {"on, then switched off", true, 1500},
+            {"off, then switched on", false, 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            if (c.atBuild)
+                general.setValue (settings::k_automaticUpdates, *c.atBuild);
+            else
+                general.removeValue (settings::k_automaticUpdates);
+            updates.record->checks = 0;
+            auto page = std::make_unique<Kordan6Component> (k6.device.get(), k6.usable());
+            page->setVisible (true);
+            page->StopProcessing();
+
+            // The settings' switch shows the setting as the page read it, and a click turns it round.
+            page->getMainHeader().getSettingsButton().onClick();
+            auto& settingsPage = *dynamic_cast<component::kordan6::SettingsComponent_Kordan6*> (
+                page->getSettingsWindow()->getContentComponent());
+            const bool switchedTo = ! c.atBuild.value_or (true);
+            settingsPage.autoCheckForUpdatesCheckBox.triggerClick();
+            ASSERT_TRUE (pumpUntil (
+                [&] { return general.getBoolValue (settings::k_automaticUpdates, ! switchedTo) == switchedTo; }));
+
+            EXPECT_EQ (ticksUntilCheck (*page), c.checkedAt) << "the page that was running";
+            page.reset();
+            updates.record->checks = 0;
+            Kordan6Component next (k6.device.get(), k6.usable());
+            next.StopProcessing();
+            EXPECT_EQ (ticksUntilCheck (next), switchedTo ? 1500 : 0) << "the next page";
+        }
     }
 
     TEST_F (AutomaticUpdateCheck, WithoutAnUpdateServiceSaysNothingAndReleasesTheFlagAtOnce)
