@@ -1,5 +1,6 @@
 #include "app/LogOutput.h"
 #include "app/TonvaneApplication.h"
+#include "update/Relaunch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ JUCE_CREATE_APPLICATION_DEFINE (sorvik::TonvaneApplication)
 int main (int argc, char* argv[])
 {
     openClosedStandardDescriptors();
+    sorvik::update::sayItRuns();
     sorvik::logToStandardOutput();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
