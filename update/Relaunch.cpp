@@ -298,11 +298,10 @@ juce::String Relaunch::reason() const
     if (! outcome.ended)
         return juce::String::fromUTF8 (std::strerror (outcome.error));
     const int status = *outcome.ended;
+    // Short enough for one line of the update window, as the system's reasons are.
     if (WIFSIGNALED (status))
-        return juce::translate ("it ended at once on signal %1 (%2)")
-            .replace ("%1", juce::String (WTERMSIG (status)))
-            .replace ("%2", juce::String::fromUTF8 (::strsignal (WTERMSIG (status))));
-    return juce::translate ("it ended at once with exit status %1").replace ("%1", juce::String (WEXITSTATUS (status)));
+        return juce::translate ("it ended at once, signal %1").replace ("%1", juce::String (WTERMSIG (status)));
+    return juce::translate ("it ended at once, exit %1").replace ("%1", juce::String (WEXITSTATUS (status)));
 }
 
 Relaunch relaunchProgram (const juce::String& marker, const std::string& executable)

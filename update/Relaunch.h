@@ -76,7 +76,7 @@ struct Relaunch
     bool started() const noexcept { return outcome.started(); }
     /**
         Why it did not start: in the system's words ("Permission denied"), or how the new
-        program ended at once ("it ended at once with exit status 127"); empty when it started.
+        program ended at once ("it ended at once, exit 127"); empty when it started.
     */
     juce::String reason() const;
 };

@@ -58,7 +58,7 @@ namespace
         // The program runs, but its loader fails at once: a library it needs is broken.
         {"aLibraryBrokenByAnUpgrade",
          [] (const std::string& path) { std::ofstream (libraryFolderOf (path) + "/libc.so.6").flush(); },
-         "it ended at once with exit status 127"},
+         "it ended at once, exit 127"},
     };
 
     class DesktopFailedRelaunch : public ::testing::TestWithParam<BrokenProgram>
