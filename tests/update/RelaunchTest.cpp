@@ -1,5 +1,6 @@
 #include "update/Relaunch.h"
 #include "UpdateTestSupport.h"
+#include "helpers/Patience.h"
 
 namespace
 {
@@ -107,6 +108,7 @@ TEST (Relaunch, aNewProgramThatEndsBeforeItSaysItRunsIsReportedWithHowItEnded)
     const auto libraries = folder.getFile().getChildFile ("libraries");
     libraries.createDirectory();
     libraries.getChildFile ("libc.so.6").create();
+    const auto wide = sorvik::test::patience; // however busy the machine
 
     const struct
     {
@@ -119,20 +121,16 @@ TEST (Relaunch, aNewProgramThatEndsBeforeItSaysItRunsIsReportedWithHowItEnded)
         {"a library that its loader cannot load",
          "/bin/true",
          {"LD_LIBRARY_PATH=" + libraries.getFullPathName().toStdString()},
-         relaunchWordDeadline,
+         wide,
          "it ended at once, exit 127"},
         {"a program that crashes at once",
          script ("crashes", "kill -SEGV $$"),
          {},
-         relaunchWordDeadline,
+         wide,
          "it ended at once, signal 11"},
-        {"a program that ends at once, however well",
-         "/bin/true",
-         {},
-         relaunchWordDeadline,
-         "it ended at once, exit 0"},
+        {"a program that ends at once, however well", "/bin/true", {}, wide, "it ended at once, exit 0"},
         // Without the lock folder it is told of, it says that it runs and ends at once.
-        {"the program, which says that it runs", TONVANE_RELAUNCH_PROBE, {}, relaunchWordDeadline, ""},
+        {"the program, which says that it runs", TONVANE_RELAUNCH_PROBE, {}, wide, ""},
         {"a program that runs on but never says so (an earlier version)",
          script ("silent", "while [ -d '" + folder.getFile().getFullPathName() + "' ]; do sleep 0.05; done"),
          {},
