@@ -13,10 +13,10 @@ namespace sorvik
 {
 /**
     Writes the log into an output that may not be read: a pipe or socket that nobody
-    empties (a launcher's, or the framework's own after the program was started without a
-    standard output), a terminal held by its flow control, a pipe whose reader has gone. A
-    line waits for room at most `patience`; an output that took nothing for that long
-    loses the lines that come, without their waiting again, until it takes bytes again.
+    empties (a launcher's, a service manager's that is stuck), a terminal held by its flow
+    control (Ctrl+S), a pipe whose reader has gone. A line waits for room at most
+    `patience`; an output that took nothing for that long loses the lines that come,
+    without their waiting again, until it takes bytes again.
     So no output holds the program up (the logger's lock is held while a line is written),
     and one that is read normally loses nothing. A line that was cut short is ended before
     the next one.
