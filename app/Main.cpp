@@ -1,3 +1,33 @@
+#include "app/LogOutput.h"
 #include "app/TonvaneApplication.h"
+#include "update/Relaunch.h"
 
-START_JUCE_APPLICATION (sorvik::TonvaneApplication)
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+/**
+    A launcher or script may start the program with its standard input, output or error
+    closed. The next file opened would then take that number (the framework's socket pair
+    does), the log would write into it, and the programs this one starts would inherit it
+    as theirs. So each closed one is opened on /dev/null, before anything opens a file.
+*/
+void openClosedStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (::fcntl (fd, F_GETFD) < 0)
+            (void)! ::open ("/dev/null", O_RDWR); // the lowest free number: fd, as those below are open
+}
+} // namespace
+
+JUCE_CREATE_APPLICATION_DEFINE (sorvik::TonvaneApplication)
+
+int main (int argc, char* argv[])
+{
+    openClosedStandardDescriptors();
+    sorvik::update::sayItRuns();
+    sorvik::logToStandardOutput();
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

@@ -6,6 +6,9 @@
 #include <spdlog/spdlog.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 extern char** environ;
@@ -22,27 +26,95 @@ namespace sorvik::update
 namespace
 {
     /**
-        Leaves the child between fork and exec nothing of ours but report, which it gets as
-        descriptor 3, closed on exec; async-signal-safe.
+        The descriptor through which a started program's word comes: an errno value where
+        the exec failed, 0 from the program once it runs (sayItRuns()), or the end of the
+        stream where it ended or let go of the descriptor without a word.
     */
-    bool keepOnlyReport (int report, int highest)
+    constexpr int wordDescriptor = 3;
+    /** Names the word's descriptor to a program that is asked for its word. */
+    constexpr const char* wordVariable = "TONVANE_STARTED_FD";
+
+    /** What the go-between child tells the caller of startDetached. */
+    struct Verdict
     {
-        if (report != 3 && ::dup3 (report, 3, O_CLOEXEC) != 3)
+        int error = 0;
+        int ended = 0; // the program ended before its word, with status
+        int status = 0;
+    };
+
+    /**
+        Leaves the program's process between fork and exec nothing of ours but the word's
+        descriptor, as wordDescriptor, which the program inherits where it is asked for its
+        word and which closes on exec otherwise; async-signal-safe.
+    */
+    bool keepOnlyWord (int word, bool inherited, int highest)
+    {
+        if (word != wordDescriptor && ::dup3 (word, wordDescriptor, inherited ? 0 : O_CLOEXEC) != wordDescriptor)
             return false;
-        if (::close_range (4, ~0U, 0) == 0)
+        if (word == wordDescriptor && ::fcntl (wordDescriptor, F_SETFD, inherited ? 0 : FD_CLOEXEC) != 0)
+            return false;
+        if (::close_range (wordDescriptor + 1, ~0U, 0) == 0)
             return true;
-        for (int fd = 4; fd <= highest; ++fd)
+        for (int fd = wordDescriptor + 1; fd <= highest; ++fd)
             ::close (fd);
         return true;
     }
 
-    /** Tells the parent through report why the child could not go on, then ends the child; async-signal-safe. */
-    [[noreturn]] void reportAndEnd (int report, int error)
+    /** Tells the go-between through word why the program's process could not go on, then ends it; async-signal-safe. */
+    [[noreturn]] void reportAndEnd (int word, int error)
     {
-        while (::write (report, &error, sizeof (error)) < 0 && errno == EINTR)
+        while (::write (word, &error, sizeof (error)) < 0 && errno == EINTR)
         {
         }
         ::_exit (127);
+    }
+
+    long long millisecondsNow()
+    {
+        timespec now{};
+        ::clock_gettime (CLOCK_MONOTONIC, &now);
+        return static_cast<long long> (now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    }
+
+    /**
+        The go-between's wait for the program's word (async-signal-safe). Without a deadline
+        the end of the stream is the exec; with one, it is the program's end, or its letting
+        go of the descriptor; a program that says nothing until the deadline counts as running.
+    */
+    Verdict awaitWord (int word, pid_t program, int deadlineMs)
+    {
+        const auto end = millisecondsNow() + deadlineMs;
+        int value = 0;
+        std::size_t got = 0;
+        for (;;)
+        {
+            pollfd readable{word, POLLIN, 0};
+            const auto left = deadlineMs > 0 ? static_cast<int> (std::max (0LL, end - millisecondsNow())) : -1;
+            const int ready = ::poll (&readable, 1, left);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return {};
+            const auto n = ::read (word, reinterpret_cast<char*> (&value) + got, sizeof (value) - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n > 0 && (got += static_cast<std::size_t> (n)) < sizeof (value))
+                continue;
+            if (n > 0)
+                return {value, 0, 0}; // 0: the program says it runs
+            if (deadlineMs <= 0)
+                return {}; // the exec closed it
+            break;
+        }
+        for (int status = 0;;)
+        {
+            if (::waitpid (program, &status, WNOHANG) == program)
+                return {0, 1, status};
+            if (millisecondsNow() >= end)
+                return {}; // it let go of the descriptor and runs on
+            const timespec moment{0, 5'000'000};
+            ::nanosleep (&moment, nullptr);
+        }
     }
 
     std::string variableName (const std::string& entry)
@@ -110,84 +182,134 @@ std::string ownExecutable()
 }
 
 StartOutcome startDetached (const std::string& program, const std::vector<std::string>& arguments,
-                            const std::vector<std::string>& environment)
+                            const std::vector<std::string>& environment, std::chrono::milliseconds deadlineForItsWord)
 {
     if (program.empty() || program.front() != '/')
-        return {EINVAL};
+        return {EINVAL, std::nullopt};
+    const bool askedForWord = deadlineForItsWord.count() > 0;
 
-    // Everything the child needs is made before the fork: after it only exec and _exit run.
+    // Everything the children need is made before the fork: after it only async-signal-safe calls run.
     std::vector<std::string> args{program};
     args.insert (args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
-    auto env = environmentWith (environment);
+    auto changes = environment;
+    if (askedForWord)
+        changes.push_back (std::string (wordVariable) + "=" + std::to_string (wordDescriptor));
+    auto env = environmentWith (changes);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back (e.data());
     envp.push_back (nullptr);
     const long openMax = ::sysconf (_SC_OPEN_MAX);
     const int highest = static_cast<int> (openMax > 0 && openMax < 65536 ? openMax : 65536) - 1;
+    const int deadlineMs = static_cast<int> (std::min<long long> (deadlineForItsWord.count(), 3'600'000));
 
-    // The report pipe: closed unread once the program runs (close on exec), or it carries
-    // the error that kept the program from running.
-    int report[2];
+    // The word comes from the program's process to the go-between, which judges it and
+    // hands its verdict to us through the report pipe.
+    int word[2], report[2];
+    if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, word) != 0)
+        return {errno, std::nullopt};
     if (::pipe2 (report, O_CLOEXEC) != 0)
-        return {errno};
+    {
+        const int error = errno;
+        ::close (word[0]);
+        ::close (word[1]);
+        return {error, std::nullopt};
+    }
     const pid_t child = ::fork();
     if (child < 0)
     {
         const int error = errno;
-        ::close (report[0]);
-        ::close (report[1]);
-        return {error};
+        for (const int fd : {word[0], word[1], report[0], report[1]})
+            ::close (fd);
+        return {error, std::nullopt};
     }
     if (child == 0)
     {
-        // The grandchild runs the program; the child ends at once, so nothing waits for it.
+        // The go-between: the program runs in its child, which it leaves behind when it
+        // ends, so that nothing waits for the program.
         ::setsid();
         const pid_t grandchild = ::fork();
         if (grandchild == 0)
         {
             // It takes nothing of ours along: no lock, socket, pipe or file of this instance.
-            if (! keepOnlyReport (report[1], highest))
-                reportAndEnd (report[1], errno);
+            if (! keepOnlyWord (word[1], askedForWord, highest))
+                reportAndEnd (word[1], errno);
             ::execve (program.c_str(), argv.data(), envp.data());
-            reportAndEnd (3, errno);
+            reportAndEnd (wordDescriptor, errno);
         }
+        ::close (word[1]); // only the program holds it now
+        Verdict verdict;
         if (grandchild < 0)
-            reportAndEnd (report[1], errno);
+            verdict.error = errno;
+        else
+            verdict = awaitWord (word[0], grandchild, askedForWord ? deadlineMs : 0);
+        while (::write (report[1], &verdict, sizeof (verdict)) < 0 && errno == EINTR)
+        {
+        }
         ::_exit (0);
     }
+    ::close (word[0]);
+    ::close (word[1]);
     ::close (report[1]);
     int status = 0;
     while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
     {
     }
-    int error = 0;
+    Verdict verdict;
     ssize_t got = 0;
-    while ((got = ::read (report[0], &error, sizeof (error))) < 0 && errno == EINTR)
+    while ((got = ::read (report[0], &verdict, sizeof (verdict))) < 0 && errno == EINTR)
     {
     }
     ::close (report[0]);
-    if (got == static_cast<ssize_t> (sizeof (error)) && error != 0)
-        return {error};
-    if (got != 0 || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        return {ECHILD}; // the child ended some other way: nothing says that the program runs
+    if (got != static_cast<ssize_t> (sizeof (verdict)) || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        return {ECHILD, std::nullopt}; // the go-between ended some other way: nothing says that the program runs
+    if (verdict.error != 0)
+        return {verdict.error, std::nullopt};
+    if (verdict.ended != 0)
+        return {0, verdict.status};
     return {};
+}
+
+void sayItRuns()
+{
+    const char* named = std::getenv (wordVariable);
+    if (named == nullptr)
+        return;
+    const bool ours = std::string (named) == std::to_string (wordDescriptor);
+    ::unsetenv (wordVariable); // not for the programs this one starts
+    struct stat status
+    {
+    };
+    if (! ours || ::fstat (wordDescriptor, &status) != 0 || ! S_ISSOCK (status.st_mode))
+        return;
+    const int runs = 0;
+    (void)! ::send (wordDescriptor, &runs, sizeof (runs), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close (wordDescriptor);
 }
 
 juce::String Relaunch::reason() const
 {
-    return started() ? juce::String() : juce::String::fromUTF8 (std::strerror (outcome.error));
+    if (started())
+        return {};
+    if (! outcome.ended)
+        return juce::String::fromUTF8 (std::strerror (outcome.error));
+    const int status = *outcome.ended;
+    // Short enough for one line of the update window, as the system's reasons are.
+    if (WIFSIGNALED (status))
+        return juce::translate ("it ended at once, signal %1").replace ("%1", juce::String (WTERMSIG (status)));
+    return juce::translate ("it ended at once, exit %1").replace ("%1", juce::String (WEXITSTATUS (status)));
 }
 
 Relaunch relaunchProgram (const juce::String& marker, const std::string& executable)
 {
     const auto program = executable.empty() ? ownExecutable() : executable;
     const auto environment = SRK::systemBusEnvironment();
-    return {startDetached (program, {marker.toStdString()}, environment), commandFor (program, environment)};
+    return {startDetached (program, {marker.toStdString()}, environment, relaunchWordDeadline),
+            commandFor (program, environment)};
 }
 
 Relaunch relaunchAndQuit()

@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,14 @@ namespace sorvik::update
 /** What came of starting a program: it runs, or why it did not start. */
 struct StartOutcome
 {
-    int error = 0; // 0: the program runs; otherwise why it could not be started (an errno value)
+    int error = 0; // an errno value that kept the program from running; 0 where it ran
+    /**
+        A program that ran but ended before it said that it runs (its loader failed, say):
+        how it ended, as waitpid() gives it.
+    */
+    std::optional<int> ended;
 
-    bool started() const noexcept { return error == 0; }
+    bool started() const noexcept { return error == 0 && ! ended; }
     explicit operator bool() const noexcept { return started(); }
 };
 
@@ -27,9 +34,30 @@ struct StartOutcome
     program is an absolute path. Started only once the program runs in the new process:
     a file that is missing or not executable, or arguments and environment too long for
     the system, come back as the error that kept it from running.
+
+    With a deadline for its word, the program is also asked to say that it runs (see
+    sayItRuns()), and it counts as started once it has: one that ends before it says so
+    (a library that its loader cannot load) did not start, and how it ended comes back.
+    A program that says nothing until the deadline (one that does not know the word)
+    counts as started. The caller waits meanwhile.
 */
 StartOutcome startDetached (const std::string& program, const std::vector<std::string>& arguments,
-                            const std::vector<std::string>& environment = {});
+                            const std::vector<std::string>& environment = {},
+                            std::chrono::milliseconds deadlineForItsWord = std::chrono::milliseconds (0));
+
+/**
+    How long a relaunch waits for the new program to say that it runs: it says so within
+    moments of its start, once its libraries are loaded; a busy machine may take seconds.
+*/
+inline constexpr std::chrono::milliseconds relaunchWordDeadline{5000};
+
+/**
+    Says to the program that started this one with a deadline for its word (startDetached)
+    that it runs, and lets go of the descriptor it said it through, so that nothing this
+    program starts inherits it. Nothing where it was started otherwise. Called first thing
+    in main, once the loader's work is done.
+*/
+void sayItRuns();
 
 /**
     The file this process runs, by its real path (whatever name it was invoked by). A file
@@ -46,13 +74,17 @@ struct Relaunch
     juce::String command;
 
     bool started() const noexcept { return outcome.started(); }
-    /** Why it did not start, in the system's words ("Permission denied"); empty when it started. */
+    /**
+        Why it did not start: in the system's words ("Permission denied"), or how the new
+        program ended at once ("it ended at once, exit 127"); empty when it started.
+    */
     juce::String reason() const;
 };
 
 /**
     Starts the program's own executable (ownExecutable(), unless another is given) again,
-    with the relaunch marker as its only argument. The caller then quits; the new
+    with the relaunch marker as its only argument, and waits until the new program says
+    that it runs (within relaunchWordDeadline). The caller then quits; the new
     instance's single-instance gate sees the marker and waits for this one's lock before
     it builds anything, so that the two never drive one interface together. The new
     instance meets the interfaces as they are now: emulated ones are handed on as they

@@ -1,6 +1,6 @@
 // The program starting itself again after a firmware update, as a user meets it: the new
 // instance waits for the one it replaces however long that one takes to end, and where
-// the new one cannot start at all, the old one says so and keeps running.
+// the new one cannot start at all or ends at once, the old one says so and keeps running.
 #include "UpdateFlows.h"
 
 #include "userdata/SharedConstants.h"
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,12 @@ namespace
         const auto button = desktop.capture ({area.x + 110, area.y + 134, 134, 30});
         return std::count_if (button.rgb.begin(), button.rgb.end(),
                               [] (std::uint32_t c) { return (c & 0xff) > 0xd0 && ((c >> 8) & 0xff) > 0xd0; }) > 100;
+    }
+
+    /** Where the program's loader looks for libraries first (LD_LIBRARY_PATH), beside the program's file. */
+    std::string libraryFolderOf (const std::string& program)
+    {
+        return std::filesystem::path (program).parent_path().string() + "/libraries";
     }
 
     struct BrokenProgram
@@ -49,6 +56,10 @@ namespace
          "No such file or directory"},
         {"itsFileNoLongerExecutable", [] (const std::string& path) { ::chmod (path.c_str(), 0644); },
          "Permission denied"},
+        // The program runs, but its loader fails at once: a library it needs is broken.
+        {"aLibraryBrokenByAnUpgrade",
+         [] (const std::string& path) { std::ofstream (libraryFolderOf (path) + "/libc.so.6").flush(); },
+         "it ended at once, exit 127"},
     };
 
     class DesktopFailedRelaunch : public ::testing::TestWithParam<BrokenProgram>
@@ -123,14 +134,15 @@ TEST_P (DesktopFailedRelaunch, saysSoWithTheCommandToStartItByHandAndKeepsRunnin
     Desktop desktop ({});
     // A copy of the program of the test's own, which the test may break.
     const auto programFile = desktop.folder() + "/program/Tonvane";
-    std::filesystem::create_directories (desktop.folder() + "/program");
+    std::filesystem::create_directories (libraryFolderOf (programFile));
     ASSERT_TRUE (std::filesystem::copy_file (Tonvane::programPath(), programFile));
     ::chmod (programFile.c_str(), 0755);
 
     UserFolders user (desktop.folder());
     std::unique_ptr<Tonvane> started;
     WindowId window = 0;
-    ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window, programFile));
+    ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window, programFile,
+                                                {"LD_LIBRARY_PATH=" + libraryFolderOf (programFile)}));
     auto& program = *started;
     ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, window); }, 3 * patience)) << program.log();
 

@@ -42,6 +42,7 @@ int inheritedDescriptors()
 
 int main (int argc, char* argv[])
 {
+    sorvik::update::sayItRuns(); // as the program does first
     const int inherited = inheritedDescriptors();
     const char* lock = std::getenv ("TONVANE_TEST_LOCK");
     const char* report = std::getenv ("TONVANE_TEST_REPORT");

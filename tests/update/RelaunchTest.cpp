@@ -1,5 +1,6 @@
 #include "update/Relaunch.h"
 #include "UpdateTestSupport.h"
+#include "helpers/Patience.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ TEST (Relaunch, startsTheProgramWithItsArgumentsAsTheyAreAndNoShell)
     folder.getFile().createDirectory();
     // A shell would split this at the space, run the part after ";" and expand "$HOME".
     const auto name = folder.getFile().getChildFile ("relaunch marker; touch injected $HOME 'q'");
-    ASSERT_TRUE (relaunchProgram (name.getFullPathName(), "/usr/bin/touch").started());
+    ASSERT_TRUE (startDetached ("/usr/bin/touch", {name.getFullPathName().toStdString()}).started());
     EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return name.existsAsFile(); }));
     EXPECT_EQ (sorvik::test::fileNames (folder.getFile()).size(), 1);
     folder.getFile().deleteRecursively();
@@ -87,5 +88,62 @@ TEST (Relaunch, aProgramThatCannotStartIsReportedWithWhyAndTheCommandThatStartsI
         EXPECT_EQ (shell.readAllProcessOutput(), juce::String (c.program)) << c.what << ": " << relaunch.command;
     }
     folder.getFile().deleteRecursively();
+}
+} // namespace
+
+namespace
+{
+TEST (Relaunch, aNewProgramThatEndsBeforeItSaysItRunsIsReportedWithHowItEnded)
+{
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto script = [&] (const char* name, const juce::String& text)
+    {
+        const auto file = folder.getFile().getChildFile (name);
+        file.replaceWithText ("#!/bin/sh\n" + text + "\n", false, false, "\n");
+        file.setExecutePermission (true);
+        return file.getFullPathName().toStdString();
+    };
+    // A library replaced by a broken one meanwhile (an upgrade): the loader fails once the exec is done.
+    const auto libraries = folder.getFile().getChildFile ("libraries");
+    libraries.createDirectory();
+    libraries.getChildFile ("libc.so.6").create();
+    const auto wide = sorvik::test::patience; // however busy the machine
+
+    const struct
+    {
+        const char* what;
+        std::string program;
+        std::vector<std::string> environment;
+        std::chrono::milliseconds deadline;
+        const char* reason; // empty: it counts as started
+    } cases[] = {
+        {"a library that its loader cannot load",
+         "/bin/true",
+         {"LD_LIBRARY_PATH=" + libraries.getFullPathName().toStdString()},
+         wide,
+         "it ended at once, exit 127"},
+        {"a program that crashes at once",
+         script ("crashes", "kill -SEGV $$"),
+         {},
+         wide,
+         "it ended at once, signal 11"},
+        {"a program that ends at once, however well", "/bin/true", {}, wide, "it ended at once, exit 0"},
+        // Without the lock folder it is told of, it says that it runs and ends at once.
+        {"the program, which says that it runs", TONVANE_RELAUNCH_PROBE, {}, wide, ""},
+        {"a program that runs on but never says so (an earlier version)",
+         script ("silent", "while [ -d '" + folder.getFile().getFullPathName() + "' ]; do sleep 0.05; done"),
+         {},
+         std::chrono::milliseconds (300),
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        const Relaunch relaunch{
+            startDetached (c.program, {sorvik::co::k_relaunchMarker.toStdString()}, c.environment, c.deadline), {}};
+        EXPECT_EQ (relaunch.started(), *c.reason == '\0') << c.what << ": " << relaunch.reason();
+        EXPECT_EQ (relaunch.reason(), juce::String (c.reason)) << c.what;
+    }
+    folder.getFile().deleteRecursively(); // the silent one ends too
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/widgets/FileChooserWindow.h"
 #include "update/FirmwareFile.h"
 #include "update/LocalUpdateController.h"
+#include "update/Relaunch.h"
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateComponents.h"
 #include "update/UpdateDialogController.h"
@@ -371,6 +372,8 @@ namespace
         add (relaunchFailedView ("No such file or directory",
                                  "TONVANE_EMULATE=kordan6@2.4.0 '/home/someone/Programs/Tonvane 5.2.2/Tonvane'"),
              "... with emulated interfaces, from a folder with a space");
+        const Relaunch loaderFailed{{0, 127 << 8}, "/usr/lib/tonvane/Tonvane"}; // the exit status the loader gives
+        add (relaunchFailedView (loaderFailed.reason(), loaderFailed.command), "... where it ended at once");
 
         board->finish();
         settleBars();
