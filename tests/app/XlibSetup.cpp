@@ -4,8 +4,11 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include <pthread.h>
 
 namespace sorvik::test
 {
@@ -15,12 +18,39 @@ void prepareXlib()
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
 
+namespace
+{
+    /**
+        One try at the display. A server that hangs up while the connection is set up makes
+        Xlib write into a closed socket: the SIGPIPE that raises is held back for this thread
+        and taken, so that a server starting afresh ends the try rather than the test run.
+    */
+    Display* tryDisplay (const char* name)
+    {
+        sigset_t pipeSignal, before, pending;
+        sigemptyset (&pipeSignal);
+        sigaddset (&pipeSignal, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &pipeSignal, &before);
+        sigpending (&pending);
+        const bool alreadyPending = sigismember (&pending, SIGPIPE) == 1;
+        auto* display = XOpenDisplay (name);
+        sigpending (&pending);
+        if (! alreadyPending && sigismember (&pending, SIGPIPE) == 1)
+        {
+            const timespec none{};
+            sigtimedwait (&pipeSignal, nullptr, &none);
+        }
+        pthread_sigmask (SIG_SETMASK, &before, nullptr);
+        return display;
+    }
+} // namespace
+
 Display* openDisplay (const char* name, std::chrono::milliseconds deadline)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;)
     {
-        if (auto* display = XOpenDisplay (name))
+        if (auto* display = tryDisplay (name))
             return display;
         if (std::chrono::steady_clock::now() >= end)
             return nullptr;
