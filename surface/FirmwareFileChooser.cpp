@@ -20,7 +20,7 @@ namespace
         {
         }
 
-        void choose (std::function<void (const juce::File&)> chosen) override
+        void choose (std::function<void (const platform::NativePath&)> chosen) override
         {
             // Replacing the chooser closes a dialog still open; its answer is dropped with it.
             chooser.reset();
@@ -38,8 +38,9 @@ namespace
                                   {
                                       // The dialog may have moved the working folder: only absolute answers count.
                                       const auto file = c.getResult();
-                                      chosen (juce::File::isAbsolutePath (file.getFullPathName()) ? file
-                                                                                                  : juce::File());
+                                      chosen (juce::File::isAbsolutePath (file.getFullPathName())
+                                                  ? platform::NativePath (file)
+                                                  : platform::NativePath());
                                   });
         }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "userdata/NativePath.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -20,10 +22,10 @@ public:
     /**
         Opens the chooser: title "Select firmware file...", the user's documents folder,
         files "*.dfu" (title and pattern as they are, in every language). chosen gets the
-        file, or File() when the user cancelled. A new call replaces a chooser still open,
-        whose answer then never comes.
+        file by the bytes that name it, or an empty path when the user cancelled. A new call
+        replaces a chooser still open, whose answer then never comes.
     */
-    virtual void choose (std::function<void (const juce::File&)> chosen) = 0;
+    virtual void choose (std::function<void (const platform::NativePath&)> chosen) = 0;
 
     /**
         The desktop's own file dialog where it has one (on Linux zenity or kdialog), else the

@@ -168,23 +168,23 @@ void UpdateActions::chooseFirmwareFile()
     if (page == nullptr)
         return;
     services.chooser->choose (
-        [this, stillHere = std::weak_ptr<bool> (alive)] (const juce::File& file)
+        [this, stillHere = std::weak_ptr<bool> (alive)] (const platform::NativePath& file)
         {
             if (const auto a = stillHere.lock(); a && *a)
                 firmwareFileChosen (file);
         });
 }
 
-void UpdateActions::firmwareFileChosen (const juce::File& file)
+void UpdateActions::firmwareFileChosen (const platform::NativePath& file)
 {
-    if (file.getFullPathName().isEmpty() || page == nullptr || page->getUpdateDevice() == nullptr)
+    if (file.isEmpty() || page == nullptr || page->getUpdateDevice() == nullptr)
         return; // cancelled, or nothing to install into
     fileRead.start (nullptr,
                     [this, file]() -> update::BackgroundTask::Completion
                     {
                         // A file of no size is not looked at, and the choice is ignored: an empty one, one
                         // that is gone, a pipe or a device (opening a pipe would hold the read).
-                        if (file.getSize() < 1)
+                        if (platform::statusOf (file).size < 1)
                             return {};
                         auto read = std::make_shared<update::firmware_file::Check> (update::firmware_file::read (file));
                         return [this, read] { firmwareFileRead (std::move (*read)); };

@@ -83,10 +83,10 @@ public:
     void chooseFirmwareFile();
 
     /**
-        The file the chooser gave (File() when cancelled). It is read on a worker, so that
+        The file the chooser gave (empty when cancelled). It is read on a worker, so that
         no file (a slow disk, a pipe) ever holds the window, then checked and installed.
     */
-    void firmwareFileChosen (const juce::File& file);
+    void firmwareFileChosen (const platform::NativePath& file);
 
     /** A chosen file is being read. */
     bool isReadingFile() const noexcept { return fileRead.isRunning(); }

@@ -116,6 +116,14 @@ juce::Font Default (float height)
 {
     return juce::Font (getFontName(), height, juce::Font::plain).withTypefaceStyle ("Regular");
 }
+
+juce::Font forText (const juce::Font& font, const juce::String& text)
+{
+    if (! text.containsChar (0xfffd))
+        return font;
+    return juce::Font (installedFamily ("DejaVu Sans"), font.getHeight(), font.getStyleFlags());
+}
+
 void scanOnlyTheInterfaceFont()
 {
     // The framework reads the variable once, when it first needs a font; a path given by

@@ -15,6 +15,14 @@ juce::String getFontName();
 /** The UI font of the given height: getFontName(), plain, typeface style "Regular". */
 juce::Font Default (float height);
 
+/**
+    The font to draw a text in: font itself, unless the text holds replacement marks
+    (U+FFFD, where a file's name has bytes that are no UTF-8), for which neither family of
+    the interface has a glyph; then a family that has one (DejaVu Sans, where installed) of
+    the same height and style.
+*/
+juce::Font forText (const juce::Font& font, const juce::String& text);
+
 /** The family the interface asks for: "Arial", or "PingFang SC" on the Chinese path. */
 juce::String chooseFontName (const juce::String& translationLanguage, const juce::String& systemLanguageCode);
 

@@ -60,7 +60,7 @@ Check fromBytes (std::vector<std::uint8_t> bytes)
     return c;
 }
 
-Check read (const juce::File& file, std::size_t sizeLimit, const juce::String& expectedMd5)
+Check read (const platform::NativePath& file, std::size_t sizeLimit, const juce::String& expectedMd5)
 {
     // Opened without waiting, so that a pipe or a device under the name is refused at once
     // instead of holding the reader until someone writes to it.
@@ -72,7 +72,7 @@ Check read (const juce::File& file, std::size_t sizeLimit, const juce::String& e
                 ::close (fd);
         }
         int fd;
-    } in{::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    } in{::open (file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat st
     {
     };

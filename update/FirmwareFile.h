@@ -2,6 +2,7 @@
 
 #include "device/DeviceTypes.h"
 #include "device/usb/UsbDescriptors.h"
+#include "userdata/NativePath.h"
 
 #include <juce_core/juce_core.h>
 
@@ -53,10 +54,12 @@ namespace firmware_file
     Check fromBytes (std::vector<std::uint8_t> bytes);
 
     /**
-        Reads and checks a file. With expectedMd5 (the update server's digest) the bytes
-        that are checked and installed must also have that digest.
+        Reads and checks a file, opened by the bytes that name it. With expectedMd5 (the
+        update server's digest) the bytes that are checked and installed must also have
+        that digest.
     */
-    Check read (const juce::File& file, std::size_t sizeLimit = maximumSize, const juce::String& expectedMd5 = {});
+    Check read (const platform::NativePath& file, std::size_t sizeLimit = maximumSize,
+                const juce::String& expectedMd5 = {});
 
     /** A firmware file around image, as the maker builds them. */
     std::vector<std::uint8_t> make (const std::vector<std::uint8_t>& image, std::uint16_t vendorId,

@@ -21,19 +21,31 @@ T* findComponent (juce::Component& root, const std::function<bool (T&)>& predica
     return nullptr;
 }
 
+/** An event of the left mouse button in the middle of the component, of the given count of clicks. */
+inline juce::MouseEvent leftButtonInTheMiddle (juce::Component& c, juce::ModifierKeys mods, int clicks)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, &c, &c, now, centre, now, clicks, false);
+}
+
 /** A click of the left mouse button in the middle of the component, delivered at once. */
 inline void click (juce::Component& c)
 {
-    const auto centre = c.getLocalBounds().getCentre().toFloat();
     const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
-    const auto now = juce::Time::getCurrentTime();
-    const auto event = [&] (juce::ModifierKeys mods)
-    {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, &c, &c, now, centre, now, 1, false);
-    };
-    c.mouseDown (event (left));
-    c.mouseUp (event (left));
+    c.mouseDown (leftButtonInTheMiddle (c, left, 1));
+    c.mouseUp (leftButtonInTheMiddle (c, left, 1));
+}
+
+/** A double click of the left mouse button in the middle of the component, delivered at once. */
+inline void doubleClick (juce::Component& c)
+{
+    click (c);
+    const juce::ModifierKeys left{juce::ModifierKeys::leftButtonModifier};
+    c.mouseDown (leftButtonInTheMiddle (c, left, 2));
+    c.mouseUp (leftButtonInTheMiddle (c, left, 2));
+    c.mouseDoubleClick (leftButtonInTheMiddle (c, {}, 2));
 }
 
 /** The windows of class Window on the desktop, in the desktop's order. */

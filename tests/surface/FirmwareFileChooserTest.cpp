@@ -36,17 +36,17 @@ TEST (FirmwareFileChooser, itsTitleAndPatternStayAsTheyAreWhateverTheTranslation
     } restore{documents};
 
     auto chooser = component::FirmwareFileChooser::makeWindowChooser();
-    chooser->choose ([] (const juce::File&) {});
+    chooser->choose ([] (const platform::NativePath&) {});
     component::FileChooserWindow* window = nullptr;
     for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
         if (auto* w = dynamic_cast<component::FileChooserWindow*> (juce::Desktop::getInstance().getComponent (i)))
             window = w;
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), "Select firmware file...");
-    EXPECT_EQ (window->getBrowser().getRoot(), documents);
-    auto& contents = window->getBrowser().getDisplayComponent()->directoryContentsList;
-    ASSERT_TRUE (test::pumpUntil ([&] { return ! contents.isStillLoading(); }));
-    ASSERT_EQ (contents.getNumFiles(), 1);
-    EXPECT_EQ (contents.getFile (0).getFileName(), "kordan2.dfu");
+    auto& browser = window->getBrowser();
+    EXPECT_EQ (browser.getFolder(), platform::NativePath (documents));
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! browser.isListing(); }));
+    ASSERT_EQ (browser.getEntries().size(), 1u);
+    EXPECT_EQ (browser.getEntries()[0].shown, "kordan2.dfu");
 }
 } // namespace

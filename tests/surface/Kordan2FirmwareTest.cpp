@@ -11,6 +11,9 @@
 #include "update/UpdateWindows.h"
 #include "update/emulated/EmulatedUpdates.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 using namespace kordan2_testing;
@@ -213,7 +216,7 @@ TEST_F (Kordan2Page, thePromptsUpdateFirmwareOpensTheUpdateWindowOnlyWhenTheServ
     }
 }
 
-TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2)
+TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2AlsoWhenItsNameIsNoUtf8)
 {
     // The whole manual path against an emulated interface: the chooser, the check, the
     // update service's installation window and the DFU download through the USB layer.
@@ -239,13 +242,23 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
     page = std::make_unique<Kordan2Component> (device.get(), true);
     host.addAndMakeVisible (*page);
 
-    juce::TemporaryFile file (".dfu");
+    // A file named in Latin-1, which is no UTF-8, as it may come from another system.
+    const sorvik::platform::NativePath folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                   .getChildFile ("tonvane-firmware-" + juce::Uuid().toString()));
+    const auto file = folder.child ("kordan2-r\xe9serve.dfu");
+    struct RemoveFolder
+    {
+        ~RemoveFolder() { std::filesystem::remove_all (path); }
+        std::string path;
+    } removeFolder{folder.bytes()};
     const auto image = SRK::Emulated::firmwareImage ({1, 13, 0}, 6000);
     const auto bytes = sorvik::update::firmware_file::make (image, SRK::sorvikVendorId, 4, {1, 13, 0});
-    file.getFile().replaceWithData (bytes.data(), bytes.size());
+    std::filesystem::create_directory (folder.bytes());
+    std::ofstream (file.bytes(), std::ios::binary)
+        .write (reinterpret_cast<const char*> (bytes.data()), static_cast<std::streamsize> (bytes.size()));
 
     page->onDfuManualButtonClicked();
-    // Without a desktop file dialog the program shows its own: type the name and open it.
+    // Without a desktop file dialog the program shows its own: pick the file and open it.
     sorvik::component::FileChooserWindow* chooser = nullptr;
     ASSERT_TRUE (pumpUntil (
         [&]
@@ -254,8 +267,9 @@ TEST_F (Kordan2Page, aFirmwareFileChosenInTheDialogInstallsIntoAnEmulatedKordan2
                 juce::ModalComponentManager::getInstance()->getModalComponent (0));
             return chooser != nullptr;
         }));
-    chooser->getBrowser().setRoot (file.getFile().getParentDirectory());
-    chooser->getBrowser().setFileName (file.getFile().getFileName());
+    chooser->getBrowser().setFolder (folder);
+    chooser->getBrowser().setFileName (juce::String::fromUTF8 ("kordan2-r\xef\xbf\xbdserve.dfu"));
+    ASSERT_TRUE (pumpUntil ([&] { return chooser->getOpenButton().isEnabled(); }));
     chooser->getOpenButton().triggerClick();
 
     sorvik::update::LocalUpdateWindow* window = nullptr;

@@ -94,19 +94,20 @@ struct FakeUpdateService : sorvik::update::UpdateService
 /** The file dialog of the page's update actions, answered by the test's pickFirmwareFile. */
 struct TestFirmwareFileChooser : sorvik::component::FirmwareFileChooser
 {
-    explicit TestFirmwareFileChooser (
-        const std::function<void (std::function<void (const juce::File&)>)>& pickFirmwareFile)
+    using Answer = std::function<void (const sorvik::platform::NativePath&)>;
+
+    explicit TestFirmwareFileChooser (const std::function<void (Answer)>& pickFirmwareFile)
         : pick (pickFirmwareFile)
     {
     }
 
-    void choose (std::function<void (const juce::File&)> chosen) override
+    void choose (Answer chosen) override
     {
         if (pick)
             pick (std::move (chosen));
     }
 
-    const std::function<void (std::function<void (const juce::File&)>)>& pick;
+    const std::function<void (Answer)>& pick;
 };
 
 /** The component that shows a page: it counts what the page asks of it. */
@@ -237,7 +238,7 @@ struct Kordan2Page : ::testing::Test
     /** What the page's update paths tell the user (title, text); unset, nothing is kept. */
     std::function<void (const juce::String& title, const juce::String& text)> showMessage;
     /** Answers the firmware file dialog in the user's place (File() for Cancel); unset, no answer comes. */
-    std::function<void (std::function<void (const juce::File&)>)> pickFirmwareFile;
+    std::function<void (TestFirmwareFileChooser::Answer)> pickFirmwareFile;
     std::function<sorvik::component::UpdateActions::Services()> previousServices;
     testing_support::FakeEndpoint endpoint;
     testing_support::FakeBackend* fakeBackend = nullptr;

@@ -138,7 +138,7 @@ TEST_F (Kordan2Settings, aManualUpdateGoesThroughThePagesCheckedFirmwarePath)
     firmware.getFile().replaceWithData (bytes.data(), bytes.size());
 
     juce::File picked;
-    pickFirmwareFile = [&] (std::function<void (const juce::File&)> done) { done (picked); };
+    pickFirmwareFile = [&] (TestFirmwareFileChooser::Answer done) { done (picked); };
 
     for (const auto& refused : {juce::File(), notFirmware.getFile()})
     {

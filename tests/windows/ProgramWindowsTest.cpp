@@ -187,7 +187,7 @@ namespace
                                            [] (Openers& o)
                                            {
                                                o.firmwareFileChooser = FirmwareFileChooser::makeWindowChooser();
-                                               o.firmwareFileChooser->choose ([] (const juce::File&) {});
+                                               o.firmwareFileChooser->choose ([] (const platform::NativePath&) {});
                                            }),
             windowCase<ProgramAlertWindow> ("ui/AlertWindows.h", "ProgramAlertWindow",
                                             [] (Openers&)

@@ -16,8 +16,13 @@
 #include "update/emulated/EmulatedUpdates.h"
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tonvane::snapshot
 {
@@ -388,7 +393,10 @@ namespace
 
     // The program's own file chooser (where the desktop has no file dialog of its own), over a
     // folder of the scene's own.
-    /** The chooser's content over a folder of firmware files, a text file and a folder, listed at once. */
+    /**
+        The chooser's content over a folder of firmware files, a text file and a folder, listed
+        at once, with the file chosen whose name is in Latin-1 (which is no UTF-8).
+    */
     class ChooserOverFolder : public juce::Component
     {
     public:
@@ -403,15 +411,21 @@ namespace
                 file.replaceWithText ("firmware");
                 file.setLastModificationTime (when);
             }
+            const auto latin1 = sorvik::platform::NativePath (folder).child ("kordan2-r\xe9serve.dfu");
+            if (auto* f = std::fopen (latin1.c_str(), "w"))
+            {
+                std::fputs ("firmware", f);
+                std::fclose (f);
+                const auto seconds = static_cast<time_t> (when.toMilliseconds() / 1000);
+                const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+                ::utimensat (AT_FDCWD, latin1.c_str(), times, 0);
+            }
             content = std::make_unique<sorvik::component::FileChooserContent> (folder, "*.dfu");
             // The browser reads the folder on a thread of its own: the list is drawn once it has.
-            auto* list = content->browser.getDisplayComponent();
             const auto end = juce::Time::getMillisecondCounter() + 5000;
-            while (list->directoryContentsList.isStillLoading() && juce::Time::getMillisecondCounter() < end)
+            while (content->browser.isListing() && juce::Time::getMillisecondCounter() < end)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            if (auto* box = dynamic_cast<juce::ListBox*> (list))
-                box->updateContent();
-            content->browser.setFileName ("kordan6-2.4.0.dfu");
+            content->browser.setFileName (juce::String::fromUTF8 ("kordan2-r\xef\xbf\xbdserve.dfu"));
             addAndMakeVisible (*content);
             setSize (content->getWidth(), content->getHeight());
         }
@@ -419,7 +433,7 @@ namespace
         ~ChooserOverFolder() override
         {
             content.reset();
-            folder.deleteRecursively();
+            std::filesystem::remove_all (folder.getFullPathName().toStdString());
         }
 
     private:

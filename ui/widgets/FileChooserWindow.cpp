@@ -35,12 +35,17 @@ namespace
         for (auto* child : c.getChildren())
             colourIn (*child, scheme);
     }
+
+    /** What the window answers: anything there but a folder. */
+    bool canBeChosen (const platform::NativePath& path)
+    {
+        const auto status = platform::statusOf (path);
+        return status.exists && ! status.isFolder;
+    }
 } // namespace
 
-FileChooserContent::FileChooserContent (const juce::File& folder, const juce::String& patterns)
-    : filter (patterns, "*", {})
-    , browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, folder, &filter,
-               nullptr)
+FileChooserContent::FileChooserContent (const platform::NativePath& folder, const juce::String& patterns)
+    : browser (folder, patterns)
     , open (SorvikTextButton::Accent, juce::translate ("Open"), fonts::Default (14.0f))
     , cancel (SorvikTextButton::Standard, juce::translate ("Cancel"), fonts::Default (14.0f))
 {
@@ -67,8 +72,8 @@ void FileChooserContent::resized()
     cancel.setBounds (buttons.removeFromRight (105));
 }
 
-FileChooserWindow::FileChooserWindow (const juce::String& title, const juce::File& folder, const juce::String& patterns,
-                                      std::function<void (const juce::File&)> then)
+FileChooserWindow::FileChooserWindow (const juce::String& title, const platform::NativePath& folder,
+                                      const juce::String& patterns, Answer then)
     : PopupWindow (title, std::make_unique<FileChooserContent> (folder, patterns), true,
                    WindowPlacement::aroundActiveWindow, Modality::modal)
     , chosen (std::move (then))
@@ -77,17 +82,15 @@ FileChooserWindow::FileChooserWindow (const juce::String& title, const juce::Fil
     browser = &content.browser;
     openButton = &content.open;
     cancelButton = &content.cancel;
-    openButton->onClick = [this] { chooseFile (browser->getSelectedFile (0)); };
+    openButton->onClick = [this] { chooseFile (browser->getChosenPath()); };
     cancelButton->onClick = [this] { cancel(); };
-    browser->addListener (this);
+    browser->onSelectionChanged = [this] { selectionChanged(); };
+    browser->onFileOpened = [this] (const platform::NativePath& file) { chooseFile (file); };
     selectionChanged();
 
     // The file name box keeps Escape to itself: it is heard there first.
-    for (auto* child : browser->getChildren())
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            fileNameBox = box;
-    if (fileNameBox != nullptr)
-        fileNameBox->addKeyListener (this);
+    fileNameBox = &browser->getFileNameBox();
+    fileNameBox->addKeyListener (this);
 
     // Modal, with the keyboard in it; an end of the modal state from outside cancels it.
     enterModalState (true,
@@ -104,15 +107,13 @@ FileChooserWindow::FileChooserWindow (const juce::String& title, const juce::Fil
 
 FileChooserWindow::~FileChooserWindow()
 {
-    if (fileNameBox != nullptr)
-        fileNameBox->removeKeyListener (this);
-    browser->removeListener (this);
+    fileNameBox->removeKeyListener (this);
 }
 
 void FileChooserWindow::keyboardToFileNameBox()
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (fileNameBox != nullptr && (focused == nullptr || focused == this || ! isParentOf (focused)))
+    if (focused == nullptr || focused == this || ! isParentOf (focused))
         fileNameBox->grabKeyboardFocus();
 }
 
@@ -143,9 +144,9 @@ bool FileChooserWindow::keyPressed (const juce::KeyPress& key, juce::Component*)
     return key.isKeyCode (juce::KeyPress::escapeKey) && keyPressed (key);
 }
 
-void FileChooserWindow::chooseFile (const juce::File& file)
+void FileChooserWindow::chooseFile (const platform::NativePath& file)
 {
-    if (file.existsAsFile())
+    if (canBeChosen (file))
         finish (file);
 }
 
@@ -154,7 +155,7 @@ void FileChooserWindow::cancel()
     finish ({});
 }
 
-void FileChooserWindow::finish (const juce::File& file)
+void FileChooserWindow::finish (const platform::NativePath& file)
 {
     if (answered)
         return;
@@ -167,11 +168,6 @@ void FileChooserWindow::finish (const juce::File& file)
 
 void FileChooserWindow::selectionChanged()
 {
-    openButton->setEnabled (browser->currentFileIsValid());
-}
-
-void FileChooserWindow::fileDoubleClicked (const juce::File& file)
-{
-    chooseFile (file);
+    openButton->setEnabled (canBeChosen (browser->getChosenPath()));
 }
 } // namespace sorvik::component

@@ -109,7 +109,7 @@ struct FakeUpdateServices
 {
     struct Chooser : component::FirmwareFileChooser
     {
-        void choose (std::function<void (const juce::File&)> chosen) override
+        void choose (std::function<void (const platform::NativePath&)> chosen) override
         {
             ++opened;
             pending = std::move (chosen);
@@ -122,7 +122,7 @@ struct FakeUpdateServices
             callback (file);
             ASSERT_TRUE (finishBackgroundWork());
         }
-        std::function<void (const juce::File&)> pending;
+        std::function<void (const platform::NativePath&)> pending;
         int opened = 0;
     };
 

@@ -1,14 +1,30 @@
 #include "WidgetTestSupport.h"
 
+#include "helpers/Components.h"
 #include "ui/widgets/FileChooserWindow.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace sorvik::test
 {
 namespace
 {
     using component::FileChooserWindow;
+    using platform::NativePath;
+
+    /** Makes a file by the bytes of its path, which need not be UTF-8. */
+    void makeFile (const NativePath& path)
+    {
+        if (auto* f = std::fopen (path.c_str(), "w"))
+        {
+            std::fputs ("firmware", f);
+            std::fclose (f);
+        }
+    }
 
     class FileChooserWindowTest : public UiTest
     {
@@ -28,7 +44,8 @@ namespace
         {
             delete window.getComponent();
             pumpMessages();
-            folder.deleteRecursively();
+            // Also what the framework cannot name.
+            std::filesystem::remove_all (folder.getFullPathName().toStdString());
             UiTest::TearDown();
         }
 
@@ -37,18 +54,42 @@ namespace
             delete window.getComponent();
             answers.clear();
             window = new FileChooserWindow ("Select firmware file...", folder, "*.dfu",
-                                            [this] (const juce::File& f) { answers.push_back (f); });
+                                            [this] (const NativePath& f) { answers.push_back (f.bytes()); });
             return *window;
         }
 
-        /** The one answer once the window has gone; nothing while it is open, or after more than one. */
-        std::optional<juce::File> answer()
+        /** The bytes of the one answer once the window has gone; nothing while it is open, or after more than one. */
+        std::optional<std::string> answer()
         {
             pumpUntil ([this] { return window == nullptr && ! answers.empty(); });
             pumpMessages();
             if (window != nullptr || answers.size() != 1)
                 return std::nullopt;
             return answers.front();
+        }
+
+        /** The names listed, in the list's order, once the folder has been read. */
+        juce::StringArray listed (FileChooserWindow& w)
+        {
+            auto& browser = w.getBrowser();
+            EXPECT_TRUE (pumpUntil ([&] { return ! browser.isListing(); }));
+            juce::StringArray names;
+            for (const auto& e : browser.getEntries())
+                names.add (e.shown);
+            return names;
+        }
+
+        /** The row showing the name, as the list draws it. */
+        juce::Component& rowOf (FileChooserWindow& w, const juce::String& shown)
+        {
+            const auto names = listed (w);
+            auto& list = w.getBrowser().getList();
+            const auto row = names.indexOf (shown);
+            list.scrollToEnsureRowIsOnscreen (row);
+            auto* c = list.getComponentAt (list.getRowPosition (row, true).getCentre());
+            if (row < 0 || c == nullptr)
+                throw std::runtime_error ("no row " + shown.toStdString());
+            return *c;
         }
 
         /** Gives the component the keyboard, once its window can take it. */
@@ -71,18 +112,12 @@ namespace
             w.getPeer()->handleKeyPress (juce::KeyPress (key));
         }
 
-        juce::TextEditor& fileNameBox()
-        {
-            for (auto* child : window->getBrowser().getChildren())
-                if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-                    return *box;
-            throw std::runtime_error ("no file name box");
-        }
+        juce::TextEditor& fileNameBox() { return window->getBrowser().getFileNameBox(); }
 
         const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                       .getChildFile ("tonvane-chooser-" + juce::Uuid().toString());
         juce::Component::SafePointer<FileChooserWindow> window;
-        std::vector<juce::File> answers;
+        std::vector<std::string> answers;
     };
 } // namespace
 
@@ -96,15 +131,7 @@ TEST_F (FileChooserWindowTest, isAModalWindowWithTheProgramsTitleBarAndCloseButt
     EXPECT_EQ (w.getMinimiseButton(), nullptr);
     EXPECT_EQ (w.getMaximiseButton(), nullptr);
 
-    auto* list = w.getBrowser().getDisplayComponent();
-    ASSERT_NE (list, nullptr);
-    auto& contents = list->directoryContentsList;
-    ASSERT_TRUE (pumpUntil ([&] { return ! contents.isStillLoading(); }));
-    juce::StringArray shown;
-    for (int i = 0; i < contents.getNumFiles(); ++i)
-        shown.add (contents.getFile (i).getFileName());
-    shown.sort (false);
-    EXPECT_EQ (shown.joinIntoString (" "), "kordan6.dfu sub");
+    EXPECT_EQ (listed (w).joinIntoString (" "), "sub kordan6.dfu");
 }
 
 TEST_F (FileChooserWindowTest, escapeTheCloseButtonTheWindowManagersCloseAndAnEndFromOutsideEachCancelItOnce)
@@ -129,7 +156,7 @@ TEST_F (FileChooserWindowTest, escapeTheCloseButtonTheWindowManagersCloseAndAnEn
     {
         SCOPED_TRACE (c.what);
         c.request (open());
-        EXPECT_EQ (answer(), juce::File());
+        EXPECT_EQ (answer(), "");
     }
 }
 
@@ -142,7 +169,7 @@ TEST_F (FileChooserWindowTest, opensWithTheKeyboardInItsFileNameBox)
 
 TEST_F (FileChooserWindowTest, anExistingFileIsChosenByOpenByReturnOnItsNameAndByADoubleClick)
 {
-    const auto file = folder.getChildFile ("kordan6.dfu");
+    const auto file = folder.getChildFile ("kordan6.dfu").getFullPathName().toStdString();
     struct Case
     {
         const char* what;
@@ -159,7 +186,7 @@ TEST_F (FileChooserWindowTest, anExistingFileIsChosenByOpenByReturnOnItsNameAndB
          }},
         {"Return on its name",
          [this] (FileChooserWindow& w) { typeInFileNameBox (w, "kordan6.dfu", juce::KeyPress::returnKey); }},
-        {"a double click", [&] (FileChooserWindow& w) { w.getBrowser().fileDoubleClicked (file); }},
+        {"a double click", [this] (FileChooserWindow& w) { test::doubleClick (rowOf (w, "kordan6.dfu")); }},
     };
     for (const auto& c : cases)
     {
@@ -181,5 +208,83 @@ TEST_F (FileChooserWindowTest, anExistingFileIsChosenByOpenByReturnOnItsNameAndB
         EXPECT_NE (window, nullptr);
         EXPECT_TRUE (answers.empty());
     }
+}
+
+// Names on disk are bytes, which need not be UTF-8 (a file named in Latin-1 on another system).
+TEST_F (FileChooserWindowTest, namesThatAreNotUtf8AreListedWithMarksAndChosenByTheirOwnBytes)
+{
+    const NativePath here (folder);
+    const struct
+    {
+        const char* bytes;
+        const char* shown;
+    } names[] = {
+        {"latin1-\xe9.dfu", "latin1-\xef\xbf\xbd.dfu"},
+        {"bad-\xff\xfe.dfu", "bad-\xef\xbf\xbd\xef\xbf\xbd.dfu"},
+        {"half-\xe2\x82.dfu", "half-\xef\xbf\xbd.dfu"},
+    };
+    for (const auto& n : names)
+        makeFile (here.child (n.bytes));
+    ::mkdir (here.child ("alt-\xe9").c_str(), 0755);
+    makeFile (here.child ("alt-\xe9").child ("inner.dfu"));
+
+    EXPECT_EQ (listed (open()).joinIntoString (" | "),
+               juce::String::fromUTF8 ("alt-\xef\xbf\xbd | sub | bad-\xef\xbf\xbd\xef\xbf\xbd.dfu | "
+                                       "half-\xef\xbf\xbd.dfu | kordan6.dfu | latin1-\xef\xbf\xbd.dfu"));
+
+    struct Way
+    {
+        const char* what;
+        std::function<void (FileChooserWindow&, juce::Component& row)> choose;
+    };
+    const Way ways[] = {
+        {"its row and Open",
+         [] (FileChooserWindow& w, juce::Component& row)
+         {
+             test::click (row);
+             ASSERT_TRUE (w.getOpenButton().isEnabled());
+             w.getOpenButton().triggerClick();
+         }},
+        {"its row and Return",
+         [] (FileChooserWindow& w, juce::Component& row)
+         {
+             test::click (row);
+             w.getBrowser().getList().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+         }},
+        {"a double click", [] (FileChooserWindow&, juce::Component& row) { test::doubleClick (row); }},
+    };
+    for (const auto& n : names)
+        for (const auto& way : ways)
+        {
+            SCOPED_TRACE (std::string (n.shown) + " by " + way.what);
+            auto& w = open();
+            way.choose (w, rowOf (w, juce::String::fromUTF8 (n.shown)));
+            EXPECT_EQ (answer(), here.child (n.bytes).bytes());
+        }
+
+    // A folder so named is entered by its bytes.
+    auto& w = open();
+    test::doubleClick (rowOf (w, juce::String::fromUTF8 ("alt-\xef\xbf\xbd")));
+    EXPECT_EQ (w.getBrowser().getFolder(), here.child ("alt-\xe9"));
+    EXPECT_EQ (listed (w).joinIntoString (" "), "inner.dfu");
+    EXPECT_EQ (w.getBrowser().getPathBox().getText(), here.child ("alt-\xe9").shown());
+}
+
+// The framework's list sorted itself again for every entry it added: 16,000 took minutes.
+TEST_F (FileChooserWindowTest, aFolderOfTwentyThousandEntriesIsListedWholeAndInOrder)
+{
+    // Files rather than folders: a file system removes them much faster after the test.
+    const NativePath here (folder);
+    for (int i = 0; i < 20000; ++i)
+        makeFile (here.child ("take " + std::to_string (i) + ".dfu"));
+
+    const auto names = listed (open());
+    ASSERT_EQ (names.size(), 20002);
+    EXPECT_EQ (names[0], "sub");
+    EXPECT_EQ (names[1], "kordan6.dfu");
+    EXPECT_EQ (names[2], "take 0.dfu");
+    EXPECT_EQ (names[11], "take 9.dfu");
+    EXPECT_EQ (names[12], "take 10.dfu");
+    EXPECT_EQ (names[20001], "take 19999.dfu");
 }
 } // namespace sorvik::test
