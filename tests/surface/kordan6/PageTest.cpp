@@ -2,9 +2,9 @@
 #include "Kordan6SettingsRig.h"
 #include "PageRig.h"
 
-#include "userdata/UserSettings.h"
 #include "device/emulated/Faults.h"
 #include "ui/editors/PresetComboBox.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +198,7 @@ namespace
     struct NoDialogs : component::PresetDialogs
     {
         void ask (const juce::String& title, const juce::String&, const juce::String&, const juce::String&,
-                  std::function<void()>) override
+                  std::function<void()>, std::function<void()>) override
         {
             ADD_FAILURE() << "asked: " << title;
         }
