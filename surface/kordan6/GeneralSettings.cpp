@@ -91,7 +91,13 @@ void GeneralSettingsComponent::resized()
     hintLabel3.setBounds (20, 176, w, 15);
 
     if (input12SourceComboBox->getSelectedId() == 0)
-        input12SourceComboBox->setTextWhenNothingSelected (" - - - ");
+        showKeptSource();
+}
+
+void GeneralSettingsComponent::showKeptSource()
+{
+    input12SourceComboBox->setTextWhenNothingSelected (
+        keptSourceIndex >= 0 ? input12SourceComboBox->getItemText (keptSourceIndex) : juce::String (" - - - "));
 }
 
 std::int8_t GeneralSettingsComponent::currentInput12Source() const
@@ -122,6 +128,12 @@ void GeneralSettingsComponent::valueChanged (juce::Value& value)
     if (source != 0)
         rememberedInput12Source = source;
     showOverride (source != 0);
+
+    // Another source chosen anywhere is the one in view from now on; the kept one is given up (the kept one coming
+    // back is the interface's report from before the switching off).
+    if (source != 0 && keptSourceIndex >= 0 && input12SourceComboBox->getItemId (keptSourceIndex) != source + 1)
+        keptSourceIndex = -1;
+    showKeptSource();
 }
 
 void GeneralSettingsComponent::onOverwriteInput12Clicked()
@@ -130,6 +142,7 @@ void GeneralSettingsComponent::onOverwriteInput12Clicked()
     if (overwriteInput12Button.getToggleState())
     {
         showOverride (true);
+        keptSourceIndex = -1;
         if (property != nullptr)
             property->getValueObject() = static_cast<int> (rememberedInput12Source);
         return;
@@ -137,11 +150,13 @@ void GeneralSettingsComponent::onOverwriteInput12Clicked()
 
     showOverride (false);
     rememberedInput12Source = currentInput12Source();
-    // The box keeps showing the source it had, under the cover.
+    // The box keeps showing the source it had, under the cover, also once the interface's 0 has cleared its choice.
     const int shown = input12SourceComboBox->getSelectedItemIndex();
     if (property != nullptr)
         property->getValueObject() = 0;
     if (shown >= 0)
         input12SourceComboBox->setSelectedItemIndex (shown, juce::dontSendNotification);
+    keptSourceIndex = shown;
+    showKeptSource();
 }
 } // namespace sorvik::component::kordan6
