@@ -91,13 +91,7 @@ void GeneralSettingsComponent::resized()
     hintLabel3.setBounds (20, 176, w, 15);
 
     if (input12SourceComboBox->getSelectedId() == 0)
-        showKeptSource();
-}
-
-void GeneralSettingsComponent::showKeptSource()
-{
-    input12SourceComboBox->setTextWhenNothingSelected (
-        keptSourceIndex >= 0 ? input12SourceComboBox->getItemText (keptSourceIndex) : juce::String (" - - - "));
+        input12SourceComboBox->setTextWhenNothingSelected (" - - - ");
 }
 
 std::int8_t GeneralSettingsComponent::currentInput12Source() const
@@ -130,10 +124,13 @@ void GeneralSettingsComponent::valueChanged (juce::Value& value)
     showOverride (source != 0);
 
     // Another source chosen anywhere is the one in view from now on; the kept one is given up (the kept one coming
-    // back is the interface's report from before the switching off).
+    // back is the interface's report from before the switching off). The 0 that follows has just cleared the box's
+    // choice: the box heard of it first, as it was bound after this section, and the framework tells a value's
+    // listeners in the reverse order of their coming.
     if (source != 0 && keptSourceIndex >= 0 && input12SourceComboBox->getItemId (keptSourceIndex) != source + 1)
         keptSourceIndex = -1;
-    showKeptSource();
+    if (source == 0 && keptSourceIndex >= 0)
+        input12SourceComboBox->setSelectedItemIndex (keptSourceIndex, juce::dontSendNotification);
 }
 
 void GeneralSettingsComponent::onOverwriteInput12Clicked()
@@ -150,13 +147,12 @@ void GeneralSettingsComponent::onOverwriteInput12Clicked()
 
     showOverride (false);
     rememberedInput12Source = currentInput12Source();
-    // The box keeps showing the source it had, under the cover, also once the interface's 0 has cleared its choice.
+    // The box keeps showing the source it had, under the cover, also when the interface's 0 comes back later.
     const int shown = input12SourceComboBox->getSelectedItemIndex();
     if (property != nullptr)
         property->getValueObject() = 0;
     if (shown >= 0)
         input12SourceComboBox->setSelectedItemIndex (shown, juce::dontSendNotification);
     keptSourceIndex = shown;
-    showKeptSource();
 }
 } // namespace sorvik::component::kordan6

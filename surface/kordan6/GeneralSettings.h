@@ -70,8 +70,6 @@ private:
     std::int8_t currentInput12Source() const;
     /** Shows the override as on or off: the switch and the cover over the source box. */
     void showOverride (bool on);
-    /** What the source box shows while no source is chosen: the kept source, or " - - - ". */
-    void showKeptSource();
 
     std::int8_t rememberedInput12Source = 4; // Mix A
     /** The item the source box keeps in view since a click switched the override off; -1 for none. */

@@ -171,6 +171,7 @@ namespace
         rig.refresh(); // the 0 reaches the interface and comes back
         EXPECT_EQ (input12Source(), 0);
         EXPECT_EQ (sourceShown(), "Loopback2") << "under the cover, the source in use before";
+        EXPECT_EQ (general->input12SourceComboBox->getSelectedId(), 6 + 1) << "as its item, drawn as it was";
         EXPECT_FALSE (overrideShownOn());
 
         // Another source chosen elsewhere, then 0: that one went, and nothing is kept in view.

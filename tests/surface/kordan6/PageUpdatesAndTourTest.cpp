@@ -265,6 +265,7 @@ namespace
                 return k6.iface->requestCount() > answered;
             }));
         EXPECT_EQ (seen, std::vector<juce::String>{"Loopback1"});
+        EXPECT_EQ (box.getSelectedId(), 3 + 1);
         EXPECT_FALSE (switchedOn());
         EXPECT_EQ ((int)stored.getValue(), 0);
 
