@@ -234,15 +234,17 @@ namespace
         const auto mixerWrites = SRK::Emulated::messageWrite (SRK::requestValue (
             SRK::Kordan6::APIv1::iface_mixer_t::apiMajor, SRK::Kordan6::APIv1::iface_mixer_t::messageId));
         k6.iface->faults.error (mixerWrites);
-        section->overwriteInput12Button.triggerClick();
-        pumpMessages(); // the click
+        auto& stored = propertyAt (*page, "HardwareBox/Input12Source")->getValueObject();
+        auto& button = section->overwriteInput12Button;
+        button.setToggleState (false, juce::dontSendNotification); // as a click does, then its handler, at once
+        button.onClick();
+        ASSERT_EQ ((int)stored.getValue(), 0) << "the click wrote 0";
         std::vector<juce::String> seen;
         const auto watch = [&]
         {
             if (seen.empty() || seen.back() != shown())
                 seen.push_back (shown());
         };
-        auto& stored = propertyAt (*page, "HardwareBox/Input12Source")->getValueObject();
         ASSERT_TRUE (pumpUntil (
             [&]
             {
@@ -255,9 +257,11 @@ namespace
             [&]
             {
                 watch();
-                return k6.iface->mixer().in12_mapping == 0;
-            }));
-        const auto answered = k6.iface->requestCount() + 50; // dozens of the page's polls after the write
+                return (int)stored.getValue() == 0;
+            }))
+            << "the page reads the interface's 0";
+        EXPECT_EQ (k6.iface->mixer().in12_mapping, 0);
+        const auto answered = k6.iface->requestCount() + 50; // and the interface's answers of a few more periods
         ASSERT_TRUE (pumpUntil (
             [&]
             {
@@ -267,7 +271,6 @@ namespace
         EXPECT_EQ (seen, std::vector<juce::String>{"Loopback1"});
         EXPECT_EQ (box.getSelectedId(), 3 + 1);
         EXPECT_FALSE (switchedOn());
-        EXPECT_EQ ((int)stored.getValue(), 0);
 
         section->overwriteInput12Button.triggerClick();
         EXPECT_TRUE (settles (3, "Loopback1")) << "switched on, the source goes back";
