@@ -11,8 +11,6 @@ namespace sorvik::component
 {
 namespace
 {
-    const juce::Identifier confirmingButton{"tonvaneConfirms"};
-
     // Where the look and feel draws the text (from the top) and how the rest stands around it.
     constexpr int textTop = 30, sideMargin = 20, gapAboveButtons = 24, bottomMargin = 16, buttonGap = 16;
     constexpr int iconSpace = 80; // the icon's column left of the text
@@ -59,9 +57,7 @@ void ProgramAlertWindow::addButtons (const juce::String& button1, const juce::St
         add (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey), {});
         add (button2, 2, firstLetterOf (button2), {});
     }
-    add (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), confirmKey)
-        .getProperties()
-        .set (confirmingButton, true);
+    add (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), confirmKey);
     fitToText();
 }
 
@@ -78,11 +74,6 @@ juce::TextButton& ProgramAlertWindow::add (const juce::String& text, int result,
             break;
         }
     return *buttons.back();
-}
-
-bool ProgramAlertWindow::confirms (const juce::Button& button)
-{
-    return button.getProperties().contains (confirmingButton);
 }
 
 juce::TextLayout ProgramAlertWindow::layOutText (float width) const

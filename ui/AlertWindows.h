@@ -13,8 +13,9 @@ namespace sorvik::component
     The program's message box and question (made by the look and feel for every alert the
     framework shows). Over the framework's own it:
     - puts its buttons in the program's one order: the one that confirms (result 1, also
-      Return) on the right in the accent colour, the one that declines (result 0, also
-      Escape) left of it; a third (result 2) stands between them;
+      Return) on the right, the one that declines (result 0, also Escape) left of it; a
+      third (result 2) stands between them (the look and feel draws a "Yes" among them as
+      its accent button, every other one as the framework does);
     - is as tall as its text and buttons need, its lines as wide as the window allows;
     - opens centred on the window that holds the component it was shown for (an editor,
       not the box in its header), or on the screen's centre without one;
@@ -52,9 +53,6 @@ public:
 
     /** The text the window shows (its title, then its message), laid out for a width. */
     juce::TextLayout layOutText (float width) const;
-    /** Whether a button is the one that confirms. */
-    static bool confirms (const juce::Button& button);
-
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
     void lookAndFeelChanged() override;
 

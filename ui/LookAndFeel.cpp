@@ -18,11 +18,11 @@ namespace
         return component.isEnabled() ? colour : colour.withMultipliedAlpha (0.5f);
     }
 
-    /** The text button that confirms a question (or reads "Yes"): drawn as the accent button. */
+    /** A text button that reads "Yes" in the current language, case and all: drawn as the accent button. */
     bool isYesButton (const juce::Button& button)
     {
         return dynamic_cast<const juce::TextButton*> (&button) != nullptr &&
-               (component::ProgramAlertWindow::confirms (button) || button.getButtonText() == juce::translate ("Yes"));
+               button.getButtonText() == juce::translate ("Yes");
     }
 
     juce::Path chevron (float x0, float y0, float x1, float y1, float x2, float y2)

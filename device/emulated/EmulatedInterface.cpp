@@ -615,6 +615,7 @@ void EmulatedInterface::plugBackIn()
         if (updateMode)
             startInUpdateMode();
         detachUntil.reset();
+        poweredUp();
     }
     arrive();
 }

@@ -158,6 +158,12 @@ protected:
     virtual void firmwareChanged() {}
     /** The model's part of emulationName(): "kordan2", "kordan6-no-signal". */
     virtual std::string modelName() const = 0;
+    /**
+        The cable was put back and the interface, powered over it, starts again: the model
+        drops what a power cycle loses (a measurement under way, its live status) and keeps
+        what it stores.
+    */
+    virtual void poweredUp() {}
 
     /** The interface leaves the bus after the running transfer, applies change and comes back. */
     void reenumerate (std::function<void()> change);

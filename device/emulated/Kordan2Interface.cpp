@@ -123,6 +123,15 @@ std::string Kordan2Interface::modelName() const
     return "kordan2";
 }
 
+void Kordan2Interface::poweredUp()
+{
+    // The settings are stored; the measurement mode, a measurement under way, the counters and the
+    // button's events start afresh.
+    measurement.reset();
+    buttonEvents = 0;
+    declare<iface_status_t>();
+}
+
 Identity Kordan2Interface::identityIn (bool inUpdateMode) const
 {
     Identity id;

@@ -83,6 +83,7 @@ protected:
     void afterWrite (std::uint16_t wValue) override;
     void firmwareChanged() override;
     std::string modelName() const override;
+    void poweredUp() override;
 
 private:
     void command (std::uint16_t code);

@@ -151,6 +151,15 @@ std::string Kordan6Interface::modelName() const
     return "kordan6";
 }
 
+void Kordan6Interface::poweredUp()
+{
+    // Settings, mixer and processors are stored; calibrations under way, the status and the levels with their clip
+    // counters start afresh.
+    calibrations = {};
+    declare<iface_status_t>();
+    declare<iface_levels_t>();
+}
+
 Identity Kordan6Interface::identityIn (bool inUpdateMode) const
 {
     Identity id;

@@ -101,6 +101,7 @@ protected:
     void afterWrite (std::uint16_t wValue) override;
     void firmwareChanged() override;
     std::string modelName() const override;
+    void poweredUp() override;
 
 private:
     void updateStatus();

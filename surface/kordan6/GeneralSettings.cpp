@@ -122,6 +122,15 @@ void GeneralSettingsComponent::valueChanged (juce::Value& value)
     if (source != 0)
         rememberedInput12Source = source;
     showOverride (source != 0);
+
+    // Another source chosen anywhere is the one in view from now on; the kept one is given up (the kept one coming
+    // back is the interface's report from before the switching off). The 0 that follows has just cleared the box's
+    // choice: the box heard of it first, as it was bound after this section, and the framework tells a value's
+    // listeners in the reverse order of their coming.
+    if (source != 0 && keptSourceIndex >= 0 && input12SourceComboBox->getItemId (keptSourceIndex) != source + 1)
+        keptSourceIndex = -1;
+    if (source == 0 && keptSourceIndex >= 0)
+        input12SourceComboBox->setSelectedItemIndex (keptSourceIndex, juce::dontSendNotification);
 }
 
 void GeneralSettingsComponent::onOverwriteInput12Clicked()
@@ -130,6 +139,7 @@ void GeneralSettingsComponent::onOverwriteInput12Clicked()
     if (overwriteInput12Button.getToggleState())
     {
         showOverride (true);
+        keptSourceIndex = -1;
         if (property != nullptr)
             property->getValueObject() = static_cast<int> (rememberedInput12Source);
         return;
@@ -137,11 +147,12 @@ void GeneralSettingsComponent::onOverwriteInput12Clicked()
 
     showOverride (false);
     rememberedInput12Source = currentInput12Source();
-    // The box keeps showing the source it had, under the cover.
+    // The box keeps showing the source it had, under the cover, also when the interface's 0 comes back later.
     const int shown = input12SourceComboBox->getSelectedItemIndex();
     if (property != nullptr)
         property->getValueObject() = 0;
     if (shown >= 0)
         input12SourceComboBox->setSelectedItemIndex (shown, juce::dontSendNotification);
+    keptSourceIndex = shown;
 }
 } // namespace sorvik::component::kordan6

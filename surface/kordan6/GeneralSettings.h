@@ -27,8 +27,10 @@ std::vector<co::EnumItem> input12SourceItems();
     when switched on, 0 when switched off. The remembered source is the section's own,
     Mix A in every new settings window, then the last source in use when the override went
     off. While the override is off a cover over the source box takes its clicks; the box
-    shows " - - - " for the 0, except right after a click switched the override off, when
-    it keeps showing the source it had.
+    shows " - - - " for the 0, except after a click switched the override off: then it
+    keeps showing the source it had, also when the page reads the interface's 0 later
+    (until the interface has taken the 0, the page still reads the source it replaced),
+    until another source is chosen.
 */
 class GeneralSettingsComponent : public Component,
                                  public DeviceRootReferrer,
@@ -70,5 +72,7 @@ private:
     void showOverride (bool on);
 
     std::int8_t rememberedInput12Source = 4; // Mix A
+    /** The item the source box keeps in view since a click switched the override off; -1 for none. */
+    int keptSourceIndex = -1;
 };
 } // namespace sorvik::component::kordan6

@@ -126,25 +126,76 @@ TEST_F (PresetSelector, ListsThePresetsThenTheActions)
     EXPECT_EQ (none.getItemText (0), "Save") << "no separator before the actions without presets";
 }
 
-TEST_F (PresetSelector, OffersSaveAndDeleteOnlyWhileAPresetIsCurrent)
+TEST_F (PresetSelector, SaveAndDeleteWithoutACurrentPresetDoNothingAndStayShownAsChosen)
 {
-    const auto offered = [&] (int id) { return selector.isItemEnabled (id); };
-    EXPECT_FALSE (offered (PresetComboBox::saveId));
-    EXPECT_FALSE (offered (PresetComboBox::deleteId));
-    EXPECT_TRUE (offered (PresetComboBox::addNewId));
+    for (const int id : {PresetComboBox::saveId, PresetComboBox::deleteId, PresetComboBox::addNewId})
+        EXPECT_TRUE (selector.isItemEnabled (id)) << id;
+    const auto folder = fileOf ("Vocal").getParentDirectory();
+    const auto files = folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
 
+    for (const auto* item : {"Save", "Delete"})
+    {
+        SCOPED_TRACE (item);
+        choose (item);
+        EXPECT_EQ (selector.getText(), item) << "the chosen item stays shown";
+        choose (item); // the same item again reports no change
+        EXPECT_EQ (selector.getText(), item);
+    }
+    EXPECT_TRUE (dialogs.questions.empty());
+    EXPECT_TRUE (dialogs.told.isEmpty());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), files) << "nothing was written";
+
+    // Once the current preset is deleted, "Save" does nothing until a preset is loaded or a name typed.
     choose ("Vocal");
-    EXPECT_TRUE (offered (PresetComboBox::saveId));
-    EXPECT_TRUE (offered (PresetComboBox::deleteId));
-
     choose ("Delete");
     dialogs.answer().onConfirm();
-    EXPECT_FALSE (offered (PresetComboBox::saveId)) << "the deleted preset was the current one";
-    EXPECT_FALSE (offered (PresetComboBox::deleteId));
-
+    EXPECT_EQ (selector.getSelectedId(), 0);
+    choose ("Save");
+    EXPECT_FALSE (fileOf ("Vocal").existsAsFile());
+    EXPECT_EQ (selector.getText(), "Save");
     typeName ("Live");
-    EXPECT_TRUE (offered (PresetComboBox::saveId)) << "a preset saved under a new name is current";
-    EXPECT_TRUE (offered (PresetComboBox::deleteId));
+    set ("Input1/Compressor/Threshold", -12.0);
+    choose ("Save");
+    EXPECT_TRUE (fileOf ("Live").loadFileAsString().contains ("-12.0"));
+    EXPECT_EQ (selector.getText(), "Live");
+}
+
+TEST_F (PresetSelector, AFailedSaveOrDeletionIsToldAndTheChosenItemStaysShown)
+{
+    const struct
+    {
+        const char* item;
+        std::function<void (const juce::File&)> spoil; // what happens to the current preset's file meanwhile
+        const char* told;
+    } cases[] = {
+        {"Save",
+         [] (const juce::File& file)
+         {
+             file.deleteFile(); // a folder in its place, holding something, cannot be replaced
+             test::writeText (file.getChildFile ("inside"), "x");
+         },
+         "Saving preset failed."},
+        {"Delete", [] (const juce::File& file) { file.deleteFile(); }, "Deleting preset failed."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.item);
+        choose ("Drums");
+        choose ("Vocal");
+        dialogs.told.clear();
+        c.spoil (fileOf ("Vocal"));
+
+        choose (c.item);
+        if (! dialogs.questions.empty())
+            dialogs.answer().onConfirm();
+        EXPECT_EQ (dialogs.told, juce::StringArray (c.told));
+        EXPECT_EQ (selector.getText(), c.item);
+        EXPECT_EQ (selector.currentName(), "Vocal") << "the current preset and the list stay as they were";
+        EXPECT_TRUE (itemTexts().contains ("Vocal"));
+
+        fileOf ("Vocal").deleteRecursively();
+        test::writeText (fileOf ("Vocal"), R"({"presetVersion":2,"payload":{"Threshold":-33}})");
+    }
 }
 
 TEST_F (PresetSelector, ChoosingAPresetLoadsItAndShowsIt)
@@ -167,8 +218,13 @@ TEST_F (PresetSelector, DeleteAsksAndTheFileGoesOnlyOnYes)
     ASSERT_EQ (dialogs.questions.size(), 1u);
     EXPECT_EQ (dialogs.questions[0].title, "Delete preset?");
     EXPECT_TRUE (fileOf ("Vocal").existsAsFile());
-    EXPECT_EQ (selector.getText(), "Vocal");
+    EXPECT_EQ (selector.getText(), "Delete") << "the chosen item, while the question is open";
 
+    // "No" shows the current preset again, from where "Delete" can be chosen anew.
+    dialogs.answer().decline();
+    EXPECT_TRUE (fileOf ("Vocal").existsAsFile());
+    EXPECT_EQ (selector.getText(), "Vocal");
+    choose ("Delete");
     dialogs.answer().onConfirm();
     EXPECT_FALSE (fileOf ("Vocal").existsAsFile());
     EXPECT_EQ (itemTexts(), juce::StringArray ({"Drums", "Save", "Delete", "+ Add new"}));

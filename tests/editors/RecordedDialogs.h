@@ -14,13 +14,20 @@ struct RecordedDialogs : component::PresetDialogs
     struct Question
     {
         juce::String title, message, confirm, cancel;
-        std::function<void()> onConfirm;
+        std::function<void()> onConfirm, onDecline;
+
+        /** The cancelling answer, as the question's second button or its closing gives it. */
+        void decline() const
+        {
+            if (onDecline)
+                onDecline();
+        }
     };
 
     void ask (const juce::String& title, const juce::String& message, const juce::String& confirm,
-              const juce::String& cancel, std::function<void()> onConfirm) override
+              const juce::String& cancel, std::function<void()> onConfirm, std::function<void()> onDecline) override
     {
-        questions.push_back ({title, message, confirm, cancel, std::move (onConfirm)});
+        questions.push_back ({title, message, confirm, cancel, std::move (onConfirm), std::move (onDecline)});
     }
     void tell (const juce::String& message) override { told.add (message); }
 

@@ -2,6 +2,7 @@
 // the window they were asked from.
 #include "ui/AlertWindows.h"
 #include "UiTest.h"
+#include "ui/ColourIds.h"
 
 #include <cmath>
 
@@ -59,14 +60,42 @@ TEST_F (AlertWindowsTest, aQuestionHasItsButtonsInTheProgramsOrderAndTheyAnswerA
     EXPECT_EQ (buttons[0]->getButtonText(), "No") << "the one that declines stands left";
     EXPECT_EQ (buttons[1]->getButtonText(), "Yes");
     EXPECT_LT (buttons[0]->getRight(), buttons[1]->getX());
-    EXPECT_TRUE (ProgramAlertWindow::confirms (*buttons[1]));
-    EXPECT_FALSE (ProgramAlertWindow::confirms (*buttons[0]));
 
     // What each answers (the window's result), and the key that answers it too.
     EXPECT_EQ (buttons[1]->getCommandID(), 1);
     EXPECT_TRUE (buttons[1]->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (buttons[0]->getCommandID(), 0);
     EXPECT_TRUE (buttons[0]->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST_F (AlertWindowsTest, onlyAButtonThatReadsYesIsTheAccentButtonTheOthersKeepTheFrameworksLook)
+{
+    const struct
+    {
+        const char* title;
+        juce::String confirm, decline;
+        int buttons;
+    } boxes[] = {
+        {"Overwrite preset?", "Yes", "No", 2},
+        {"Factory reset", "OK", "Cancel", 2},
+        {"Firmware update in progress", "Quit when finished", "Keep running", 2},
+        {"Saving preset failed.", "OK", {}, 1},
+    };
+    const auto accent = lookAndFeel.findColour (colorid::kColorAccent);
+    for (const auto& b : boxes)
+    {
+        SCOPED_TRACE (b.title);
+        std::unique_ptr<juce::AlertWindow> made (lookAndFeel.createAlertWindow (
+            b.title, {}, b.confirm, b.decline, {}, juce::MessageBoxIconType::NoIcon, b.buttons, nullptr));
+        auto* box = dynamic_cast<ProgramAlertWindow*> (made.get());
+        ASSERT_NE (box, nullptr);
+        for (auto* button : box->getButtons())
+        {
+            SCOPED_TRACE (button->getButtonText());
+            const auto fill = render (*button).getPixelAt (button->getWidth() / 2, 3);
+            EXPECT_EQ (fill == accent, button->getButtonText() == "Yes") << argb (fill);
+        }
+    }
 }
 
 TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowItWasAskedFrom)

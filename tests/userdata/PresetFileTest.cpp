@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sorvik::presets
@@ -203,7 +204,7 @@ TEST_F (PresetFiles, NamesThatLeadOutOfTheFolderAreRefused)
     const auto outside = documents.folder().getChildFile ("SORVIK/KORDAN6/Victim.compressor.preset");
     test::writeText (outside, "precious");
 
-    for (auto name : {"../Victim", "../../SORVIK/KORDAN6/Victim", "/tmp/Victim", "..", ""})
+    for (auto name : {"../Victim", "../../SORVIK/KORDAN6/Victim", "/tmp/Victim", "Sub/../../Victim"})
     {
         const auto saved = savePreset (compressor1, data, name);
         EXPECT_TRUE (saved.failed()) << name;
@@ -215,9 +216,45 @@ TEST_F (PresetFiles, NamesThatLeadOutOfTheFolderAreRefused)
     EXPECT_FALSE (folder().exists());
 }
 
+TEST_F (PresetFiles, ANameIsUsedAsItComesWhateverDotsAndBlanksItHolds)
+{
+    const struct
+    {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Take..2", "Take..2.compressor.preset"},
+        {"..", "...compressor.preset"},
+        {".", "..compressor.preset"},
+        {"   ", "   .compressor.preset"},
+        {" Vocal ", " Vocal .compressor.preset"},
+        {"a\\b", "a\\b.compressor.preset"},
+        {"tab\there", "tab\there.compressor.preset"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_EQ (savePreset (compressor1, data, c.name).getErrorMessage(), "");
+        const auto file = folder().getChildFile (c.file);
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (file.getParentDirectory(), folder());
+        EXPECT_NE (std::find (compressor1.presetNames.begin(), compressor1.presetNames.end(), c.name),
+                   compressor1.presetNames.end())
+            << "listed under its name";
+        EXPECT_EQ (loadPreset (compressor1, data, c.name).outcome, LoadResult::Outcome::loaded);
+        ASSERT_TRUE (deletePreset (compressor1, c.name).wasOk());
+        EXPECT_FALSE (file.exists());
+    }
+    EXPECT_EQ (
+        documents.folder().getChildFile ("SORVIK/KORDAN6").getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+        1)
+        << "nothing beside the preset folder";
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no temporary file left";
+}
+
 TEST_F (PresetFiles, TheLongestNameTheCheckAcceptsIsSaved)
 {
-    // The file is written beside its target first, under a longer name: the check must allow for it.
+    // The file is written beside its target first, under a name of its own that must fit too.
     for (auto* model : {&compressor1, &whole})
     {
         for (auto* letter : {"x", "\xc3\xa4"})

@@ -113,18 +113,21 @@ TEST (PresetJson, ReadsOnlyTextThatTheParserTakesSafely)
             << c.text.substr (0, 80);
 }
 
-TEST (PresetName, RefusesNamesThatAreNoPlainFileName)
+TEST (PresetName, RefusesOnlyANameWithASeparatorOrOneNoFileNameCanHold)
 {
-    for (auto name : {"Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c"})
+    // Every other name is used as it comes: its file lies in the preset folder whatever dots or blanks it holds.
+    for (auto name : {"Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c", "Take..2", "..", ".",
+                      "...", "a..b", "   ", "", "a\\b", "Vocal\n", "tab\there", "del\x7f"})
         EXPECT_EQ (checkPresetName (juce::String::fromUTF8 (name), "compressor"), "") << name;
 
-    for (auto name : {"", "   ", "../Vocal", "a/b", "a\\b", "/etc/passwd", "..", ".", "...", "a..b", "Vocal\n",
-                      "tab\there", "del\x7f"})
-        EXPECT_NE (checkPresetName (name, "compressor"), "") << name;
+    for (auto name : {"../Vocal", "a/b", "/etc/passwd", "Sub/", "/"})
+        EXPECT_EQ (checkPresetName (name, "compressor"), "A preset name cannot contain /.") << name;
 
-    // The temporary file written beside "<name>.compressor.preset" is named "." + that + ".tmp".
-    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 232), "compressor"), "");
-    EXPECT_NE (checkPresetName (juce::String::repeatedString ("x", 233), "compressor"), "")
-        << "the temporary file's name would pass 255 bytes";
+    // "<name>.compressor.preset" may take 255 bytes, as a file name on the file systems Linux runs on.
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 237), "compressor"), "");
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 238), "compressor"), "The preset name is too long.");
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 119), "compressor"),
+               "The preset name is too long.")
+        << "counted in bytes: 238 of them";
 }
 } // namespace sorvik::presets

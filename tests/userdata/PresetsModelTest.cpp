@@ -1,7 +1,7 @@
 #include "TemporaryDocuments.h"
 
-#include "userdata/presets/PresetsModel.h"
 #include "tree/Identifiers.h"
+#include "userdata/presets/PresetsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,24 @@ TEST (PresetsModel, PlacesEveryPresetDirectlyInTheSharedFolder)
     EXPECT_EQ (compressor.buildFilePath ("~root", false).getParentDirectory(), folder);
     EXPECT_EQ (compressor.buildFilePath (juce::String::fromUTF8 ("Stimme \xc3\xa4"), false).getFileName(),
                juce::String::fromUTF8 ("Stimme \xc3\xa4.compressor.preset"));
+
+    // The name is used as it comes: its file is the name and the suffix, in the folder.
+    for (auto name : {"..", ".", "Take..2", "   ", "", "a\\b", "~", "a\nb"})
+    {
+        const auto file = compressor.buildFilePath (name, false);
+        EXPECT_EQ (file.getFileName(), juce::String (name) + ".compressor.preset") << name;
+        EXPECT_EQ (file.getParentDirectory(), folder) << name;
+    }
 }
 
 TEST (PresetsModel, RefusedNamesGiveNoFileAndCreateNothing)
 {
     test::TemporaryDocuments documents;
     auto compressor = model ("compressor");
-    for (auto name : {"../../Vocal", "Sub/Vocal", "..", ".", "", "a\nb"})
+    for (auto name : {"../../Vocal", "Sub/Vocal", "/etc/Vocal", "../"})
         EXPECT_EQ (compressor.buildFilePath (name, true), juce::File()) << name;
+    EXPECT_EQ (compressor.buildFilePath (juce::String::repeatedString ("x", 238), true), juce::File())
+        << "a file name of more than 255 bytes";
     EXPECT_FALSE (documents.folder().getChildFile ("SORVIK").exists());
 }
 
@@ -59,14 +69,16 @@ TEST (PresetsModel, ListsTheScopesFilesOnly)
     EXPECT_TRUE (compressor.presetNames.empty()) << "a missing folder lists nothing";
 
     const auto folder = compressor.getPresetsDirectory (true);
-    for (auto name : {"Vocal.compressor.preset", "My.Vocal.compressor.preset", ".Vocal.compressor.preset",
-                      "Vocal.expander.preset", "Vocal.compressor.preset.bak", "Sub/Deep.compressor.preset",
-                      "Vocal.Compressor.preset", ".compressor.preset", "a..b.compressor.preset"})
+    for (auto name :
+         {"Vocal.compressor.preset", "My.Vocal.compressor.preset", ".Vocal.compressor.preset", "Vocal.expander.preset",
+          "Vocal.compressor.preset.bak", "Sub/Deep.compressor.preset", "Vocal.Compressor.preset", ".compressor.preset",
+          "a..b.compressor.preset", "...compressor.preset", "..compressor.preset", "   .compressor.preset"})
         test::writeText (folder.getChildFile (name), "{}");
     folder.getChildFile ("Guitar.compressor.preset").createDirectory();
 
     compressor.loadPresetNames();
-    EXPECT_EQ (compressor.presetNames, (std::vector<juce::String>{".Vocal", "My.Vocal", "Vocal"}));
+    EXPECT_EQ (sorted (compressor.presetNames), sorted ({".Vocal", "My.Vocal", "Vocal", "a..b", "..", ".", "   "}))
+        << "every name a file holds before the suffix, dots and blanks too";
 
     auto otherChannel = PresetsModel ({"compressor", "", ref::Path ({id::Main, id::Input2, id::Compressor}, false)});
     otherChannel.loadPresetNames();

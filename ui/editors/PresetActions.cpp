@@ -8,16 +8,16 @@ namespace sorvik::component
 {
 void MessageBoxPresetDialogs::ask (const juce::String& title, const juce::String& message,
                                    const juce::String& confirmText, const juce::String& cancelText,
-                                   std::function<void()> onConfirm)
+                                   std::function<void()> onConfirm, std::function<void()> onDecline)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText,
-                                        component.getComponent(),
-                                        juce::ModalCallbackFunction::create (
-                                            [onConfirm = std::move (onConfirm)] (int result)
-                                            {
-                                                if (result == 1 && onConfirm)
-                                                    onConfirm();
-                                            }));
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText, component.getComponent(),
+        juce::ModalCallbackFunction::create (
+            [onConfirm = std::move (onConfirm), onDecline = std::move (onDecline)] (int result)
+            {
+                if (const auto& answer = result == 1 ? onConfirm : onDecline)
+                    answer();
+            }));
 }
 
 void MessageBoxPresetDialogs::tell (const juce::String& message)
@@ -61,14 +61,20 @@ void PresetActions::deleteCurrent()
 
     const auto name = current;
     juce::WeakReference<PresetActions> self (this);
-    dialogs->ask (juce::translate ("Delete preset?"),
-                  juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name),
-                  juce::translate ("Yes"), juce::translate ("No"),
-                  [self, name]
-                  {
-                      if (auto* actions = self.get())
-                          actions->remove (name);
-                  });
+    dialogs->ask (
+        juce::translate ("Delete preset?"),
+        juce::translate ("Do you want to delete the preset \"NAME\"?").replace ("NAME", name), juce::translate ("Yes"),
+        juce::translate ("No"),
+        [self, name]
+        {
+            if (auto* actions = self.get())
+                actions->remove (name);
+        },
+        [self]
+        {
+            if (auto* actions = self.get())
+                actions->changed();
+        });
 }
 
 bool PresetActions::saveAs (const juce::String& typedName)
@@ -95,7 +101,8 @@ bool PresetActions::saveAs (const juce::String& typedName)
                   {
                       if (auto* actions = self.get())
                           actions->save (name);
-                  });
+                  },
+                  {});
     return true;
 }
 

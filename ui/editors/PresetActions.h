@@ -1,7 +1,7 @@
 #pragma once
 
-#include "userdata/presets/PresetsModel.h"
 #include "tree/TreeData.h"
+#include "userdata/presets/PresetsModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,17 +15,21 @@ class PresetDialogs
 public:
     virtual ~PresetDialogs() = default;
 
-    /** Asks a question with a confirming and a cancelling button; onConfirm runs later, and only on confirmation. */
+    /**
+        Asks a question with a confirming and a cancelling button; later, onConfirm runs on confirmation and onDecline
+        (when set) on any other answer, also a question closed without one.
+    */
     virtual void ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                      const juce::String& cancelText, std::function<void()> onConfirm) = 0;
+                      const juce::String& cancelText, std::function<void()> onConfirm,
+                      std::function<void()> onDecline) = 0;
 
     /** Shows a message with one button. */
     virtual void tell (const juce::String& message) = 0;
 };
 
 /**
-    The questions and messages as asynchronous message boxes without icon over the given component: a question acts
-    only on its first button; a message has an empty title and the framework's one button.
+    The questions and messages as asynchronous message boxes without icon over the given component: a question
+    confirms only by its first button; a message has an empty title and the framework's one button.
 */
 class MessageBoxPresetDialogs : public PresetDialogs
 {
@@ -36,7 +40,8 @@ public:
     }
 
     void ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-              const juce::String& cancelText, std::function<void()> onConfirm) override;
+              const juce::String& cancelText, std::function<void()> onConfirm,
+              std::function<void()> onDecline) override;
     void tell (const juce::String& message) override;
 
 private:
@@ -60,10 +65,17 @@ public:
     /** Loads the preset into the tree; it becomes current unless its file could not be used, which is told. */
     void load (const juce::String& name);
 
-    /** "Save": writes the current preset from the tree's values, without asking; nothing without a current one. */
+    /**
+        "Save": writes the current preset from the tree's values, without asking; nothing without a current one.
+        Only a save that succeeded is followed by onChanged.
+    */
     void saveCurrent();
 
-    /** "Delete": asks whether to delete the current preset's file, and deletes it on confirmation. */
+    /**
+        "Delete": asks whether to delete the current preset's file, and deletes it on confirmation; nothing without a
+        current one. A deletion that succeeded, and a question declined, are followed by onChanged; a deletion that
+        failed is told, and nothing follows.
+    */
     void deleteCurrent();
 
     /**

@@ -24,15 +24,6 @@ void PresetComboBox::appendInteractionItems()
     addItem (juce::translate ("Delete"), deleteId);
     addSeparator();
     addItem (juce::translate ("+ Add new"), addNewId);
-    offerWhatCanBeDone();
-}
-
-void PresetComboBox::offerWhatCanBeDone()
-{
-    // "Save" and "Delete" act on the current preset: without one they are shown, but cannot be chosen.
-    const bool current = actions.currentName().isNotEmpty();
-    setItemEnabled (saveId, current);
-    setItemEnabled (deleteId, current);
 }
 
 void PresetComboBox::updatePresetsList()
@@ -88,8 +79,9 @@ void PresetComboBox::selectionChanged()
         typedAhead.clear();
     switch (id)
     {
-        case saveId: actions.saveCurrent(); break;
-        case deleteId: actions.deleteCurrent(); break; // asks first
+        // What follows shows the current preset again; until then, and where nothing follows, the item stays shown.
+        case saveId: actions.saveCurrent(); return;
+        case deleteId: actions.deleteCurrent(); return; // asks first
         case addNewId: enterNameEntry(); return;
         case 0: return; // nothing chosen: the box was cleared or shows a typed text
         default:

@@ -7,11 +7,15 @@ namespace sorvik::component
 {
 /**
     The drop-down through which the user recalls, saves, deletes and names presets of one kind: the presets of its
-    model, then "Save", "Delete" and "+ Add new"; "Save" and "Delete" only while a preset is current (loaded or
-    saved last). "+ Add new" turns the box's text into an editor for a moment; the
-    name typed there is saved (after asking, when a preset of that name exists). The list answers a choice a moment
-    after it closes, so what the user types at once reaches the box before the name field exists; the box keeps those
-    letters and puts them into the field. After every choice the box shows the current preset again.
+    model, then "Save", "Delete" and "+ Add new". "Save" and "Delete" act on the current preset (loaded or saved
+    last); without one they do nothing. "+ Add new" turns the box's text into an editor for a moment; the name typed
+    there is saved (after asking, when a preset of that name exists). The list answers a choice a moment after it
+    closes, so what the user types at once reaches the box before the name field exists; the box keeps those letters
+    and puts them into the field.
+
+    The box shows the current preset again after a preset was chosen, a name typed, a save or a deletion that
+    succeeded (nothing, once the current preset is deleted) and a deletion declined. "Save" or "Delete" that did
+    nothing or failed stays shown, as chosen.
 */
 class PresetComboBox : public ComboBox, private juce::Timer
 {
@@ -49,7 +53,6 @@ public:
 
 private:
     void appendInteractionItems();
-    void offerWhatCanBeDone();
     void selectCurrentName();
     void enterNameEntry();
     void leaveNameEntry();

@@ -53,7 +53,7 @@ namespace
 
     bool writeThroughTemporary (const juce::File& target, const juce::String& text)
     {
-        // A name of our own, whose length the name check has counted.
+        // A name of our own, which fits beside any preset file.
         juce::TemporaryFile temporary (target, target.getSiblingFile (temporaryFileName (target.getFileName())));
         temporary.getFile().deleteFile(); // one left behind by a crash; an output stream would append to it
         {

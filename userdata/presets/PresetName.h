@@ -6,13 +6,17 @@ namespace sorvik::presets
 {
 /**
     Why a preset name cannot become a file in the preset folder, as a translated text for
-    the user; an empty text when it can. A name is refused when it is empty, holds a path
-    separator, "..", or a control character, is nothing but dots, or would make a file
-    name longer than a file system allows: the preset's file, or the temporary file that
-    saving writes beside it first.
+    the user; an empty text when it can. Only two kinds of name are refused: one holding a
+    path separator, whose file would lie elsewhere than in the folder, and one that would
+    make a file name longer than a file system allows. Anything else is used as it comes:
+    dots ("..", "Take..2") and blanks stay in the file's name, inside the folder.
 */
 juce::String checkPresetName (const juce::String& name, const juce::String& fileTag);
 
-/** The name of the temporary file written beside a preset file before it replaces the file. */
+/**
+    The name of the temporary file written beside a preset file before it replaces the
+    file: hidden, never ending in a preset suffix, and short enough for any preset file's
+    folder whatever the preset's name.
+*/
 juce::String temporaryFileName (const juce::String& presetFileName);
 } // namespace sorvik::presets

@@ -48,14 +48,11 @@ void PresetsModel::loadPresetNames()
 
     for (const auto& file : files)
     {
-        // Only files whose tag matches exactly, and only names that lead back to their file:
-        // every listed name can be loaded, saved over and deleted.
+        // Only files whose tag matches exactly, with a name before it. A file's name holds no separator and fits the
+        // file system, so every listed name leads back to its file.
         const auto fileName = file.getFileName();
-        if (! fileName.endsWith (suffix))
-            continue;
-        auto name = fileName.dropLastCharacters (suffix.length());
-        if (checkPresetName (name, fileTag).isEmpty())
-            presetNames.push_back (std::move (name));
+        if (fileName.endsWith (suffix) && fileName.length() > suffix.length())
+            presetNames.push_back (fileName.dropLastCharacters (suffix.length()));
     }
 
     // The folder's own order means nothing to the user: list by name, as a file browser does.

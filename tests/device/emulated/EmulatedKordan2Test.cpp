@@ -30,6 +30,12 @@ struct EmulatedKordan2 : ::testing::Test
         iface = std::move (i);
         iface->setClock (clock.source());
         bus.plugIn (iface);
+        open();
+    }
+
+    /** A device object on the interface as it is attached now, as a page gets one when it arrives. */
+    void open()
+    {
         auto t = std::make_unique<BusTransport> (bus);
         transport = t.get();
         device = std::make_unique<Kordan2::Kordan2Device> (SorvikDeviceID{Emulated::defaultVendorId, 4, "K2SN0001"},
@@ -248,6 +254,37 @@ TEST_F (EmulatedKordan2, measurementsEndAsToldAndLeavingMeasurementModeAbandonsO
 
     const std::vector<std::uint16_t> expected{1, 1, 1, 1, 2, 5};
     EXPECT_EQ (iface->receivedCommands(), expected) << "every command once, in order";
+}
+
+TEST_F (EmulatedKordan2, aPulledCableEndsAMeasurementUnderWayAndTheSettingsItStoredStay)
+{
+    // Powered over its cable, the interface comes back from a pull as from a power cycle.
+    attach (makeKordan2());
+    device->postCommand (Command::enterMeasurementMode);
+    tick();
+    device->postCommand (Command::autoGainMic);
+    tick();
+    clock.advance (iface->gainMeasurementDuration / 2);
+    tick();
+    tick();
+    const auto halfMeasured = settingsField<std::int16_t> ("mic/gain");
+    ASSERT_GT (halfMeasured, 20 * 256) << "the measurement has moved the gain";
+    device->settings.setDesired (findField (SettingsMessage::fields(), "speaker/volume"), std::int16_t (-7 * 256));
+    tick();
+
+    iface->unplug();
+    iface->plugBackIn();
+    open();
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 37), 0) << "out of measurement mode";
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 0) << "no progress";
+    clock.advance (iface->gainMeasurementDuration);
+    tick();
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 36), 0) << "nothing is measured any more";
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 35), 0);
+    EXPECT_EQ (settingsField<std::int16_t> ("mic/gain"), halfMeasured) << "the gain as the interface stored it";
+    EXPECT_EQ (settingsField<std::int16_t> ("speaker/volume"), -7 * 256);
 }
 
 TEST_F (EmulatedKordan2, statusMetersClipCountersAndTheCustomButton)

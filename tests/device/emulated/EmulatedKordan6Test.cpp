@@ -21,6 +21,12 @@ struct EmulatedKordan6 : ::testing::Test
     {
         iface->setClock (clock.source());
         bus.plugIn (iface);
+        open();
+    }
+
+    /** A device object on the interface as it is attached now, as a page gets one when it arrives. */
+    void open()
+    {
         auto transport = std::make_unique<BusTransport> (bus);
         device = std::make_unique<Kordan6::Kordan6Device> (SorvikDeviceID{Emulated::defaultVendorId, 5, "K6SN0001A100"},
                                                            SorvikDeviceConf{{{Emulated::defaultVendorId, 5}}},
@@ -110,7 +116,7 @@ TEST_F (EmulatedKordan6, aDuckerLowersItsStripWhileItsTriggerIsAboveItsThreshold
     const auto level = [this] (std::size_t offset)
     { return device->levels.get<std::int16_t> (Image::current, offset); };
     set ("dtweak/2/key_mapping", std::uint8_t (0x01));
-    set ("dtweak/2/thrdb", std::int16_t (-80 * 256)); // under the softest the input gets
+    set ("dtweak/2/thrdb", std::int16_t (-80 * 256));              // under the softest the input gets
     set ("dtweak/2/max_attenuation_db", std::int16_t (-12 * 256)); // Out 1/2 keeps it negated
     tick();
     tick();
@@ -152,6 +158,30 @@ TEST_F (EmulatedKordan6, gainCalibrationReportsRunningThenSuccessAndSetsTheGain)
     EXPECT_EQ (
         device->settings.get<std::int16_t> (Image::current, findField (SettingsMessage::fields(), "gen/in_volumes/0")),
         Kordan6Interface::calibratedGain * 256);
+}
+
+TEST_F (EmulatedKordan6, aPulledCableEndsACalibrationUnderWayAndTheSettingsItStoredStay)
+{
+    // Powered over its cable, the interface comes back from a pull as from a power cycle.
+    const auto& gainField = findField (SettingsMessage::fields(), "gen/in_volumes/0");
+    device->settings.setDesired (gainField, std::int16_t (0));
+    tick();
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    tick();
+    clock.advance (iface->calibrationDuration / 2);
+    tick();
+    const auto halfCalibrated = device->settings.get<std::int16_t> (Image::current, gainField);
+    ASSERT_GT (halfCalibrated, 0) << "the calibration has moved the gain";
+
+    iface->unplug();
+    iface->plugBackIn();
+    open();
+    clock.advance (iface->calibrationDuration);
+    tick();
+    tick();
+    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), 0) << "as it powers up: no calibration ended";
+    EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, gainField), halfCalibrated)
+        << "the gain as the interface stored it, no longer moved by a calibration";
 }
 
 TEST_F (EmulatedKordan6, calibrationWithoutSignalOrThatNeverEnds)
@@ -248,7 +278,8 @@ TEST_F (EmulatedKordan6, theSoundTestsStartingGainNeverClipsAPlainInputAlsoWhenI
         }
         EXPECT_FALSE (clipped);
         EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationSucceeded);
-        EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, gainField), Kordan6Interface::calibratedGain * 256);
+        EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, gainField),
+                   Kordan6Interface::calibratedGain * 256);
     }
 }
 

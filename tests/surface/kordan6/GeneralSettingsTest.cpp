@@ -156,6 +156,33 @@ namespace
         EXPECT_EQ (input12Source(), 6);
     }
 
+    TEST_F (GeneralSettingsTest, switchedOffByAClickTheBoxKeepsItsSourceThroughWhatTheInterfaceReportsAfter)
+    {
+        rig.set ("HardwareBox/Input12Source", 6);
+        rig.refresh();
+        open();
+        ASSERT_EQ (sourceShown(), "Loopback2");
+
+        click (general->overwriteInput12Button);
+        EXPECT_EQ (input12Source(), 0);
+        EXPECT_EQ (sourceShown(), "Loopback2");
+        rig.root->pullValues(); // before the write has gone out: the interface still reports 6
+        EXPECT_EQ (sourceShown(), "Loopback2");
+        rig.refresh(); // the 0 reaches the interface and comes back
+        EXPECT_EQ (input12Source(), 0);
+        EXPECT_EQ (sourceShown(), "Loopback2") << "under the cover, the source in use before";
+        EXPECT_EQ (general->input12SourceComboBox->getSelectedId(), 6 + 1) << "as its item, drawn as it was";
+        EXPECT_FALSE (overrideShownOn());
+
+        // Another source chosen elsewhere, then 0: that one went, and nothing is kept in view.
+        rig.set ("HardwareBox/Input12Source", 5);
+        EXPECT_EQ (sourceShown(), "Mix B");
+        rig.set ("HardwareBox/Input12Source", 0);
+        EXPECT_EQ (sourceShown(), " - - - ");
+        click (general->overwriteInput12Button);
+        EXPECT_EQ (input12Source(), 5);
+    }
+
     TEST_F (GeneralSettingsTest, theSwitchFollowsInput12SourceChangedByAnotherRoute)
     {
         rig.set ("HardwareBox/Input12Source", 0);

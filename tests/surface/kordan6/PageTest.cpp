@@ -199,7 +199,7 @@ namespace
     struct NoDialogs : component::PresetDialogs
     {
         void ask (const juce::String& title, const juce::String&, const juce::String&, const juce::String&,
-                  std::function<void()>) override
+                  std::function<void()>, std::function<void()>) override
         {
             ADD_FAILURE() << "asked: " << title;
         }

@@ -201,6 +201,82 @@ namespace
         EXPECT_EQ (watch, nullptr);
     }
 
+    TEST_F (PageUpdatesAndTourTest,
+            overwriteInput12SwitchedOffByAClickKeepsTheLastSourceInViewWhateverTheInterfaceAnswers)
+    {
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        auto* section =
+            dynamic_cast<component::kordan6::GeneralSettingsComponent*> (openSettings (*page).getSection (0));
+        ASSERT_NE (section, nullptr);
+        auto& box = *section->input12SourceComboBox;
+        const auto shown = [&] { return box.getSelectedId() != 0 ? box.getText() : box.getTextWhenNothingSelected(); };
+        const auto switchedOn = [&]
+        {
+            EXPECT_EQ (section->input12SourceOverlay.isVisible(), ! section->overwriteInput12Button.getToggleState());
+            return section->overwriteInput12Button.getToggleState();
+        };
+        /** Until the interface holds the value and the page has read it back. */
+        const auto settles = [&] (int source, const juce::String& text)
+        { return pumpUntil ([&] { return (int)k6.iface->mixer().in12_mapping == source && shown() == text; }); };
+        ASSERT_EQ (shown(), " - - - ");
+
+        section->overwriteInput12Button.triggerClick();
+        ASSERT_TRUE (settles (4, "Mix A"));
+        box.setSelectedId (3 + 1, juce::sendNotificationSync); // "Loopback1"
+        ASSERT_TRUE (settles (3, "Loopback1"));
+        ASSERT_TRUE (switchedOn());
+
+        // Switched off, the page reads what the interface reports from then on: the earlier source until the write
+        // has gone out, then 0. However they come, the box keeps the source. The mixer's writes fail for a while, so
+        // that the page surely reads the earlier source before the 0.
+        const auto mixerWrites = SRK::Emulated::messageWrite (SRK::requestValue (
+            SRK::Kordan6::APIv1::iface_mixer_t::apiMajor, SRK::Kordan6::APIv1::iface_mixer_t::messageId));
+        k6.iface->faults.error (mixerWrites);
+        auto& stored = propertyAt (*page, "HardwareBox/Input12Source")->getValueObject();
+        auto& button = section->overwriteInput12Button;
+        button.setToggleState (false, juce::dontSendNotification); // as a click does, then its handler, at once
+        button.onClick();
+        ASSERT_EQ ((int)stored.getValue(), 0) << "the click wrote 0";
+        std::vector<juce::String> seen;
+        const auto watch = [&]
+        {
+            if (seen.empty() || seen.back() != shown())
+                seen.push_back (shown());
+        };
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                watch();
+                return (int)stored.getValue() == 3;
+            }))
+            << "the page reads the interface's source from before the write";
+        k6.iface->faults.clear();
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                watch();
+                return (int)stored.getValue() == 0;
+            }))
+            << "the page reads the interface's 0";
+        EXPECT_EQ (k6.iface->mixer().in12_mapping, 0);
+        const auto answered = k6.iface->requestCount() + 50; // and the interface's answers of a few more periods
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                watch();
+                return k6.iface->requestCount() > answered;
+            }));
+        EXPECT_EQ (seen, std::vector<juce::String>{"Loopback1"});
+        EXPECT_EQ (box.getSelectedId(), 3 + 1);
+        EXPECT_FALSE (switchedOn());
+
+        section->overwriteInput12Button.triggerClick();
+        EXPECT_TRUE (settles (3, "Loopback1")) << "switched on, the source goes back";
+        EXPECT_TRUE (switchedOn());
+    }
+
     TEST_F (PageUpdatesAndTourTest, retriggerOnboardingRestartsThePagesTourAndClosesTheWindowAfterTheClick)
     {
         general().setValue (settings::k_onboardingDidNotRunYet, false);
