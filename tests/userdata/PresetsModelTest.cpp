@@ -1,9 +1,11 @@
 #include "TemporaryDocuments.h"
 
-#include "userdata/presets/PresetsModel.h"
 #include "tree/Identifiers.h"
+#include "userdata/presets/PresetsModel.h"
 
 #include <gtest/gtest.h>
+
+#include <dirent.h>
 
 namespace sorvik::presets
 {
@@ -66,23 +68,34 @@ TEST (PresetsModel, ListsTheScopesFilesOnly)
     folder.getChildFile ("Guitar.compressor.preset").createDirectory();
 
     compressor.loadPresetNames();
-    EXPECT_EQ (compressor.presetNames, (std::vector<juce::String>{".Vocal", "My.Vocal", "Vocal"}));
+    EXPECT_EQ (sorted (compressor.presetNames), (std::vector<juce::String>{".Vocal", "My.Vocal", "Vocal"}));
 
     auto otherChannel = PresetsModel ({"compressor", "", ref::Path ({id::Main, id::Input2, id::Compressor}, false)});
     otherChannel.loadPresetNames();
     EXPECT_EQ (sorted (otherChannel.presetNames), sorted (compressor.presetNames));
 }
 
-TEST (PresetsModel, ListsByNameIgnoringCaseWithNumbersInOrder)
+TEST (PresetsModel, ListsTheNamesInTheOrderTheFolderListsItsFiles)
 {
     test::TemporaryDocuments documents;
     auto compressor = model ("compressor");
     const auto folder = compressor.getPresetsDirectory (true);
-    for (auto name : {"Take 10", "bass", "Take 2", "Amp"})
+    for (auto name : {"Amp", "bass", "Take 2", "Take 10", "Vocal", "Choir", "drums", "Keys", "Lead", "Pad"})
         test::writeText (folder.getChildFile (juce::String (name) + ".compressor.preset"), "{}");
 
+    // The order the system's directory listing gives, unsorted.
+    std::vector<juce::String> listed;
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (dir))
+            if (const juce::String file (entry->d_name); file.endsWith (".compressor.preset"))
+                listed.push_back (file.dropLastCharacters (juce::String (".compressor.preset").length()));
+        ::closedir (dir);
+    }
+    ASSERT_NE (listed, sorted (listed)) << "this folder lists its files sorted, so the order tells nothing";
+
     compressor.loadPresetNames();
-    EXPECT_EQ (compressor.presetNames, (std::vector<juce::String>{"Amp", "bass", "Take 2", "Take 10"}));
+    EXPECT_EQ (compressor.presetNames, listed);
 }
 
 TEST (PresetsModel, HandsOutFreshItemValuesThatWrapBeforeTheLimit)
