@@ -30,7 +30,9 @@ int Devices::updateDeviceList (tDeviceTypesPresent family)
     if (family == kNoDevice)
         return 0;
 
+    // Every device object of the family goes, and the manager opens each attached interface anew.
     auto& list = listOf (family);
+    list.clear();
     auto& manager = family == kKordan6 ? *kordan6Manager : *kordan2Manager;
     std::vector<SRK::SorvikDeviceID> added, removed;
     try

@@ -28,8 +28,9 @@ public:
     Devices& operator= (const Devices&) = delete;
 
     /**
-        Refreshes the family's list and returns its length. A failure to list or open the
-        interfaces is logged and leaves the list empty.
+        Refreshes the family's list and returns its length: the family's device objects are
+        released and every attached interface of the family is opened anew. A failure to list
+        or open the interfaces is logged and leaves the list empty.
     */
     int updateDeviceList (tDeviceTypesPresent family);
     int updateKordan2DeviceList() { return updateDeviceList (kKordan2); }

@@ -115,28 +115,7 @@ ServerUpdateService::~ServerUpdateService()
 
 void ServerUpdateService::checkForUpdates (HardwareType hardware, std::function<void (eUpdateTarget)> done)
 {
-    update.TriggerNewVersionCheck (hardware,
-                                   [this, done = std::move (done)] (eUpdateTarget target)
-                                   {
-                                       logCheck (target);
-                                       if (done)
-                                           done (target);
-                                   });
-}
-
-void ServerUpdateService::logCheck (eUpdateTarget target) const
-{
-    if (update.lastCheckFailed())
-        spdlog::info ("The update check got no answer from the update server.");
-    else if (target == eUpdateTarget::none)
-        spdlog::info ("The update check found nothing newer than Tonvane {} and firmware {}.",
-                      update.getApplicationVersion().toStdString(), update.getFirmwareVersion().toStdString());
-    else
-        spdlog::info ("The update check found newer:{}{}",
-                      includesApplication (target) ? " Tonvane " + update.getApplicationRelease().version.toStdString()
-                                                   : std::string(),
-                      includesFirmware (target) ? " firmware " + update.getFirmwareRelease().version.toStdString()
-                                                : std::string());
+    update.TriggerNewVersionCheck (hardware, std::move (done));
 }
 
 void ServerUpdateService::offerUpdate (SRK::SorvikDevice* device, eUpdateTarget target, component::DeviceRoot& page,

@@ -21,7 +21,7 @@ namespace sorvik::update
     not write. The busy claim stays with the window and is let go when the window ends.
     A firmware installation reports its end once through finished: installed once the
     transfer ran (the program then starts again), otherwise not, as soon as the window
-    closes. Each check's outcome goes into the log.
+    closes.
 
     Message thread only.
 */
@@ -44,8 +44,6 @@ public:
     SoftwareUpdate& getUpdate() noexcept { return update; }
 
 private:
-    void logCheck (eUpdateTarget target) const;
-
     SoftwareUpdate update;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
     component::OwnerSafePointer<UpdateWindow> window; // last: it goes first

@@ -120,15 +120,6 @@ void StatusBar::paint (juce::Graphics& g)
 
 void StatusBar::resized()
 {
-    const int right = keptClear.isEmpty() ? getWidth() - 8 : std::min (getWidth() - 8, keptClear.getStart() - 12);
-    statusLabel->setBounds (8, 0, std::max (right - 8, 0), std::max (getHeight(), 0));
-}
-
-void StatusBar::keepTextClearOf (juce::Range<int> columns)
-{
-    if (columns == keptClear)
-        return;
-    keptClear = columns;
-    resized();
+    statusLabel->setBounds (8, 0, std::max (getWidth() - 16, 0), std::max (getHeight(), 0));
 }
 } // namespace sorvik::component

@@ -100,15 +100,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /**
-        Keeps the text left of these columns (in the bar's own coordinates), where something
-        else is drawn over the bar (a tour's dots); an empty range gives it the whole bar again.
-    */
-    void keepTextClearOf (juce::Range<int> columns);
-
     std::unique_ptr<juce::Label> statusLabel;
-
-private:
-    juce::Range<int> keptClear;
 };
 } // namespace sorvik::component

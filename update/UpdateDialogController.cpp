@@ -3,8 +3,6 @@
 #include "Md5.h"
 #include "Relaunch.h"
 
-#include <spdlog/spdlog.h>
-
 namespace sorvik::update
 {
 namespace
@@ -218,9 +216,6 @@ void UpdateDialogController::downloadFinished (DownloadResult result)
         applicationFile = result.file;
     else
         firmwareFile = result.file;
-    spdlog::info ("Downloaded {} {}; its length and checksum match the update server's.",
-                  application ? "Tonvane" : "firmware",
-                  (application ? offer.application.version : offer.firmware.version).toStdString());
     showProgress (1.0);
     view.heading = updateDownloaded;
     if (state == eUpdateState::downloadingFirmwareFirst)

@@ -83,9 +83,7 @@ const std::vector<ChannelItem>& getChannelItemNames()
 
 juce::String userChannelName (const ChannelItem& item)
 {
-    // Without a path the key would be "ChannelNames." alone, shared by every such pair.
-    if (item.namePath.isEmpty())
-        return item.defaultName;
+    // Pairs without a name path all read the key "ChannelNames." itself.
     const auto name = settings::UserKey{settings::k_channelNames}.getValue (item.namePath, {});
     return name.isNotEmpty() ? name : item.defaultName;
 }

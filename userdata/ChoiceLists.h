@@ -51,8 +51,8 @@ const std::vector<ChannelItem>& getChannelItemNames();
 
 /**
     The name the user gave the source of a channel pair (the user setting "ChannelNames."
-    and its name path), or its default name. A pair whose source has no name path has no
-    user name, and a name stored empty counts as none.
+    and its name path), or its default name. The pairs whose source has no name path share
+    the key "ChannelNames." alone; a name stored empty counts as none.
 */
 juce::String userChannelName (const ChannelItem& item);
 

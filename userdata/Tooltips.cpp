@@ -3,9 +3,9 @@
 #include "userdata/OutsideText.h"
 #include "userdata/Platform.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 namespace sorvik::tooltips
@@ -30,34 +30,33 @@ namespace
         return text;
     }
 
-    /** Reads a control number: decimal digits only, within 32 bits. */
-    std::optional<std::uint32_t> parseControlNumber (Bytes text)
+    /** The number of characters in UTF-8 bytes: every byte but the continuation bytes starts one. */
+    std::size_t characterCount (Bytes text)
     {
-        if (text.empty() || text.size() > 10)
-            return std::nullopt;
-        std::uint64_t value = 0;
-        for (char c : text)
-        {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            value = value * 10 + static_cast<std::uint64_t> (c - '0');
-        }
-        if (value > std::numeric_limits<std::uint32_t>::max())
-            return std::nullopt;
-        return static_cast<std::uint32_t> (value);
+        return static_cast<std::size_t> (std::count_if (
+            text.begin(), text.end(), [] (char c) { return (static_cast<unsigned char> (c) & 0xc0) != 0x80; }));
     }
 
-    /** True when the text ends in a line that holds just a number and "=": a next entry's start. */
-    bool endsWithEntryStart (Bytes text)
+    /**
+        The control number a number text gives: its leading decimal integer, as the C library's
+        atoi reads it here (an optional sign, then digits; anything else gives 0), taken as 32-bit
+        unsigned. atoi itself is undefined beyond the range of long; glibc holds such a number at
+        that range and keeps the low 32 bits, and so does this.
+    */
+    std::uint32_t controlNumber (Bytes text)
     {
-        const auto lastBreak = text.rfind ('\n');
-        if (lastBreak == Bytes::npos)
-            return false;
-        auto tail = trimmed (text.substr (lastBreak + 1));
-        if (tail.empty() || tail.back() != '=')
-            return false;
-        tail.remove_suffix (1);
-        return parseControlNumber (trimmed (tail)).has_value();
+        std::size_t i = 0;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        constexpr auto limit = static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max());
+        std::uint64_t magnitude = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            magnitude = magnitude > (limit + 1) / 10
+                            ? limit + 1
+                            : std::min (magnitude * 10 + static_cast<std::uint64_t> (text[i] - '0'), limit + 1);
+        const auto held = negative ? magnitude : std::min (magnitude, limit);
+        return static_cast<std::uint32_t> (negative ? std::uint64_t{0} - held : held);
     }
 
     TooltipDisplayComponent* findDisplay (juce::Component* component)
@@ -75,42 +74,23 @@ std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text
     const Bytes all (text.toRawUTF8(), text.getNumBytesAsUTF8());
     std::size_t pos = 0;
 
-    while (true)
+    // Each entry is a number, "=", and the text between two double quotes. The first thing that
+    // does not fit that shape ends the reading; what was read before it stays.
+    while (pos < all.size())
     {
-        while (pos < all.size() && isBlank (all[pos]))
-            ++pos;
-        if (pos >= all.size())
+        const auto equals = all.find ('=', pos);
+        if (equals == Bytes::npos || characterCount (all.substr (pos, equals - pos)) < 2)
             break;
-
-        const auto lineEnd = std::min (all.find ('\n', pos), all.size());
-        const auto line = all.substr (pos, lineEnd - pos);
-
-        // A line that does not start an entry (a heading, a bad number, a blank before the
-        // quote) is skipped as a whole.
-        const auto equals = line.find ('=');
-        const auto number =
-            equals == Bytes::npos ? std::nullopt : parseControlNumber (trimmed (line.substr (0, equals)));
-        if (! number || equals + 1 >= line.size() || line[equals + 1] != '"')
-        {
-            pos = lineEnd;
-            continue;
-        }
-
-        const auto textStart = pos + equals + 2;
+        if (equals + 1 >= all.size() || all[equals + 1] != '"')
+            break;
+        const auto textStart = equals + 2;
         const auto closing = all.find ('"', textStart);
         if (closing == Bytes::npos)
-            break; // the last entry never closes: nothing after it can be told apart
+            break;
 
         const auto entryText = all.substr (textStart, closing - textStart);
-        if (endsWithEntryStart (entryText))
-        {
-            // The entry lacks its closing quote and ran into the next entry: drop it and
-            // go on with the next one.
-            pos = textStart + entryText.rfind ('\n') + 1;
-            continue;
-        }
-
-        entries[*number] = juce::String::fromUTF8 (entryText.data(), static_cast<int> (entryText.size()));
+        entries[controlNumber (trimmed (all.substr (pos, equals - pos)))] =
+            juce::String::fromUTF8 (entryText.data(), static_cast<int> (entryText.size()));
         pos = closing + 1;
     }
     return entries;

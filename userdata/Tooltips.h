@@ -46,7 +46,9 @@ inline constexpr std::size_t maximumTooltipFileBytes = 1024 * 1024;
 /**
     Tooltip texts read from "Tooltips/tooltips_<language>.txt" in the program's data folder.
     Each entry is a number, "=", and the text between two double quotes (line breaks allowed,
-    no quotes inside). A malformed line is skipped; the rest of the file still loads.
+    no quotes inside); whatever lies between one entry and the next number belongs to neither.
+    A malformed entry ends the reading there; the entries before it stay. The first entry's
+    number needs two characters at least (a file that starts "5=" gives nothing).
 */
 std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text);
 

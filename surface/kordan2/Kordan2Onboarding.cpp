@@ -176,8 +176,6 @@ void OnboardingTour::switchToOnboardingDisplay (int index)
 
     dots.setBounds (statusBar.getBounds());
     dots.show (4, index - 1, index > onboardingWelcome);
-    // The bar's help line ends before the dots.
-    statusBar.keepTextClearOf (dots.isVisible() ? dots.getDotColumns() - statusBar.getX() : juce::Range<int>());
 }
 
 void OnboardingTour::goBack()

@@ -9,14 +9,11 @@
 #include "ui/Fonts.h"
 #include "ui/ModalWindows.h"
 
-#include <algorithm>
-
 namespace sorvik::component::kordan2
 {
 namespace
 {
-    constexpr int baseWidth = 350, height = 160;
-    constexpr int labelX = 94, rightMargin = 6;
+    constexpr int width = 350, height = 160;
 
     juce::Font messageFont()
     {
@@ -38,16 +35,6 @@ std::uint16_t PowerCycleComponent::modeCommand (int mode)
         case 1: return Command::switchToDeviceMode1;
         default: throw std::runtime_error ("Device mode not recognized");
     }
-}
-
-juce::Rectangle<int> PowerCycleComponent::sizeFor (const juce::String& message)
-{
-    juce::Label probe;
-    const auto border = probe.getBorderSize().getLeftAndRight();
-    int widest = 0;
-    for (const auto& line : juce::StringArray::fromLines (message))
-        widest = std::max (widest, messageFont().getStringWidth (line));
-    return {std::max (baseWidth, labelX + widest + border + rightMargin), height};
 }
 
 PowerCycleComponent::PowerCycleComponent (DeviceRoot& root, int mode, const juce::String& message,
@@ -79,7 +66,7 @@ PowerCycleComponent::PowerCycleComponent (DeviceRoot& root, int mode, const juce
     progressBar->setPercentageDisplay (false);
     addAndMakeVisible (*progressBar);
 
-    setSize (sizeFor (message).getWidth(), height);
+    setSize (width, height);
     startTimer (tickMs);
 }
 
@@ -95,13 +82,13 @@ void PowerCycleComponent::paint (juce::Graphics& g)
 
 void PowerCycleComponent::resized()
 {
-    // The bar and the buttons keep their places on a 350-wide window, centred on a wider one.
-    const int dx = (getWidth() - baseWidth) / 2;
+    // The label reaches past the window's right edge: its lines are drawn from the left and
+    // the window cuts what does not fit.
     logo.setBounds (24, 22, 48, 48);
-    messageLabel->setBounds (labelX, 5, std::max (0, getWidth() - labelX - rightMargin), 100);
-    progressBar->setBounds (dx + 50, 110, 250, 6);
-    cancelButton->setBounds (dx + 50, 110, 105, 25);
-    okButton->setBounds (dx + 200, 110, 105, 25);
+    messageLabel->setBounds (94, 5, 350, 100);
+    progressBar->setBounds (50, 110, 250, 6);
+    cancelButton->setBounds (50, 110, 105, 25);
+    okButton->setBounds (200, 110, 105, 25);
     okButton->font = buttonFont();
     cancelButton->font = buttonFont();
 }

@@ -59,9 +59,6 @@ public:
     /** The command that switches the interface to a device mode: 0x104 for mode 1, 0x105 for mode 0. */
     static std::uint16_t modeCommand (int mode);
 
-    /** The content's size for a message: 350 x 160, wider when a line of the message needs it. */
-    static juce::Rectangle<int> sizeFor (const juce::String& message);
-
     static constexpr int waitingTicks = 40;
     static constexpr int tickMs = 100;
 

@@ -244,8 +244,5 @@ void OnboardingTour::updateOnboardingDisplayComponents (int stage)
 
     onboardingDots.setBounds (statusBar.getBounds());
     onboardingDots.show (5, stage - 1, stage > welcome);
-    // The bar's help line ends before the dots.
-    statusBar.keepTextClearOf (onboardingDots.isVisible() ? onboardingDots.getDotColumns() - statusBar.getX()
-                                                          : juce::Range<int>());
 }
 } // namespace sorvik::component::kordan6

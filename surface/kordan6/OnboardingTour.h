@@ -19,7 +19,7 @@ namespace sorvik::component::kordan6
     section overlays), outlines that section in the accent colour, shows a heading and a
     short text beside it and offers Back, Next and Skip, all on a ground of their own (the
     dimmed page does not show through them); five dots over the status bar count the
-    section stages, and the bar's help line ends before them.
+    section stages.
 
     The stages are data: one table of seven records (record 0 turns the tour off), applied
     to the tour's members by one layout routine. Finishing or skipping the tour stores
@@ -51,8 +51,7 @@ public:
         Adds the tour's members to page as hidden children, above the section overlays
         (which are added first when they are not children yet) and everything else.
         overlays: the page's 26 section overlays, in the order of the page's section table;
-        statusBar: whose bounds the dots take, and whose help line ends before them while
-        they show. All three outlive the tour.
+        statusBar: whose bounds the dots take. All three outlive the tour.
     */
     OnboardingTour (juce::Component& page, SectionOverlays overlays, StatusBar& statusBar);
     ~OnboardingTour();

@@ -7,6 +7,9 @@
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan6/Kordan6Component.h"
 
+#include <map>
+#include <mutex>
+
 namespace sorvik::test
 {
 namespace
@@ -23,6 +26,28 @@ namespace
     {
         return {c.getWidth(), c.getHeight()};
     }
+
+    /** The emulated bus, counting the interfaces it opens by product. */
+    class CountingBus : public SRK::Emulated::EmulatedBus
+    {
+    public:
+        std::unique_ptr<SRK::UsbDeviceHandle> open (const SRK::UsbDeviceEntry& device) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++opened[device.productId];
+            return EmulatedBus::open (device);
+        }
+
+        int opens (std::uint16_t productId)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return opened[productId];
+        }
+
+    private:
+        std::mutex mutex;
+        std::map<std::uint16_t, int> opened;
+    };
 } // namespace
 
 using MainComponentTest = ShellTest;
@@ -143,6 +168,26 @@ TEST_F (MainComponentTest, switchingToAFamilyWithNothingLeftShowsTheLabelAtItsSi
     main->SwitchToDeviceType (dev::kKordan2);
     EXPECT_EQ (shown (*main), "label");
     EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (600, 300));
+}
+
+TEST_F (MainComponentTest, aFamilyShownAgainHasItsInterfacesOpenedAnew)
+{
+    auto counting = std::make_shared<CountingBus>();
+    bus = counting;
+    plugInKordan2();
+    plugInKordan6();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 6");
+    const int kordan6Product = 5, kordan2Product = 4;
+    const int kordan6Opens = counting->opens (kordan6Product), kordan2Opens = counting->opens (kordan2Product);
+    ASSERT_GT (kordan6Opens, 0);
+
+    main->SwitchToDeviceType (dev::kKordan2);
+    ASSERT_EQ (shown (*main), "Kordan 2");
+    EXPECT_GT (counting->opens (kordan2Product), kordan2Opens) << "its list was refreshed: its device objects are new";
+    main->SwitchToDeviceType (dev::kKordan6);
+    ASSERT_EQ (shown (*main), "Kordan 6");
+    EXPECT_GT (counting->opens (kordan6Product), kordan6Opens) << "its list was refreshed: its device objects are new";
 }
 
 TEST_F (MainComponentTest, aFirmwareInstallStopsWatchingUntilItEndsThenCatchesUp)

@@ -4,11 +4,12 @@
 
 namespace
 {
-/** A tooltip file of the given number of entries, one a line, with text beyond ASCII. */
+/** A tooltip file of the given number of entries, one a line (from 10: the first number needs two digits), with text
+ * beyond ASCII. */
 juce::String tooltipFile (int entries)
 {
     std::string file;
-    for (int n = 1; n <= entries; ++n)
+    for (int n = 10; n < 10 + entries; ++n)
         file += std::to_string (n) + "=\"Tooltip " + std::to_string (n) + ": Verst\xc3\xa4rkung des Eingangs\"\n";
     return juce::String::fromUTF8 (file.data(), static_cast<int> (file.size()));
 }

@@ -30,15 +30,17 @@ TEST (DesktopServerUpdate, theOfferedFirmwareGoesInAndTheRelaunchedProgramShowsI
     ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, offer); }, patience));
     desktop.saveScreenshot ("server-update-offer");
 
-    // "Download"; once the file is in, the same button reads "Install update".
+    // "Download"; once the file is in, the same button reads "Install update" (more text than
+    // "Download", where "Cancel" while it downloads has less).
     desktop.settledBounds (offer);
     const auto area = contentOf (desktop, offer);
     const auto press = [&] { desktop.click (area.x + 258 + 76, area.y + 134 + 16); };
+    const int downloadInk = buttonInk (desktop, offer);
+    ASSERT_GT (downloadInk, 0);
     press();
-    ASSERT_TRUE (
-        waitFor ([&] { return program.log().find ("Downloaded firmware 2.4.0") != std::string::npos; }, patience))
-        << program.log();
     program.parkMouse();
+    ASSERT_TRUE (waitFor ([&] { return buttonInk (desktop, offer) * 4 > downloadInk * 5; }, patience))
+        << "the button never read \"Install update\": " << desktop.saveScreenshot ("server-update-not-downloaded");
     desktop.saveScreenshot ("server-update-downloaded");
     press();
 
@@ -63,21 +65,21 @@ TEST (DesktopServerUpdate, theOfferedFirmwareGoesInAndTheRelaunchedProgramShowsI
     EXPECT_TRUE (sameRows (shown, newFirmware, "server-update-version"))
         << "the relaunched page names another firmware: " << desktop.saveScreenshot ("server-update-other-version");
 
-    // Its own automatic check, 30 s on, finds the firmware it now runs and offers nothing.
-    std::string checked;
+    // Its own automatic check, 30 s on, is told of the firmware it now runs and offers nothing.
+    std::string answered;
     ASSERT_TRUE (waitFor (
         [&]
         {
             const auto since = logSince (program, before);
-            const auto line = since.find ("The update check found");
+            const auto line = since.find ("Emulated update server answered the query for Kordan6");
             if (line != std::string::npos)
-                checked = since.substr (line, since.find ('\n', line) - line);
-            return ! checked.empty();
+                answered = since.substr (line, since.find ('\n', line) - line);
+            return ! answered.empty();
         },
         patience + 30s))
         << "the relaunched program never checked\n"
         << program.log();
-    EXPECT_EQ (checked, "The update check found nothing newer than Tonvane 5.2.2 and firmware 2.4.0.");
+    EXPECT_EQ (answered, "Emulated update server answered the query for Kordan6: 200 2.4.0");
     EXPECT_FALSE (waitFor ([&] { return desktop.findWindow ("Software update", program.pid()) != 0; }, 2s))
         << "the relaunched program offers an update again";
     desktop.saveScreenshot ("server-update-nothing-more");

@@ -65,6 +65,20 @@ inline bool buttonShown (Desktop& desktop, WindowId window)
 }
 
 /**
+    How much text an update window's button carries: its dark pixels, the letters on the
+    accent ground. "Install update" carries well over half as much again as "Download",
+    "Cancel" less than it.
+*/
+inline int buttonInk (Desktop& desktop, WindowId window)
+{
+    const auto area = contentOf (desktop, window);
+    const auto button = desktop.capture ({area.x + 258 + 4, area.y + 134 + 4, 152 - 8, 32 - 8});
+    return static_cast<int> (std::count_if (
+        button.rgb.begin(), button.rgb.end(),
+        [] (std::uint32_t c) { return (c >> 16) < 100 && ((c >> 8) & 0xff) < 100 && (c & 0xff) < 100; }));
+}
+
+/**
     Presses an update window's button as soon as it shows, as a user waiting for it does,
     until the window has gone; never clicks where the window no longer is. Whether it went.
 */

@@ -167,21 +167,20 @@ TEST_F (Kordan2Tour, aStagesTextsLieOnTheirOwnGroundAndNoPageTextShowsThroughThe
         << "the page's own texts show through the tour's";
 }
 
-TEST_F (Kordan2Tour, theStatusBarsHelpLineEndsBeforeTheDots)
+TEST_F (Kordan2Tour, theStatusBarsHelpLineKeepsTheWholeBarUnderTheDots)
 {
     build();
     takeOver();
     auto& tour = page->onboarding;
     page->setTooltipText (juce::String::repeatedString ("A help line that runs long. ", 6));
-    const auto& help = *page->statusBar.statusLabel;
-    for (int stage = onboardingHardwareInputs; stage <= onboardingMonitoring; ++stage)
+    const auto& bar = page->statusBar;
+    const juce::Rectangle<int> wholeBar (8, 0, bar.getWidth() - 16, bar.getHeight());
+    for (int stage = onboardingOff; stage <= onboardingMonitoring; ++stage)
     {
         page->switchToOnboardingDisplay (stage);
-        const auto helpRight = page->getLocalPoint (&help, juce::Point<int> (help.getWidth(), 0)).x;
-        EXPECT_LT (helpRight, tour.dots.getDotColumns().getStart()) << stage;
+        EXPECT_EQ (tour.dots.isVisible(), stage > onboardingWelcome) << stage;
+        EXPECT_EQ (bar.statusLabel->getBounds(), wholeBar) << stage << ": the dots are drawn over the line";
     }
-    page->switchToOnboardingDisplay (onboardingOff);
-    EXPECT_EQ (help.getRight(), page->statusBar.getWidth() - 8) << "the whole bar again once the tour is over";
 }
 
 TEST_F (Kordan2Tour, nextOnTheWelcomeStoresBothTogglesAndBackShowsThemAsStored)

@@ -3,6 +3,8 @@
 #include "surface/kordan2/Kordan2AudioSettings.h"
 #include "surface/kordan2/Kordan2PowerCycleWindow.h"
 
+#include <limits>
+
 namespace
 {
 using namespace kordan2_testing;
@@ -177,24 +179,34 @@ TEST_F (Kordan2Settings, powerCycleFailuresAreShownInTheWindowAndNothingFollowsT
     EXPECT_EQ (commandsSent(), Commands{});
 }
 
-TEST_F (Kordan2Settings, everyPowerCycleMessageFitsInsideItsWindow)
+TEST_F (Kordan2Settings, thePowerCycleWindowKeepsItsSizeAndPlacesWhateverTheMessage)
 {
     build();
-    for (const auto& message :
-         {AudioSettingsComponent::switchMessage (true), AudioSettingsComponent::switchMessage (false),
-          SettingsComponent::factoryResetQuestion (true),
-          juce::String ("A much longer line than the program's own, as a translation may have")})
+    const struct
     {
-        SCOPED_TRACE (message);
-        auto* window = new PowerCycleWindow (*page, 0, message);
-        const auto& content = window->getContent();
+        juce::String message;
+        bool ownText;
+    } cases[] = {
+        {AudioSettingsComponent::switchMessage (true), true},
+        {AudioSettingsComponent::switchMessage (false), true},
+        {SettingsComponent::factoryResetQuestion (true), true},
+        {"A much longer line than the program's own, as a translation may have", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        auto* window = new PowerCycleWindow (*page, 0, c.message);
+        auto& content = window->getContent();
         const auto& label = content.getMessageLabel();
-        const int room = label.getWidth() - label.getBorderSize().getLeftAndRight();
-        EXPECT_LE (label.getRight(), content.getWidth());
-        for (const auto& line : juce::StringArray::fromLines (message))
-            EXPECT_LE (label.getFont().getStringWidth (line), room) << line;
-        EXPECT_LE (label.getFont().getHeight() * (float)juce::StringArray::fromLines (message).size(),
-                   (float)label.getHeight());
+        EXPECT_EQ (content.getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 350, 160));
+        EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (94, 5, 350, 100)) << "it runs past the window's edge";
+        EXPECT_EQ (content.getProgressBar().getBounds(), juce::Rectangle<int> (50, 110, 250, 6));
+        EXPECT_EQ (content.getCancelButton().getBounds(), juce::Rectangle<int> (50, 110, 105, 25));
+        EXPECT_EQ (content.getOKButton().getBounds(), juce::Rectangle<int> (200, 110, 105, 25));
+        // The program's own lines show whole in the 256 pixels the window leaves them.
+        const int shownWidth = c.ownText ? 350 - 94 : std::numeric_limits<int>::max();
+        for (const auto& line : juce::StringArray::fromLines (c.message))
+            EXPECT_LE (label.getBorderSize().getLeft() + label.getFont().getStringWidth (line), shownWidth) << line;
         window->close();
     }
 }

@@ -6,6 +6,7 @@
 #include "surface/PageHost.h"
 #include "ui/DeviceRoot.h"
 
+#include "device/LogCapture.h"
 #include "device/emulated/EmulatedSupport.h"
 #include "device/kordan2/Kordan2Device.h"
 #include "device/kordan6/Kordan6Device.h"
@@ -309,6 +310,39 @@ TEST_F (ServerUpdateServiceTest, checkForUpdatesShowsThatNothingIsNewerAndItsOkE
     none.standardButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));
     EXPECT_FALSE (page->isBusy());
+}
+
+TEST_F (ServerUpdateServiceTest, neitherTheCheckNorTheDownloadOfWhatItFoundWritesToTheLog)
+{
+    const struct
+    {
+        const char* what;
+        const char* firmware;
+        emulated::EmulatedUpdateServer::Fault query;
+        bool offered;
+    } cases[] = {
+        {"no answer", "2.3.0", emulated::EmulatedUpdateServer::Fault::serverError, false},
+        {"nothing newer", "2.4.0", emulated::EmulatedUpdateServer::Fault::none, false},
+        {"newer firmware, downloaded", "2.3.0", emulated::EmulatedUpdateServer::Fault::none, true},
+    };
+    auto device = attach<SRK::Kordan6::Kordan6Device> (testing_support::makeKordan6(), SRK::Kordan6::defaultConf);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        server.setFault (emulated::EmulatedUpdateServer::Stage::query, c.query);
+        testing_support::LogCapture log;
+        page = std::make_unique<Page> (host, device.get(), HardwareType::kordan6, c.firmware);
+        page->automaticCheck();
+        ASSERT_TRUE (settled());
+        ASSERT_EQ (dialog() != nullptr, c.offered);
+        if (c.offered)
+        {
+            content().standardButton.triggerClick(); // "Download"
+            ASSERT_TRUE (pumpUntil ([&] { return content().standardButton.getButtonText() == "Install update"; }));
+        }
+        EXPECT_EQ (log.text(), "");
+        page.reset();
+    }
 }
 
 TEST_F (ServerUpdateServiceTest, aCheckedFirmwareNewerOrNotGoesInWithProgressAndTheRelaunchFollows)

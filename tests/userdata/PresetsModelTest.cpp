@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 namespace sorvik::presets
 {
 namespace
@@ -85,16 +87,27 @@ TEST (PresetsModel, ListsTheScopesFilesOnly)
     EXPECT_EQ (sorted (otherChannel.presetNames), sorted (compressor.presetNames));
 }
 
-TEST (PresetsModel, ListsByNameIgnoringCaseWithNumbersInOrder)
+TEST (PresetsModel, ListsTheNamesInTheOrderTheFolderListsItsFiles)
 {
     test::TemporaryDocuments documents;
     auto compressor = model ("compressor");
     const auto folder = compressor.getPresetsDirectory (true);
-    for (auto name : {"Take 10", "bass", "Take 2", "Amp"})
+    for (auto name : {"Amp", "bass", "Take 2", "Take 10", "Vocal", "Choir", "drums", "Keys", "Lead", "Pad"})
         test::writeText (folder.getChildFile (juce::String (name) + ".compressor.preset"), "{}");
 
+    // The order the system's directory listing gives, unsorted.
+    std::vector<juce::String> listed;
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (dir))
+            if (const juce::String file (entry->d_name); file.endsWith (".compressor.preset"))
+                listed.push_back (file.dropLastCharacters (juce::String (".compressor.preset").length()));
+        ::closedir (dir);
+    }
+    ASSERT_NE (listed, sorted (listed)) << "this folder lists its files sorted, so the order tells nothing";
+
     compressor.loadPresetNames();
-    EXPECT_EQ (compressor.presetNames, (std::vector<juce::String>{"Amp", "bass", "Take 2", "Take 10"}));
+    EXPECT_EQ (compressor.presetNames, listed);
 }
 
 TEST (PresetsModel, HandsOutFreshItemValuesThatWrapBeforeTheLimit)

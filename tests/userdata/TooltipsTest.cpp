@@ -29,27 +29,32 @@ namespace
 
     const ParseCase parseCases[] = {
         {"one entry per line", "12=\"Gain of input 1\"\n7=\"Mute\"\n", {{12, "Gain of input 1"}, {7, "Mute"}}},
-        {"a one-digit number first", "5=\"Phantom power\"\n6=\"Pad\"", {{5, "Phantom power"}, {6, "Pad"}}},
+        {"a one-digit number first loads nothing", "5=\"Phantom power\"\n16=\"Pad\"", {}},
+        {"a one-digit number on a later line", "16=\"Pad\"\n5=\"Phantom power\"", {{16, "Pad"}, {5, "Phantom power"}}},
+        {"one character before the first \"=\", however many bytes", "\xc3\xa9=\"x\"\n12=\"a\"", {}},
         {"a later entry wins", "12=\"old\"\n12=\"new\"\n", {{12, "new"}}},
         {"line breaks stay in the text", "12=\"first\nsecond\"\n13=\"x\"", {{12, "first\nsecond"}, {13, "x"}}},
         {"CR LF line ends", "12=\"a\"\r\n13=\"b\"\r\n", {{12, "a"}, {13, "b"}}},
         {"blanks around the number", "  12 =\"a\"", {{12, "a"}}},
         {"an empty text is stored", "12=\"\"\n13=\"b\"", {{12, ""}, {13, "b"}}},
         {"two entries on one line", "12=\"a\" 13=\"b\"", {{12, "a"}, {13, "b"}}},
-        {"a heading line is skipped", "Kordan tooltips, English\n12=\"a\"", {{12, "a"}}},
-        {"a blank before the quote skips the line", "12=\"a\"\n13= \"b\"\n14=\"c\"", {{12, "a"}, {14, "c"}}},
-        {"a missing closing quote skips that entry only",
-         "12=\"a\"\n13=\"b\n14=\"c\"\n15=\"d\"",
-         {{12, "a"}, {14, "c"}, {15, "d"}}},
-        {"an unclosed last entry is dropped", "12=\"a\"\n13=\"b", {{12, "a"}}},
-        {"numbers that are no control numbers",
-         "-3=\"a\"\n4294967296=\"b\"\n1x=\"c\"\n=\"d\"\n4294967295=\"e\"",
-         {{4294967295u, "e"}}},
-        {"nothing but junk", "no tooltips here\n\"quoted\"\n", {}},
+        {"a heading line becomes part of the first number",
+         "Kordan tooltips, English\n12=\"a\"\n13=\"b\"",
+         {{0, "a"}, {13, "b"}}},
+        {"a heading that starts with digits", "2024 edition\n12=\"a\"", {{2024, "a"}}},
+        {"a blank before the quote ends the reading", "12=\"a\"\n13= \"b\"\n14=\"c\"", {{12, "a"}}},
+        {"a line without \"=\" ends the reading", "12=\"a\"\nno entry\n\n14=\"c\"", {{12, "a"}, {0, "c"}}},
+        {"\"=\" right after the last entry ends the reading", "12=\"a\"\n=\"d\"\n14=\"c\"", {{12, "a"}}},
+        {"an unclosed last entry is not stored", "12=\"a\"\n13=\"b", {{12, "a"}}},
+        // The number as atoi reads it, then taken as 32 bits unsigned.
+        {"numbers read as atoi reads them",
+         "10=\"a\"\n-3=\"b\"\n1x=\"c\"\n+4=\"d\"\n4294967296=\"e\"\n99999999999999999999=\"f\"",
+         {{10, "a"}, {4294967293u, "b"}, {1, "c"}, {4, "d"}, {0, "e"}, {4294967295u, "f"}}},
+        {"no \"=\" at all", "no tooltips here\n\"quoted\"\n", {}},
     };
 } // namespace
 
-TEST (Tooltips, ParsesEntriesAndSkipsMalformedLines)
+TEST (Tooltips, ReadsEntriesUntilTheFirstMalformedOne)
 {
     for (const auto& c : parseCases)
         EXPECT_EQ (parseTooltipText (juce::String::fromUTF8 (c.file)), c.expected) << c.what;
@@ -60,14 +65,14 @@ TEST (Tooltips, ReadsAFileInTimeThatGrowsWithItsLengthNotItsSquare)
     // A guard against quadratic reading, with a wide margin: a linear reader takes a few hundredths
     // of a second of processor time here, a quadratic one half a minute.
     std::string file;
-    for (int n = 1; n <= 16000; ++n)
+    for (int n = 10; n < 16010; ++n)
         file += std::to_string (n) + "=\"Tooltip " + std::to_string (n) + ": Verst\xc3\xa4rkung des Eingangs\"\n";
     const auto text = juce::String::fromUTF8 (file.data(), static_cast<int> (file.size()));
     const auto started = threadCpuMs();
     const auto texts = parseTooltipText (text);
     const auto elapsed = threadCpuMs() - started;
     EXPECT_EQ (texts.size(), 16000u);
-    EXPECT_EQ (texts.at (16000), juce::String::fromUTF8 ("Tooltip 16000: Verst\xc3\xa4rkung des Eingangs"));
+    EXPECT_EQ (texts.at (16009), juce::String::fromUTF8 ("Tooltip 16009: Verst\xc3\xa4rkung des Eingangs"));
     EXPECT_LT (elapsed, 2000.0);
 }
 

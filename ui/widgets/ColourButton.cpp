@@ -38,9 +38,11 @@ void ColorButton::clicked()
             juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace,
         4, 7);
     picker->setName ("Color");
-    // The picker starts on the button's colour quietly: only a colour the user picks is written.
-    picker->setCurrentColour (color, juce::dontSendNotification);
+    // Started on the button's colour with a notice, which comes back (opaque) through changeListenerCallback:
+    // any colour but opaque white is written once as the picker opens. The button listens first: the
+    // framework drops a change message sent while a broadcaster has no listener.
     picker->addChangeListener (this);
+    picker->setCurrentColour (color, juce::sendNotification);
     picker->setColour (juce::ColourSelector::backgroundColourId, juce::Colours::transparentBlack);
     picker->setSize (300, 400);
 

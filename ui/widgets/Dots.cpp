@@ -1,7 +1,5 @@
 #include "ui/widgets/Dots.h"
 
-#include <cmath>
-
 namespace sorvik::component
 {
 void Dots::paint (juce::Graphics& g)
@@ -26,15 +24,6 @@ void Dots::paint (juce::Graphics& g)
 float Dots::rowWidth() const
 {
     return (float)count * (2.0f * radius + gap) - gap;
-}
-
-juce::Range<int> Dots::getDotColumns() const
-{
-    if (count < 1)
-        return {};
-    const float x0 = (float)getX() + ((float)getWidth() - rowWidth()) / 2.0f;
-    // The outline of an open dot reaches half a pixel beyond its box.
-    return {(int)std::floor (x0 - 0.5f), (int)std::ceil (x0 + rowWidth() + 0.5f)};
 }
 
 void Dots::show (int dotCount, int filledDots, bool visible)

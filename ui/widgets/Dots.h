@@ -12,9 +12,6 @@ public:
     /** Shows `filled` of `count` dots, or hides the row, and repaints. */
     void show (int dotCount, int filledDots, bool visible);
 
-    /** The columns the row of dots covers, in the parent's coordinates (rounded outwards). */
-    juce::Range<int> getDotColumns() const;
-
     int count = 3;
     int filled = 0;
     float radius = 7.0f;

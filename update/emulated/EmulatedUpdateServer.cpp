@@ -231,6 +231,12 @@ int EmulatedUpdateServer::openConnections() const noexcept
     return front->openConnections();
 }
 
+void EmulatedUpdateServer::reportQueries (QueryReport report)
+{
+    std::lock_guard lock (mutex);
+    queryReport = std::move (report);
+}
+
 void EmulatedUpdateServer::setPieceDelay (std::chrono::milliseconds delay)
 {
     std::lock_guard lock (mutex);
@@ -268,25 +274,38 @@ void EmulatedUpdateServer::installRoutes()
                  {
                      const auto fault = arrive (req, Stage::query);
                      const auto device = juce::String (req.get_param_value ("device"));
+                     juce::String version; // of the release answered with, if any
 
-                     std::lock_guard lock (mutex);
-                     if (const auto raw = rawAnswers.find (device); raw != rawAnswers.end())
+                     [&]
                      {
-                         res.status = raw->second.first;
-                         res.set_content (raw->second.second, "application/json");
-                         return;
-                     }
-                     const auto r = releases.find (device);
-                     if (fault == Fault::serverError || r == releases.end())
+                         std::lock_guard lock (mutex);
+                         if (const auto raw = rawAnswers.find (device); raw != rawAnswers.end())
+                         {
+                             res.status = raw->second.first;
+                             res.set_content (raw->second.second, "application/json");
+                             return;
+                         }
+                         const auto r = releases.find (device);
+                         if (fault == Fault::serverError || r == releases.end())
+                         {
+                             res.status = r == releases.end() ? 404 : 500;
+                             res.set_content ("<html><body>No such device</body></html>", "text/html");
+                             return;
+                         }
+                         const auto& p = r->second;
+                         const auto md5 = fault == Fault::wrongChecksum ? Md5::of ("other", 5) : p.md5;
+                         res.status = fault == Fault::notFound ? 404 : 200;
+                         res.set_content (answerJson (p.release.id, md5, p.release.version), "application/json");
+                         version = p.release.version;
+                     }();
+
+                     QueryReport report;
                      {
-                         res.status = r == releases.end() ? 404 : 500;
-                         res.set_content ("<html><body>No such device</body></html>", "text/html");
-                         return;
+                         std::lock_guard lock (mutex);
+                         report = queryReport;
                      }
-                     const auto& p = r->second;
-                     const auto md5 = fault == Fault::wrongChecksum ? Md5::of ("other", 5) : p.md5;
-                     res.status = fault == Fault::notFound ? 404 : 200;
-                     res.set_content (answerJson (p.release.id, md5, p.release.version), "application/json");
+                     if (report)
+                         report (device, res.status, version);
                  });
 
     server->Get ("/driver/download/",

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,13 @@ public:
     /** Files are sent in pieces of 16 KiB with this pause between them (none at first). */
     void setPieceDelay (std::chrono::milliseconds delay);
 
+    /**
+        Called on the server's thread after each version query it answered: the device asked
+        for, the answer's status and the version of the release it named (empty with none).
+    */
+    using QueryReport = std::function<void (const juce::String& device, int status, const juce::String& version)>;
+    void reportQueries (QueryReport report);
+
     /** The MD5 of a published release's file, as the query states it. */
     static juce::String md5Of (const std::vector<std::uint8_t>& file);
 
@@ -145,6 +153,7 @@ private:
     std::chrono::milliseconds pieceDelay{0};
     std::chrono::milliseconds dripDelay{1000};
     bool silent = false;
+    QueryReport queryReport;
     std::vector<Request> log;
     bool stopping = false;
     std::condition_variable wake;

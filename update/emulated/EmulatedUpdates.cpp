@@ -63,6 +63,13 @@ std::unique_ptr<EmulatedUpdateServer> startEmulatedUpdateServerIfAsked()
         publishEmulatedReleases (*server);
         overrideServerConfig (server->clientConfig());
         spdlog::info ("Emulated update server at {}", server->baseUrl().toStdString());
+        // What the program asked and was told, for whoever watches an emulated run.
+        server->reportQueries (
+            [] (const juce::String& device, int status, const juce::String& version)
+            {
+                spdlog::info ("Emulated update server answered the query for {}: {} {}", device.toStdString(), status,
+                              version.isEmpty() ? std::string ("(no release)") : version.toStdString());
+            });
         return server;
     }
     catch (const std::exception& e)

@@ -4,8 +4,6 @@
 #include "userdata/SharedConstants.h"
 #include "userdata/presets/PresetName.h"
 
-#include <algorithm>
-
 namespace sorvik::presets
 {
 PresetsModel::PresetsModel (Scope&& scope)
@@ -54,10 +52,6 @@ void PresetsModel::loadPresetNames()
         if (fileName.endsWith (suffix) && fileName.length() > suffix.length())
             presetNames.push_back (fileName.dropLastCharacters (suffix.length()));
     }
-
-    // The folder's own order means nothing to the user: list by name, as a file browser does.
-    std::sort (presetNames.begin(), presetNames.end(),
-               [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
 }
 
 std::vector<co::EnumItem> PresetsModel::getPresetsAsEnumItems() const

@@ -228,8 +228,14 @@ AutoSetupAmbientNoiseTestPanel::AutoSetupAmbientNoiseTestPanel (AutoSetupBaseCom
 void AutoSetupAmbientNoiseTestPanel::trigger()
 {
     write (measuredChannel() / id::DenoiseMeasurement, 0);
-    if (wizard->wizardType == AutoSetupType::instrument)
-        write (instClipping, false);
+    if (wizard->wizardType != AutoSetupType::instrument)
+        return;
+    // The countdown runs already: the reset is itself a change of the watched value, so a clip
+    // read at the last status read (the input clipping as the measurement starts) counts.
+    const auto before = read (instClipping);
+    write (instClipping, false);
+    if (before.has_value() && static_cast<bool> (*before))
+        clipSeen (instClipping);
 }
 
 bool AutoSetupAmbientNoiseTestPanel::clipCounts (const ref::Path& clipPath) const

@@ -47,16 +47,16 @@ protected:
     virtual juce::String clippingText() const = 0;
     /** The interface reported the end: success (0 or 2) or failure. */
     virtual void ended (bool succeeded) = 0;
-
-private:
     /** A watched clip value changed, or reads true while the measurement and the countdown run. */
     void clipSeen (const ref::Path& clipPath);
+
+private:
     /** Puts back what the measurement changed; those writes are the page's own, no clips. */
     void restoreValues();
 
     wizard::SavedValues savedValues;
     wizard::WaitingNotice waiting;
-    bool writingOwnValues = false; // the page's own resets are no clips
+    bool writingOwnValues = false; // the page's own writes are no clips unless it says so
 };
 
 /**

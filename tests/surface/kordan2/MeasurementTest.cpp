@@ -400,14 +400,21 @@ TEST_F (MeasurementPages, theAmbientNoiseTestEndsByItsOutcome)
     }
 }
 
-TEST_F (MeasurementPages, theAmbientNoiseTestsOwnResetOfTheClipIsNoClip)
+TEST_F (MeasurementPages, aClipReadJustBeforeTheAmbientNoiseTestStartsCountsForIt)
 {
-    openWizard();
-    showPage (Type::instrument, P::AmbientNoiseTest);
-    value (id::Instrument, id::Clipping) = true; // as read at the tick after a clip
-    measure (8000);
-    EXPECT_EQ (warning(), "");
-    EXPECT_EQ (pageShown(), P::PeakwardChoice);
+    // The instrument's by the page's own reset of the value, the microphone's by the value's
+    // fall at the next read: either way the measurement stays clipped.
+    for (const auto& [type, channel] :
+         {std::pair{Type::instrument, id::Instrument}, {Type::microphone, id::Microphone}})
+    {
+        SCOPED_TRACE (channel.toString());
+        openWizard();
+        showPage (type, P::AmbientNoiseTest);
+        value (channel, id::Clipping) = true; // as read at the tick after a clip
+        measure (8000);
+        EXPECT_EQ (warning(), "Clipping detected! Please repeat the adjustation.");
+        EXPECT_EQ (pageShown(), P::AmbientNoiseTest);
+    }
 }
 
 TEST_F (MeasurementPages, anInterfaceLostWhileMeasuringEndsInTheTimeOut)

@@ -49,21 +49,25 @@ namespace
         {
             int source;
             std::vector<std::pair<const char*, const char*>> names; // name path, stored name
-            const char *row1, *row5, *row9;
+            const char *row1, *row4, *row5, *row9;
         } cases[] = {
-            {0, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
-            {4, {}, "Mix A", "Mix A", "Mic/Line/Instr. 1/2"},
-            {4, {{"Main.MixerA.Name", "Stream"}}, "Stream", "Stream", "Mic/Line/Instr. 1/2"},
-            {1, {{"Main.AuxIn.Name", "Guitar"}}, "Guitar", "Mix A", "Mic/Line/Instr. 1/2"},
-            {1, {{"Main.AuxIn.Name", ""}}, "Aux in", "Mix A", "Mic/Line/Instr. 1/2"}, // an empty name is no name
-            {6, {}, "Loopback2", "Mix A", "Mic/Line/Instr. 1/2"},
+            {0, {}, "Mic/Line/Instr. 1/2", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
+            {4, {}, "Mix A", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
+            {4, {{"Main.MixerA.Name", "Stream"}}, "Stream", "Loopback1", "Stream", "Mic/Line/Instr. 1/2"},
+            {1, {{"Main.AuxIn.Name", "Guitar"}}, "Guitar", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
+            {1, {{"Main.AuxIn.Name", ""}}, "Aux in", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"}, // empty: no name
+            {6, {}, "Loopback2", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
             // Values that name no source leave the inputs on channels 1/2.
-            {99, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
-            {8, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
-            {-3, {}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
-            // A name stored under the bare prefix belongs to no source: it renames none of the
-            // pairs without a name path (inputs, loopbacks, Input 17/18).
-            {0, {{"", "Oops"}}, "Mic/Line/Instr. 1/2", "Mix A", "Mic/Line/Instr. 1/2"},
+            {99, {}, "Mic/Line/Instr. 1/2", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
+            {8, {}, "Mic/Line/Instr. 1/2", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
+            {-3, {}, "Mic/Line/Instr. 1/2", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
+            // The pairs without a name path (the inputs, the loopbacks, Input 17/18) all read the
+            // key of the empty path.
+            {0, {{"", "Studio"}}, "Studio", "Studio", "Mix A", "Studio"},
+            {99, {{"", "Studio"}}, "Studio", "Studio", "Mix A", "Studio"},
+            {6, {{"", "Studio"}}, "Studio", "Studio", "Mix A", "Studio"},
+            {4, {{"", "Studio"}}, "Mix A", "Studio", "Mix A", "Studio"},
+            {0, {{"", ""}}, "Mic/Line/Instr. 1/2", "Loopback1", "Mix A", "Mic/Line/Instr. 1/2"},
         };
         for (const auto& c : cases)
         {
@@ -74,10 +78,9 @@ namespace
             const auto rows = computeChannelMapping ((std::int8_t)c.source);
             ASSERT_EQ (rows.size(), 9u);
             EXPECT_EQ (rows[0], MappingRow ("Input 1/2", c.row1)) << "source " << c.source;
+            EXPECT_EQ (rows[3], MappingRow ("Input 7/8", c.row4)) << "source " << c.source;
             EXPECT_EQ (rows[4], MappingRow ("Input 9/10", c.row5)) << "source " << c.source;
             EXPECT_EQ (rows[8], MappingRow ("Input 17/18", c.row9)) << "source " << c.source;
-            for (auto i : {3, 6, 7})
-                EXPECT_NE (rows[(std::size_t)i].second, "Oops");
         }
     }
 

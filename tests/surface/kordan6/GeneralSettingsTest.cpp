@@ -82,15 +82,16 @@ namespace
 
         channelNames().setValue ("Main.AuxIn.Name", "Guitar");
         channelNames().setValue ("Main.MixerB.Name", ""); // stored empty: no name
-        settings::UserSettings::getInstance()->getUserSettings()->setValue ("ChannelNames.", "Oops");
+        // The loopbacks have no name path: they share the key "ChannelNames." itself.
+        settings::UserSettings::getInstance()->getUserSettings()->setValue ("ChannelNames.", "Studio");
         auto& section = open();
         EXPECT_EQ (shownItems (*section.input12SourceComboBox), (Items{{1, "Guitar"},
                                                                        {2, "Mobile in"},
-                                                                       {3, "Loopback1"},
+                                                                       {3, "Studio"},
                                                                        {4, "Mix A"},
                                                                        {5, "Mix B"},
-                                                                       {6, "Loopback2"},
-                                                                       {7, "Loopback3"}}));
+                                                                       {6, "Studio"},
+                                                                       {7, "Studio"}}));
         EXPECT_EQ (shownItems (section.ledBrightnessComboBox), (Items{{1, "Low"}, {0, "Medium"}, {2, "High"}}))
             << "shown from top to bottom in list order, whatever the values";
     }

@@ -209,25 +209,17 @@ namespace
         EXPECT_FALSE (ground.isVisible());
     }
 
-    TEST_F (OnboardingTourTest, theStatusBarsHelpLineEndsBeforeTheDotsWhileTheyShow)
+    TEST_F (OnboardingTourTest, theStatusBarsHelpLineKeepsTheWholeBarUnderTheDots)
     {
-        const auto& help = *page.statusBar.statusLabel;
-        const auto helpRight = [&] { return page.getLocalPoint (&help, juce::Point<int> (help.getWidth(), 0)).x; };
-        const int wholeBar = page.statusBar.getWidth() - 8;
+        const auto& bar = page.statusBar;
+        const juce::Rectangle<int> wholeBar (8, 0, bar.getWidth() - 16, bar.getHeight());
         for (int stage = OnboardingTour::tourOff; stage <= OnboardingTour::hardwareOutputs; ++stage)
         {
             tour.switchToOnboardingDisplay (stage);
-            if (tour.onboardingDots.isVisible())
-            {
-                EXPECT_LT (helpRight(), tour.onboardingDots.getDotColumns().getStart()) << "stage " << stage;
-            }
-            else
-            {
-                EXPECT_EQ (help.getRight(), wholeBar) << "stage " << stage << ": no dots, the whole bar";
-            }
+            EXPECT_EQ (tour.onboardingDots.isVisible(), stage > OnboardingTour::welcome) << "stage " << stage;
+            EXPECT_EQ (bar.statusLabel->getBounds(), wholeBar)
+                << "stage " << stage << ": the dots are drawn over the line";
         }
-        tour.switchToOnboardingDisplay (OnboardingTour::tourOff);
-        EXPECT_EQ (help.getRight(), wholeBar) << "the whole bar again once the tour is over";
     }
 
     TEST_F (OnboardingTourTest, nextOnTheWelcomeStageStoresBothPreferences)

@@ -78,25 +78,51 @@ namespace
         EXPECT_EQ (memory.sets, 0);
     }
 
-    TEST_F (ColourButtonTest, OpeningThePickerWritesNothingAndEachPickedColourIsWrittenAtOnce)
+    TEST_F (ColourButtonTest, OpeningThePickerWritesItsStartingColourOnceUnlessWhiteAndEachPickedColourAtOnce)
     {
-        page.add (*button);
-        memory.volume = 0x336699;
-        root->pullValues();
-        bind();
+        const struct
+        {
+            int shown;
+            std::vector<juce::var> writtenOnOpening;
+        } cases[] = {
+            {0x336699, {0x336699}}, // the colour shown, written back as it is
+            {0x000000, {0x000000}},
+            {0xffffff, {}}, // the picker's own starting colour: no change to tell
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.shown);
+            std::vector<juce::var> written;
+            ColorButton opened (pathTo ({id::Input1, id::Volume}), rgbToColour,
+                                [&written] (const juce::Colour& colour)
+                                {
+                                    written.push_back (colourToRgb (colour));
+                                    return written.back();
+                                });
+            page.add (opened);
+            memory.volume = c.shown;
+            root->pullValues();
+            bind();
 
-        click (*button);
-        ASSERT_EQ (button->getOpenPickers().size(), 1u);
-        auto* picker = button->getOpenPickers().front();
-        EXPECT_EQ (picker->getName(), "Color");
-        EXPECT_EQ (argb (picker->getCurrentColour()), "FF336699");
-        pumpMessages();
-        EXPECT_EQ (memory.sets, 0);
+            click (opened);
+            ASSERT_EQ (opened.getOpenPickers().size(), 1u);
+            auto* picker = opened.getOpenPickers().front();
+            EXPECT_EQ (picker->getName(), "Color");
+            EXPECT_EQ (argb (picker->getCurrentColour()), argb (rgbToColour (c.shown)));
+            pumpUntil ([&] { return written.size() >= c.writtenOnOpening.size(); });
+            pumpMessages();
+            EXPECT_EQ (written, c.writtenOnOpening);
+            EXPECT_EQ (memory.volume, c.shown);
 
-        picker->setCurrentColour (juce::Colour (0xffabcdef));
-        pumpUntil ([this] { return memory.sets > 0; });
-        EXPECT_EQ (memory.volume, 0xabcdef);
-        EXPECT_EQ (argb (button->getColor()), "FFABCDEF");
+            picker->setCurrentColour (juce::Colour (0xffabcdef));
+            pumpUntil ([this] { return memory.volume == 0xabcdef; });
+            EXPECT_EQ (written.size(), c.writtenOnOpening.size() + 1);
+            EXPECT_EQ (memory.volume, 0xabcdef);
+            EXPECT_EQ (argb (opened.getColor()), "FFABCDEF");
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            pumpUntil ([] { return openCallOutBoxes() == 0; });
+            page.removeChildComponent (&opened);
+        }
     }
 
     TEST_F (ColourButtonTest, APickerLeftOpenNeverCallsItsButtonAfterTheButtonIsGone)
