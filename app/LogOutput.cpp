@@ -1,5 +1,7 @@
 #include "app/LogOutput.h"
 
+#include "app/WithoutSigpipe.h"
+
 #include <spdlog/details/console_globals.h>
 #include <spdlog/details/os.h>
 #include <spdlog/sinks/ansicolor_sink.h>
@@ -22,30 +24,10 @@ namespace sorvik
 {
 namespace
 {
-    /**
-        write() that raises no SIGPIPE where the reader has gone: the signal is held back for
-        this thread and, where this write raised it, taken before it is let through again.
-    */
+    /** write() that raises no SIGPIPE where the reader has gone. */
     long writeWithoutSigpipe (int fd, const char* data, std::size_t size)
     {
-        sigset_t pipeSignal, before, pending;
-        sigemptyset (&pipeSignal);
-        sigaddset (&pipeSignal, SIGPIPE);
-        pthread_sigmask (SIG_BLOCK, &pipeSignal, &before);
-        sigpending (&pending);
-        const bool alreadyPending = sigismember (&pending, SIGPIPE) == 1;
-        const auto written = ::write (fd, data, size);
-        const int error = errno;
-        if (written < 0 && error == EPIPE && ! alreadyPending)
-        {
-            const timespec none{};
-            while (sigtimedwait (&pipeSignal, nullptr, &none) < 0 && errno == EINTR)
-            {
-            }
-        }
-        pthread_sigmask (SIG_SETMASK, &before, nullptr);
-        errno = error;
-        return written;
+        return withoutSigpipe ([&] { return ::write (fd, data, size); });
     }
 
     /** Errors after which an output takes nothing more: its reader, its terminal or the descriptor has gone. */

@@ -1,14 +1,12 @@
 #include "XlibSetup.h"
 
+#include "app/WithoutSigpipe.h"
 #include "helpers/Patience.h"
 
 #include <X11/Xlib.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <thread>
-
-#include <pthread.h>
 
 namespace sorvik::test
 {
@@ -22,26 +20,11 @@ namespace
 {
     /**
         One try at the display. A server that hangs up while the connection is set up makes
-        Xlib write into a closed socket: the SIGPIPE that raises is held back for this thread
-        and taken, so that a server starting afresh ends the try rather than the test run.
+        Xlib write into a closed socket: that ends the try rather than the test run.
     */
     Display* tryDisplay (const char* name)
     {
-        sigset_t pipeSignal, before, pending;
-        sigemptyset (&pipeSignal);
-        sigaddset (&pipeSignal, SIGPIPE);
-        pthread_sigmask (SIG_BLOCK, &pipeSignal, &before);
-        sigpending (&pending);
-        const bool alreadyPending = sigismember (&pending, SIGPIPE) == 1;
-        auto* display = XOpenDisplay (name);
-        sigpending (&pending);
-        if (! alreadyPending && sigismember (&pending, SIGPIPE) == 1)
-        {
-            const timespec none{};
-            sigtimedwait (&pipeSignal, nullptr, &none);
-        }
-        pthread_sigmask (SIG_SETMASK, &before, nullptr);
-        return display;
+        return withoutSigpipe ([name] { return XOpenDisplay (name); });
     }
 } // namespace
 
