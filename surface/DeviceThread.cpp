@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 DeviceThread::DeviceThread (const juce::String& threadName, int period)
     : juce::Thread (threadName)
     , periodMs (period)
@@ -17,38 +19,38 @@ DeviceThread::~DeviceThread()
     stopAndWait();
 }
 
-bool DeviceThread::sleepsAfter (std::chrono::nanoseconds workTime, int period) noexcept
+namespace
 {
-    return std::chrono::milliseconds (period) - workTime >= std::chrono::milliseconds (1);
+int wholeMilliseconds (std::chrono::nanoseconds t)
+{
+    return static_cast<int> (std::chrono::duration_cast<std::chrono::milliseconds> (t).count());
+}
+} // namespace
+
+int DeviceThread::sleepAfter (std::chrono::nanoseconds workTime, int period) noexcept
+{
+    return std::max (0, period - wholeMilliseconds (workTime));
 }
 
 void DeviceThread::run()
 {
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::milliseconds (periodMs);
-    betweenCycles.forgetWakes(); // one given before this run began belonged to an earlier stop
 
-    // Cycles start on a grid one period apart, so that late wake-ups do not add up and
-    // the thread keeps its rate; an overrun moves the grid to the overrun's end.
-    auto cycleStart = Clock::now();
     while (! threadShouldExit())
     {
+        const auto start = Clock::now();
         runOneCycle();
-        const auto now = Clock::now();
-        const auto work = now - cycleStart;
-        lastWorkMs.store (static_cast<int> (std::chrono::duration_cast<std::chrono::milliseconds> (work).count()),
-                          std::memory_order_relaxed);
+        const auto work = Clock::now() - start;
+        lastWorkMs.store (wholeMilliseconds (work), std::memory_order_relaxed);
+        const int sleepMs = sleepAfter (work, periodMs);
+        if (sleepMs == 0)
+            continue; // the cycle took the whole period or longer: the next one at once
 
-        if (! sleepsAfter (work, periodMs))
-        {
-            cycleStart = now; // the next cycle at once
-            continue;
-        }
-
-        // The exit flag is set before the wake (stopAndWait), and a wake given while the
-        // thread is not asleep ends its next sleep: a stop request always ends the sleep.
-        cycleStart += period;
-        betweenCycles.sleepUntil (cycleStart);
+        // The period runs from one cycle's start to the next: the sleep is what the work left
+        // of it. The exit flag is tested before the sleep and at every wake-up.
+        std::unique_lock lock (wakeMutex);
+        wakeCondition.wait_until (lock, Clock::now() + std::chrono::milliseconds (sleepMs),
+                                  [this] { return threadShouldExit(); });
     }
     lastWorkMs.store (0, std::memory_order_relaxed);
 }
@@ -85,8 +87,14 @@ void DeviceThread::stopAndWait()
         return;
     }
 
-    signalThreadShouldExit();
-    betweenCycles.wake();
+    {
+        // Under the sleep's mutex, so that the flag cannot be set between the thread's test of
+        // it and the start of its sleep: the notification would find nobody asleep there, and
+        // the thread would sleep out its period.
+        std::lock_guard lock (wakeMutex);
+        signalThreadShouldExit();
+    }
+    wakeCondition.notify_all();
 
     // No time-out: ending the thread by force inside a USB transfer would take the
     // whole program with it. A transfer gives up after its own time-out.

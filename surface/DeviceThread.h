@@ -1,18 +1,18 @@
 #pragma once
 
-#include "surface/Wakeable.h"
-
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 /**
     The worker on which a device page talks to its interface. Once per period (20 ms)
-    it runs the subclass's doDeviceWork() and sleeps until the next period starts; a
-    stop request cuts the sleep short. Every USB transfer of a page happens here: the
-    page's interface timer only reads the device object's copies.
+    it runs the subclass's doDeviceWork(), measures how long that took and sleeps for
+    the rest of the period; a stop request cuts the sleep short. Every USB transfer of
+    a page happens here: the page's interface timer only reads the device object's copies.
 
     A page supplies doDeviceWork(), the thread's name ("DeviceThread: K6") and the
     device it works on, and starts the thread with startThread() once its tree is
@@ -52,19 +52,20 @@ public:
     int getPeriodMs() const noexcept { return periodMs; }
 
     /**
-        Whether a cycle whose work took workTime is followed by a sleep: only when at least
-        1 ms of the period is left. The sleep then lasts until the next period starts: cycles
-        start on a grid one period apart, which a late wake-up does not shift.
+        The sleep that follows a cycle whose work took workTime, in milliseconds: the period
+        less the work's whole milliseconds (7.9 ms of work leave 13 ms). 0 when the work took
+        the whole period or longer: the next cycle follows at once.
     */
-    static bool sleepsAfter (std::chrono::nanoseconds workTime, int periodMs) noexcept;
+    static int sleepAfter (std::chrono::nanoseconds workTime, int periodMs) noexcept;
 
 protected:
+    std::condition_variable wakeCondition; // the sleep between cycles; stopAndWait() notifies it
+    std::mutex wakeMutex;                  // held around the sleep and the stop's exit flag; it guards no data
     const int periodMs;
 
 private:
     void runOneCycle();
 
-    Wakeable betweenCycles; // the sleep between cycles; stopAndWait() wakes it
     std::atomic<int> lastWorkMs{0};
     std::string lastFailure; // this thread only: the failure logged last, so a repeating one is logged once
 };

@@ -16,7 +16,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing_support::waitFor;
 
-/** A device thread whose cycle is a function; it notes when each cycle started. */
+/**
+    A device thread whose cycle is a function; it notes when each cycle started and ended, and
+    at each start the previous cycle's work as the thread counted it.
+*/
 class ScriptedThread : public DeviceThread
 {
 public:
@@ -33,6 +36,7 @@ public:
         {
             std::lock_guard lock (mutex);
             starts.push_back (Clock::now());
+            countedWork.push_back (std::chrono::milliseconds (getLastWorkMs()));
         }
         ++cycles;
         if (script)
@@ -56,12 +60,20 @@ public:
         return ends;
     }
 
+    /** The work of each cycle but the last, in the whole milliseconds the thread counted. */
+    std::vector<std::chrono::milliseconds> workCounted()
+    {
+        std::lock_guard lock (mutex);
+        return {countedWork.begin() + 1, countedWork.end()};
+    }
+
     std::atomic<int> cycles{0}, finished{0};
 
 private:
     std::function<void (int)> script;
     std::mutex mutex;
     std::vector<Clock::time_point> starts, ends;
+    std::vector<std::chrono::milliseconds> countedWork;
 };
 
 /** A period that outlasts the tests' patience: a wait that ends while it runs was cut short. */
@@ -74,23 +86,23 @@ struct Gate
     std::shared_future<void> wait{opened.get_future().share()};
 };
 
-TEST (DeviceThreadTest, sleepsOnlyWhenAtLeastOneMillisecondOfThePeriodIsLeft)
+TEST (DeviceThreadTest, theSleepIsThePeriodLessTheWorksWholeMilliseconds)
 {
     const struct
     {
         std::chrono::nanoseconds work;
-        bool sleeps;
+        int sleepMs; // 0: none
     } cases[] = {
-        {0ns, true}, {7900us, true}, {19ms, true}, {19001us, false}, {19500us, false}, {20ms, false}, {25ms, false},
+        {0ns, 20}, {999us, 20}, {7900us, 13}, {19ms, 1}, {19999us, 1}, {20ms, 0}, {25ms, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (DeviceThread::sleepsAfter (c.work, 20), c.sleeps) << c.work.count() << " ns of work";
+        EXPECT_EQ (DeviceThread::sleepAfter (c.work, 20), c.sleepMs) << c.work.count() << " ns of work";
 }
 
-TEST (DeviceThreadTest, cyclesStartOnAGridOnePeriodApartAndNeverAheadOfIt)
+TEST (DeviceThreadTest, atMostOneCycleStartsPerPeriod)
 {
-    // The grid's origin lies between the start call and the first cycle's note of its start,
-    // which a loaded machine may delay; only the start call is a bound the test can trust.
+    // The start call bounds the first cycle's start from below; each later cycle starts at
+    // least one period after the one before, however its wake-up falls.
     ScriptedThread thread ([] (int) { std::this_thread::sleep_for (3ms); });
     const auto origin = Clock::now();
     thread.startThread();
@@ -101,6 +113,41 @@ TEST (DeviceThreadTest, cyclesStartOnAGridOnePeriodApartAndNeverAheadOfIt)
     for (std::size_t i = 1; i < starts.size(); ++i)
         EXPECT_GE (starts[i] - origin, 20ms * static_cast<int> (i)) << "cycle " << i << " ran early";
     EXPECT_EQ (thread.getLastWorkMs(), 0) << "a stopped thread reports no work";
+}
+
+TEST (DeviceThreadTest, afterEachCycleTheThreadSleepsThePeriodLessTheWholeMillisecondsOfItsWork)
+{
+    // 7.5 ms of work leave 13 ms of sleep after the cycle's end, where sleeping until the next
+    // period's start would leave 12.5. With a long period the sleep is also far from a whole
+    // period (slack: room for a late wake-up on a busy machine).
+    const struct
+    {
+        int periodMs;
+        std::chrono::microseconds work;
+        std::chrono::milliseconds slack; // zero: no upper bound
+        int cycles;
+    } cases[] = {{20, 7500us, 0ms, 8}, {800, 400ms, 300ms, 3}};
+    for (const auto& c : cases)
+    {
+        ScriptedThread thread ([work = c.work] (int) { std::this_thread::sleep_for (work); }, c.periodMs);
+        thread.startThread();
+        ASSERT_TRUE (waitFor ([&] { return thread.cycles >= c.cycles; }));
+        thread.stopAndWait();
+
+        const auto starts = thread.startTimes();
+        const auto ends = thread.endTimes();
+        const auto counted = thread.workCounted();
+        for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+        {
+            const auto sleep = std::chrono::milliseconds (c.periodMs) - counted[i];
+            const auto gap = starts[i + 1] - ends[i];
+            EXPECT_GE (gap, sleep) << "period " << c.periodMs << " ms, cycle " << i;
+            if (c.slack > 0ms)
+            {
+                EXPECT_LT (gap, sleep + c.slack) << "period " << c.periodMs << " ms, cycle " << i;
+            }
+        }
+    }
 }
 
 TEST (DeviceThreadTest, aCycleLongerThanThePeriodIsFollowedByTheNextWithoutSleeping)
@@ -130,6 +177,29 @@ TEST (DeviceThreadTest, aStopDuringTheSleepEndsTheThreadAtOnce)
     ASSERT_EQ (stopping.wait_for (sorvik::test::patience), std::future_status::ready) << "the sleep was not cut short";
     EXPECT_FALSE (thread.isThreadRunning());
     EXPECT_EQ (thread.cycles, 1);
+}
+
+TEST (DeviceThreadTest, aStopThatComesAsTheThreadGoesToSleepStillEndsTheSleep)
+{
+    // The stop is given the moment a cycle's work returns, while the thread tests the exit
+    // flag and goes to sleep: a notification that came between the two would find no sleeper
+    // and leave the thread asleep for its whole (endless) period. The gap is narrow: a stop
+    // that took no lock fell into it about once in 250 rounds.
+    ScriptedThread thread (nullptr, endlessPeriodMs);
+    for (int round = 1; round <= 2000; ++round)
+    {
+        thread.startThread();
+        auto stopping = std::async (std::launch::async,
+                                    [&]
+                                    {
+                                        while (thread.finished < round)
+                                        {
+                                        }
+                                        thread.stopAndWait();
+                                    });
+        ASSERT_EQ (stopping.wait_for (sorvik::test::patience), std::future_status::ready)
+            << "round " << round << ": the stop was lost and the thread slept on";
+    }
 }
 
 TEST (DeviceThreadTest, aStopDuringACycleLetsItFinishThenEndsWithoutSleeping)
