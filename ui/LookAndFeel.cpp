@@ -328,22 +328,6 @@ juce::Slider::SliderLayout TNLookAndFeel::getSliderLayout (juce::Slider& slider)
     return LookAndFeel_V2::getSliderLayout (slider);
 }
 
-void TNLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
-{
-    auto area = header.getLocalBounds();
-    const auto outline = header.findColour (juce::TableHeaderComponent::outlineColourId);
-    g.setColour (outline);
-    g.fillRect (area.removeFromBottom (1));
-    g.setColour (header.findColour (juce::TableHeaderComponent::backgroundColourId));
-    g.fillRect (area);
-
-    // A line at the header's last pixel would stand beside the table's outline as a second edge.
-    g.setColour (outline);
-    for (int i = header.getNumColumns (true); --i >= 0;)
-        if (const auto line = header.getColumnPosition (i).removeFromRight (1); line.getX() < header.getWidth() - 1)
-            g.fillRect (line);
-}
-
 void TNLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,
                                            const juce::String& columnName, int, int width, int height, bool, bool,
                                            int columnFlags)
