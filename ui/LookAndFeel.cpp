@@ -6,7 +6,6 @@
 #include "ui/Fonts.h"
 #include "ui/LookAndFeelHooks.h"
 #include "ui/TextButton.h"
-#include "ui/TextFit.h"
 #include "ui/TitleBarLook.h"
 
 namespace sorvik
@@ -150,9 +149,8 @@ void TNLookAndFeel::drawCustomButtonText (juce::Graphics& g, juce::TextButton& b
     const int textWidth = button.getWidth() - leftIndent - rightIndent;
 
     if (textWidth > 0)
-        textFit::drawFitted (g, button.getButtonText(), font,
-                             {leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2},
-                             juce::Justification::centred);
+        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                          juce::Justification::centred, 2);
 }
 
 void TNLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,

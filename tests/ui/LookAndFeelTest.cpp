@@ -131,6 +131,57 @@ namespace
         EXPECT_TRUE (opaqueColours (render (button), button.getLocalBounds()).empty());
     }
 
+    TEST_F (LookAndFeelTest, ColourSetButtonTextIsFittedInAtMostTwoLinesBetweenItsIndents)
+    {
+        // The text area follows from the height, the font and the joined edges; in it the text is fitted as the
+        // framework fits text: squeezed, then broken into two lines of a smaller font, a cut marked.
+        const struct
+        {
+            juce::String text;
+            int width, height;
+            float ownFont; // 0: the UI font for the height
+            int joined;
+            juce::Rectangle<int> area;
+        } cases[] = {
+            {"OK", 80, 30, 0.0f, 0, {9, 4, 62, 22}},
+            {"Automatische Einrichtung", 90, 24, 13.0f, 0, {8, 4, 74, 16}},
+            {"Automatische Einrichtung", 90, 24, 13.0f, juce::Button::ConnectedOnLeft, {5, 4, 77, 16}},
+            {"STUMMSCHALTEN", 44, 20, 12.0f, 0, {7, 4, 30, 12}},
+            {"Manuelle Aktualisierung", 60, 30, 13.0f, 0, {8, 4, 44, 22}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.text + " in " + juce::String (c.width) + "x" + juce::String (c.height));
+            CustomTextButton button (c.text);
+            button.background = button.border = {transparent, transparent, transparent, transparent};
+            const auto white = juce::Colours::white;
+            button.textColor = {white, white, white, white};
+            if (c.ownFont > 0.0f)
+                button.font = fonts::Default (c.ownFont);
+            button.setConnectedEdges (c.joined);
+            button.setBounds (0, 0, c.width, c.height);
+
+            juce::Image fitted (juce::Image::ARGB, c.width, c.height, true);
+            {
+                juce::Graphics g (fitted);
+                g.setFont (c.ownFont > 0.0f ? fonts::Default (c.ownFont)
+                                            : fonts::Default (std::min (16.0f, 0.6f * (float)c.height)));
+                g.setColour (white);
+                g.drawFittedText (c.text, c.area, juce::Justification::centred, 2);
+            }
+            const auto drawn = render (button);
+            int inked = 0, differing = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                {
+                    inked += drawn.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                    differing += drawn.getPixelAt (x, y) != fitted.getPixelAt (x, y) ? 1 : 0;
+                }
+            EXPECT_GT (inked, 0) << "no text drawn";
+            EXPECT_EQ (differing, 0);
+        }
+    }
+
     TEST_F (LookAndFeelTest, JoinedEdgesKeepTheirCornersSquare)
     {
         const struct
