@@ -31,6 +31,7 @@ ProgramAlertWindow::ProgramAlertWindow (const juce::String& title, const juce::S
     , message (text)
     , associated (associatedComponent)
 {
+    fitToText();
     // On the desktop from its construction, not shown yet.
     desktopWindows::tellModal (*this);
 }
