@@ -31,6 +31,7 @@ ProgramAlertWindow::ProgramAlertWindow (const juce::String& title, const juce::S
     , message (text)
     , associated (associatedComponent)
 {
+    fitToText();
     // On the desktop from its construction, not shown yet.
     desktopWindows::tellModal (*this);
 }
@@ -76,19 +77,37 @@ juce::TextButton& ProgramAlertWindow::add (const juce::String& text, int result,
     return *buttons.back();
 }
 
-juce::TextLayout ProgramAlertWindow::layOutText (float width) const
+int ProgramAlertWindow::getIconColumn() const
+{
+    return getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
+}
+
+int ProgramAlertWindow::getMostWidth() const
+{
+    return std::max (getParentWidth(), narrowest) * 7 / 10;
+}
+
+juce::TextLayout ProgramAlertWindow::layOutText() const
 {
     auto& lookAndFeel = getLookAndFeel();
+    const auto messageFont = lookAndFeel.getAlertWindowMessageFont();
     juce::AttributedString text;
     text.append (getName(), lookAndFeel.getAlertWindowTitleFont());
     if (message.isNotEmpty())
-        text.append ("\n\n" + message, lookAndFeel.getAlertWindowMessageFont());
+        text.append ("\n\n" + message, messageFont);
     text.setColour (findColour (juce::AlertWindow::textColourId));
     text.setJustification (getAlertType() == juce::MessageBoxIconType::NoIcon ? juce::Justification::centredTop
                                                                               : juce::Justification::topLeft);
-    // Lines break where the message breaks them, or where the window is full.
+
+    // As the framework's alert lays it out: a width that grows with the longer of the message and the title, at
+    // most the window's widest, and lines of even lengths within it. Beside an icon, at most what the widest window
+    // leaves beside it: the framework's would draw the lines' ends past the window's right edge.
+    const int longest = std::max (messageFont.getStringWidth (message), messageFont.getStringWidth (getName()));
+    int width = std::min (300 + 2 * (int)std::sqrt (messageFont.getHeight() * (float)longest), getMostWidth());
+    if (getIconColumn() > 0)
+        width = std::min (width, getMostWidth() - 2 * sideMargin - getIconColumn());
     juce::TextLayout layout;
-    layout.createLayout (text, width);
+    layout.createLayoutWithBalancedLineLengths (text, (float)std::max (1, width));
     return layout;
 }
 
@@ -119,16 +138,11 @@ juce::Rectangle<int> ProgramAlertWindow::getIconArea() const
     return {sideMargin, textTop - 4, iconSize, iconSize};
 }
 
-juce::Rectangle<int> ProgramAlertWindow::getTextColumn() const
-{
-    const int icon = getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
-    return {sideMargin + icon, textTop, std::max (0, getWidth() - 2 * sideMargin - icon), 0};
-}
-
 juce::Rectangle<int> ProgramAlertWindow::getTextArea() const
 {
-    const auto column = getTextColumn();
-    return column.withHeight ((int)std::ceil (layOutText ((float)column.getWidth()).getHeight()));
+    const int icon = getIconColumn();
+    return {sideMargin + icon, textTop, std::max (0, getWidth() - 2 * sideMargin - icon),
+            (int)std::ceil (shownText.getHeight())};
 }
 
 void ProgramAlertWindow::drawBox (juce::Graphics& g) const
@@ -166,15 +180,12 @@ void ProgramAlertWindow::drawBox (juce::Graphics& g) const
         g.fillPath (icon);
     }
 
-    // Laid out once, for its height and to be drawn.
-    const auto column = getTextColumn();
-    const auto text = layOutText ((float)column.getWidth());
-    text.draw (g, column.withHeight ((int)std::ceil (text.getHeight())).toFloat());
+    shownText.draw (g, getTextArea().toFloat());
 }
 
 void ProgramAlertWindow::fitToText()
 {
-    const int icon = getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
+    const int icon = getIconColumn();
     int buttonsWidth = -buttonGap, buttonHeight = 0;
     for (auto* button : buttons)
     {
@@ -182,19 +193,16 @@ void ProgramAlertWindow::fitToText()
         buttonHeight = std::max (buttonHeight, button->getHeight());
     }
 
-    const int screenWidth = std::max (getParentWidth(), narrowest);
-    const int mostWidth = std::min (widest, screenWidth * 7 / 10);
-    const auto unbroken = layOutText (1.0e5f);
-    int width = (int)std::ceil (unbroken.getWidth()) + 2 * sideMargin + icon;
+    shownText = layOutText();
+    int width = (int)std::ceil (shownText.getWidth()) + 2 * sideMargin + icon;
     if (selectable != nullptr)
-        width = std::max (width, selectable->getWidthForOneLine() + 2 * sideMargin + icon);
-    width = std::max ({narrowest, std::min (width, mostWidth), buttonsWidth + 2 * sideMargin});
+        width = std::max (width, std::min (selectable->getWidthForOneLine() + 2 * sideMargin + icon, widest));
+    width = std::max ({narrowest, std::min (width, getMostWidth()), buttonsWidth + 2 * sideMargin});
 
     const int textWidth = width - 2 * sideMargin - icon;
-    const auto text = layOutText ((float)textWidth);
     // The icon stands beside the text and ends above what comes below it, however short the text.
     const int textHeight =
-        std::max ((int)std::ceil (text.getHeight()), icon > 0 ? getIconArea().getBottom() - textTop : 0);
+        std::max ((int)std::ceil (shownText.getHeight()), icon > 0 ? getIconArea().getBottom() - textTop : 0);
     int height = textTop + textHeight + bottomMargin;
     if (selectable != nullptr)
     {

@@ -16,7 +16,8 @@ namespace sorvik::component
       Return) on the right, the one that declines (result 0, also Escape) left of it; a
       third (result 2) stands between them (the look and feel draws a "Yes" among them as
       its accent button, every other one as the framework does);
-    - is as tall as its text and buttons need, its lines as wide as the window allows;
+    - lays out its title and message as the framework's alert does (lines of even lengths),
+      and is as tall as they and its buttons need;
     - opens centred on the window that holds the component it was shown for (an editor,
       not the box in its header), or on the screen's centre without one;
     - is a modal question for the window manager (see desktopWindows::tellModal), and
@@ -51,8 +52,8 @@ public:
     /** Draws the window's background, frame, icon and text (for the look and feel). */
     void drawBox (juce::Graphics& g) const;
 
-    /** The text the window shows (its title, then its message), laid out for a width. */
-    juce::TextLayout layOutText (float width) const;
+    /** The text the window shows (its title, then its message), laid out as the framework's alert lays it out. */
+    juce::TextLayout layOutText() const;
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
     void lookAndFeelChanged() override;
 
@@ -62,14 +63,17 @@ public:
 private:
     juce::TextButton& add (const juce::String& text, int result, const juce::KeyPress& key1,
                            const juce::KeyPress& key2);
-    /** Where the title and message stand, without their height (that of getTextArea). */
-    juce::Rectangle<int> getTextColumn() const;
+    /** The width of the icon's column left of the text (0 without an icon). */
+    int getIconColumn() const;
+    /** The widest the window may be: the framework's 70 % of the screen. */
+    int getMostWidth() const;
     void fitToText();
 
     std::vector<juce::TextButton*> buttons; // owned by the framework's window
     std::unique_ptr<SelectableText> selectable;
 
     juce::String message;
+    juce::TextLayout shownText; // laid out with the window's size
     SafePointer<juce::Component> associated;
 };
 } // namespace sorvik::component

@@ -6,7 +6,6 @@
 #include "ui/Fonts.h"
 #include "ui/LookAndFeelHooks.h"
 #include "ui/TextButton.h"
-#include "ui/TextFit.h"
 #include "ui/TitleBarLook.h"
 
 namespace sorvik
@@ -150,9 +149,8 @@ void TNLookAndFeel::drawCustomButtonText (juce::Graphics& g, juce::TextButton& b
     const int textWidth = button.getWidth() - leftIndent - rightIndent;
 
     if (textWidth > 0)
-        textFit::drawFitted (g, button.getButtonText(), font,
-                             {leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2},
-                             juce::Justification::centred);
+        g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                          juce::Justification::centred, 2);
 }
 
 void TNLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
@@ -326,22 +324,6 @@ juce::Slider::SliderLayout TNLookAndFeel::getSliderLayout (juce::Slider& slider)
         return layout;
     }
     return LookAndFeel_V2::getSliderLayout (slider);
-}
-
-void TNLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
-{
-    auto area = header.getLocalBounds();
-    const auto outline = header.findColour (juce::TableHeaderComponent::outlineColourId);
-    g.setColour (outline);
-    g.fillRect (area.removeFromBottom (1));
-    g.setColour (header.findColour (juce::TableHeaderComponent::backgroundColourId));
-    g.fillRect (area);
-
-    // A line at the header's last pixel would stand beside the table's outline as a second edge.
-    g.setColour (outline);
-    for (int i = header.getNumColumns (true); --i >= 0;)
-        if (const auto line = header.getColumnPosition (i).removeFromRight (1); line.getX() < header.getWidth() - 1)
-            g.fillRect (line);
 }
 
 void TNLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,

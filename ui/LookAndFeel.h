@@ -69,9 +69,6 @@ public:
 
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
 
-    /** The framework's header background, with lines between the columns and none on the header's right edge,
-        which the table's outline draws. */
-    void drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header) override;
     void drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
                                 int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
                                 int columnFlags) override;

@@ -4,6 +4,8 @@
 #include "ui/editors/DynamicsCurves.h"
 #include "ui/editors/ScrollingGraph.h"
 
+#include <cstdlib>
+
 namespace sorvik::component
 {
 namespace
@@ -85,18 +87,34 @@ TEST_F (LevelGraphs, TheThresholdLineFollowsItsValueAndThickensWhileHeld)
     set ("Input1/Compressor/Threshold", -1.0);
     EXPECT_EQ (graph->thresholdLineY(), 4.5f);
 
-    const auto colour = lookAndFeel.findColour (colorid::kColorGraphThreshold);
-    const auto rowsOfLine = [&]
+    // Rows 2 to 6 around the line at 4.5: the thin line fills row 4; held, it is 2 thick on the same height,
+    // so it fills row 4 and half of rows 3 and 5.
+    const auto line = lookAndFeel.findColour (colorid::kColorGraphThreshold);
+    const auto ground = lookAndFeel.findColour (colorid::kColorPanelBackground);
+    const auto half = ground.interpolatedWith (line, 0.5f);
+    const struct
     {
-        const auto image = graph->createComponentSnapshot (graph->getLocalBounds(), true, 1.0f);
-        int rows = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            rows += image.getPixelAt (300, y) == colour ? 1 : 0;
-        return rows;
+        bool held;
+        juce::Colour rows[5];
+    } cases[] = {
+        {false, {ground, ground, line, ground, ground}},
+        {true, {ground, half, line, half, ground}},
     };
-    EXPECT_EQ (rowsOfLine(), 1);
-    graph->setThresholdActive (true);
-    EXPECT_EQ (rowsOfLine(), 2);
+    for (const auto& c : cases)
+    {
+        graph->setThresholdActive (c.held);
+        const auto image = graph->createComponentSnapshot (graph->getLocalBounds(), true, 1.0f);
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto drawn = image.getPixelAt (300, 2 + i);
+            const auto& wanted = c.rows[i];
+            EXPECT_LE (std::abs (drawn.getRed() - wanted.getRed()) + std::abs (drawn.getGreen() - wanted.getGreen()) +
+                           std::abs (drawn.getBlue() - wanted.getBlue()),
+                       6)
+                << (c.held ? "held" : "free") << ", row " << 2 + i << ": " << drawn.toDisplayString (true) << " for "
+                << wanted.toDisplayString (true);
+        }
+    }
 }
 
 TEST_F (LevelGraphs, TheExpanderCurveReadsTheThresholdAmongItsLevels)

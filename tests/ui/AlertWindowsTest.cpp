@@ -117,7 +117,7 @@ TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowIt
         ASSERT_NE (question, nullptr);
 
         // Below the text the buttons come after one gap, and the window ends a margin below them.
-        const auto text = question->layOutText ((float)question->getWidth() - 40.0f);
+        const auto text = question->layOutText();
         const int textBottom = 30 + (int)std::ceil (text.getHeight());
         const auto& buttons = question->getButtons();
         EXPECT_EQ (buttons[0]->getY() - textBottom, 24) << "the space between the text and the buttons";

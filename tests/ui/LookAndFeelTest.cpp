@@ -131,6 +131,57 @@ namespace
         EXPECT_TRUE (opaqueColours (render (button), button.getLocalBounds()).empty());
     }
 
+    TEST_F (LookAndFeelTest, ColourSetButtonTextIsFittedInAtMostTwoLinesBetweenItsIndents)
+    {
+        // The text area follows from the height, the font and the joined edges; in it the text is fitted as the
+        // framework fits text: squeezed, then broken into two lines of a smaller font, a cut marked.
+        const struct
+        {
+            juce::String text;
+            int width, height;
+            float ownFont; // 0: the UI font for the height
+            int joined;
+            juce::Rectangle<int> area;
+        } cases[] = {
+            {"OK", 80, 30, 0.0f, 0, {9, 4, 62, 22}},
+            {"Automatische Einrichtung", 90, 24, 13.0f, 0, {8, 4, 74, 16}},
+            {"Automatische Einrichtung", 90, 24, 13.0f, juce::Button::ConnectedOnLeft, {5, 4, 77, 16}},
+            {"STUMMSCHALTEN", 44, 20, 12.0f, 0, {7, 4, 30, 12}},
+            {"Manuelle Aktualisierung", 60, 30, 13.0f, 0, {8, 4, 44, 22}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.text + " in " + juce::String (c.width) + "x" + juce::String (c.height));
+            CustomTextButton button (c.text);
+            button.background = button.border = {transparent, transparent, transparent, transparent};
+            const auto white = juce::Colours::white;
+            button.textColor = {white, white, white, white};
+            if (c.ownFont > 0.0f)
+                button.font = fonts::Default (c.ownFont);
+            button.setConnectedEdges (c.joined);
+            button.setBounds (0, 0, c.width, c.height);
+
+            juce::Image fitted (juce::Image::ARGB, c.width, c.height, true);
+            {
+                juce::Graphics g (fitted);
+                g.setFont (c.ownFont > 0.0f ? fonts::Default (c.ownFont)
+                                            : fonts::Default (std::min (16.0f, 0.6f * (float)c.height)));
+                g.setColour (white);
+                g.drawFittedText (c.text, c.area, juce::Justification::centred, 2);
+            }
+            const auto drawn = render (button);
+            int inked = 0, differing = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                {
+                    inked += drawn.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                    differing += drawn.getPixelAt (x, y) != fitted.getPixelAt (x, y) ? 1 : 0;
+                }
+            EXPECT_GT (inked, 0) << "no text drawn";
+            EXPECT_EQ (differing, 0);
+        }
+    }
+
     TEST_F (LookAndFeelTest, JoinedEdgesKeepTheirCornersSquare)
     {
         const struct
@@ -260,48 +311,86 @@ namespace
         EXPECT_EQ (argbAt (menu, 29, 19), "FF424242");
     }
 
-    TEST_F (LookAndFeelTest, AnAlertBreaksItsMessageOnlyWhereTheMessageDoesOrItsWindowIsFull)
+    /** The look and feel, keeping the text layout that the framework's own alert window hands it to draw. */
+    struct AlertLayoutCatcher : TNLookAndFeel
     {
+        void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>&,
+                           juce::TextLayout& layout) override
+        {
+            caught = layout;
+        }
+        juce::TextLayout caught;
+    };
+
+    /** The lines of a layout of title and message, each as the text it shows, joined by " | ". */
+    std::string linesOf (const juce::TextLayout& layout, const juce::String& title, const juce::String& message)
+    {
+        const auto text = title + "\n\n" + message;
+        juce::StringArray lines;
+        for (const auto& line : layout)
+            lines.add (text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).trim());
+        return lines.joinIntoString (" | ").toStdString();
+    }
+
+    /** Whether the window's lines, placed in its text area as it draws them, stay between its edges. */
+    bool linesInside (const component::ProgramAlertWindow& window)
+    {
+        const auto text = window.layOutText();
+        const juce::Justification justification = window.getAlertType() == juce::MessageBoxIconType::NoIcon
+                                                      ? juce::Justification::centredTop
+                                                      : juce::Justification::topLeft;
+        const auto lines = justification.appliedToRectangle (juce::Rectangle<float> (text.getWidth(), text.getHeight()),
+                                                             window.getTextArea().toFloat());
+        return lines.getX() >= 0.0f && lines.getRight() <= (float)window.getWidth();
+    }
+
+    TEST_F (LookAndFeelTest, AnAlertBreaksItsLinesWhereTheFrameworksOwnAlertBreaksThemInsideItsWindow)
+    {
+        // Both alerts take their width from the screen's.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
         const struct
         {
             juce::MessageBoxIconType icon;
             juce::String title, message;
-            juce::StringArray lines; // empty: long enough to wrap
         } cases[] = {
-            {juce::MessageBoxIconType::NoIcon,
-             "Overwrite preset?",
-             "A preset with the same name already exists.\nDo you want to overwrite it?",
-             {"Overwrite preset?", "A preset with the same name already exists.", "Do you want to overwrite it?"}},
-            {juce::MessageBoxIconType::QuestionIcon,
-             "Delete preset?",
-             "Do you want to delete the preset \"Vocal\"?",
-             {"Delete preset?", "Do you want to delete the preset \"Vocal\"?"}},
-            {juce::MessageBoxIconType::NoIcon,
-             "Update",
-             juce::String::repeatedString ("The interface did not answer. ", 9),
-             {}},
+            {juce::MessageBoxIconType::NoIcon, "Overwrite preset?",
+             "A preset with the same name already exists.\nDo you want to overwrite it?"},
+            {juce::MessageBoxIconType::QuestionIcon, "Delete preset?", "Do you want to delete the preset \"Vocal\"?"},
+            {juce::MessageBoxIconType::WarningIcon, "Firmware update in progress",
+             "The interface's firmware is being updated. Tonvane can quit as soon as the update has finished."},
+            {juce::MessageBoxIconType::NoIcon, "Update",
+             juce::String::repeatedString ("The interface did not answer. ", 9)},
         };
+        AlertLayoutCatcher catcher;
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.title);
+            juce::AlertWindow framework (c.title, c.message, c.icon);
+            framework.setLookAndFeel (&catcher);
+            framework.addButton ("Yes", 1);
+            framework.addButton ("No", 0);
+            framework.createComponentSnapshot (framework.getLocalBounds());
+            framework.setLookAndFeel (nullptr);
+
             std::unique_ptr<juce::AlertWindow> alert (
                 lookAndFeel.createAlertWindow (c.title, c.message, "Yes", "No", {}, c.icon, 2, nullptr));
-            // The text as the window draws it, in its text area.
             auto* window = dynamic_cast<component::ProgramAlertWindow*> (alert.get());
             ASSERT_NE (window, nullptr);
-            const auto layout = window->layOutText ((float)window->getTextArea().getWidth());
+            EXPECT_EQ (linesOf (window->layOutText(), c.title, c.message),
+                       linesOf (catcher.caught, c.title, c.message));
+            EXPECT_TRUE (linesInside (*window));
+        }
 
-            const auto text = c.title + "\n\n" + c.message;
-            juce::StringArray lines;
-            for (const auto& line : layout)
-                if (auto shown = text.substring (line.stringRange.getStart(), line.stringRange.getEnd()).trim();
-                    shown.isNotEmpty())
-                    lines.add (shown);
-            if (! c.lines.isEmpty())
-                EXPECT_EQ (lines, c.lines);
-            else
-                EXPECT_GT (lines.size(), 3) << "a message wider than its window still wraps";
-            EXPECT_LE (layout.getWidth(), (float)alert->getWidth()) << "and stays inside it";
+        // Where the framework's width would run past the widest window beside an icon, the lines keep inside it.
+        for (const int sentences : {40, 68})
+        {
+            std::unique_ptr<juce::AlertWindow> alert (lookAndFeel.createAlertWindow (
+                "Update", juce::String::repeatedString ("The interface did not answer. ", sentences), "OK", {}, {},
+                juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+            auto* window = dynamic_cast<component::ProgramAlertWindow*> (alert.get());
+            ASSERT_NE (window, nullptr);
+            EXPECT_TRUE (linesInside (*window)) << sentences;
         }
 
         // One the look and feel did not make is drawn as the framework draws it, with the framework's layout.

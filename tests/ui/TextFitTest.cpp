@@ -1,5 +1,6 @@
-// Texts in spaces of a fixed size (a translation can be twice as long as the English):
-// smaller down to a floor, then cut with an ellipsis, never cut off unseen at the edge.
+// Texts in spaces of a fixed size (a translation can be twice as long as the English): a picture
+// button's is made smaller down to a floor, then cut with an ellipsis; a text button's is the
+// framework's fitted text. Neither is ever cut off unseen at the edge.
 #include "UiTest.h"
 
 #include "ui/Fonts.h"
@@ -48,17 +49,20 @@ namespace
         return glyphs;
     }
 
-    /** Whether drawn is the whole text, or the start of it followed by the ellipsis: never a word cut off unseen. */
-    bool wholeOrMarked (const juce::Array<int>& drawn, const juce::String& text, const juce::Font& font)
+    /** Whether drawn is the whole text, or the start of it followed by the mark of a cut: never a word cut off
+        unseen. */
+    bool wholeOrMarked (const juce::Array<int>& drawn, const juce::String& text, const juce::Font& font,
+                        const juce::String& cutMark)
     {
         const auto whole = glyphsOf (text, font);
         if (drawn == whole)
             return true;
-        const auto mark = glyphsOf (ellipsis, font);
-        if (drawn.size() <= mark.size() || drawn.getLast() != mark.getLast())
+        const auto mark = glyphsOf (cutMark, font);
+        const int kept = drawn.size() - mark.size();
+        if (kept <= 0 || kept > whole.size())
             return false;
-        for (int i = 0; i < drawn.size() - 1; ++i)
-            if (i >= whole.size() || drawn[i] != whole[i])
+        for (int i = 0; i < drawn.size(); ++i)
+            if (drawn[i] != (i < kept ? whole[i] : mark[i - kept]))
                 return false;
         return true;
     }
@@ -110,26 +114,37 @@ TEST_F (TextFitTest, aTextThatDoesNotFitIsMadeSmallerDownToAFloorThenCutWithAnEl
 
 TEST_F (TextFitTest, aLongTranslationInAFixedButtonIsDrawnWholeOrMarkedAsCut)
 {
-    // The strips' MUTE picture button and a text button, with the German texts that were cut off.
+    // The strips' MUTE picture button and text buttons, with German texts; the framework marks its cuts with "...".
     const auto muteFont = fonts::Default (12.0f);
     const juce::String muteText ("STUMMSCHALTEN");
     Button mute (ControlId::none, {}, {}, true, false, muteText, {}, muteFont, 0);
     mute.setSize (44, 20);
-
-    juce::Component parent;
-    const juce::String setupText ("Automatische Einrichtung");
-    CustomTextButton setup (setupText);
-    parent.addAndMakeVisible (setup);
-    const auto white = juce::Colours::white;
-    setup.textColor = {white, white, white, white};
-    setup.font = fonts::Default (13.0f);
-    setup.setBounds (0, 0, 90, 24);
-
     const auto mutes = glyphsDrawn (mute);
     EXPECT_FALSE (mutes.isEmpty());
-    EXPECT_TRUE (wholeOrMarked (mutes, muteText, muteFont)) << "the MUTE button's text is cut off unseen";
-    const auto setups = glyphsDrawn (setup);
-    EXPECT_FALSE (setups.isEmpty());
-    EXPECT_TRUE (wholeOrMarked (setups, setupText, *setup.font)) << "the text button's text is cut off unseen";
+    EXPECT_TRUE (wholeOrMarked (mutes, muteText, muteFont, ellipsis)) << "the MUTE button's text is cut off unseen";
+
+    const struct
+    {
+        juce::String text;
+        int width, height;
+    } texts[] = {
+        {"Automatische Einrichtung", 90, 24},     // two lines, whole
+        {"Manuelle Aktualisierung", 60, 30},      // two lines, the second cut
+        {"Zurueck zur vorherigen Seite", 60, 16}, // one line, cut
+    };
+    for (const auto& t : texts)
+    {
+        juce::Component parent;
+        CustomTextButton button (t.text);
+        parent.addAndMakeVisible (button);
+        const auto white = juce::Colours::white;
+        button.textColor = {white, white, white, white};
+        button.font = fonts::Default (13.0f);
+        button.setBounds (0, 0, t.width, t.height);
+        const auto drawn = glyphsDrawn (button);
+        EXPECT_FALSE (drawn.isEmpty()) << t.text;
+        EXPECT_TRUE (wholeOrMarked (drawn, t.text, *button.font, "..."))
+            << "the text button's text is cut off unseen: " << t.text;
+    }
 }
 } // namespace sorvik::test

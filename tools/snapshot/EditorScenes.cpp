@@ -3,13 +3,13 @@
 #include "EmulatedKordan6Page.h"
 #include "Scene.h"
 
-#include "userdata/presets/PresetFile.h"
-#include "userdata/Platform.h"
 #include "tree/Binding.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/editors/DuckerComponent.h"
 #include "ui/editors/DynamicsEditors.h"
 #include "ui/editors/EqualizerComponent.h"
+#include "userdata/Platform.h"
+#include "userdata/presets/PresetFile.h"
 
 namespace tonvane::snapshot
 {
@@ -83,9 +83,9 @@ namespace
 
     /** A dynamics editor of the strip, its graph on the page's clock, with the preset loaded and 8 s of levels. */
     template <typename Editor, typename... Extra>
-    std::unique_ptr<juce::Component> dynamicsScene (const juce::Identifier& strip, const char* tag,
-                                                    const juce::String& preset, const juce::String& payloadJson,
-                                                    Extra... extra)
+    std::unique_ptr<EditorScene> dynamicsScene (const juce::Identifier& strip, const char* tag,
+                                                const juce::String& preset, const juce::String& payloadJson,
+                                                Extra... extra)
     {
         auto scene = std::make_unique<EditorScene> (strip, tag);
         scene->writePreset (preset, payloadJson);
@@ -95,11 +95,24 @@ namespace
         return scene;
     }
 
-    std::unique_ptr<juce::Component> compressorScene()
+    std::unique_ptr<EditorScene> compressorOfInput1()
     {
         return dynamicsScene<CompressorComponent> (id::Input1, "compressor", "Vocal",
                                                    R"({"Active": true, "Threshold": -30.0, "Ratio": 4.0, "Attack": 10,
                                                        "Release": 180, "Makeup": 6.0})");
+    }
+
+    std::unique_ptr<juce::Component> compressorScene()
+    {
+        return compressorOfInput1();
+    }
+
+    std::unique_ptr<juce::Component> heldThresholdScene()
+    {
+        auto scene = compressorOfInput1();
+        // As while the user holds the threshold handle.
+        dynamic_cast<CompressorComponent&> (*scene->editor).levelGraph().setThresholdActive (true);
+        return scene;
     }
 
     std::unique_ptr<juce::Component> expanderScene()
@@ -143,6 +156,9 @@ namespace
 
     const SceneRegistration compressor{
         "editor-compressor", "the compressor of input 1 with a loaded preset and live levels", compressorScene};
+    const SceneRegistration heldThreshold{"editor-compressor-threshold-held",
+                                          "the compressor of input 1 while its threshold handle is held",
+                                          heldThresholdScene};
     const SceneRegistration expander{"editor-expander", "the expander of input 2 with a loaded preset and live levels",
                                      expanderScene};
     const SceneRegistration ducker{"editor-ducker", "the ducker of Out 1/2 with a loaded preset and live levels",

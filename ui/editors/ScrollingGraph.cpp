@@ -89,13 +89,10 @@ void LevelGraph::paint (juce::Graphics& g)
     g.fillAll (background);
     drawCurves (g, area, clock());
 
-    // On a pixel's centre the thin line is one crisp row; the held line, on the row's edge, two.
+    // On a pixel's centre: the thin line is one row, the held one that row and half of each neighbour.
     const float y = thresholdLineY();
     g.setColour (thresholdColour);
-    if (thresholdActive)
-        g.drawLine (0.0f, y + 0.5f, area.getWidth(), y + 0.5f, 2.0f);
-    else
-        g.drawLine (0.0f, y, area.getWidth(), y, 1.0f);
+    g.drawLine (0.0f, y, area.getWidth(), y, thresholdActive ? 2.0f : 1.0f);
 }
 
 void LevelGraph::resized()

@@ -121,7 +121,7 @@ namespace
         EXPECT_EQ (header.getHeight() + 9 * 30 + 2, 300);
     }
 
-    TEST_F (ChannelMappingTest, theHeaderClosesOnTheRightWithTheSameSingleLineAsTheRows)
+    TEST_F (ChannelMappingTest, theHeaderDrawsTheFrameworksLineAfterEachColumnTheLastBesideTheOutline)
     {
         ChannelMappingTable table (computeChannelMapping (0));
         table.setBounds (0, 0, 359, 316);
@@ -135,8 +135,8 @@ namespace
                 ++width;
             return width;
         };
-        EXPECT_EQ (edgeWidth (8 + 14), 1) << "in the header";
-        EXPECT_EQ (edgeWidth (8 + 28 + 15), 1) << "in the first row";
+        EXPECT_EQ (edgeWidth (8 + 14), 2) << "in the header: its last column's line, then the outline";
+        EXPECT_EQ (edgeWidth (8 + 28 + 15), 1) << "in the first row: the outline alone";
         EXPECT_EQ (image.getPixelAt (8 + 1 + 171 - 1, 8 + 14), line) << "the columns stay apart in the header";
     }
 } // namespace
