@@ -208,9 +208,21 @@ void MainWindow::followMonitor (MonitorWatch::Step step)
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
             setContentComponentSize (limits.width, limits.height);
+            keepOnMonitor();
             break;
         }
     }
+}
+
+void MainWindow::keepOnMonitor()
+{
+    // Where the window no longer lies wholly in its monitor's user area (a smaller resolution,
+    // a panel that came, a monitor that went), it moves in as little as it must, so that its
+    // title bar and resize corner stay in reach: not every window manager moves it.
+    const auto area = monitorArea();
+    const auto bounds = getBounds();
+    if (! area.isEmpty() && ! area.contains (bounds))
+        setTopLeftPosition (bounds.constrainedWithin (area).getPosition());
 }
 
 void MainWindow::bringToFront()

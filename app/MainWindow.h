@@ -79,6 +79,8 @@ private:
     /** That second has passed. */
     void monitorChangeCameDue();
     void followMonitor (MonitorWatch::Step);
+    /** Moves the window into its monitor's user area where it no longer lies wholly in it. */
+    void keepOnMonitor();
     void tellWindowManager();
     /** What the window adds around its content: its title bar and edge, and any frame of the window manager's. */
     juce::BorderSize<int> aroundContent();

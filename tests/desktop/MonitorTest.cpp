@@ -148,6 +148,7 @@ namespace
         const char* name;
         void (*make) (Desktop&);
         Size largest; // at most 90 % of the new user area at the page's shape, and the page made that size
+        Rect userArea;
     };
 
     void PrintTo (const Change& c, std::ostream* out)
@@ -174,16 +175,30 @@ TEST_P (DesktopMonitorChange, bringsTheShownWindowWithinTheNewLimitsAboutASecond
         << described (desktop, main);
     // The program saw the change after it was made, and waits a second from then.
     EXPECT_GE (Clock::now() - changed, 1000ms) << "applied at once";
+    // Its title bar and resize corner stay in reach: no window manager here moves it in.
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto b = desktop.bounds (main);
+            return b.x >= c.userArea.x && b.y >= c.userArea.y && b.right() <= c.userArea.right() &&
+                   b.bottom() <= c.userArea.bottom();
+        },
+        patience))
+        << toString (desktop.bounds (main)) << " beyond " << toString (c.userArea);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    PanelsAndResolution, DesktopMonitorChange,
-    ::testing::Values (
-        Change{"aPanelTakesTheRightAndBottom",
-               [] (Desktop& d) { ASSERT_EQ (d.reserveEdges (panelRightAndBottom), smallWorkArea); }, smallLargest},
-        // 1280 x 800: 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
-        Change{"aSmallerResolution", [] (Desktop& d) { ASSERT_TRUE (d.changeResolution (1280, 800)); }, {1152, 644}}),
-    [] (const ::testing::TestParamInfo<Change>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (PanelsAndResolution, DesktopMonitorChange,
+                          ::testing::Values (Change{"aPanelTakesTheRightAndBottom",
+                                                    [] (Desktop& d) {
+                                                        ASSERT_EQ (d.reserveEdges (panelRightAndBottom), smallWorkArea);
+                                                    },
+                                                    smallLargest, smallWorkArea},
+                                             // 1280 x 800: 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
+                                             Change{"aSmallerResolution",
+                                                    [] (Desktop& d) { ASSERT_TRUE (d.changeResolution (1280, 800)); },
+                                                    {1152, 644},
+                                                    {0, 0, 1280, 800}}),
+                          [] (const ::testing::TestParamInfo<Change>& info) { return std::string (info.param.name); });
 
 TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
 {
