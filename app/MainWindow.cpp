@@ -184,6 +184,13 @@ void MainWindow::broughtToFront()
     watchMonitor(); // a change seen while minimised is applied now
 }
 
+void MainWindow::minimisationStateChanged (bool isNowMinimised)
+{
+    juce::DocumentWindow::minimisationStateChanged (isNowMinimised);
+    if (! isNowMinimised)
+        watchMonitor();
+}
+
 void MainWindow::watchMonitor()
 {
     const auto area = monitorArea();

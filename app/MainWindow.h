@@ -42,6 +42,8 @@ public:
     void parentSizeChanged() override;
     /** Shown again (also after being minimised). */
     void broughtToFront() override;
+    /** Minimised, or back from it: the window may come to the front before it is told it is no longer minimised. */
+    void minimisationStateChanged (bool isNowMinimised) override;
     void resized() override;
 
     /** Computes the limits for the main component's current size on the window's monitor. */

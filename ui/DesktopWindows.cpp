@@ -320,6 +320,29 @@ namespace
     }
 
     /**
+        The framework reads whether a window is minimised (its WM_STATE) only when the window
+        moves, is resized or is mapped. A window manager that brings a window back from
+        minimised may map it before it sets its state to normal (openbox does, now and then),
+        and then the framework keeps it minimised, and its window never hears that it came
+        back: each change of the state of a window of the program has the framework read it.
+    */
+    void followState (::Display* d, const XPropertyEvent& e)
+    {
+        static ::Display* namedOn = nullptr;
+        static Atom state = None;
+        if (std::exchange (namedOn, d) != d)
+            state = Atoms::getCreating (d, "WM_STATE");
+        if (e.atom != state)
+            return;
+        juce::MessageManager::callAsync (
+            [w = e.window]
+            {
+                if (auto* peer = peerOf (w))
+                    peer->handleMovedOrResized();
+            });
+    }
+
+    /**
         The framework learns where a window is on the screen only from the window's own
         events (moved, resized or taken into another window), and keeps what it read then.
         A window manager moves the frame it took the window into, and the window, still
@@ -346,6 +369,8 @@ namespace
             std::erase_if (framedWindows, [gone] (const Framed& f) { return f.frame == gone || f.window == gone; });
             return;
         }
+        if (e.type == PropertyNotify)
+            return followState (d, e.xproperty);
         if (e.type != ConfigureNotify)
             return;
         // A frame that was only resized or restacked moved nothing the framework knows of.
