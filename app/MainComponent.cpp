@@ -63,7 +63,8 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
         devices.updateDeviceList (family);
         switching.setKnown (family, devices.idsOf (family));
     }
-    showFirstOf (dev::kKordan6, dev::kKordan2);
+    // The lists are fresh: their interfaces were opened just now.
+    showFirstOf (dev::kKordan6, dev::kKordan2, Lists::asTheyAre);
     setSize (static_cast<int> (static_cast<float> (pageWidth) * scale),
              static_cast<int> (static_cast<float> (pageHeight) * scale));
 
@@ -204,10 +205,13 @@ void MainComponent::SwitchToDeviceType (dev::tDeviceTypesPresent type)
     resized();
 }
 
-bool MainComponent::showFamily (dev::tDeviceTypesPresent family)
+bool MainComponent::showFamily (dev::tDeviceTypesPresent family, Lists lists)
 {
-    devices.updateDeviceList (family);
-    switching.setKnown (family, devices.idsOf (family));
+    if (lists == Lists::refresh)
+    {
+        devices.updateDeviceList (family);
+        switching.setKnown (family, devices.idsOf (family));
+    }
 
     const auto list = devices.getDeviceList (family);
     if (list.empty())
@@ -243,9 +247,9 @@ bool MainComponent::showFamily (dev::tDeviceTypesPresent family)
     return true;
 }
 
-void MainComponent::showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second)
+void MainComponent::showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second, Lists lists)
 {
-    if (! showFamily (first) && ! showFamily (second))
+    if (! showFamily (first, lists) && ! showFamily (second, lists))
         showLabel();
 }
 

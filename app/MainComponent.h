@@ -82,8 +82,14 @@ private:
     /** Starts the hot-plug detector; returns its reports of the interfaces attached now. */
     std::vector<DeviceEvent> startDetection();
     void catchUpOnTheBus();
-    bool showFamily (dev::tDeviceTypesPresent family);
-    void showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second);
+    /** Whether a family's list is refreshed (its interfaces opened anew) before its page is built. */
+    enum class Lists
+    {
+        refresh,
+        asTheyAre,
+    };
+    bool showFamily (dev::tDeviceTypesPresent family, Lists lists = Lists::refresh);
+    void showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second, Lists lists = Lists::refresh);
     void showLabel();
     void removePage();
     void applySize();
