@@ -4,8 +4,8 @@
 #include "userdata/Platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <string_view>
 
 namespace sorvik::tooltips
@@ -16,47 +16,11 @@ namespace
     // they never occur inside a multi-byte character, and every step moves forward only.
     using Bytes = std::string_view;
 
-    bool isBlank (char c)
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    }
-
-    Bytes trimmed (Bytes text)
-    {
-        while (! text.empty() && isBlank (text.front()))
-            text.remove_prefix (1);
-        while (! text.empty() && isBlank (text.back()))
-            text.remove_suffix (1);
-        return text;
-    }
-
     /** The number of characters in UTF-8 bytes: every byte but the continuation bytes starts one. */
     std::size_t characterCount (Bytes text)
     {
         return static_cast<std::size_t> (std::count_if (
             text.begin(), text.end(), [] (char c) { return (static_cast<unsigned char> (c) & 0xc0) != 0x80; }));
-    }
-
-    /**
-        The control number a number text gives: its leading decimal integer, as the C library's
-        atoi reads it here (an optional sign, then digits; anything else gives 0), taken as 32-bit
-        unsigned. atoi itself is undefined beyond the range of long; glibc holds such a number at
-        that range and keeps the low 32 bits, and so does this.
-    */
-    std::uint32_t controlNumber (Bytes text)
-    {
-        std::size_t i = 0;
-        const bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-            ++i;
-        constexpr auto limit = static_cast<std::uint64_t> (std::numeric_limits<std::int64_t>::max());
-        std::uint64_t magnitude = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            magnitude = magnitude > (limit + 1) / 10
-                            ? limit + 1
-                            : std::min (magnitude * 10 + static_cast<std::uint64_t> (text[i] - '0'), limit + 1);
-        const auto held = negative ? magnitude : std::min (magnitude, limit);
-        return static_cast<std::uint32_t> (negative ? std::uint64_t{0} - held : held);
     }
 
     TooltipDisplayComponent* findDisplay (juce::Component* component)
@@ -89,7 +53,9 @@ std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text
             break;
 
         const auto entryText = all.substr (textStart, closing - textStart);
-        entries[controlNumber (trimmed (all.substr (pos, equals - pos)))] =
+        // The control number is the leading decimal integer as the C library's atoi reads it (0 where there is
+        // none), kept to 32 bits; strtoll holds a number beyond its range at that range, where atoi is undefined.
+        entries[static_cast<std::uint32_t> (std::strtoll (all.data() + pos, nullptr, 10))] =
             juce::String::fromUTF8 (entryText.data(), static_cast<int> (entryText.size()));
         pos = closing + 1;
     }
