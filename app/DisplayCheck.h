@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
-
 namespace sorvik::displayCheck
 {
 /** Why a display cannot serve the program's windows. */

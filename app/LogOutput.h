@@ -60,7 +60,7 @@ private:
     int fd = -1;
     int ownFd = -1;
     std::chrono::milliseconds patience;
-    bool stalled = false; // the output took nothing within the patience: lines do not wait until it takes some again
+    bool stalled = false; // the last line was not taken whole within the patience: lines do not wait until it takes one
     bool lineCut = false; // the output holds the start of a line whose end it did not take
 };
 

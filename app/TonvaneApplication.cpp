@@ -95,7 +95,6 @@ void TonvaneApplication::endWithoutDisplay (const juce::String& why)
 {
     // Where it was started (a terminal, a service's journal) and in the log.
     std::fprintf (stderr, "%s\n", why.toRawUTF8());
-    std::fflush (stderr);
     spdlog::error ("{}", why.toStdString());
     gate.leave();
     setApplicationReturnValue (1);

@@ -123,8 +123,8 @@ TEST (Relaunch, aNewProgramThatEndsBeforeItSaysItRunsIsReportedWithHowItEnded)
          {"LD_LIBRARY_PATH=" + libraries.getFullPathName().toStdString()},
          wide,
          "it ended at once, exit 127"},
-        {"a program that crashes at once",
-         script ("crashes", "kill -SEGV $$"),
+        {"a program that crashes at once", // and leaves no core dump behind
+         script ("crashes", "ulimit -c 0; kill -SEGV $$"),
          {},
          wide,
          "it ended at once, signal 11"},

@@ -104,7 +104,8 @@ TEST (PresetsModel, ListsTheNamesInTheOrderTheFolderListsItsFiles)
                 listed.push_back (file.dropLastCharacters (juce::String (".compressor.preset").length()));
         ::closedir (dir);
     }
-    ASSERT_NE (listed, sorted (listed)) << "this folder lists its files sorted, so the order tells nothing";
+    if (listed == sorted (listed))
+        GTEST_SKIP() << "this folder lists its files sorted, so the order tells nothing";
 
     compressor.loadPresetNames();
     EXPECT_EQ (compressor.presetNames, listed);

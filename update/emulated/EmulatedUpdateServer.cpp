@@ -276,33 +276,29 @@ void EmulatedUpdateServer::installRoutes()
                      const auto device = juce::String (req.get_param_value ("device"));
                      juce::String version; // of the release answered with, if any
 
-                     [&]
-                     {
-                         std::lock_guard lock (mutex);
-                         if (const auto raw = rawAnswers.find (device); raw != rawAnswers.end())
-                         {
-                             res.status = raw->second.first;
-                             res.set_content (raw->second.second, "application/json");
-                             return;
-                         }
-                         const auto r = releases.find (device);
-                         if (fault == Fault::serverError || r == releases.end())
-                         {
-                             res.status = r == releases.end() ? 404 : 500;
-                             res.set_content ("<html><body>No such device</body></html>", "text/html");
-                             return;
-                         }
-                         const auto& p = r->second;
-                         const auto md5 = fault == Fault::wrongChecksum ? Md5::of ("other", 5) : p.md5;
-                         res.status = fault == Fault::notFound ? 404 : 200;
-                         res.set_content (answerJson (p.release.id, md5, p.release.version), "application/json");
-                         version = p.release.version;
-                     }();
-
                      QueryReport report;
                      {
                          std::lock_guard lock (mutex);
                          report = queryReport;
+                         const auto r = releases.find (device);
+                         if (const auto raw = rawAnswers.find (device); raw != rawAnswers.end())
+                         {
+                             res.status = raw->second.first;
+                             res.set_content (raw->second.second, "application/json");
+                         }
+                         else if (fault == Fault::serverError || r == releases.end())
+                         {
+                             res.status = r == releases.end() ? 404 : 500;
+                             res.set_content ("<html><body>No such device</body></html>", "text/html");
+                         }
+                         else
+                         {
+                             const auto& p = r->second;
+                             const auto md5 = fault == Fault::wrongChecksum ? Md5::of ("other", 5) : p.md5;
+                             res.status = fault == Fault::notFound ? 404 : 200;
+                             res.set_content (answerJson (p.release.id, md5, p.release.version), "application/json");
+                             version = p.release.version;
+                         }
                      }
                      if (report)
                          report (device, res.status, version);
