@@ -181,6 +181,7 @@ TEST_F (MainComponentTest, aFamilyShownAgainHasItsInterfacesOpenedAnew)
     const int kordan6Product = 5, kordan2Product = 4;
     const int kordan6Opens = counting->opens (kordan6Product), kordan2Opens = counting->opens (kordan2Product);
     ASSERT_GT (kordan6Opens, 0);
+    EXPECT_EQ (kordan6Opens, kordan2Opens) << "at start the shown family is listed once, as the other one";
 
     main->SwitchToDeviceType (dev::kKordan2);
     ASSERT_EQ (shown (*main), "Kordan 2");
