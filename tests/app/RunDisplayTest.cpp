@@ -90,7 +90,8 @@ TEST (RunDisplay, isReachedOnceAServerThatTurnedItAwayWhileStartingAfreshTakesIt
 {
     TurningAway starting;
     std::atomic<Display*> reached{nullptr};
-    std::thread client ([&] { reached = openDisplay (starting.display().c_str(), patience); });
+    // Joined on every way out, also where the server does not start.
+    std::jthread client ([&] { reached = openDisplay (starting.display().c_str(), patience); });
 
     EXPECT_TRUE (starting.turnedAway (2, patience)) << "the client did not ask again";
     starting.stop();

@@ -43,10 +43,10 @@ Display* openDisplay (const char* name, std::chrono::milliseconds deadline)
 
 Display* reachRunDisplay()
 {
-    prepareXlib();
     // Asked once: a run without a display (DISPLAY unset) does not wait for one.
     static Display* const held = []() -> Display*
     {
+        prepareXlib();
         const char* name = std::getenv ("DISPLAY");
         return name != nullptr && *name != '\0' ? openDisplay (nullptr, patience) : nullptr;
     }();

@@ -1174,7 +1174,7 @@ Rect Desktop::reserveEdges (Edges edges)
         XMapWindow (d, impl->panel);
         impl->sync();
         auto mapped = Clock::now();
-        waitFor (
+        const bool managed = waitFor (
             [&]
             {
                 if (! longsOf (d, impl->panel, "WM_STATE", AnyPropertyType).empty())
@@ -1189,11 +1189,13 @@ Rect Desktop::reserveEdges (Edges edges)
                 return false;
             },
             patience);
+        if (! managed)
+            throw std::runtime_error ("the window manager did not take the panel in (no WM_STATE)");
     }
 
     const Rect rest{edges.left, edges.top, options.width - edges.left - edges.right,
                     options.height - edges.top - edges.bottom};
-    waitFor (
+    const bool within = waitFor (
         [&]
         {
             const auto area = workArea();
@@ -1201,6 +1203,9 @@ Rect Desktop::reserveEdges (Edges edges)
                    area.bottom() <= rest.bottom();
         },
         patience);
+    if (! within)
+        throw std::runtime_error ("the work area, " + toString (workArea()) +
+                                  ", never came within what the panel leaves, " + toString (rest));
     return workArea();
 }
 

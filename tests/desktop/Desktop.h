@@ -271,8 +271,9 @@ public:
         Shows a panel of the test's own that keeps those edges of the screen for itself, as a
         real panel does (a dock on every desktop that names them in _NET_WM_STRUT_PARTIAL and
         _NET_WM_STRUT), or has the panel keep other edges; the window manager makes the rest
-        the work area. Waits until the work area lies within the rest, and returns it. Needs
-        a window manager.
+        the work area. Waits until the work area lies within the rest, and returns it; throws
+        where the window manager does not take the panel in or the work area does not come
+        within the rest within the patience. Needs a window manager.
     */
     Rect reserveEdges (Edges);
     /**

@@ -10,35 +10,27 @@
 #include <ostream>
 #include <string>
 
-// A namespace of its own: the folder's files are compiled in batches, and other files have helpers of these names.
-namespace sorvik::desktop::monitorTest
+namespace sorvik::desktop
 {
 namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    // The window's title bar and edge, around the page.
-    constexpr int aroundWidth = 2 * OwnTitleBar::border, aroundHeight = OwnTitleBar::height + 2 * OwnTitleBar::border;
-
-    struct Size
-    {
-        int width = 0, height = 0;
-        bool operator== (const Size&) const = default;
-    };
-
-    std::string toString (const Size& s)
+    std::string toString (const PageSize& s)
     {
         return std::to_string (s.width) + "x" + std::to_string (s.height);
     }
 
     /** The largest page the window tells the window manager it may show. */
-    Size toldLargest (Desktop& desktop, WindowId main)
+    PageSize toldLargest (Desktop& desktop, WindowId main)
     {
         const auto hints = desktop.sizeHints (main);
-        return hints.hasMaximum ? Size{hints.maxWidth - aroundWidth, hints.maxHeight - aroundHeight} : Size{};
+        return hints.hasMaximum
+                   ? PageSize{hints.maxWidth - OwnTitleBar::aroundWidth, hints.maxHeight - OwnTitleBar::aroundHeight}
+                   : PageSize{};
     }
 
-    Size pageOf (Desktop& desktop, WindowId main)
+    PageSize pageOf (Desktop& desktop, WindowId main)
     {
         const auto content = contentOf (desktop, main);
         return {content.width, content.height};
@@ -49,7 +41,7 @@ namespace
         pixels a window manager rounds the size by to keep the page's shape (fluxbox makes
         900 x 503 898 x 503), and never larger than the largest.
     */
-    bool limitedTo (Desktop& desktop, WindowId main, Size largest, Size page)
+    bool limitedTo (Desktop& desktop, WindowId main, PageSize largest, PageSize page)
     {
         const auto shown = pageOf (desktop, main);
         return toldLargest (desktop, main) == largest && shown.width <= largest.width &&
@@ -63,19 +55,14 @@ namespace
                toString (pageOf (desktop, main)) + " (work area " + toString (desktop.workArea()) + ")";
     }
 
-    // The Kordan 6 page, 1304 x 730, on the whole of the tests' 1920 x 1080 screen: at most
-    // 90 % of its width at the page's shape.
-    constexpr Size wholeScreenLargest{1728, 967};
-    constexpr Size kordan6{kordan6Page.width, kordan6Page.height};
-
     // A panel that keeps the screen's right and bottom edges leaves a work area of 1000 x 700:
     // 0.9 x 1000 = 900 wide, 900 / (1304 / 730) = 503 high, and the page is made that size.
     constexpr Desktop::Edges panelRightAndBottom{.right = 920, .bottom = 380};
     constexpr Rect smallWorkArea{0, 0, 1000, 700};
-    constexpr Size smallLargest{900, 503};
+    constexpr PageSize smallLargest{900, 503};
 
     /** The main window showing the Kordan 6 page, once it is limited to largest, shows page and is at rest. */
-    WindowId kordan6Window (Desktop& desktop, Tonvane& program, Size largest, Size page)
+    WindowId kordan6Window (Desktop& desktop, Tonvane& program, PageSize largest, PageSize page)
     {
         const auto main = program.mainWindow();
         if (main == 0)
@@ -92,7 +79,7 @@ namespace
         Desktop desktop{Desktop::Options{}};
         UserFolders user{desktop.folder()};
         Tonvane program{desktop, user, "kordan6"};
-        WindowId main = kordan6Window (desktop, program, wholeScreenLargest, kordan6);
+        WindowId main = kordan6Window (desktop, program, kordan6LargestOnTheScreen, kordan6Page);
     };
 
     struct Opening
@@ -101,7 +88,7 @@ namespace
         Desktop::Manager manager;
         Desktop::Edges panel;
         Rect workArea;
-        Size largest, page; // at most 90 % of the work area at the page's shape
+        PageSize largest, page; // at most 90 % of the work area at the page's shape
     };
 
     void PrintTo (const Opening& o, std::ostream* out)
@@ -118,7 +105,11 @@ TEST_P (DesktopMonitorOpening, theWindowKeepsWithinNinetyPercentOfTheWorkAreaCen
 {
     const auto& o = GetParam();
     Desktop desktop ({.windowManager = o.manager});
-    ASSERT_EQ (desktop.reserveEdges (o.panel), o.workArea);
+    desktop.reserveEdges (o.panel);
+    // The work area may lie within the rest before it is the one expected: fluxbox names the
+    // whole screen until it has its toolbar's edge.
+    ASSERT_TRUE (waitFor ([&] { return desktop.workArea() == o.workArea; }, patience))
+        << "the work area is " << toString (desktop.workArea());
     UserFolders user (desktop.folder());
     Tonvane program (desktop, user, "kordan6");
     const auto main = kordan6Window (desktop, program, o.largest, o.page);
@@ -138,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P (
         Opening{"fluxbox_aPanelAtTheRightAndBottom", Desktop::Manager::fluxbox, panelRightAndBottom, smallWorkArea,
                 smallLargest, smallLargest},
         // fluxbox's toolbar keeps the bottom 20 pixels: 0.9 x 1060 = 954 high decides, 1704 wide.
-        Opening{"fluxbox_itsToolbarAlone", Desktop::Manager::fluxbox, {}, {0, 0, 1920, 1060}, {1704, 954}, kordan6}),
+        Opening{
+            "fluxbox_itsToolbarAlone", Desktop::Manager::fluxbox, {}, {0, 0, 1920, 1060}, {1704, 954}, kordan6Page}),
     [] (const ::testing::TestParamInfo<Opening>& info) { return std::string (info.param.name); });
 
 namespace
@@ -147,7 +139,7 @@ namespace
     {
         const char* name;
         void (*make) (Desktop&);
-        Size largest; // at most 90 % of the new user area at the page's shape, and the page made that size
+        PageSize largest; // at most 90 % of the new user area at the page's shape, and the page made that size
         Rect userArea;
     };
 
@@ -170,7 +162,7 @@ TEST_P (DesktopMonitorChange, bringsTheShownWindowWithinTheNewLimitsAboutASecond
     const auto main = shown.main;
 
     const auto changed = Clock::now();
-    c.make (desktop);
+    ASSERT_NO_FATAL_FAILURE (c.make (desktop));
     ASSERT_TRUE (waitFor ([&] { return limitedTo (desktop, main, c.largest, c.largest); }, patience))
         << described (desktop, main);
     // The program saw the change after it was made, and waits a second from then.
@@ -211,7 +203,7 @@ TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
     ASSERT_TRUE (waitFor ([&] { return ! desktop.viewable (main); }, patience)) << "not minimised";
     ASSERT_EQ (desktop.reserveEdges (panelRightAndBottom), smallWorkArea);
     // Twice the second the program waits before it applies a change: nothing while minimised.
-    EXPECT_FALSE (waitFor ([&] { return ! limitedTo (desktop, main, wholeScreenLargest, kordan6); }, 2s))
+    EXPECT_FALSE (waitFor ([&] { return ! limitedTo (desktop, main, kordan6LargestOnTheScreen, kordan6Page); }, 2s))
         << "applied while minimised: " << described (desktop, main);
 
     desktop.requestActivate (main);
@@ -219,4 +211,4 @@ TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
     EXPECT_TRUE (waitFor ([&] { return limitedTo (desktop, main, smallLargest, smallLargest); }, patience))
         << described (desktop, main);
 }
-} // namespace sorvik::desktop::monitorTest
+} // namespace sorvik::desktop

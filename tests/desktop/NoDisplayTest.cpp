@@ -53,7 +53,7 @@ namespace
         return tried.waitForExit (patience) == 0 ? wrapper : std::vector<std::string>{};
     }
 
-    std::string contentOf (const std::string& file)
+    std::string fileText (const std::string& file)
     {
         return juce::File (file).loadFileAsString().toStdString();
     }
@@ -61,8 +61,7 @@ namespace
     /** Whether the program has drawn its main window: it reports its first frame. */
     bool showsItsWindow (const std::string& logFile)
     {
-        return waitFor ([&] { return contentOf (logFile).find ("first-frame-unix-ns") != std::string::npos; },
-                        patience);
+        return waitFor ([&] { return fileText (logFile).find ("first-frame-unix-ns") != std::string::npos; }, patience);
     }
 
     const auto startCaseName = [] (const auto& info) { return std::string (info.param.name); };
@@ -95,14 +94,14 @@ TEST_P (NoDisplay, saysItNeedsOneAndWhichItTriedThenEndsWithAnErrorAndALaterStar
     const auto display = c.named ? ":" + std::to_string (test::unusedDisplayNumber()) : std::string();
     const auto logFile = folder.path() + "/without.log";
     auto program = start (display, user, c.emulate, logFile, wrapper);
-    EXPECT_EQ (program->waitForExit (patience), 1) << contentOf (logFile);
+    EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
 
     const auto said = c.named
                           ? "Tonvane needs a graphical display, and display \"" + display +
                                 "\" (named by DISPLAY) could not be opened."
                           : std::string ("Tonvane needs a graphical display, and none is named: DISPLAY is not set, "
                                          "and the default display \":0.0\" could not be opened.");
-    const auto log = contentOf (logFile);
+    const auto log = fileText (logFile);
     EXPECT_NE (log.find ("\n" + said), std::string::npos) << "on its own line, as written to stderr:\n" << log;
     EXPECT_NE (log.find ("[error] " + said), std::string::npos) << "in the log:\n" << log;
 
@@ -110,7 +109,7 @@ TEST_P (NoDisplay, saysItNeedsOneAndWhichItTriedThenEndsWithAnErrorAndALaterStar
     test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
     const auto laterLog = folder.path() + "/later.log";
     auto later = start (server.display(), user, c.emulate, laterLog);
-    EXPECT_TRUE (showsItsWindow (laterLog)) << contentOf (laterLog);
+    EXPECT_TRUE (showsItsWindow (laterLog)) << fileText (laterLog);
 }
 
 INSTANTIATE_TEST_SUITE_P (Starts, NoDisplay,
@@ -128,12 +127,12 @@ TEST (NoDisplay, ofTooFewColoursSaysSoAndEndsWithAnError)
     test::VirtualServer server ("640x480x8", folder.path() + "/xvfb.log");
     const auto logFile = folder.path() + "/tonvane.log";
     auto program = start (server.display(), user, "", logFile);
-    EXPECT_EQ (program->waitForExit (patience), 1) << contentOf (logFile);
+    EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
     EXPECT_NE (
-        contentOf (logFile).find ("Tonvane needs a graphical display with 16, 24 or 32-bit colour, and display \"" +
-                                  server.display() + "\" offers none."),
+        fileText (logFile).find ("Tonvane needs a graphical display with 16, 24 or 32-bit colour, and display \"" +
+                                 server.display() + "\" offers none."),
         std::string::npos)
-        << contentOf (logFile);
+        << fileText (logFile);
 }
 
 struct Going
@@ -164,10 +163,10 @@ TEST_P (DisplayGoingAway, endsTheProgramAsTheFrameworksHandlerDoesNeverInACrash)
     auto program = start (server.display(), user, c.emulate, logFile);
     if (c.onceShown)
     {
-        ASSERT_TRUE (showsItsWindow (logFile)) << contentOf (logFile);
+        ASSERT_TRUE (showsItsWindow (logFile)) << fileText (logFile);
     }
     server.end();
-    EXPECT_EQ (program->waitForExit (patience), 1) << contentOf (logFile);
+    EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
 }
 
 INSTANTIATE_TEST_SUITE_P (Starts, DisplayGoingAway,

@@ -12,10 +12,13 @@ namespace sorvik::desktop
 {
 struct PageSize
 {
-    int width, height;
+    int width = 0, height = 0;
+    bool operator== (const PageSize&) const = default;
 };
 inline constexpr PageSize kordan6Page{pages::kordan6Width, pages::kordan6Height};
 inline constexpr PageSize kordan2Page{pages::kordan2Width, pages::kordan2Height};
+/** The largest the Kordan 6 page shows on the tests' 1920 x 1080 screen: 90 % of its width, at the page's shape. */
+inline constexpr PageSize kordan6LargestOnTheScreen{1728, 967};
 
 /** A page as the main window shows it: its scale, and where it lies in the content area. */
 struct Fitted

@@ -38,6 +38,8 @@ struct OwnTitleBar
 {
     static constexpr int border = 1, height = 26;
     static constexpr int buttonWidth = 31; // 1.2 times its height
+    // The title bar and border around the window's content, in width and height.
+    static constexpr int aroundWidth = 2 * border, aroundHeight = height + 2 * border;
 
     /** Whether the window has one: it asks the window manager for no title bar, and says which of its actions it
      * offers. */

@@ -103,6 +103,18 @@ TEST (DesktopRelaunch, withoutAHomeTheNewInstanceWaitsForTheOneItReplacesAndOneP
     // channel has gone while it ends): the new one waits without running beside it, and so
     // does a start meanwhile.
     ::kill (old.pid(), SIGSTOP);
+    // Let go again on every way out: a failed check must not leave it stopped.
+    struct Resumed
+    {
+        int pid;
+        ~Resumed() { resume(); }
+        void resume()
+        {
+            if (pid > 0)
+                ::kill (pid, SIGCONT);
+            pid = 0;
+        }
+    } stopped{old.pid()};
     Tonvane relaunched (desktop, user, "kordan2", {co::k_relaunchMarker.toStdString()});
     EXPECT_FALSE (relaunched.process().waitForExit (5s).has_value())
         << "the new instance gave up while the old one was still there\n"
@@ -115,7 +127,7 @@ TEST (DesktopRelaunch, withoutAHomeTheNewInstanceWaitsForTheOneItReplacesAndOneP
     EXPECT_FALSE (relaunched.process().waitForExit (5s).has_value()) << relaunched.log();
     EXPECT_TRUE (desktop.windowsOf (relaunched.pid()).empty()) << "both instances ran at once\n" << relaunched.log();
 
-    ::kill (old.pid(), SIGCONT);
+    stopped.resume();
     desktop.requestClose (oldWindow);
     ASSERT_TRUE (old.process().waitForExit (patience).has_value()) << old.log();
     ASSERT_NE (relaunched.mainWindow(), 0u) << relaunched.log();

@@ -23,27 +23,31 @@ namespace
         int minWidth, minHeight, maxWidth, maxHeight; // on a 1920 x 1080 screen
     };
     // Half the page at least; at most 90 % of the monitor's width (or height, where that is narrower).
-    constexpr Shape kordan6{"kordan6", kordan6Page.width, kordan6Page.height, 652, 365, 1728, 967};
+    constexpr Shape kordan6{"kordan6",
+                            kordan6Page.width,
+                            kordan6Page.height,
+                            652,
+                            365,
+                            kordan6LargestOnTheScreen.width,
+                            kordan6LargestOnTheScreen.height};
     constexpr Shape kordan2{"kordan2", kordan2Page.width, kordan2Page.height, 386, 198, 1728, 885};
     constexpr Shape noInterface{"label", 600, 300, 300, 150, 1728, 864};
-
-    // The window's title bar and edge, around the page.
-    constexpr int aroundWidth = 2 * OwnTitleBar::border, aroundHeight = OwnTitleBar::height + 2 * OwnTitleBar::border;
 
     void expectToldOf (Desktop& desktop, WindowId main, const Shape& s)
     {
         const auto hints = desktop.sizeHints (main);
         SCOPED_TRACE (s.page);
-        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth + aroundWidth &&
-                     hints.minHeight == s.minHeight + aroundHeight)
+        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth + OwnTitleBar::aroundWidth &&
+                     hints.minHeight == s.minHeight + OwnTitleBar::aroundHeight)
             << hints.minWidth << "x" << hints.minHeight;
-        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == s.maxWidth + aroundWidth &&
-                     hints.maxHeight == s.maxHeight + aroundHeight)
+        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == s.maxWidth + OwnTitleBar::aroundWidth &&
+                     hints.maxHeight == s.maxHeight + OwnTitleBar::aroundHeight)
             << hints.maxWidth << "x" << hints.maxHeight;
         EXPECT_TRUE (hints.hasAspect && hints.minAspectX * s.height == hints.minAspectY * s.width &&
                      hints.maxAspectX * s.height == hints.maxAspectY * s.width)
             << hints.minAspectX << ":" << hints.minAspectY;
-        EXPECT_TRUE (hints.hasBase && hints.baseWidth == aroundWidth && hints.baseHeight == aroundHeight)
+        EXPECT_TRUE (hints.hasBase && hints.baseWidth == OwnTitleBar::aroundWidth &&
+                     hints.baseHeight == OwnTitleBar::aroundHeight)
             << "the ratio is not of the page: base " << hints.baseWidth << "x" << hints.baseHeight;
     }
 
@@ -68,7 +72,8 @@ TEST (DesktopResize, theMainWindowTellsTheWindowManagerTheShapeAndLimitsOfWhatIt
     ASSERT_TRUE (waitFor ([&] { return contentOf (desktop, main).width == kordan6.width; }, patience));
     expectToldOf (desktop, main, kordan6);
     // A move makes the framework write its own hints: they are told again.
-    desktop.requestMoveResize (main, {100, 100, kordan6.width + aroundWidth, kordan6.height + aroundHeight});
+    desktop.requestMoveResize (
+        main, {100, 100, kordan6.width + OwnTitleBar::aroundWidth, kordan6.height + OwnTitleBar::aroundHeight});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 200; }, patience));
     desktop.settledBounds (main);
     expectToldOf (desktop, main, kordan6);

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -36,11 +39,49 @@ inline std::pair<sockaddr_un, socklen_t> abstractDisplayAddress (int number)
     return {address, static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + path.size())};
 }
 
+/** Whether a server takes connections at the display's socket, in the folder or at its abstract name. */
+inline bool answeredAt (int number)
+{
+    sockaddr_un inFolder{};
+    inFolder.sun_family = AF_UNIX;
+    const auto path = "/tmp/.X11-unix/X" + std::to_string (number);
+    std::memcpy (inFolder.sun_path, path.data(), path.size());
+    const auto abstract = abstractDisplayAddress (number);
+    for (const auto& [address, length] : {std::pair{inFolder, static_cast<socklen_t> (sizeof inFolder)}, abstract})
+    {
+        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool taken = ::connect (s, reinterpret_cast<const sockaddr*> (&address), length) == 0;
+        ::close (s);
+        if (taken)
+            return true;
+    }
+    return false;
+}
+
 /**
-    A display number no server uses now: no lock file, no socket in the folder, nobody at
-    its abstract name. Far above those servers take for themselves (the lowest free number,
-    or from 99 up), and from a place of this process's own, so that parallel tests seldom
-    meet; a number a test leaves is not soon taken by another server.
+    Whether the lock file names a process that is gone (as a server killed leaves it); false
+    where there is none, or it names a process that lives, or cannot be read.
+*/
+inline bool lockOfTheGone (const std::string& lockFile)
+{
+    char text[32]{};
+    const int fd = ::open (lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto got = ::read (fd, text, sizeof text - 1);
+    ::close (fd);
+    char* end = nullptr;
+    const long pid = got > 0 ? std::strtol (text, &end, 10) : 0;
+    return pid > 0 && end != text && ::kill (static_cast<pid_t> (pid), 0) != 0 && errno == ESRCH;
+}
+
+/**
+    A display number no server uses now: no lock file of a living process, and nobody at its
+    socket in the folder or at its abstract name. What a server that is gone left there (its
+    lock file and socket) is removed, as an X server that starts removes it. Far above those
+    servers take for themselves (the lowest free number, or from 99 up), and from a place of
+    this process's own, so that parallel tests seldom meet; a number a test leaves is not
+    soon taken by another server.
 */
 inline int unusedDisplayNumber()
 {
@@ -48,15 +89,14 @@ inline int unusedDisplayNumber()
     {
         const int number = 4000 + (static_cast<int> (::getpid()) + i) % 1000;
         const auto n = std::to_string (number);
-        if (::access (("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0 ||
-            ::access (("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0)
+        const auto lock = "/tmp/.X" + n + "-lock", socket = "/tmp/.X11-unix/X" + n;
+        const bool locked = ::access (lock.c_str(), F_OK) == 0;
+        if ((locked && ! lockOfTheGone (lock)) || answeredAt (number))
             continue;
-        const int s = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const auto [address, length] = abstractDisplayAddress (number);
-        const bool taken = ::connect (s, reinterpret_cast<const sockaddr*> (&address), length) == 0;
-        ::close (s);
-        if (! taken)
-            return number;
+        if ((locked && ::unlink (lock.c_str()) != 0 && errno != ENOENT) ||
+            (::unlink (socket.c_str()) != 0 && errno != ENOENT))
+            continue; // another user's: its server would not take the number either
+        return number;
     }
     throw std::runtime_error ("no display number is free");
 }
@@ -64,7 +104,7 @@ inline int unusedDisplayNumber()
 /**
     Xvfb on a display of its own: the server picks a free display number itself and names it
     once it takes connections, so no two test runs ever share one. As any X server, it starts
-    afresh whenever its last client leaves (unless given -noreset). Ended (KILL) and waited
+    afresh whenever its last client leaves (unless given -noreset). Ended (TERM) and waited
     for when destroyed, unless handed over.
 */
 class VirtualServer
@@ -129,13 +169,21 @@ public:
     /** The display name (":N") for its clients. */
     const std::string& display() const noexcept { return name; }
 
-    /** Ends the server at once, as a display that goes away, and waits for it: its clients lose their connections. */
+    /**
+        Ends the server, as a display that goes away, and waits for it: its clients lose their
+        connections. Asked to end (TERM), it closes them and removes its lock file and socket;
+        killed only where it has not ended within the patience.
+    */
     void end()
     {
         if (pid <= 0)
             return;
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, nullptr, 0);
+        ::kill (pid, SIGTERM);
+        if (! endedWithin (patience))
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
         pid = -1;
     }
 
@@ -148,6 +196,20 @@ public:
     }
 
 private:
+    bool endedWithin (std::chrono::milliseconds deadline)
+    {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        for (;;)
+        {
+            const auto r = ::waitpid (pid, nullptr, WNOHANG);
+            if (r == pid || (r < 0 && errno == ECHILD))
+                return true;
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            ::usleep (10000);
+        }
+    }
+
     int pid = -1;
     std::string name;
 };
