@@ -255,8 +255,9 @@ NativePath FolderBrowser::getChosenPath() const
 
 NativePath FolderBrowser::resolve (const juce::String& typed) const
 {
-    // The framework reads "~" as the home folder.
-    if (typed.startsWithChar ('/') || typed.startsWithChar ('~'))
+    // The framework reads "~" and "~/..." as the home folder, but also "~name" as the home of
+    // a user of that name, where a file "~name" in the folder is meant.
+    if (typed.startsWithChar ('/') || typed == "~" || typed.startsWith ("~/"))
         return juce::File (typed);
     return folder.child (typed.toStdString());
 }

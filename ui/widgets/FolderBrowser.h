@@ -56,8 +56,8 @@ public:
 
     /**
         What the file name box names: the file of the selected row while the box shows its
-        name, else the text typed, in the folder unless it starts with "/" or "~". Empty
-        while the box is.
+        name, else the text typed, in the folder unless it starts with "/" or "~/" or is "~"
+        (the home folder). Empty while the box is.
     */
     platform::NativePath getChosenPath() const;
 
