@@ -10,11 +10,11 @@ namespace
 {
     using platform::NativePath;
 
-    /** The patterns one by one, in lower case; "*.*" means any file, also one without a dot. */
+    /** The patterns one by one; "*.*" means any file, also one without a dot. */
     juce::StringArray wildcardsOf (const juce::String& patterns)
     {
         juce::StringArray list;
-        list.addTokens (patterns.toLowerCase(), ";,", "\"'");
+        list.addTokens (patterns, ";,", "\"'");
         list.trim();
         list.removeEmptyStrings();
         for (auto& w : list)
