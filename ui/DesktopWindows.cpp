@@ -19,12 +19,6 @@ namespace sorvik::desktopWindows
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-    ::Display* display()
-    {
-        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    }
-
     ::Window windowOf (juce::Component& c)
     {
         auto* peer = c.getPeer();
@@ -358,7 +352,7 @@ namespace
     */
     void followFrames (const XEvent& e)
     {
-        auto* d = display();
+        auto* d = displayEvents::frameworksDisplay();
         if (d == nullptr || e.xany.display != d)
             return;
         if (e.type == ReparentNotify)
@@ -407,7 +401,7 @@ void keepWindowsInPlace()
 
 void tellModal (juce::Component& window)
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     auto* peer = window.getPeer();
     if (d == nullptr || peer == nullptr)
         return;
@@ -429,7 +423,7 @@ void tellModal (juce::Component& window)
 
 void tellOwnTitleBar (juce::DocumentWindow& window)
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     const auto handle = windowOf (window);
     if (d == nullptr || handle == 0)
         return;
@@ -470,7 +464,7 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules)
                                                        rules.aspectWidth, rules.aspectHeight, rules.baseWidth,
                                                        rules.baseHeight});
     takeOverOnce();
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     const auto handle = windowOf (window);
     if (d == nullptr || handle == 0)
         return;
@@ -483,7 +477,7 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules)
 
 void tellApplicationWindow (juce::Component& window)
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     const auto handle = windowOf (window);
     if (d == nullptr || handle == 0)
         return;
