@@ -320,13 +320,10 @@ namespace
         and then the framework keeps it minimised, and its window never hears that it came
         back: each change of the state of a window of the program has the framework read it.
     */
-    void followState (::Display* d, const XPropertyEvent& e)
+    void followState (const XPropertyEvent& e)
     {
-        static ::Display* namedOn = nullptr;
-        static Atom state = None;
-        if (std::exchange (namedOn, d) != d)
-            state = Atoms::getCreating (d, "WM_STATE");
-        if (e.atom != state)
+        // The framework's own name for the property, by which it reads the state.
+        if (e.atom != juce::XWindowSystem::getInstance()->getAtoms().state)
             return;
         juce::MessageManager::callAsync (
             [w = e.window]
@@ -364,7 +361,7 @@ namespace
             return;
         }
         if (e.type == PropertyNotify)
-            return followState (d, e.xproperty);
+            return followState (e.xproperty);
         if (e.type != ConfigureNotify)
             return;
         // A frame that was only resized or restacked moved nothing the framework knows of.
