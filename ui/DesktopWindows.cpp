@@ -19,12 +19,6 @@ namespace sorvik::desktopWindows
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-    ::Display* display()
-    {
-        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    }
-
     ::Window windowOf (juce::Component& c)
     {
         auto* peer = c.getPeer();
@@ -326,13 +320,10 @@ namespace
         and then the framework keeps it minimised, and its window never hears that it came
         back: each change of the state of a window of the program has the framework read it.
     */
-    void followState (::Display* d, const XPropertyEvent& e)
+    void followState (const XPropertyEvent& e)
     {
-        static ::Display* namedOn = nullptr;
-        static Atom state = None;
-        if (std::exchange (namedOn, d) != d)
-            state = Atoms::getCreating (d, "WM_STATE");
-        if (e.atom != state)
+        // The framework's own name for the property, by which it reads the state.
+        if (e.atom != juce::XWindowSystem::getInstance()->getAtoms().state)
             return;
         juce::MessageManager::callAsync (
             [w = e.window]
@@ -358,7 +349,7 @@ namespace
     */
     void followFrames (const XEvent& e)
     {
-        auto* d = display();
+        auto* d = displayEvents::frameworksDisplay();
         if (d == nullptr || e.xany.display != d)
             return;
         if (e.type == ReparentNotify)
@@ -370,7 +361,7 @@ namespace
             return;
         }
         if (e.type == PropertyNotify)
-            return followState (d, e.xproperty);
+            return followState (e.xproperty);
         if (e.type != ConfigureNotify)
             return;
         // A frame that was only resized or restacked moved nothing the framework knows of.
@@ -407,7 +398,7 @@ void keepWindowsInPlace()
 
 void tellModal (juce::Component& window)
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     auto* peer = window.getPeer();
     if (d == nullptr || peer == nullptr)
         return;
@@ -429,7 +420,7 @@ void tellModal (juce::Component& window)
 
 void tellOwnTitleBar (juce::DocumentWindow& window)
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     const auto handle = windowOf (window);
     if (d == nullptr || handle == 0)
         return;
@@ -470,7 +461,7 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules)
                                                        rules.aspectWidth, rules.aspectHeight, rules.baseWidth,
                                                        rules.baseHeight});
     takeOverOnce();
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     const auto handle = windowOf (window);
     if (d == nullptr || handle == 0)
         return;
@@ -483,7 +474,7 @@ void tellSizeRules (juce::Component& window, const SizeRules& rules)
 
 void tellApplicationWindow (juce::Component& window)
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     const auto handle = windowOf (window);
     if (d == nullptr || handle == 0)
         return;

@@ -33,10 +33,15 @@ namespace
     }
 } // namespace
 
-void watch (Watcher watcher)
+_XDisplay* frameworksDisplay()
 {
     auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (windowing == nullptr || windowing->getDisplay() == nullptr)
+    return windowing != nullptr ? windowing->getDisplay() : nullptr;
+}
+
+void watch (Watcher watcher)
+{
+    if (frameworksDisplay() == nullptr)
         return;
     if (std::find (watchers.begin(), watchers.end(), watcher) == watchers.end())
         watchers.push_back (watcher);
@@ -49,6 +54,11 @@ void watch (Watcher watcher)
     frameworksNextEvent = std::exchange (symbols->xNextEvent, &nextEvent);
 }
 #else
+_XDisplay* frameworksDisplay()
+{
+    return nullptr;
+}
+
 void watch (Watcher) {}
 #endif
 } // namespace sorvik::displayEvents

@@ -2,7 +2,8 @@
 
 // The events the framework takes from its X display, seen by the program first.
 
-union _XEvent; // Xlib's XEvent: its headers stay out of the files that include this one
+union _XEvent;    // Xlib's XEvent: its headers stay out of the files that include this one
+struct _XDisplay; // Xlib's Display
 
 namespace sorvik::displayEvents
 {
@@ -17,4 +18,7 @@ using Watcher = void (*) (const union _XEvent& event);
     again (tests do): call this again after, as every call sees that the events still pass.
 */
 void watch (Watcher watcher);
+
+/** The framework's connection to the X display; none before it has opened one, or where it has none. */
+_XDisplay* frameworksDisplay();
 } // namespace sorvik::displayEvents

@@ -117,11 +117,34 @@ juce::Font Default (float height)
     return juce::Font (getFontName(), height, juce::Font::plain).withTypefaceStyle ("Regular");
 }
 
+namespace
+{
+    /**
+        DejaVu Sans, where installed, else nothing. The framework's first look for fonts may
+        have read only the interface font's folder: DejaVu's own folder is read then, once,
+        rather than every font on the system in the middle of a paint.
+    */
+    const juce::String& replacementMarkFamily()
+    {
+        static const juce::String family = []
+        {
+            const juce::StringArray dejaVu ("DejaVu Sans");
+            if (auto name = firstInstalled (dejaVu); name.isNotEmpty())
+                return name;
+            for (const auto* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/local/share/fonts/truetype/dejavu"})
+                if (juce::File (folder).getChildFile ("DejaVuSans.ttf").existsAsFile())
+                    juce::Typeface::scanFolderForFonts (juce::File (folder));
+            return firstInstalled (dejaVu);
+        }();
+        return family;
+    }
+} // namespace
+
 juce::Font forText (const juce::Font& font, const juce::String& text)
 {
-    if (! text.containsChar (0xfffd))
+    if (! text.containsChar (0xfffd) || replacementMarkFamily().isEmpty())
         return font;
-    return juce::Font (installedFamily ("DejaVu Sans"), font.getHeight(), font.getStyleFlags());
+    return juce::Font (replacementMarkFamily(), font.getHeight(), font.getStyleFlags());
 }
 
 void scanOnlyTheInterfaceFont()

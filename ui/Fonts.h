@@ -19,7 +19,7 @@ juce::Font Default (float height);
     The font to draw a text in: font itself, unless the text holds replacement marks
     (U+FFFD, where a file's name has bytes that are no UTF-8), for which neither family of
     the interface has a glyph; then a family that has one (DejaVu Sans, where installed) of
-    the same height and style.
+    the same height and style. Where DejaVu Sans is not installed, font itself.
 */
 juce::Font forText (const juce::Font& font, const juce::String& text);
 

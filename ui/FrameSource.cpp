@@ -184,8 +184,7 @@ namespace
     /** Whether Xlib holds events it has read from the display that the framework has not taken yet. */
     bool eventsQueued()
     {
-        auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* display = windowing != nullptr ? windowing->getDisplay() : nullptr;
+        auto* display = displayEvents::frameworksDisplay();
         if (display == nullptr)
             return false;
         juce::XWindowSystemUtilities::ScopedXLock lock;
@@ -213,8 +212,8 @@ namespace
 void watchWindows (void (*wanted)())
 {
     wantedCallback = wanted;
-    auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (windowing == nullptr || windowing->getDisplay() == nullptr)
+    auto* display = displayEvents::frameworksDisplay();
+    if (display == nullptr)
         return;
     // The framework reaches the display through this table of functions; the one that
     // makes new windows passes through here first. Once per table: tests may shut the
@@ -228,7 +227,7 @@ void watchWindows (void (*wanted)())
         unmapped.clear();
         // Events Xlib took in while a frame or a message waited for the display's answer
         // must not wait in its queue until the display sends something more.
-        eventLoop::setReadAhead (symbols->xConnectionNumber (windowing->getDisplay()), &eventsQueued);
+        eventLoop::setReadAhead (symbols->xConnectionNumber (display), &eventsQueued);
     }
     stopWindowFrameTimers();
 }
@@ -260,12 +259,11 @@ bool drawWindows (std::int64_t frame)
                 peer->performAnyPendingRepaintsNow();
 
     // The paints leave Xlib's buffer now, not with whatever next empties it.
-    if (auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
-        if (auto* display = windowing->getDisplay())
-        {
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            juce::X11Symbols::getInstance()->xFlush (display);
-        }
+    if (auto* display = displayEvents::frameworksDisplay())
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xFlush (display);
+    }
     return drawingPending || unseen > 0;
 }
 #else

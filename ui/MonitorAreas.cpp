@@ -62,12 +62,6 @@ namespace
     ::Atom workAreaName = 0, currentDesktopName = 0;
     int randrEvents = -1; // the number of RandR's first event on the display; -1 where it has none
 
-    ::Display* display()
-    {
-        auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-        return windowing != nullptr ? windowing->getDisplay() : nullptr;
-    }
-
     juce::Displays& frameworksDisplays()
     {
         // The desktop hands its displays out read-only; the object itself is not const.
@@ -112,7 +106,7 @@ namespace
 
     void update (int what)
     {
-        auto* d = display();
+        auto* d = displayEvents::frameworksDisplay();
         if (d == nullptr)
             return;
         auto& displays = frameworksDisplays();
@@ -144,7 +138,7 @@ namespace
 
     void noteEvent (const XEvent& e)
     {
-        auto* d = display();
+        auto* d = displayEvents::frameworksDisplay();
         if (d == nullptr || e.xany.display != d)
             return;
         int what = 0;
@@ -179,7 +173,7 @@ juce::Rectangle<int> userAreaOf (const Display& display)
 
 void follow()
 {
-    auto* d = display();
+    auto* d = displayEvents::frameworksDisplay();
     if (d == nullptr)
         return;
     displayEvents::watch (&noteEvent);

@@ -7,6 +7,8 @@
 
 #include "ui/SystemTray.h"
 
+#include "ui/DisplayEvents.h"
+
 #if JUCE_LINUX || JUCE_BSD
 #include "ui/TrayIconWindow.h"
 
@@ -23,8 +25,7 @@ struct SystemTray::Impl : private juce::Timer
     explicit Impl (std::function<void()> f)
         : changed (std::move (f))
     {
-        auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* shared = windowing != nullptr ? windowing->getDisplay() : nullptr;
+        auto* shared = displayEvents::frameworksDisplay();
         if (shared == nullptr)
             return;
         d = XOpenDisplay (XDisplayString (shared));

@@ -3,6 +3,8 @@
 #include "ui/Fonts.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace sorvik::component
 {
@@ -10,11 +12,11 @@ namespace
 {
     using platform::NativePath;
 
-    /** The patterns one by one, in lower case; "*.*" means any file, also one without a dot. */
+    /** The patterns one by one; "*.*" means any file, also one without a dot. */
     juce::StringArray wildcardsOf (const juce::String& patterns)
     {
         juce::StringArray list;
-        list.addTokens (patterns.toLowerCase(), ";,", "\"'");
+        list.addTokens (patterns, ";,", "\"'");
         list.trim();
         list.removeEmptyStrings();
         for (auto& w : list)
@@ -23,7 +25,7 @@ namespace
         return list;
     }
 
-    bool matchesAny (const juce::String& name, const juce::StringArray& wildcards)
+    bool matchesAny (const juce::String& name, const std::vector<juce::String>& wildcards)
     {
         return std::any_of (wildcards.begin(), wildcards.end(),
                             [&] (const juce::String& w) { return name.matchesWildcard (w, true); });
@@ -33,7 +35,7 @@ namespace
         The folder's entries to list, sorted: its folders, then its files that match, each
         by name (numbers in names as numbers), leaving out hidden ones.
     */
-    std::vector<FolderBrowser::Entry> entriesToList (const NativePath& folder, const juce::StringArray& wildcards,
+    std::vector<FolderBrowser::Entry> entriesToList (const NativePath& folder, const std::vector<juce::String>& wildcards,
                                                      const std::atomic<bool>& stop)
     {
         std::vector<FolderBrowser::Entry> shown;
@@ -65,20 +67,29 @@ namespace
     }
 } // namespace
 
-/** One reading of a folder: the worker's, until the browser drops it for another or goes. */
+/**
+    One reading of a folder, shared by the browser and its worker. The worker is never
+    waited for (a folder on a mount that stalls may keep it for long): it holds nothing
+    of the browser's but this, and what it holds outlives the framework's checks for
+    leaks, so it keeps to standard containers of text.
+*/
 struct FolderBrowser::Listing
 {
-    Listing (NativePath f, juce::StringArray w, FolderBrowser& o)
+    Listing (NativePath f, const juce::StringArray& w, FolderBrowser& o)
         : folder (std::move (f))
-        , wildcards (std::move (w))
-        , owner (o)
+        , wildcards (w.begin(), w.end())
+        , owner (&o)
     {
     }
 
     const NativePath folder;
-    const juce::StringArray wildcards;
+    const std::vector<juce::String> wildcards;
+    // Set under the lock, which the worker holds while it hands its list over: once it
+    // is set, the worker touches the message loop no more.
     std::atomic<bool> stop{false};
-    FolderBrowser& owner; // reached on the message thread only, while the browser keeps the listing
+    std::mutex handing;
+    // The browser, while it waits for this listing: reached on the message thread only.
+    FolderBrowser* owner;
 };
 
 FolderBrowser::FolderBrowser (const NativePath& start, const juce::String& patterns)
@@ -167,35 +178,40 @@ void FolderBrowser::startListing()
     stopListing();
     auto job = std::make_shared<Listing> (folder, wildcards, *this);
     listing = job;
-    worker = std::thread (
+    std::thread (
         [job]
         {
             auto found = entriesToList (job->folder, job->wildcards, job->stop);
+            const std::scoped_lock lock (job->handing);
             if (job->stop)
                 return;
             juce::MessageManager::callAsync (
                 [weak = std::weak_ptr<Listing> (job), found = std::move (found)]() mutable
                 {
                     // Only the listing the browser still waits for gets through.
-                    if (const auto l = weak.lock(); l != nullptr && l == l->owner.listing)
-                        l->owner.listed (std::move (found));
+                    if (const auto l = weak.lock(); l != nullptr && l->owner != nullptr)
+                        l->owner->listed (std::move (found));
                 });
-        });
+        })
+        .detach();
 }
 
 void FolderBrowser::stopListing()
 {
-    if (listing != nullptr)
+    if (listing == nullptr)
+        return;
+    {
+        // Waits at most for a message to be posted, never for the folder to be read.
+        const std::scoped_lock lock (listing->handing);
         listing->stop = true;
+    }
+    listing->owner = nullptr;
     listing.reset();
-    // Quick: the worker looks at its stop flag between two entries.
-    if (worker.joinable())
-        worker.join();
 }
 
 void FolderBrowser::listed (std::vector<Entry> found)
 {
-    stopListing(); // the worker has ended, or is about to
+    stopListing(); // the worker is done with it
     entries = std::move (found);
     list.updateContent();
     list.repaint();
@@ -255,8 +271,9 @@ NativePath FolderBrowser::getChosenPath() const
 
 NativePath FolderBrowser::resolve (const juce::String& typed) const
 {
-    // The framework reads "~" as the home folder.
-    if (typed.startsWithChar ('/') || typed.startsWithChar ('~'))
+    // The framework reads "~" and "~/..." as the home folder, but also "~name" as the home of
+    // a user of that name, where a file "~name" in the folder is meant.
+    if (typed.startsWithChar ('/') || typed == "~" || typed.startsWith ("~/"))
         return juce::File (typed);
     return folder.child (typed.toStdString());
 }

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace sorvik::component
@@ -24,7 +23,9 @@ namespace sorvik::component
     of entries lists in moments while the window keeps answering. Hidden entries (names
     that start with a dot) are left out.
 
-    Message thread only, but for the worker, which touches nothing of the browser's.
+    Message thread only, but for the worker, which touches nothing of the browser's and is
+    never waited for: a folder that takes long to read (a mount that stalls) keeps no
+    window from answering, nor from closing.
 */
 class FolderBrowser : public juce::Component, private juce::ListBoxModel
 {
@@ -56,8 +57,8 @@ public:
 
     /**
         What the file name box names: the file of the selected row while the box shows its
-        name, else the text typed, in the folder unless it starts with "/" or "~". Empty
-        while the box is.
+        name, else the text typed, in the folder unless it starts with "/" or "~/" or is "~"
+        (the home folder). Empty while the box is.
     */
     platform::NativePath getChosenPath() const;
 
@@ -119,6 +120,5 @@ private:
     juce::Label fileLabel;
 
     std::shared_ptr<Listing> listing;
-    std::thread worker;
 };
 } // namespace sorvik::component

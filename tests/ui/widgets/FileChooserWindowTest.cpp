@@ -4,6 +4,7 @@
 #include "ui/widgets/FileChooserWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -25,6 +26,30 @@ namespace
             std::fclose (f);
         }
     }
+
+    /** HOME names another folder while it lives. */
+    class HomeFolder
+    {
+    public:
+        explicit HomeFolder (const NativePath& folder)
+        {
+            if (const auto* home = std::getenv ("HOME"))
+                before = home;
+            ::setenv ("HOME", folder.c_str(), 1);
+        }
+        ~HomeFolder()
+        {
+            if (before)
+                ::setenv ("HOME", before->c_str(), 1);
+            else
+                ::unsetenv ("HOME");
+        }
+        HomeFolder (const HomeFolder&) = delete;
+        HomeFolder& operator= (const HomeFolder&) = delete;
+
+    private:
+        std::optional<std::string> before;
+    };
 
     class FileChooserWindowTest : public UiTest
     {
@@ -268,6 +293,73 @@ TEST_F (FileChooserWindowTest, namesThatAreNotUtf8AreListedWithMarksAndChosenByT
     EXPECT_EQ (w.getBrowser().getFolder(), here.child ("alt-\xe9"));
     EXPECT_EQ (listed (w).joinIntoString (" "), "inner.dfu");
     EXPECT_EQ (w.getBrowser().getPathBox().getText(), here.child ("alt-\xe9").shown());
+}
+
+TEST_F (FileChooserWindowTest, aPathTypedGoesToTheNearestFolderOnItAndSelectsTheFileItNames)
+{
+    // The home folder, for "~", in a place of the test's own.
+    const NativePath here (folder), home (here.child ("home"));
+    const HomeFolder homeForTheTest (home);
+    ::mkdir (home.c_str(), 0755);
+    ::mkdir (home.child ("inner").c_str(), 0755);
+    makeFile (home.child ("inner").child ("y.dfu"));
+    makeFile (here.child ("sub").child ("x.dfu"));
+    makeFile (here.child ("~x.dfu"));
+
+    enum Box
+    {
+        pathBox,
+        nameBoxAndReturn
+    };
+    struct Case
+    {
+        juce::String typed;
+        Box box;
+        NativePath folder; // where the browser then is, or the folder of the file answered
+        juce::String name; // the row then selected, or the file answered
+        bool answered = false;
+    };
+    const Case cases[] = {
+        {(here.bytes() + "/sub/gone/deeper").c_str(), pathBox, here.child ("sub"), ""},
+        {(here.bytes() + "/gone.dfu").c_str(), pathBox, here, ""},
+        {"sub/x.dfu", nameBoxAndReturn, here.child ("sub"), "x.dfu"},
+        {"~x.dfu", nameBoxAndReturn, here, "~x.dfu", true},
+        {"~", pathBox, home, ""},
+        {"~/inner", pathBox, home.child ("inner"), ""},
+        {"~/inner/gone", pathBox, home.child ("inner"), ""},
+        {"~", nameBoxAndReturn, home, ""},
+        {"~/inner/y.dfu", nameBoxAndReturn, home.child ("inner"), "y.dfu"},
+        {"/", pathBox, NativePath ("/"), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.box == pathBox ? "in the path box: " : "in the name box: ") + c.typed);
+        auto& w = open();
+        auto& browser = w.getBrowser();
+        listed (w);
+        if (c.box == pathBox)
+            browser.getPathBox().setText (c.typed, juce::sendNotification);
+        else
+            typeInFileNameBox (w, c.typed, juce::KeyPress::returnKey);
+
+        if (c.answered)
+        {
+            EXPECT_EQ (answer(), c.folder.child (c.name.toStdString()).bytes());
+            continue;
+        }
+        EXPECT_TRUE (pumpUntil (
+            [&]
+            {
+                return browser.getFolder() == c.folder && ! browser.isListing() &&
+                       browser.getPathBox().getText() == c.folder.shown();
+            }));
+        EXPECT_EQ (browser.getFolder(), c.folder);
+        EXPECT_EQ (browser.getPathBox().getText(), c.folder.shown());
+        EXPECT_EQ (browser.getGoUpButton().isEnabled(), c.folder != NativePath ("/"));
+        const auto row = browser.getList().getSelectedRow();
+        EXPECT_EQ (row >= 0 ? browser.getEntries()[static_cast<std::size_t> (row)].shown : juce::String(), c.name);
+        EXPECT_NE (window, nullptr);
+    }
 }
 
 // The framework's list sorted itself again for every entry it added: 16,000 took minutes.
