@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace sorvik::tooltips
@@ -55,7 +56,9 @@ std::map<std::uint32_t, juce::String> parseTooltipText (const juce::String& text
         const auto entryText = all.substr (textStart, closing - textStart);
         // The control number is the leading decimal integer as the C library's atoi reads it (0 where there is
         // none), kept to 32 bits; strtoll holds a number beyond its range at that range, where atoi is undefined.
-        entries[static_cast<std::uint32_t> (std::strtoll (all.data() + pos, nullptr, 10))] =
+        // It reads a copy of the text before the "=" alone, so that nothing reads on to the file's end.
+        const std::string number (all.substr (pos, equals - pos));
+        entries[static_cast<std::uint32_t> (std::strtoll (number.c_str(), nullptr, 10))] =
             juce::String::fromUTF8 (entryText.data(), static_cast<int> (entryText.size()));
         pos = closing + 1;
     }
