@@ -14,6 +14,15 @@
 
 namespace sorvik
 {
+namespace
+{
+    /** Where the program was started (a terminal, a launcher's or service's journal), on a line of its own. */
+    void sayOnStandardError (const std::string& text)
+    {
+        std::fprintf (stderr, "%s\n", text.c_str());
+    }
+} // namespace
+
 TonvaneApplication::~TonvaneApplication()
 {
     folderWatch.reset();
@@ -34,8 +43,17 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
         return;
     }
     // Every window needs the display; the lock was asked first, so that a start without one
-    // still shows the running instance's window. Taken, it goes again at once.
-    if (const auto lack = displayCheck::lackOfDisplay(); lack != displayCheck::Lack::none)
+    // still shows the running instance's window. Taken, it goes again at once, also where
+    // the display takes the connection and never answers.
+    const auto silentDisplay = [this]
+    {
+        const auto why = displayCheck::whyItEnds (displayCheck::Lack::silent, std::getenv ("DISPLAY")).toStdString();
+        sayOnStandardError (why);
+        spdlog::error ("{}", why);
+        gate.leave();
+    };
+    if (const auto lack = displayCheck::lackOfDisplay (displayCheck::answerDeadline, silentDisplay);
+        lack != displayCheck::Lack::none)
     {
         endWithoutDisplay (displayCheck::whyItEnds (lack, std::getenv ("DISPLAY")));
         return;
@@ -93,8 +111,7 @@ void TonvaneApplication::endAsLaterStart()
 
 void TonvaneApplication::endWithoutDisplay (const juce::String& why)
 {
-    // Where it was started (a terminal, a service's journal) and in the log.
-    std::fprintf (stderr, "%s\n", why.toRawUTF8());
+    sayOnStandardError (why.toStdString());
     spdlog::error ("{}", why.toStdString());
     gate.leave();
     setApplicationReturnValue (1);
