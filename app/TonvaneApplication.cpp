@@ -92,19 +92,27 @@ void TonvaneApplication::endAsLaterStart()
 {
     spdlog::info ("Tonvane is already running; this start asks it to show its window.");
     // Asked where the lock belongs: a running instance whose folder could not be made holds only the name made from it.
+    std::string failed;
     switch (InstanceChannel::askToShow (gate.getPlace()))
     {
         case InstanceChannel::Answer::shown:
             spdlog::info ("Tonvane is already running and took the request to show its window; this start ends.");
             break;
         case InstanceChannel::Answer::noAnswer:
-            spdlog::warn ("Tonvane is already running but did not answer within {} seconds (it may be stopped or "
-                          "not responding); this start ends without showing its window.",
-                          std::chrono::duration<double> (InstanceChannel::answerDeadline).count());
+            failed = fmt::format ("Tonvane is already running but did not answer within {} seconds (it may be stopped "
+                                  "or not responding); this start ends without showing its window.",
+                                  std::chrono::duration<double> (InstanceChannel::answerDeadline).count());
             break;
         case InstanceChannel::Answer::unreachable:
-            spdlog::warn ("Tonvane is already running but cannot be asked to show its window; this start ends.");
+            failed = "Tonvane is already running but cannot be asked to show its window; this start ends.";
             break;
+    }
+    // Nothing was shown: a launcher or script must not take this start for one that worked.
+    if (! failed.empty())
+    {
+        sayOnStandardError (failed);
+        spdlog::warn ("{}", failed);
+        setApplicationReturnValue (1);
     }
     quit();
 }

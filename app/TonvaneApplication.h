@@ -38,7 +38,11 @@ public:
     void systemRequestedQuit() override;
 
 private:
-    /** As a start while another instance runs: asks it to show its window, says in the log how that went, and ends. */
+    /**
+        As a start while another instance runs: asks it to show its window, says in the log
+        how that went, and ends; with an error, saying so on the standard error too, where
+        the window could not be shown.
+    */
     void endAsLaterStart();
     /** As the instance, on no display it can show windows on: says why, lets go of the lock and ends with an error. */
     void endWithoutDisplay (const juce::String& why);
