@@ -1,6 +1,7 @@
 #include "app/TonvaneApplication.h"
 
 #include "app/DisplayCheck.h"
+#include "app/DisplayLoss.h"
 #include "device/usb/UsbBus.h"
 #include "ui/DesktopWindows.h"
 #include "update/BackgroundTask.h"
@@ -21,10 +22,18 @@ namespace
     {
         std::fprintf (stderr, "%s\n", text.c_str());
     }
+
+    /** The display went: the settings changed in the last seconds are written before Xlib ends the program. */
+    void writeSettingsAsTheDisplayGoes()
+    {
+        spdlog::error ("The connection to the display broke; Tonvane writes its settings and ends.");
+        settings::UserSettings::writePending();
+    }
 } // namespace
 
 TonvaneApplication::~TonvaneApplication()
 {
+    endSignals.reset();
     folderWatch.reset();
     channel.reset();
     mainWindow.reset();
@@ -58,6 +67,10 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
         endWithoutDisplay (displayCheck::whyItEnds (lack, std::getenv ("DISPLAY")));
         return;
     }
+    // A session that ends (a logout, a closed terminal, Ctrl+C) ends the program as "Quit"
+    // does; one whose display goes keeps at least its settings.
+    endSignals = std::make_unique<EndSignals> ([this] (int signalNumber) { endOfSession (signalNumber); });
+    displayLoss::beforeTheEnd (&writeSettingsAsTheDisplayGoes);
     // Listening before the window is built: a later start meanwhile is answered as soon as
     // the message loop runs, with the window there to show.
     channel = std::make_unique<InstanceChannel> (
@@ -144,6 +157,22 @@ void TonvaneApplication::shutdown()
     // Let go of the lock only now: a relaunched instance waiting for it must not open an
     // interface while this one still drives it.
     gate.leave();
+    // Signals that come meanwhile end nothing early: the end was in order until here.
+    endSignals.reset();
+}
+
+void TonvaneApplication::endOfSession (int signalNumber)
+{
+    const auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+    if (main != nullptr && main->firmwareInstallRunning())
+        spdlog::info ("Tonvane was asked to end ({}); it quits once the firmware going into the interface is in.",
+                      EndSignals::nameOf (signalNumber));
+    else
+        spdlog::info ("Tonvane was asked to end ({}); it quits.", EndSignals::nameOf (signalNumber));
+    if (mainWindow != nullptr)
+        mainWindow->quitWithoutAsking();
+    else
+        quit();
 }
 
 void TonvaneApplication::systemRequestedQuit()
