@@ -41,7 +41,7 @@ namespace
     const SessionEnd sessionEnds[] = {
         {"aTermSignal", signalling (SIGTERM), 0, "Tonvane was asked to end (SIGTERM); it quits."},
         {"aHangUp", signalling (SIGHUP), 0, "Tonvane was asked to end (SIGHUP); it quits."},
-        {"anInterrupt", signalling (SIGINT), 0},
+        {"anInterrupt", signalling (SIGINT), 0, "Tonvane was asked to end (SIGINT); it quits."},
         {"theDisplayGoing", [] (Desktop& desktop, Tonvane&) { desktop.endServer(); }, 1,
          "The connection to the display broke; Tonvane writes its settings and ends."},
     };
