@@ -767,7 +767,7 @@ void Desktop::stopTray()
     testTray.reset();
 }
 
-Desktop::~Desktop()
+void Desktop::endServer()
 {
     stopTray();
     // fluxbox 1.3 may hang in its handler of TERM (waiting for a lock the code it interrupted
@@ -778,6 +778,11 @@ Desktop::~Desktop()
     slowWindowManager.reset();
     impl.reset();
     server.reset();
+}
+
+Desktop::~Desktop()
+{
+    endServer();
     juce::File (workFolder).deleteRecursively();
 }
 

@@ -430,5 +430,7 @@ TEST (DesktopTitleBars, theFirmwareWindowOfAManualUpdateShowsNoButton)
     // to it while the firmware goes in: see the manual update's own test.)
     const auto window = openByClickAt (desktop, program.pid(), program.onPage (640, 430, kordan6Page));
     expectTitleBar (desktop, window, Buttons::none);
+    // Ended at once: asked to end, the program would wait for the firmware to be in.
+    program.process().kill();
 }
 } // namespace sorvik::desktop
