@@ -1,7 +1,7 @@
 // The manual firmware update as a user meets it: a file picked in the desktop's file
 // dialog goes into the interface while the window says what it waits for and its bar
-// follows the blocks, the window's close button is answered, and the program starts
-// again, meeting the interface with its new firmware.
+// follows the blocks, the window manager's close changes nothing, and "Relaunch app"
+// starts the program again, meeting the interface with its new firmware.
 #include "UpdateFlows.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndR
         << "the relaunched page names another firmware: " << desktop.saveScreenshot ("manual-update-other-version");
 }
 
-TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStartsAgainOnceItIsOver)
+TEST (DesktopManualUpdate, theWindowManagersCloseDuringTheDownloadChangesNothingAndRelaunchAppStartsTheProgramAgain)
 {
     Desktop desktop ({});
     UserFolders user (desktop.folder());
@@ -79,19 +79,28 @@ TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStarts
         << "the download never began\n"
         << program.log();
 
-    // Its close button is answered: the window says the download cannot be stopped, and stays.
+    // The window manager's close is not answered: the window goes on following the
+    // download, its message as it was.
     const auto area = contentOf (desktop, window);
-    const Rect message{area.x + 95, area.y + 74, 320, 50};
+    const Rect message{area.x + 95, area.y + 80, 320, 40}; // below the percentage
     const auto said = desktop.capture (message);
+    const auto filled = barFilled (desktop, window);
     desktop.requestClose (window);
-    EXPECT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (message), said); }, patience))
-        << "closing during the download does nothing visible";
-    EXPECT_TRUE (desktop.exists (window) && desktop.viewable (window)) << "a firmware download was cut short";
-    desktop.saveScreenshot ("manual-update-closing");
+    ASSERT_TRUE (waitFor ([&] { return barFilled (desktop, window) > filled + 0.1 || buttonShown (desktop, window); },
+                          2 * patience))
+        << "the window stopped following the download\n"
+        << program.log();
+    EXPECT_TRUE (samePicture (desktop.capture (message), said))
+        << "closing during the download changed the window: " << desktop.saveScreenshot ("manual-update-closing");
+    EXPECT_TRUE (desktop.exists (window) && desktop.viewable (window)) << "closing ended the window";
 
-    // Once the download is over the window ends as its button would: the program starts again.
-    ASSERT_TRUE (program.followRelaunch()) << "no new instance came\n" << program.log();
+    // Once the download is over the window waits for its button; "Relaunch app" starts the program again.
+    ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, window); }, 2 * patience))
+        << "the window ended without its button\n"
+        << program.log();
     EXPECT_NE (program.log().find ("Firmware download succeeded"), std::string::npos) << program.log();
+    ASSERT_TRUE (pressWhenShown (desktop, window, patience)) << program.log();
+    ASSERT_TRUE (program.followRelaunch()) << "no new instance came\n" << program.log();
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
 
     // The new instance meets the interface with its new firmware: its page no longer asks
