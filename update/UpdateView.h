@@ -40,9 +40,6 @@ enum class UpdateExit
 */
 void reportExitLater (const std::shared_ptr<bool>& alive, const std::function<void (UpdateExit)>& onExit, UpdateExit e);
 
-/** The line that tells the user the program starts again when the window closes. */
-juce::String relaunchNotice();
-
 /**
     What an update window says where the program could not start itself again: why, and
     the command that starts it by hand once this instance has quit; "Relaunch app" tries

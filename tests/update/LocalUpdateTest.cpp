@@ -217,7 +217,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     auto written = open (failing, file);
     ASSERT_TRUE (settled (*written));
     EXPECT_EQ (written->getView().heading, "Update failed");
-    EXPECT_EQ (written->getView().info, "Firmware download failed.\nTonvane starts again when you close this window.");
+    EXPECT_EQ (written->getView().info, "Firmware download failed.") << "in place of the warning";
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch));
@@ -232,7 +232,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*untouched));
     EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
-    EXPECT_TRUE (untouched->getView().info.startsWith ("Firmware is not meant for this device.\n"));
+    EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
     EXPECT_EQ (host.transfersOver, 1) << "over, though it wrote nothing";
     untouched->pressButton();
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";

@@ -235,8 +235,7 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     auto* failed = watch (local.UpdateFirmware (&failing, file.getFullPathName(), host));
     auto& failedContent = failed->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return failedContent.standardButton.isVisible(); }));
-    EXPECT_EQ (failedContent.infoLabel.getText(),
-               "Firmware download failed.\nTonvane starts again when you close this window.");
+    EXPECT_EQ (failedContent.infoLabel.getText(), "Firmware download failed.");
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));
