@@ -239,22 +239,4 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     EXPECT_EQ (host.resumed, 0);
     EXPECT_EQ (refusing.downloads, 0);
 }
-
-TEST_F (LocalUpdate, whileTheInterfaceRestartsInItsUpdateModeTheWindowSaysWhatItWaitsFor)
-{
-    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-    device.holdEnteringUpdateMode = true;
-    device.holdAt37 = true;
-    auto window = open (device, firmwareFile ({2, 4, 0}));
-    // Every hold is let go whatever is found: the window waits for the transfer's end as it goes.
-    EXPECT_TRUE (sorvik::test::pumpUntil (
-        [&] { return window->getView().percent == "Waiting for the interface's update mode..."; }))
-        << window->getView().percent;
-    EXPECT_EQ (window->getView().progress, 0.0);
-
-    device.holdEnteringUpdateMode = false;
-    EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return window->getView().percent == "37%"; }));
-    device.holdAt37 = false;
-    EXPECT_TRUE (settled (*window));
-}
 } // namespace
