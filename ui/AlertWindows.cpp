@@ -11,13 +11,16 @@ namespace sorvik::component
 {
 namespace
 {
-    // Where the look and feel draws the text (from the top) and how the rest stands around it.
-    constexpr int textTop = 30, sideMargin = 20, gapAboveButtons = 24, bottomMargin = 16, buttonGap = 16;
-    constexpr int iconSpace = 80; // the icon's column left of the text
-    constexpr int iconSize = 56;  // the icon, at the column's left, its top at the title's
-    constexpr int narrowest = 350, widest = 640;
-    // The selectable text: its gap below the message, its inner margins, and the lines it shows before it scrolls.
-    constexpr int selectableGap = 14, selectableIndent = 6, selectableLines = 8;
+    // The framework's alert layout: the title's line, the icon's space left of the text, the gap at the window's
+    // edges, the space between buttons, and the narrowest window.
+    constexpr int titleHeight = 24, iconSpace = 80, edgeGap = 10, buttonGap = 16, narrowest = 350;
+    // Where the V4 look draws the title and message from the top.
+    constexpr int textTop = 30;
+    // How much larger the V4 look makes the alert windows it makes, and where their buttons move with it.
+    constexpr int lookGrowth = 50;
+    const juce::Point<int> lookButtonShift{25, 40};
+    // The selectable text: its inner margins, and the lines it shows before it scrolls.
+    constexpr int selectableIndent = 6, selectableLines = 8;
 
     juce::KeyPress firstLetterOf (const juce::String& text)
     {
@@ -28,7 +31,7 @@ namespace
 ProgramAlertWindow::ProgramAlertWindow (const juce::String& title, const juce::String& text,
                                         juce::MessageBoxIconType icon, juce::Component* associatedComponent)
     : juce::AlertWindow (title, text, icon, associatedComponent)
-    , message (text)
+    , message (text.substring (0, 2048)) // as much as the framework's window keeps
     , associated (associatedComponent)
 {
     fitToText();
@@ -39,31 +42,32 @@ ProgramAlertWindow::ProgramAlertWindow (const juce::String& title, const juce::S
 void ProgramAlertWindow::addButtons (const juce::String& button1, const juce::String& button2,
                                      const juce::String& button3, int numButtons)
 {
+    // Left to right in the order given, with the framework's results and keys.
     if (numButtons <= 1)
-    {
         add (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
-        fitToText();
-        return;
-    }
-
-    // Left to right: the one that declines, the third if any, the one that confirms.
-    auto confirmKey = firstLetterOf (button1);
-    auto declineKey = firstLetterOf (numButtons == 2 ? button2 : button3);
-    if (confirmKey == declineKey)
-        declineKey = {};
-    if (numButtons == 2)
-        add (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), declineKey);
     else
     {
-        add (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey), {});
-        add (button2, 2, firstLetterOf (button2), {});
+        const auto key1 = firstLetterOf (button1);
+        auto key2 = firstLetterOf (button2);
+        if (key1 == key2)
+            key2 = {};
+        if (numButtons == 2)
+        {
+            add (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), key1);
+            add (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), key2);
+        }
+        else
+        {
+            add (button1, 1, key1);
+            add (button2, 2, key2);
+            add (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        }
     }
-    add (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), confirmKey);
     fitToText();
 }
 
-juce::TextButton& ProgramAlertWindow::add (const juce::String& text, int result, const juce::KeyPress& key1,
-                                           const juce::KeyPress& key2)
+void ProgramAlertWindow::add (const juce::String& text, int result, const juce::KeyPress& key1,
+                              const juce::KeyPress& key2)
 {
     addButton (text, result, key1, key2);
     // The framework puts each new button first among the children.
@@ -74,17 +78,26 @@ juce::TextButton& ProgramAlertWindow::add (const juce::String& text, int result,
             buttons.push_back (button);
             break;
         }
-    return *buttons.back();
 }
 
-int ProgramAlertWindow::getIconColumn() const
+void ProgramAlertWindow::enlargeAsTheLookMakesIt()
+{
+    // The framework centres a window 12 pixels inside the screen at least; grown, it may reach past its edge.
+    setBounds (getBounds()
+                   .withSizeKeepingCentre (getWidth() + lookGrowth, getHeight() + lookGrowth)
+                   .constrainedWithin (getParentMonitorArea()));
+    for (auto* button : buttons)
+        button->setBounds (button->getBounds() + lookButtonShift);
+}
+
+int ProgramAlertWindow::getIconSpace() const
 {
     return getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : iconSpace;
 }
 
 int ProgramAlertWindow::getMostWidth() const
 {
-    return std::max (getParentWidth(), narrowest) * 7 / 10;
+    return (int)((float)getParentWidth() * 0.7f);
 }
 
 juce::TextLayout ProgramAlertWindow::layOutText() const
@@ -104,8 +117,8 @@ juce::TextLayout ProgramAlertWindow::layOutText() const
     // leaves beside it: the framework's would draw the lines' ends past the window's right edge.
     const int longest = std::max (messageFont.getStringWidth (message), messageFont.getStringWidth (getName()));
     int width = std::min (300 + 2 * (int)std::sqrt (messageFont.getHeight() * (float)longest), getMostWidth());
-    if (getIconColumn() > 0)
-        width = std::min (width, getMostWidth() - 2 * sideMargin - getIconColumn());
+    if (getIconSpace() > 0)
+        width = std::min (width, getMostWidth() - getIconSpace() - 4 * edgeGap);
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (text, (float)std::max (1, width));
     return layout;
@@ -127,106 +140,80 @@ void ProgramAlertWindow::addSelectableText (const juce::String& text)
     box.setColour (juce::TextEditor::highlightedTextColourId, findColour (juce::AlertWindow::textColourId));
     box.setTitle (getName());
     box.setOneLineText (text);
-    addAndMakeVisible (box);
+    addCustomComponent (&box);
     fitToText();
-}
-
-juce::Rectangle<int> ProgramAlertWindow::getIconArea() const
-{
-    if (getAlertType() == juce::MessageBoxIconType::NoIcon)
-        return {};
-    return {sideMargin, textTop - 4, iconSize, iconSize};
 }
 
 juce::Rectangle<int> ProgramAlertWindow::getTextArea() const
 {
-    const int icon = getIconColumn();
-    return {sideMargin + icon, textTop, std::max (0, getWidth() - 2 * sideMargin - icon),
-            (int)std::ceil (shownText.getHeight())};
+    // The V4 look draws the lines into an area right of the icon's space, as wide as the window's inside, from its
+    // text top; without an icon they are centred across it.
+    const auto inside = getLocalBounds().reduced (1);
+    const juce::Rectangle<float> area ((float)(inside.getX() + getIconSpace()), (float)textTop,
+                                       (float)inside.getWidth(), (float)shownText.getHeight());
+    const juce::Justification justification (getIconSpace() > 0 ? juce::Justification::topLeft
+                                                                : juce::Justification::centredTop);
+    return justification.appliedToRectangle ({shownText.getWidth(), shownText.getHeight()}, area)
+        .getSmallestIntegerContainer();
 }
 
-void ProgramAlertWindow::drawBox (juce::Graphics& g) const
+void ProgramAlertWindow::paint (juce::Graphics& g)
 {
-    const float cornerSize = 4.0f;
-    g.setColour (findColour (juce::AlertWindow::outlineColourId));
-    g.drawRoundedRectangle (getLocalBounds().toFloat(), cornerSize, 2.0f);
-    const auto inside = getLocalBounds().reduced (1);
-    g.setColour (findColour (juce::AlertWindow::backgroundColourId));
-    g.fillRoundedRectangle (inside.toFloat(), cornerSize);
-
-    if (const auto area = getIconArea().toFloat(); ! area.isEmpty())
-    {
-        // The framework's signs, drawn whole inside the window: a triangle with '!' to warn, else a disc.
-        juce::Path icon;
-        const bool warns = getAlertType() == juce::MessageBoxIconType::WarningIcon;
-        auto sign = area;
-        if (warns)
-        {
-            sign = area.withTrimmedTop (area.getHeight() * 0.06f);
-            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
-                              area.getBottom());
-            icon = icon.createPathWithRoundedCorners (5.0f);
-        }
-        else
-            icon.addEllipse (area);
-        const auto mark = warns ? '!' : getAlertType() == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
-        juce::GlyphArrangement glyphs;
-        glyphs.addFittedText (juce::Font (area.getHeight() * 0.7f, juce::Font::bold), juce::String::charToString (mark),
-                              sign.getX(), sign.getY(), sign.getWidth(), sign.getHeight(), juce::Justification::centred,
-                              1);
-        glyphs.createPath (icon);
-        icon.setUsingNonZeroWinding (false);
-        g.setColour (warns ? juce::Colour (0xffe0401a) : juce::Colour (0xff00b0b9));
-        g.fillPath (icon);
-    }
-
-    shownText.draw (g, getTextArea().toFloat());
+    // The framework's drawing, with the text as this window lays it out.
+    getLookAndFeel().drawAlertBox (g, *this, textArea, shownText);
 }
 
 void ProgramAlertWindow::fitToText()
 {
-    const int icon = getIconColumn();
-    int buttonsWidth = -buttonGap, buttonHeight = 0;
-    for (auto* button : buttons)
-    {
-        buttonsWidth += button->getWidth() + buttonGap;
-        buttonHeight = std::max (buttonHeight, button->getHeight());
-    }
-
+    // The framework's layout (AlertWindow::updateLayout), with the text laid out here.
     shownText = layOutText();
-    int width = (int)std::ceil (shownText.getWidth()) + 2 * sideMargin + icon;
-    if (selectable != nullptr)
-        width = std::max (width, std::min (selectable->getWidthForOneLine() + 2 * sideMargin + icon, widest));
-    width = std::max ({narrowest, std::min (width, getMostWidth()), buttonsWidth + 2 * sideMargin});
+    const int most = getMostWidth();
+    const int textBottom = 16 + titleHeight + (int)shownText.getHeight();
 
-    const int textWidth = width - 2 * sideMargin - icon;
-    // The icon stands beside the text and ends above what comes below it, however short the text.
-    const int textHeight =
-        std::max ((int)std::ceil (shownText.getHeight()), icon > 0 ? getIconArea().getBottom() - textTop : 0);
-    int height = textTop + textHeight + bottomMargin;
+    int width = std::min (std::max (narrowest, (int)shownText.getWidth() + getIconSpace() + 4 * edgeGap), most);
+    int buttonsWidth = 40;
+    for (auto* button : buttons)
+        buttonsWidth += buttonGap + button->getWidth();
+    width = std::max (buttonsWidth, width);
+    int height = textBottom;
+    if (! buttons.empty())
+        height += 20 + buttons.front()->getHeight();
+
+    // The selectable text stands as the framework's block of text: it widens the window to twice the root of its
+    // one line's area, is 80 % as wide as the window and centred below the message.
+    if (selectable != nullptr)
+    {
+        const auto font = selectable->getFont();
+        width = std::max (
+            width, 2 * (int)std::sqrt (font.getHeight() * font.getStringWidthFloat (selectable->getOneLineText())));
+    }
+    width = std::min (width, most);
     if (selectable != nullptr)
     {
         // As many lines as the text needs, up to a few; the box scrolls for more.
-        auto& box = *selectable;
-        box.setBounds (sideMargin + icon, height - bottomMargin + selectableGap, textWidth,
-                       box.getHeightToShow (textWidth, selectableLines));
-        height += selectableGap + box.getHeight();
+        const int boxWidth = (int)((float)width * 0.8f);
+        selectable->setSize (boxWidth, selectable->getHeightToShow (boxWidth, selectableLines));
+        height += selectable->getHeight() + 10;
     }
-    if (buttonHeight > 0)
-        height += gapAboveButtons + buttonHeight;
-    height = std::min (height, std::max (getParentHeight() - 50, 100));
+    height = std::min (getParentHeight() - 50, height);
 
     if (isVisible())
         setBounds (getBounds().withSizeKeepingCentre (width, height));
     else
-        centreAroundComponent (associated != nullptr ? associated->getTopLevelComponent() : nullptr, width, height);
+        centreAroundComponent (associated.getComponent(), width, height);
+    textArea = {edgeGap, edgeGap, width - 2 * edgeGap, height - edgeGap};
 
-    int x = (width - buttonsWidth) / 2;
+    int buttonsTotal = -buttonGap;
+    for (auto* button : buttons)
+        buttonsTotal += button->getWidth() + buttonGap;
+    int x = (width - buttonsTotal) / 2;
     for (auto* button : buttons)
     {
-        button->setTopLeftPosition (x, height - bottomMargin - button->getHeight());
+        button->setTopLeftPosition (x, proportionOfHeight (0.95f) - button->getHeight());
         x += button->getWidth() + buttonGap;
     }
+    if (selectable != nullptr)
+        selectable->setTopLeftPosition ((width - selectable->getWidth()) / 2, textBottom);
 }
 
 bool ProgramAlertWindow::canModalEventBeSentToComponent (const juce::Component* target)

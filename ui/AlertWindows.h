@@ -11,20 +11,19 @@ namespace sorvik::component
 {
 /**
     The program's message box and question (made by the look and feel for every alert the
-    framework shows). Over the framework's own it:
-    - puts its buttons in the program's one order: the one that confirms (result 1, also
-      Return) on the right, the one that declines (result 0, also Escape) left of it; a
-      third (result 2) stands between them (the look and feel draws a "Yes" among them as
-      its accent button, every other one as the framework does);
-    - lays out its title and message as the framework's alert does (lines of even lengths),
-      and is as tall as they and its buttons need;
-    - opens centred on the window that holds the component it was shown for (an editor,
-      not the box in its header), or on the screen's centre without one;
+    framework shows). It is the framework's alert window, drawn, sized, placed and laid out
+    as the framework's V4 look draws and lays out its own: its buttons in the order and with
+    the keys the framework gives them, its icon in the top-left corner, centred on the
+    component it was shown for. Beyond the framework's it:
+    - keeps its title and message inside the window beside an icon: the framework lays them
+      out as wide as the window may be and draws them right of the icon's space, so that the
+      ends of long lines ran past the window's right edge;
     - is a modal question for the window manager (see desktopWindows::tellModal), and
       lets clicks through to the status item in the tray, whose menu stays usable;
-    - draws its icon whole, in a column of its own left of the text;
     - may show a text under its message that the user can select and copy (an address, a
-      path), wrapped to the window's width, whole, however long.
+      path), placed as the framework places a block of text, wrapped to its width, whole,
+      however long; a few lines high at most, so that a long one never reaches under the
+      buttons of a window as tall as the screen lets it be.
 */
 class ProgramAlertWindow : public juce::AlertWindow
 {
@@ -32,9 +31,16 @@ public:
     ProgramAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                         juce::Component* associatedComponent);
 
-    /** The buttons, as the framework hands them to the look and feel (1 to 3 of them). */
+    /** The buttons, as the framework's look and feel adds them (1 to 3 of them). */
     void addButtons (const juce::String& button1, const juce::String& button2, const juce::String& button3,
                      int numButtons);
+
+    /**
+        What the framework's V4 look does to each alert window it makes once its buttons are
+        in: 50 pixels wider and taller about its centre, its buttons 25 to the right and 40
+        down with it. Where the window would then leave the screen it is kept on it.
+    */
+    void enlargeAsTheLookMakesIt();
 
     const juce::String& getMessage() const noexcept { return message; }
 
@@ -46,14 +52,12 @@ public:
     /** The text box of addSelectableText, or nullptr. */
     SelectableText* getSelectableText() const noexcept { return selectable.get(); }
 
-    /** Where the icon is drawn (empty without one), and where the title and message are. */
-    juce::Rectangle<int> getIconArea() const;
+    /** Where the title and message are drawn. */
     juce::Rectangle<int> getTextArea() const;
-    /** Draws the window's background, frame, icon and text (for the look and feel). */
-    void drawBox (juce::Graphics& g) const;
 
     /** The text the window shows (its title, then its message), laid out as the framework's alert lays it out. */
     juce::TextLayout layOutText() const;
+    void paint (juce::Graphics& g) override;
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
     void lookAndFeelChanged() override;
 
@@ -61,10 +65,9 @@ public:
     const std::vector<juce::TextButton*>& getButtons() const noexcept { return buttons; }
 
 private:
-    juce::TextButton& add (const juce::String& text, int result, const juce::KeyPress& key1,
-                           const juce::KeyPress& key2);
-    /** The width of the icon's column left of the text (0 without an icon). */
-    int getIconColumn() const;
+    void add (const juce::String& text, int result, const juce::KeyPress& key1, const juce::KeyPress& key2 = {});
+    /** The width of the icon's space left of the text (0 without an icon). */
+    int getIconSpace() const;
     /** The widest the window may be: the framework's 70 % of the screen. */
     int getMostWidth() const;
     void fitToText();
@@ -73,7 +76,8 @@ private:
     std::unique_ptr<SelectableText> selectable;
 
     juce::String message;
-    juce::TextLayout shownText; // laid out with the window's size
+    juce::TextLayout shownText;    // laid out with the window's size
+    juce::Rectangle<int> textArea; // the framework's text area of the laid-out size, handed to the look and feel
     SafePointer<juce::Component> associated;
 };
 } // namespace sorvik::component

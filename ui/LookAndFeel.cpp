@@ -201,8 +201,9 @@ juce::AlertWindow* TNLookAndFeel::createAlertWindow (const juce::String& title, 
                                                      const juce::String& button3, juce::MessageBoxIconType iconType,
                                                      int numButtons, juce::Component* associatedComponent)
 {
-    auto* alert = new component::ProgramAlertWindow (title, message.substring (0, 2048), iconType, associatedComponent);
+    auto* alert = new component::ProgramAlertWindow (title, message, iconType, associatedComponent);
     alert->addButtons (button1, button2, button3, numButtons);
+    alert->enlargeAsTheLookMakesIt();
     return alert;
 }
 
@@ -211,16 +212,6 @@ juce::String TNLookAndFeel::messageOf (const juce::AlertWindow& alert)
     if (auto* own = dynamic_cast<const component::ProgramAlertWindow*> (&alert))
         return own->getMessage();
     return {};
-}
-
-void TNLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                                  juce::TextLayout& textLayout)
-{
-    // The text area the framework keeps is that of its own layout; the program's window lays itself out.
-    if (auto* own = dynamic_cast<const component::ProgramAlertWindow*> (&alert))
-        own->drawBox (g);
-    else
-        LookAndFeel_V4::drawAlertBox (g, alert, textArea, textLayout);
 }
 
 void TNLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int width, int height,

@@ -29,12 +29,11 @@ public:
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
+    /** The program's alert window (see ProgramAlertWindow), made as the V4 look makes its own. */
     juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
                                           const juce::String& button1, const juce::String& button2,
                                           const juce::String& button3, juce::MessageBoxIconType iconType,
                                           int numButtons, juce::Component* associatedComponent) override;
-    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                       juce::TextLayout& textLayout) override;
 
     /** The message of an alert made by createAlertWindow (the framework's window does not give it back). */
     static juce::String messageOf (const juce::AlertWindow& alert);

@@ -43,7 +43,7 @@ TEST (DesktopLinks, aLinkNoProgramOpensSaysWhatWasMissingInABoxWholeOnTheScreen)
         }
         ASSERT_NE (box, 0u) << desktop.saveScreenshot ("links-no-box") << "\n" << program.log();
         const auto shown = desktop.settledBounds (box);
-        EXPECT_LE (shown.width, 640) << toString (shown);
+        EXPECT_LE (shown.width, desktop.screenWidth() * 7 / 10) << toString (shown);
         EXPECT_TRUE (shown.x >= 0 && shown.y >= 0 && shown.right() <= desktop.screenWidth() &&
                      shown.bottom() <= desktop.screenHeight())
             << toString (shown);

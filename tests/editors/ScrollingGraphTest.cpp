@@ -39,6 +39,30 @@ namespace
             paths.push_back (ref::Path (name, true));
         return paths;
     }
+
+    /** Counts the repaints that reach the component it is given to from anything inside it. */
+    struct RepaintCount final : juce::CachedComponentImage
+    {
+        explicit RepaintCount (juce::Component& c)
+            : component (c)
+        {
+        }
+        void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+        bool invalidateAll() override
+        {
+            ++count;
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>&) override
+        {
+            ++count;
+            return true;
+        }
+        void releaseResources() override {}
+
+        juce::Component& component;
+        int count = 0;
+    };
 } // namespace
 
 TEST_F (LevelGraphs, AGraphIsTickedByItsPageForAsLongAsItExists)
@@ -50,6 +74,41 @@ TEST_F (LevelGraphs, AGraphIsTickedByItsPageForAsLongAsItExists)
         EXPECT_EQ (graph->inputCurve().size(), 1u) << "the first tick samples at once";
     }
     EXPECT_EQ (page.distributor.size(), 0u);
+}
+
+TEST_F (LevelGraphs, AGraphShownRedrawsItselfOnAndItsCurvesSlideLeftAlsoWhileItsPageDoesNotTick)
+{
+    set ("Input1/Compressor/InLevel", -20.0);
+    auto graph = compressorGraph (pathsOf ({id::InLevel, id::Gain, id::Makeup}));
+    std::uint32_t now = 100000;
+    graph->setClock ([&now] { return now; });
+    graph->tick();
+    auto& shown = *places.back();
+    shown.setBounds (graph->getBounds());
+    shown.setVisible (true);
+    auto* repaints = new RepaintCount (shown);
+    shown.setCachedComponentImage (repaints); // owned by the component
+
+    // No tick from here on: each picture asks for the next, and the curve, filled below, reaches further left from
+    // the right edge by 80 pixels a second.
+    const auto ground = lookAndFeel.findColour (colorid::kColorPanelBackground);
+    const auto filledWidth = [&]
+    {
+        const auto image = graph->createComponentSnapshot (graph->getLocalBounds());
+        int width = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            width += image.getPixelAt (x, 250) != ground ? 1 : 0;
+        return width;
+    };
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        SCOPED_TRACE (frame);
+        repaints->count = 0;
+        const int before = filledWidth();
+        EXPECT_GT (repaints->count, 0) << "the graph did not ask to be drawn again";
+        now += 500;
+        EXPECT_NEAR (filledWidth(), before + 40, 2);
+    }
 }
 
 TEST_F (LevelGraphs, SamplesWhenALevelChangesAndComputesTheSecondCurve)

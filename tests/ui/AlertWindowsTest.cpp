@@ -1,10 +1,12 @@
-// The program's questions: one order of their buttons, as tall as their text, centred on
-// the window they were asked from.
+// The program's questions and message boxes are the framework's own alert windows: the
+// same size and place, the same buttons in the same order answering to the same keys, the
+// same picture. The framework's window, made by its V4 look with the program's fonts, is
+// the measure.
 #include "ui/AlertWindows.h"
 #include "UiTest.h"
 #include "ui/ColourIds.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace sorvik::test
 {
@@ -25,47 +27,148 @@ namespace
             if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
                 GTEST_SKIP() << "needs a display (run under xvfb-run)";
         }
-
-        std::unique_ptr<ProgramAlertWindow> ask (const juce::String& title, const juce::String& message,
-                                                 juce::Component* over)
-        {
-            std::unique_ptr<juce::AlertWindow> alert (lookAndFeel.createAlertWindow (
-                title, message, "Yes", "No", {}, juce::MessageBoxIconType::NoIcon, 2, over));
-            EXPECT_NE (dynamic_cast<ProgramAlertWindow*> (alert.get()), nullptr)
-                << "the look and feel makes the program's own question";
-            return std::unique_ptr<ProgramAlertWindow> (dynamic_cast<ProgramAlertWindow*> (alert.release()));
-        }
     };
 
-    /** An editor's window with its preset box in the header, near the top; on the desktop, not shown. */
+    /** An editor's window with its preset box in the header; on the desktop, not shown. */
     struct EditorWindow : juce::Component
     {
-        EditorWindow()
+        explicit EditorWindow (juce::Point<int> topLeft)
         {
-            setBounds (200, 150, 945, 593);
+            setBounds (topLeft.x, topLeft.y, 945, 593);
             presetBox.setBounds (600, 10, 250, 25);
             addAndMakeVisible (presetBox);
             addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         }
         juce::ComboBox presetBox;
     };
+
+    /** An alert window's buttons from left to right. */
+    std::vector<juce::TextButton*> buttonsOf (juce::AlertWindow& alert)
+    {
+        std::vector<juce::TextButton*> buttons;
+        for (auto* child : alert.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttons.push_back (button);
+        std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+        return buttons;
+    }
+
+    /** The keys a button answers to, among Return, Escape and the letters. */
+    std::string keysOf (const juce::Button& button)
+    {
+        std::string keys;
+        if (button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
+            keys += "Return ";
+        if (button.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)))
+            keys += "Escape ";
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            if (button.isRegisteredForShortcut (juce::KeyPress (letter, 0, 0)))
+                keys += letter;
+        return keys;
+    }
+
+    /** How many pixels two pictures of the same size differ in. */
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    }
+
+    struct Question
+    {
+        juce::MessageBoxIconType icon;
+        bool overThePresetBox;
+        juce::StringArray answers; // button1 to button3
+        const char* title;
+        juce::String message;
+    };
 } // namespace
 
-TEST_F (AlertWindowsTest, aQuestionHasItsButtonsInTheProgramsOrderAndTheyAnswerAsTheirTextsSay)
+TEST_F (AlertWindowsTest, aMessageBoxIsTheFrameworksAlertWindowInSizePlaceButtonsKeysAndPicture)
 {
-    auto question = ask ("Overwrite preset?", "A preset with the same name already exists.", nullptr);
-    ASSERT_NE (question, nullptr);
-    const auto& buttons = question->getButtons();
-    ASSERT_EQ (buttons.size(), 2u);
-    EXPECT_EQ (buttons[0]->getButtonText(), "No") << "the one that declines stands left";
-    EXPECT_EQ (buttons[1]->getButtonText(), "Yes");
-    EXPECT_LT (buttons[0]->getRight(), buttons[1]->getX());
+    using Icon = juce::MessageBoxIconType;
+    const Question questions[] = {
+        {Icon::NoIcon,
+         true,
+         {"Yes", "No"},
+         "Overwrite preset?",
+         "A preset with the same name already exists.\nDo you want to overwrite it?"},
+        {Icon::NoIcon, true, {"Yes", "No"}, "Delete preset?", "Do you want to delete the preset \"Vocal\"?"},
+        {Icon::NoIcon, true, {"OK"}, "Saving preset failed.", {}},
+        {Icon::QuestionIcon,
+         false,
+         {"OK", "Cancel"},
+         "Factory reset",
+         "Do you want to return the interface to its factory settings?"},
+        {Icon::WarningIcon,
+         false,
+         {"Quit when finished", "Keep running"},
+         "Firmware update in progress",
+         "The interface's firmware is being updated. Tonvane can quit as soon as the update has finished."},
+        {Icon::InfoIcon, false, {"OK"}, "Tonvane", "The preset could not be saved."},
+        // Two answers with the same first letter: the letter answers the first.
+        {Icon::WarningIcon, false, {"Delete", "Don't delete"}, "Delete preset?", "It cannot be undone."},
+        {Icon::QuestionIcon,
+         true,
+         {"Save", "Discard", "Cancel"},
+         "Unsaved changes",
+         "Save the preset before the editor closes?"},
+        {Icon::NoIcon, false, {"OK"}, "Update", juce::String::repeatedString ("The interface did not answer. ", 12)},
+    };
+    EditorWindow editor ({200, 150});
+    for (const auto& q : questions)
+    {
+        SCOPED_TRACE (q.title);
+        auto* over = q.overThePresetBox ? &editor.presetBox : nullptr;
+        const auto& a = q.answers;
+        std::unique_ptr<juce::AlertWindow> framework (lookAndFeel.juce::LookAndFeel_V4::createAlertWindow (
+            q.title, q.message, a[0], a[1], a[2], q.icon, a.size(), over));
+        std::unique_ptr<juce::AlertWindow> made (
+            lookAndFeel.createAlertWindow (q.title, q.message, a[0], a[1], a[2], q.icon, a.size(), over));
+        auto* own = dynamic_cast<ProgramAlertWindow*> (made.get());
+        ASSERT_NE (own, nullptr) << "the look and feel makes the program's own window";
 
-    // What each answers (the window's result), and the key that answers it too.
-    EXPECT_EQ (buttons[1]->getCommandID(), 1);
-    EXPECT_TRUE (buttons[1]->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_EQ (buttons[0]->getCommandID(), 0);
-    EXPECT_TRUE (buttons[0]->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_EQ (own->getBounds(), framework->getBounds());
+        const auto expected = buttonsOf (*framework);
+        const auto& buttons = own->getButtons();
+        ASSERT_EQ (buttons.size(), expected.size());
+        for (size_t i = 0; i < buttons.size(); ++i)
+        {
+            SCOPED_TRACE (expected[i]->getButtonText());
+            EXPECT_EQ (buttons[i]->getButtonText(), expected[i]->getButtonText()) << "left to right";
+            EXPECT_EQ (buttons[i]->getBounds(), expected[i]->getBounds());
+            EXPECT_EQ (buttons[i]->getCommandID(), expected[i]->getCommandID()) << "what it answers";
+            EXPECT_EQ (keysOf (*buttons[i]), keysOf (*expected[i]));
+        }
+        EXPECT_EQ (buttonsOf (*own), buttons) << "the buttons it reports are those it shows, in their order";
+
+        for (const float scale : {1.0f, 2.0f})
+            EXPECT_EQ (differingPixels (render (*own, scale), render (*framework, scale)), 0) << scale;
+    }
+}
+
+TEST_F (AlertWindowsTest, aQuestionAskedNearTheScreensEdgeStaysWholeOnTheScreen)
+{
+    // Centred on a preset box near the top of the screen, the framework keeps its window 12 pixels inside the
+    // screen and then makes it 50 larger about its centre, past the screen's edge.
+    juce::Component presetBox;
+    const auto screen = presetBox.getParentMonitorArea();
+    presetBox.setBounds (screen.getX() + 600, screen.getY() + 10, 250, 25);
+    std::unique_ptr<juce::AlertWindow> framework (lookAndFeel.juce::LookAndFeel_V4::createAlertWindow (
+        "Delete preset?", "Do you want to delete the preset \"Vocal\"?", "Yes", "No", {},
+        juce::MessageBoxIconType::NoIcon, 2, &presetBox));
+    std::unique_ptr<juce::AlertWindow> made (
+        lookAndFeel.createAlertWindow ("Delete preset?", "Do you want to delete the preset \"Vocal\"?", "Yes", "No", {},
+                                       juce::MessageBoxIconType::NoIcon, 2, &presetBox));
+    ASSERT_FALSE (screen.contains (framework->getBounds())) << "the case shows nothing";
+    EXPECT_TRUE (screen.contains (made->getBounds())) << made->getBounds().toString();
+    EXPECT_EQ (made->getBounds().getCentreX(), framework->getBounds().getCentreX()) << "centred on the box across";
+    EXPECT_EQ (made->getBounds().getY(), screen.getY());
+    EXPECT_EQ (made->getBounds().getWidth(), framework->getBounds().getWidth());
+    EXPECT_EQ (made->getBounds().getHeight(), framework->getBounds().getHeight());
 }
 
 TEST_F (AlertWindowsTest, onlyAButtonThatReadsYesIsTheAccentButtonTheOthersKeepTheFrameworksLook)
@@ -94,95 +197,6 @@ TEST_F (AlertWindowsTest, onlyAButtonThatReadsYesIsTheAccentButtonTheOthersKeepT
             SCOPED_TRACE (button->getButtonText());
             const auto fill = render (*button).getPixelAt (button->getWidth() / 2, 3);
             EXPECT_EQ (fill == accent, button->getButtonText() == "Yes") << argb (fill);
-        }
-    }
-}
-
-TEST_F (AlertWindowsTest, aQuestionIsAsTallAsItsTextAndOpensCentredOnTheWindowItWasAskedFrom)
-{
-    EditorWindow editor;
-    const struct
-    {
-        const char* title;
-        juce::String message;
-    } questions[] = {
-        {"Overwrite preset?", "A preset with the same name already exists.\nDo you want to overwrite it?"},
-        {"Delete preset?", "Do you want to delete the preset \"Vocal\"?"},
-        {"Update", juce::String::repeatedString ("The interface did not answer. ", 12)},
-    };
-    for (const auto& q : questions)
-    {
-        SCOPED_TRACE (q.title);
-        auto question = ask (q.title, q.message, &editor.presetBox);
-        ASSERT_NE (question, nullptr);
-
-        // Below the text the buttons come after one gap, and the window ends a margin below them.
-        const auto text = question->layOutText();
-        const int textBottom = 30 + (int)std::ceil (text.getHeight());
-        const auto& buttons = question->getButtons();
-        EXPECT_EQ (buttons[0]->getY() - textBottom, 24) << "the space between the text and the buttons";
-        EXPECT_EQ (question->getHeight() - buttons[0]->getBottom(), 16);
-        EXPECT_LE (text.getWidth(), (float)question->getWidth() - 40.0f) << "its lines fit its window";
-
-        // Centred on the editor's window, not on the box in its header it was asked from.
-        const auto centre = question->getScreenBounds().getCentre();
-        const auto editorCentre = editor.getScreenBounds().getCentre();
-        EXPECT_LE (std::abs (centre.x - editorCentre.x), 1);
-        EXPECT_LE (std::abs (centre.y - editorCentre.y), 1);
-    }
-}
-
-TEST_F (AlertWindowsTest, anIconIsDrawnWholeInsideTheWindowBesideTheTextAndAboveTheButtons)
-{
-    const auto red = [] (juce::Colour p)
-    { return p.getRed() > 90 && p.getRed() > 2 * p.getGreen() && p.getRed() > 2 * p.getBlue(); };
-    const auto teal = [] (juce::Colour p)
-    { return p.getGreen() > 90 && p.getBlue() > 90 && p.getRed() < p.getGreen() / 2; };
-    const struct
-    {
-        const char* title;
-        juce::MessageBoxIconType icon;
-        juce::String message, selectable;
-        int buttons;
-        std::function<bool (juce::Colour)> isIcon;
-    } cases[] = {
-        {"No web browser found", juce::MessageBoxIconType::WarningIcon, "No web browser was found to open this link:",
-         "https://www.sorvik.com/support/online-guides/kordan2?" + juce::String::repeatedString ("utm_x=y&", 40), 1,
-         red},
-        {"Factory reset",
-         juce::MessageBoxIconType::QuestionIcon,
-         "Do you want to return the interface to its factory settings?",
-         {},
-         2,
-         teal},
-        {"Done", juce::MessageBoxIconType::InfoIcon, {}, {}, 1, teal},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.title);
-        std::unique_ptr<juce::AlertWindow> made (
-            lookAndFeel.createAlertWindow (c.title, c.message, "OK", "Cancel", {}, c.icon, c.buttons, nullptr));
-        auto* box = dynamic_cast<ProgramAlertWindow*> (made.get());
-        ASSERT_NE (box, nullptr);
-        if (c.selectable.isNotEmpty())
-            box->addSelectableText (c.selectable);
-
-        for (const float scale : {1.0f, 2.0f})
-        {
-            SCOPED_TRACE (scale);
-            const auto image = render (*box, scale);
-            const auto scaled = [scale] (int v) { return juce::roundToInt ((float)v * scale); };
-            // The icon's colour left of the text, wherever it is drawn.
-            juce::Rectangle<int> icon;
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < scaled (box->getTextArea().getX()); ++x)
-                    if (c.isIcon (image.getPixelAt (x, y)))
-                        icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({x, y, 1, 1});
-            ASSERT_FALSE (icon.isEmpty()) << "no icon drawn";
-            EXPECT_GE (icon.getX(), scaled (8)) << "cut off at the window's left edge: " << icon.toString();
-            EXPECT_GE (icon.getY(), scaled (8)) << "cut off at the window's top edge: " << icon.toString();
-            EXPECT_GE (icon.getWidth(), scaled (40)) << icon.toString();
-            EXPECT_LT (icon.getBottom(), scaled (box->getButtons().front()->getY())) << "above the buttons";
         }
     }
 }

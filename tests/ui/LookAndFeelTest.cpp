@@ -332,16 +332,11 @@ namespace
         return lines.joinIntoString (" | ").toStdString();
     }
 
-    /** Whether the window's lines, placed in its text area as it draws them, stay between its edges. */
+    /** Whether the window's lines, where it draws them, stay between its edges. */
     bool linesInside (const component::ProgramAlertWindow& window)
     {
-        const auto text = window.layOutText();
-        const juce::Justification justification = window.getAlertType() == juce::MessageBoxIconType::NoIcon
-                                                      ? juce::Justification::centredTop
-                                                      : juce::Justification::topLeft;
-        const auto lines = justification.appliedToRectangle (juce::Rectangle<float> (text.getWidth(), text.getHeight()),
-                                                             window.getTextArea().toFloat());
-        return lines.getX() >= 0.0f && lines.getRight() <= (float)window.getWidth();
+        const auto lines = window.getTextArea();
+        return lines.getX() >= 0 && lines.getRight() <= window.getWidth();
     }
 
     TEST_F (LookAndFeelTest, AnAlertBreaksItsLinesWhereTheFrameworksOwnAlertBreaksThemInsideItsWindow)
@@ -382,8 +377,10 @@ namespace
             EXPECT_TRUE (linesInside (*window));
         }
 
-        // Where the framework's width would run past the widest window beside an icon, the lines keep inside it.
-        for (const int sentences : {40, 68})
+        // Where the framework's width would run past the widest window beside an icon, the lines keep inside it:
+        // in a window the look makes (up to the framework's 2,048 characters), and in one made as a link's message
+        // box is, without the look's margin.
+        for (const int sentences : {40, 68, 80})
         {
             std::unique_ptr<juce::AlertWindow> alert (lookAndFeel.createAlertWindow (
                 "Update", juce::String::repeatedString ("The interface did not answer. ", sentences), "OK", {}, {},
@@ -391,6 +388,14 @@ namespace
             auto* window = dynamic_cast<component::ProgramAlertWindow*> (alert.get());
             ASSERT_NE (window, nullptr);
             EXPECT_TRUE (linesInside (*window)) << sentences;
+        }
+        for (const int sentences : {68, 80})
+        {
+            component::ProgramAlertWindow window (
+                "Update", juce::String::repeatedString ("The interface did not answer. ", sentences),
+                juce::MessageBoxIconType::WarningIcon, nullptr);
+            window.addButtons ("OK", {}, {}, 1);
+            EXPECT_TRUE (linesInside (window)) << sentences;
         }
 
         // One the look and feel did not make is drawn as the framework draws it, with the framework's layout.

@@ -298,10 +298,32 @@ namespace
     const SceneRegistration buttons{"gallery_buttons", "text, colour-set, joined and toggle buttons", buttonsScene};
     const SceneRegistration choices{"gallery_choices", "combo boxes, their menu and a property panel", choicesScene};
     const SceneRegistration controls{"gallery_controls", "sliders, bars, text and a table header", controlsScene};
+    /** The question before a factory reset: with the framework's question sign. */
+    std::unique_ptr<juce::Component> factoryResetQuestionScene()
+    {
+        return std::unique_ptr<juce::Component> (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            "Factory reset", "Do you want to return the interface to its factory settings?", "OK", "Cancel", {},
+            juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+    }
+
+    /** The question when the program is to quit while firmware goes into an interface: with the warning sign. */
+    std::unique_ptr<juce::Component> quitDuringUpdateScene()
+    {
+        return std::unique_ptr<juce::Component> (juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            "Firmware update in progress",
+            "The interface's firmware is being updated. Tonvane can quit as soon as the update has finished.",
+            "Quit when finished", "Keep running", {}, juce::MessageBoxIconType::WarningIcon, 2, nullptr));
+    }
+
     const SceneRegistration alert{"gallery_alert", "an alert window with the accent \"Yes\"", alertScene, true};
     const SceneRegistration overwrite{"preset_overwrite_question", "the question before a preset is overwritten",
                                       overwriteQuestionScene, true};
     const SceneRegistration deletion{"preset_delete_question", "the question before the current preset is deleted",
                                      deleteQuestionScene, true};
+    const SceneRegistration factoryReset{"factory_reset_question", "the question before a factory reset, with its sign",
+                                         factoryResetQuestionScene, true};
+    const SceneRegistration quitDuringUpdate{"quit_during_update_question",
+                                             "the question on quitting while firmware goes in, with its warning sign",
+                                             quitDuringUpdateScene, true};
 } // namespace
 } // namespace tonvane::snapshot

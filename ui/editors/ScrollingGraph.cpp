@@ -71,15 +71,13 @@ void LevelGraph::tick()
         return;
 
     const auto now = clock();
-    if (isSampleDue (timingCurve(), now, sampleNow))
-    {
-        sampleNow = false;
-        std::vector<std::optional<float>> levels (valueCount);
-        for (std::size_t i = 0; i < valueCount; ++i)
-            levels[i] = level (i);
-        takeSamples (now, levels);
-    }
-    // Between samples the curves still slide left with the time that passed.
+    if (! isSampleDue (timingCurve(), now, sampleNow))
+        return;
+    sampleNow = false;
+    std::vector<std::optional<float>> levels (valueCount);
+    for (std::size_t i = 0; i < valueCount; ++i)
+        levels[i] = level (i);
+    takeSamples (now, levels);
     repaint();
 }
 
@@ -93,6 +91,9 @@ void LevelGraph::paint (juce::Graphics& g)
     const float y = thresholdLineY();
     g.setColour (thresholdColour);
     g.drawLine (0.0f, y, area.getWidth(), y, thresholdActive ? 2.0f : 1.0f);
+
+    // Drawn again with the next frame: between samples the curves slide left with the time that passes.
+    repaint();
 }
 
 void LevelGraph::resized()

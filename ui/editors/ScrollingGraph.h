@@ -14,7 +14,9 @@ namespace sorvik::component
     What the scrolling level graphs share: they sample bound levels on the page's tick (at once when one of the
     levels changed, else every 101 ms), keep a short history per curve, draw each curve against the age of its
     samples so that it scrolls smoothly, and draw the threshold as a horizontal line, thicker while its handle is
-    held. A missing level reads as the level axis's floor. Only the graph repaints, on every tick.
+    held. A missing level reads as the level axis's floor. Each paint asks for the next, so that the graph redraws
+    itself continuously while it is visible and its curves slide left at a steady speed between samples, also while
+    the page's tick is stopped; a sample repaints it too. Only the graph repaints.
 */
 class LevelGraph : public Component,
                    public ref::ComponentIdentity<ref::ListeningPropertyBinder>,
