@@ -15,6 +15,16 @@ class EmulationWindow;
 class SorvikTray;
 
 /**
+    Has the framework's displays follow the monitors (monitorAreas::follow) before the main
+    window itself is made: the framework's document window places itself on them as it is
+    made, and they must be the monitors by then.
+*/
+struct MonitorsFollowed
+{
+    MonitorsFollowed();
+};
+
+/**
     The program's one window. It loads the user's translations, shows the main
     component, keeps the content's aspect ratio and its size between half the page and
     90 % of the monitor less its panels, follows changes of that size (another resolution,
@@ -31,16 +41,6 @@ class SorvikTray;
     never left running out of reach (the status item decides, see SorvikTray). A window
     hidden behind a status item that goes (the tray quits) comes back.
 */
-/**
-    Has the framework's displays follow the monitors (monitorAreas::follow) before the main
-    window itself is made: the framework's document window places itself on them as it is
-    made, and they must be the monitors by then.
-*/
-struct MonitorsFollowed
-{
-    MonitorsFollowed();
-};
-
 class MainWindow : private MonitorsFollowed, public juce::DocumentWindow
 {
 public:

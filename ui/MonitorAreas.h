@@ -33,8 +33,9 @@ namespace sorvik::monitorAreas
     its display there is the screen, whose user area is the work area as on every other
     monitor. (It reads that property for nothing else.)
 
-    Call once the framework has its display, before the first window is placed; call again
-    after the framework was shut down and started anew. Message thread only.
+    Call once the framework has its display, before the first window is made (a document
+    window places itself on the displays as it is made); call again after the framework
+    was shut down and started anew. Message thread only.
 */
 void follow();
 
