@@ -2,8 +2,6 @@
 
 #include "device/DeviceConfigurations.h"
 
-#include <spdlog/spdlog.h>
-
 namespace dev
 {
 Devices::Devices (std::shared_ptr<SRK::UsbBus> bus)
@@ -39,11 +37,9 @@ int Devices::updateDeviceList (tDeviceTypesPresent family)
     {
         manager.refresh (list, added, removed);
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
-        spdlog::warn ("The {} interfaces could not be listed: {}", family == kKordan6 ? "Kordan 6" : "Kordan 2",
-                      e.what());
-        list.clear();
+        list.clear(); // none listed: as if none were attached
     }
     return static_cast<int> (list.size());
 }

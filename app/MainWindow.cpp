@@ -287,7 +287,7 @@ void MainWindow::requestQuit()
         quitProgram();
         return;
     }
-    if (askingToQuit || quitAfterInstall)
+    if (askingToQuit || quitAfterInstall || mustQuitAfterInstall)
         return;
 
     // A download cut short can leave the interface without working firmware: never quit in the middle of one.
@@ -313,9 +313,17 @@ void MainWindow::requestQuit()
         });
 }
 
+void MainWindow::quitWithoutAsking()
+{
+    if (mainComponent == nullptr || ! mainComponent->firmwareInstallRunning())
+        quitProgram();
+    else
+        mustQuitAfterInstall = true;
+}
+
 void MainWindow::firmwareInstallFinished()
 {
-    if (quitAfterInstall)
+    if (quitAfterInstall || mustQuitAfterInstall)
         quitProgram();
 }
 } // namespace sorvik

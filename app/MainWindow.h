@@ -85,6 +85,9 @@ public:
     /** Quits; while firmware is being installed, asks first and quits only once the download has ended. */
     void requestQuit();
 
+    /** Quits as requestQuit() does, without asking: while firmware is being installed, once the download has ended. */
+    void quitWithoutAsking();
+
     /** A firmware download has ended: quits now if the user asked to meanwhile. */
     void firmwareInstallFinished();
 
@@ -137,6 +140,7 @@ private:
     Once shapeCheck{[this] { holdShape(); }};
     Once monitorSecond{[this] { monitorChangeCameDue(); }};
     bool quitAfterInstall = false;
+    bool mustQuitAfterInstall = false; // asked without a question: no answer to one takes it back
     bool askingToQuit = false;
 };
 } // namespace sorvik

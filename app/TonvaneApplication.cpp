@@ -1,6 +1,7 @@
 #include "app/TonvaneApplication.h"
 
 #include "app/DisplayCheck.h"
+#include "app/DisplayLoss.h"
 #include "device/usb/UsbBus.h"
 #include "ui/DesktopWindows.h"
 #include "update/BackgroundTask.h"
@@ -14,8 +15,25 @@
 
 namespace sorvik
 {
+namespace
+{
+    /** Where the program was started (a terminal, a launcher's or service's journal), on a line of its own. */
+    void sayOnStandardError (const std::string& text)
+    {
+        std::fprintf (stderr, "%s\n", text.c_str());
+    }
+
+    /** The display went: the settings changed in the last seconds are written before Xlib ends the program. */
+    void writeSettingsAsTheDisplayGoes()
+    {
+        spdlog::error ("The connection to the display broke; Tonvane writes its settings and ends.");
+        settings::UserSettings::writePending();
+    }
+} // namespace
+
 TonvaneApplication::~TonvaneApplication()
 {
+    endSignals.reset();
     folderWatch.reset();
     channel.reset();
     mainWindow.reset();
@@ -34,12 +52,25 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
         return;
     }
     // Every window needs the display; the lock was asked first, so that a start without one
-    // still shows the running instance's window. Taken, it goes again at once.
-    if (const auto lack = displayCheck::lackOfDisplay(); lack != displayCheck::Lack::none)
+    // still shows the running instance's window. Taken, it goes again at once, also where
+    // the display takes the connection and never answers.
+    const auto silentDisplay = [this]
+    {
+        const auto why = displayCheck::whyItEnds (displayCheck::Lack::silent, std::getenv ("DISPLAY")).toStdString();
+        sayOnStandardError (why);
+        spdlog::error ("{}", why);
+        gate.leave();
+    };
+    if (const auto lack = displayCheck::lackOfDisplay (displayCheck::answerDeadline, silentDisplay);
+        lack != displayCheck::Lack::none)
     {
         endWithoutDisplay (displayCheck::whyItEnds (lack, std::getenv ("DISPLAY")));
         return;
     }
+    // A session that ends (a logout, a closed terminal, Ctrl+C) ends the program as "Quit"
+    // does; one whose display goes keeps at least its settings.
+    endSignals = std::make_unique<EndSignals> ([this] (int signalNumber) { endOfSession (signalNumber); });
+    displayLoss::beforeTheEnd (&writeSettingsAsTheDisplayGoes);
     // Listening before the window is built: a later start meanwhile is answered as soon as
     // the message loop runs, with the window there to show.
     channel = std::make_unique<InstanceChannel> (
@@ -74,27 +105,34 @@ void TonvaneApplication::endAsLaterStart()
 {
     spdlog::info ("Tonvane is already running; this start asks it to show its window.");
     // Asked where the lock belongs: a running instance whose folder could not be made holds only the name made from it.
+    std::string failed;
     switch (InstanceChannel::askToShow (gate.getPlace()))
     {
         case InstanceChannel::Answer::shown:
             spdlog::info ("Tonvane is already running and took the request to show its window; this start ends.");
             break;
         case InstanceChannel::Answer::noAnswer:
-            spdlog::warn ("Tonvane is already running but did not answer within {} seconds (it may be stopped or "
-                          "not responding); this start ends without showing its window.",
-                          std::chrono::duration<double> (InstanceChannel::answerDeadline).count());
+            failed = fmt::format ("Tonvane is already running but did not answer within {} seconds (it may be stopped "
+                                  "or not responding); this start ends without showing its window.",
+                                  std::chrono::duration<double> (InstanceChannel::answerDeadline).count());
             break;
         case InstanceChannel::Answer::unreachable:
-            spdlog::warn ("Tonvane is already running but cannot be asked to show its window; this start ends.");
+            failed = "Tonvane is already running but cannot be asked to show its window; this start ends.";
             break;
+    }
+    // Nothing was shown: a launcher or script must not take this start for one that worked.
+    if (! failed.empty())
+    {
+        sayOnStandardError (failed);
+        spdlog::warn ("{}", failed);
+        setApplicationReturnValue (1);
     }
     quit();
 }
 
 void TonvaneApplication::endWithoutDisplay (const juce::String& why)
 {
-    // Where it was started (a terminal, a service's journal) and in the log.
-    std::fprintf (stderr, "%s\n", why.toRawUTF8());
+    sayOnStandardError (why.toStdString());
     spdlog::error ("{}", why.toStdString());
     gate.leave();
     setApplicationReturnValue (1);
@@ -119,6 +157,22 @@ void TonvaneApplication::shutdown()
     // Let go of the lock only now: a relaunched instance waiting for it must not open an
     // interface while this one still drives it.
     gate.leave();
+    // Signals that come meanwhile end nothing early: the end was in order until here.
+    endSignals.reset();
+}
+
+void TonvaneApplication::endOfSession (int signalNumber)
+{
+    const auto* main = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+    if (main != nullptr && main->firmwareInstallRunning())
+        spdlog::info ("Tonvane was asked to end ({}); it quits once the firmware going into the interface is in.",
+                      EndSignals::nameOf (signalNumber));
+    else
+        spdlog::info ("Tonvane was asked to end ({}); it quits.", EndSignals::nameOf (signalNumber));
+    if (mainWindow != nullptr)
+        mainWindow->quitWithoutAsking();
+    else
+        quit();
 }
 
 void TonvaneApplication::systemRequestedQuit()

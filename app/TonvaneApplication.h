@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EndSignals.h"
 #include "app/FolderWatch.h"
 #include "app/InstanceChannel.h"
 #include "app/InstanceGate.h"
@@ -18,8 +19,10 @@ namespace sorvik
     window through the InstanceChannel and ends), the look and feel installed
     before any window, the main window, and an orderly end in which the window goes
     first (page, device thread, detector), then the settings are written, and the lock
-    is let go last. With emulated interfaces (TONVANE_EMULATE) an emulated update server
-    runs beside them, offering newer firmware for them.
+    is let go last. The session's end (SIGTERM, SIGHUP, SIGINT) ends it so too; a display
+    that goes leaves time only to write the settings before Xlib ends the program. With
+    emulated interfaces (TONVANE_EMULATE) an emulated update server runs beside them,
+    offering newer firmware for them.
 */
 class TonvaneApplication : public juce::JUCEApplication
 {
@@ -38,10 +41,16 @@ public:
     void systemRequestedQuit() override;
 
 private:
-    /** As a start while another instance runs: asks it to show its window, says in the log how that went, and ends. */
+    /**
+        As a start while another instance runs: asks it to show its window, says in the log
+        how that went, and ends; with an error, saying so on the standard error too, where
+        the window could not be shown.
+    */
     void endAsLaterStart();
     /** As the instance, on no display it can show windows on: says why, lets go of the lock and ends with an error. */
     void endWithoutDisplay (const juce::String& why);
+    /** The session ends (a signal came): quits without asking, once firmware going into an interface is in. */
+    void endOfSession (int signalNumber);
 
     std::unique_ptr<TNLookAndFeel> lookAndFeel;                           // outlives every window
     std::unique_ptr<update::emulated::EmulatedUpdateServer> updateServer; // outlives the pages that ask it
@@ -49,5 +58,6 @@ private:
     InstanceGate gate;
     std::unique_ptr<InstanceChannel> channel; // listens from taking the lock until the main window has gone
     std::unique_ptr<FolderWatch> folderWatch; // puts back the lock's folder, file and socket when they go
+    std::unique_ptr<EndSignals> endSignals;   // from the display check to the lock let go
 };
 } // namespace sorvik

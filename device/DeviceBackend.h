@@ -36,13 +36,8 @@ public:
         same identity) is somewhere else. Empty while closed, or where the backend cannot tell.
     */
     virtual std::string location() const { return {}; }
-    /**
-        Writes the image into the interface. waitingForUpdateMode, when given, is raised
-        while the download waits for the interface to restart in its update mode.
-    */
     virtual int doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
-                              const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot,
-                              std::atomic<bool>* waitingForUpdateMode = nullptr) = 0;
+                              const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot) = 0;
     virtual bool inDFU() const = 0;
     /** Switches the interface into its update mode (true) or back to its application firmware (false). */
     virtual bool dfuReset (bool toDfu) = 0;

@@ -156,19 +156,15 @@ int SorvikDevice::write (IMessage& message)
 int SorvikDevice::doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
-    return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload(),
-                                  &enteringUpdateMode);
+    return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload());
 }
 
 std::future<int> SorvikDevice::doAsyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)
 {
     close();
-    return std::async (std::launch::async,
-                       [this, &holder, &progress]
-                       {
-                           return backend->doFWDownload (deviceId, deviceConf, holder.image, progress,
-                                                         rebootAfterDownload(), &enteringUpdateMode);
-                       });
+    return std::async (
+        std::launch::async, [this, &holder, &progress]
+        { return backend->doFWDownload (deviceId, deviceConf, holder.image, progress, rebootAfterDownload()); });
 }
 
 bool SorvikDevice::isFWForMe (const SorvikDeviceFWHolder& holder)

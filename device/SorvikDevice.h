@@ -59,13 +59,6 @@ public:
     /** True from a successful open (in either mode) until close. */
     bool isOpen() const noexcept { return info.has_value(); }
 
-    /**
-        True while a firmware download waits for the interface to restart in its update
-        mode, before anything is written (the update windows say what they wait for). Any
-        thread may ask.
-    */
-    bool isEnteringUpdateMode() const noexcept { return enteringUpdateMode.load (std::memory_order_acquire); }
-
 protected:
     bool isOpenInAppMode() const noexcept { return info.has_value() && ! info->inDFU; }
     /**
@@ -142,11 +135,6 @@ protected:
     std::optional<SorvikDeviceInfo> info;
     SorvikDeviceID deviceId;
     SorvikDeviceConf deviceConf;
-    /**
-        Raised around the wait for the update mode (see isEnteringUpdateMode): by the backend's
-        download as it switches the interface, and by a model that restarts it there itself first.
-    */
-    std::atomic<bool> enteringUpdateMode{false};
 
 private:
     std::unique_ptr<ISorvikDeviceBackend> backend;

@@ -267,9 +267,9 @@ bool SorvikDeviceUSBBackend::dfuReset (bool toDfu)
 
 int SorvikDeviceUSBBackend::doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf,
                                           const std::vector<std::uint8_t>& image, std::atomic<int>& progress,
-                                          bool reboot, std::atomic<bool>* waitingForUpdateMode)
+                                          bool reboot)
 {
     close();
-    return usb::downloadFirmware (*bus, id, conf, image, progress, reboot, downloadTiming, waitingForUpdateMode);
+    return usb::downloadFirmware (*bus, id, conf, image, progress, reboot, downloadTiming);
 }
 } // namespace SRK

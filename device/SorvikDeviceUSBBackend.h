@@ -33,8 +33,7 @@ public:
     std::string location() const override { return openedAt; }
     std::optional<SorvikDeviceInfo> deviceInfo() override;
     int doFWDownload (const SorvikDeviceID& id, const SorvikDeviceConf& conf, const std::vector<std::uint8_t>& image,
-                      std::atomic<int>& progress, bool reboot,
-                      std::atomic<bool>* waitingForUpdateMode = nullptr) override;
+                      std::atomic<int>& progress, bool reboot) override;
     bool inDFU() const override;
     bool dfuReset (bool toDfu) override;
 

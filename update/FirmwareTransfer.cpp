@@ -4,10 +4,9 @@
 
 namespace sorvik::update
 {
-FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* d, const juce::File& file,
+FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* device, const juce::File& file,
                                     component::UpdateThread::Options options)
-    : device (d)
-    , thread (std::make_unique<component::UpdateThread> (d, file.getFullPathName(), progress, std::move (options)))
+    : thread (std::make_unique<component::UpdateThread> (device, file.getFullPathName(), progress, std::move (options)))
 {
     thread->startThread();
 }
@@ -16,15 +15,12 @@ bool FirmwareTransfer::follow (UpdateDialogView& view)
 {
     if (! isRunning())
     {
-        // Nothing is read after the end: the line about the wait goes, the number stays.
+        // Nothing is read after the end: the number stays.
         showPercent (view, lastRead);
         return false;
     }
     lastRead = percent();
     showPercent (view, lastRead);
-    // The bar stands still for those seconds: the line under it says why.
-    if (device != nullptr && device->isEnteringUpdateMode())
-        view.percent = juce::translate ("Waiting for the interface's update mode...");
     return true;
 }
 

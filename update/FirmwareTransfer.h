@@ -22,16 +22,15 @@ public:
     bool isRunning() const { return thread->isThreadRunning(); }
     int percent() const noexcept { return progress.load (std::memory_order_acquire); }
     /**
-        While the thread runs, shows its percentage on view, or what it waits for while the
-        interface restarts in its update mode, and returns true. Once it has ended, leaves
-        the last percentage read while it ran on view (which may be below 100) and returns false.
+        While the thread runs, shows its percentage on view and returns true. Once it has
+        ended, leaves the last percentage read while it ran on view (which may be below 100)
+        and returns false.
     */
     bool follow (UpdateDialogView& view);
     /** Its outcome, result text and file details; read once it has ended. */
     const component::UpdateThread& result() const noexcept { return *thread; }
 
 private:
-    SRK::SorvikDevice* const device;
     std::atomic<int> progress{0};
     int lastRead = 0;                                // by follow, on the message thread
     std::unique_ptr<component::UpdateThread> thread; // after the counter it writes

@@ -80,9 +80,7 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
     view.heading = interfaceWritten ? juce::translate ("Update failed") : juce::translate ("Firmware not installed");
     view.progressVisible = transferStarted; // the bar keeps the last value read once a transfer ran
     view.cancelButtonVisible = false;
-    view.info = UpdateThread::resultText (why);
-    if (transferStarted)
-        view.info << "\n" << relaunchNotice();
+    view.info = UpdateThread::resultText (why); // in place of the warning
     view.standardButton = juce::translate ("Close");
     view.standardButtonVisible = true;
     changed();

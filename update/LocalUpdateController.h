@@ -26,9 +26,9 @@ namespace sorvik::update
     the button relaunches it, and the new instance meets the interface as the transfer
     left it. The user's file is never removed.
 
-    Closing the window: during the transfer, which cannot be stopped without leaving the
-    interface without working firmware, the window says so and ends as its button would
-    once the transfer is over; otherwise it is the button.
+    The shell taking the window away: during the transfer, which cannot be stopped
+    without leaving the interface without working firmware, the window says so and ends
+    as its button would once the transfer is over; otherwise as its button would now.
 
     Message thread only.
 */
@@ -61,9 +61,9 @@ public:
     void pressButton();
 
     /**
-        The window's close button, or the shell taking modal windows away: what the button
-        does, except during the transfer, which it asks to end the window as the button
-        would once the transfer is over. Whether the window ends now.
+        The shell taking modal windows away: what the button does, except during the
+        transfer, which it asks to end the window as the button would once the transfer
+        is over. Whether the window ends now.
     */
     bool abandon();
     /** Whether the window ends by itself once the transfer is over. */

@@ -304,7 +304,6 @@ void UpdateDialogController::pollTransfer()
     if (transferOutcome != UpdateThread::Outcome::ok)
     {
         view.heading = text;
-        view.info = interfaceWritten ? relaunchNotice() : juce::String();
         view.standardButton = juce::translate ("Close");
         view.standardButtonVisible = true;
         changed();

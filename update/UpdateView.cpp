@@ -15,11 +15,6 @@ void reportExitLater (const std::shared_ptr<bool>& alive, const std::function<vo
         });
 }
 
-juce::String relaunchNotice()
-{
-    return juce::translate ("Tonvane starts again when you close this window.");
-}
-
 UpdateDialogView relaunchFailedView (const juce::String& reason, const juce::String& command)
 {
     UpdateDialogView view;

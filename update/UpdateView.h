@@ -21,7 +21,7 @@ struct UpdateDialogView
     juce::String firmwareLine;    // "firmware version 2.4.0"
     bool progressVisible = false;
     double progress = 0.0; // 0 to 1; -1 while the length is unknown (an indeterminate bar)
-    juce::String percent;  // "37%", the bytes received while the length is unknown, or what a transfer waits for
+    juce::String percent;  // "37%", or the bytes received while the length is unknown
     juce::String info;     // the message under the heading; empty when none
     juce::String command;  // a command for the user to copy, under the message; empty when none
 };
@@ -39,9 +39,6 @@ enum class UpdateExit
     alive follows is gone by then, or when onExit was cleared meanwhile. Message thread only.
 */
 void reportExitLater (const std::shared_ptr<bool>& alive, const std::function<void (UpdateExit)>& onExit, UpdateExit e);
-
-/** The line that tells the user the program starts again when the window closes. */
-juce::String relaunchNotice();
 
 /**
     What an update window says where the program could not start itself again: why, and

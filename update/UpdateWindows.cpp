@@ -64,12 +64,6 @@ void UpdateWindow::modalEnded()
         enterModal();
 }
 
-void UpdateWindow::closeButtonPressed()
-{
-    if (! isDismissed() && ! relaunchFailed)
-        abandon();
-}
-
 void UpdateWindow::finish (bool relaunching)
 {
     if (relaunching && relaunch)

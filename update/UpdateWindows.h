@@ -17,24 +17,21 @@ namespace sorvik::update
     without any button, not resizable, centred on the screen and modal from the start.
     Nobody owns it: it deletes itself, from the message loop, when its controller ends.
 
-    Nothing but the controller ends it. The window manager's close and the shell taking
-    modal windows away (an interface came or went) ask the controller to abandon the
-    window. The dialog does so only while the page has not been stopped for the
-    firmware, and otherwise stays, modal, until its own buttons end it; the local window
-    ends as its button would, and during the transfer once the transfer is over.
+    Nothing but the controller ends it: the window manager's close leaves it as it is.
+    The shell taking modal windows away (an interface came or went) asks the controller
+    to abandon the window. The dialog does so only while the page has not been stopped
+    for the firmware, and otherwise stays, modal, until its own buttons end it; the local
+    window ends as its button would, and during the transfer once the transfer is over.
 
     Where the controller ends with a relaunch and the new instance does not start, the
     window stays and says so, with the command that starts the program by hand (the
-    program keeps running): "Relaunch app" tries again, "Quit" ends the program; the
-    window manager's close leaves it as it is.
+    program keeps running): "Relaunch app" tries again, "Quit" ends the program.
 */
 class UpdateWindow : public component::PopupWindow
 {
 public:
     explicit UpdateWindow (std::unique_ptr<juce::Component> content);
     ~UpdateWindow() override;
-
-    void closeButtonPressed() override;
 
     /** What the window does after firmware went into the interface: relaunchAction() unless set otherwise. */
     std::function<Relaunch()> relaunch = [] { return relaunchAction()(); };

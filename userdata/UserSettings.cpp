@@ -24,6 +24,16 @@ SettingsFile* UserSettings::getUserSettings()
     return settings.get();
 }
 
+void UserSettings::writePending()
+{
+    auto* instance = getInstanceWithoutCreating();
+    if (instance == nullptr)
+        return;
+    const std::lock_guard locked (instance->opening);
+    if (instance->settings != nullptr)
+        instance->settings->saveIfNeeded();
+}
+
 namespace
 {
     SettingsFile* store()

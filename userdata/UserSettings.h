@@ -31,6 +31,13 @@ public:
     */
     SettingsFile* getUserSettings();
 
+    /**
+        Writes what changed and is not yet written, now, where the store has been made and
+        read (nothing is built or read for it): for an end in which the application cannot
+        delete the store (its display gone). Any thread.
+    */
+    static void writePending();
+
     JUCE_DECLARE_SINGLETON (UserSettings, true)
 
 private:

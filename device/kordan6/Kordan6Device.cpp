@@ -47,24 +47,6 @@ namespace
         const auto ratio = loadLE<std::int16_t> (processor + ratioField (n).offset);
         storeLE (processor + makeupField (n).offset, automaticMakeupGain (threshold, ratio));
     }
-
-    /** Holds a flag up for as long as it lives, also when what it covers throws. */
-    class RaisedWhileAlive
-    {
-    public:
-        explicit RaisedWhileAlive (std::atomic<bool>& f)
-            : flag (f)
-        {
-            flag.store (true, std::memory_order_release);
-        }
-        ~RaisedWhileAlive() { flag.store (false, std::memory_order_release); }
-
-        RaisedWhileAlive (const RaisedWhileAlive&) = delete;
-        RaisedWhileAlive& operator= (const RaisedWhileAlive&) = delete;
-
-    private:
-        std::atomic<bool>& flag;
-    };
 } // namespace
 
 std::int16_t automaticMakeupGain (std::int16_t thresholdRaw, std::int16_t ratioRaw) noexcept
@@ -201,9 +183,6 @@ int Kordan6Device::doSyncFWDownload (const SorvikDeviceFWHolder& holder, std::at
     auto target = deviceId;
     if (usb().open (deviceId))
     {
-        // The interface restarts in its update mode and takes its time to be found there.
-        const RaisedWhileAlive waiting (enteringUpdateMode);
-
         const auto opened = usb().deviceInfo();
         reboot = ! opened.has_value() || opened->fwMajor < 12;
         const bool switched = usb().dfuReset (true);
@@ -213,7 +192,7 @@ int Kordan6Device::doSyncFWDownload (const SorvikDeviceFWHolder& holder, std::at
             target = inUpdateMode (*opened).value_or (deviceId);
     }
 
-    return usb().doFWDownload (target, deviceConf, holder.image, progress, reboot, &enteringUpdateMode);
+    return usb().doFWDownload (target, deviceConf, holder.image, progress, reboot);
 }
 
 std::optional<SorvikDeviceID> Kordan6Device::inUpdateMode (const SorvikDeviceInfo& running)

@@ -90,42 +90,18 @@ namespace
         return out;
     }
 
-    /** Holds a flag, if there is one, up for as long as it lives, also when what it covers throws. */
-    class RaisedWhileAlive
-    {
-    public:
-        explicit RaisedWhileAlive (std::atomic<bool>* f)
-            : flag (f)
-        {
-            if (flag != nullptr)
-                flag->store (true, std::memory_order_release);
-        }
-        ~RaisedWhileAlive()
-        {
-            if (flag != nullptr)
-                flag->store (false, std::memory_order_release);
-        }
-
-        RaisedWhileAlive (const RaisedWhileAlive&) = delete;
-        RaisedWhileAlive& operator= (const RaisedWhileAlive&) = delete;
-
-    private:
-        std::atomic<bool>* const flag;
-    };
-
     /** The DFU 1.1 download itself, on the worker thread. */
     class Download
     {
     public:
         Download (UsbBus& b, std::string s, SorvikDeviceConf c, const std::vector<std::uint8_t>& i, bool r,
-                  const DownloadTiming& t, std::atomic<bool>* w)
+                  const DownloadTiming& t)
             : bus (b)
             , serial (std::move (s))
             , conf (std::move (c))
             , image (i)
             , reboot (r)
             , timing (t)
-            , waitingForUpdateMode (w)
         {
         }
 
@@ -161,7 +137,6 @@ namespace
                 if (target.dfu.number != 0)
                 {
                     // Still running its application: send it into update mode and find it again there.
-                    const RaisedWhileAlive waiting (waitingForUpdateMode);
                     dfu::host::switchMode (*target.handle, target.dfu.number, true);
                     target.handle.reset();
                     std::this_thread::sleep_for (timing.switchPause);
@@ -402,7 +377,6 @@ namespace
         const std::vector<std::uint8_t>& image;
         bool reboot;
         const DownloadTiming& timing;
-        std::atomic<bool>* const waitingForUpdateMode; // may be null
         std::unique_ptr<UsbDeviceHandle> device;
         DfuInterface dfuFunction;
     };
@@ -420,7 +394,7 @@ bool serialIdentifies (const std::string& wanted, const std::string& found)
 
 int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceConf& conf,
                       const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot,
-                      const DownloadTiming& timing, std::atomic<bool>* waitingForUpdateMode)
+                      const DownloadTiming& timing)
 {
     progress.store (0, std::memory_order_release);
     if (image.empty())
@@ -433,7 +407,7 @@ int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceC
     if (found.size() > 1)
         throw Exceptions::USBBackendException ("THESYCON: More than one device matches the firmware target.");
 
-    Download download (bus, id.serial, conf, image, reboot, timing, waitingForUpdateMode);
+    Download download (bus, id.serial, conf, image, reboot, timing);
     std::thread worker ([&download, target = std::move (found.front())]() mutable
                         { download.run (std::move (target)); });
 

@@ -46,9 +46,7 @@ struct DownloadTiming
     application firmware is switched into update mode first and found again by its
     serial. The download begins by bringing the interface to dfuIDLE from whatever state
     an earlier run left it in; one that does not answer, or waits for a reset, is reset
-    and found again once. Progress (0 to 100) is stored every poll period;
-    waitingForUpdateMode, when given, is raised from the switch into update mode until
-    the interface is found there. Returns 1
+    and found again once. Progress (0 to 100) is stored every poll period. Returns 1
     after success; every failure raises Exceptions::USBBackendException.
 
     Every wait is bounded: an interface that asks for too long a pause, or stays busy past
@@ -60,7 +58,7 @@ struct DownloadTiming
 */
 int downloadFirmware (UsbBus& bus, const SorvikDeviceID& id, const SorvikDeviceConf& conf,
                       const std::vector<std::uint8_t>& image, std::atomic<int>& progress, bool reboot,
-                      const DownloadTiming& timing, std::atomic<bool>* waitingForUpdateMode = nullptr);
+                      const DownloadTiming& timing);
 
 /** True when the whole of wanted begins found, letter case ignored; an empty wanted matches nothing. */
 bool serialIdentifies (const std::string& wanted, const std::string& found);

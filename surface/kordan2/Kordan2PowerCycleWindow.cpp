@@ -169,12 +169,6 @@ void PowerCycleComponent::onCancelButtonClicked()
     close();
 }
 
-void PowerCycleComponent::closeRequested()
-{
-    if (cancelButton->isVisible())
-        onCancelButtonClicked();
-}
-
 void PowerCycleComponent::close()
 {
     stopTimer();
@@ -202,22 +196,6 @@ bool PowerCycleWindow::canModalEventBeSentToComponent (const juce::Component* ta
 }
 
 PowerCycleWindow::~PowerCycleWindow() = default;
-
-void PowerCycleWindow::closeButtonPressed()
-{
-    getContent().closeRequested();
-}
-
-bool PowerCycleWindow::keyPressed (const juce::KeyPress& key)
-{
-    // Whatever modifiers the framework believes are held: it learns of them from the keys its
-    // windows are given, and misses a release that went elsewhere (Alt let go before F4 while
-    // the window manager took Alt+F4).
-    if (! key.isKeyCode (juce::KeyPress::escapeKey))
-        return juce::DocumentWindow::keyPressed (key);
-    getContent().closeRequested();
-    return true;
-}
 
 void PowerCycleWindow::resized()
 {

@@ -40,12 +40,6 @@ public:
     void onOKButtonClicked();
     void onCancelButtonClicked();
 
-    /**
-        A close asked for besides the buttons (the window manager's close, Escape): what
-        "Cancel" (or "Close") does once it is shown. While the window waits nothing closes it.
-    */
-    void closeRequested();
-
     /** Every 100 ms: fills the bar; after four seconds shows the buttons and stops. */
     void timerCallback() override;
 
@@ -86,9 +80,8 @@ private:
     bar without buttons (drawn by the window itself), not resizable, centred on the
     screen. Built with new, it owns itself: "OK", "Cancel", "Close" and the main
     component's dismissal of modal windows close it, and it is deleted from the message
-    loop afterwards, never inside its own handlers. The window manager's close and Escape
-    (with any modifier held, or believed held) do what "Cancel" does once it is shown, and
-    nothing during the wait.
+    loop afterwards, never inside its own handlers. Nothing else closes it: the window
+    manager's close and Escape leave it as it is.
 
     wantedMode is 0 or 1; commandBefore, when given, goes to the interface first.
 */
@@ -102,9 +95,6 @@ public:
     PowerCycleComponent& getContent() const;
 
     void resized() override;
-    /** The window manager's close: see PowerCycleComponent::closeRequested(). */
-    void closeButtonPressed() override;
-    bool keyPressed (const juce::KeyPress& key) override;
     /** The status item in the tray still takes clicks (its menu stays usable). */
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
 

@@ -108,8 +108,8 @@ void Kordan2Component::tickTimer()
 
 void Kordan2Component::showTimerOverlay (bool show)
 {
-    // An overlay a launch already shows keeps its text ("Autogain measurement active").
-    if (show && ! measurementOverlay.isVisible())
+    // What the interface reports reads as the setup's measurement, whatever text a strip's launch put there.
+    if (show)
         measurementOverlay.SetLabelText (TRANS ("Autosetup measurement active"));
     measurementOverlay.setVisible (show);
     inputsCaption.autoSetupButton.setEnabled (! show);

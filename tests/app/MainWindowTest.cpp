@@ -274,6 +274,46 @@ TEST_F (MainWindowTest, onceTheTransferIsOverAQuitNoLongerWaitsThoughTheProgramS
     EXPECT_FALSE (window.getMainComponent()->firmwareInstallRunning());
 }
 
+TEST_F (MainWindowTest, quittingWithoutAskingWaitsForAFirmwareDownloadWhateverTheQuestionIsAnswered)
+{
+    plugInKordan6();
+    const auto questions = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    {
+        MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+        int quits = 0;
+        window.quitProgram = [&] { ++quits; };
+        window.quitWithoutAsking();
+        EXPECT_EQ (quits, 1) << "with no download running, at once";
+
+        auto download = std::make_unique<component::ScopedFirmwareInstall> (*window.getMainComponent()->getPage());
+        window.quitWithoutAsking();
+        pumpMessages();
+        EXPECT_EQ (questions(), 0) << "a question was asked";
+        EXPECT_EQ (quits, 1) << "the download was cut short";
+        window.requestQuit(); // the status item's "Quit" meanwhile: the program quits anyway
+        EXPECT_EQ (questions(), 0) << "a question was asked";
+        download.reset();
+        EXPECT_TRUE (pumpUntil ([&] { return quits == 2; })) << "the program did not quit once the download had ended";
+    }
+    {
+        // A question the user was answering stays, and no answer to it takes the end back.
+        MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+        int quits = 0;
+        window.quitProgram = [&] { ++quits; };
+        auto download = std::make_unique<component::ScopedFirmwareInstall> (*window.getMainComponent()->getPage());
+        window.requestQuit();
+        auto* question =
+            dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (question, nullptr) << "no question was asked";
+        window.quitWithoutAsking();
+        question->triggerButtonClick (TRANS ("Keep running"));
+        ASSERT_TRUE (pumpUntil ([&] { return questions() == 0; }));
+        EXPECT_EQ (quits, 0) << "the download was cut short";
+        download.reset();
+        EXPECT_TRUE (pumpUntil ([&] { return quits == 1; })) << "the program did not quit once the download had ended";
+    }
+}
+
 TEST_F (MainWindowTest, withoutATrayClosingTheWindowQuits)
 {
     // The test run's display has no system tray.

@@ -784,7 +784,7 @@ void Desktop::stopTray()
     testTray.reset();
 }
 
-Desktop::~Desktop()
+void Desktop::endServer()
 {
     stopTray();
     // fluxbox 1.3 may hang in its handler of TERM (waiting for a lock the code it interrupted
@@ -796,6 +796,11 @@ Desktop::~Desktop()
     impl.reset();
     server.reset();
     hostServer.reset();
+}
+
+Desktop::~Desktop()
+{
+    endServer();
     juce::File (workFolder).deleteRecursively();
 }
 

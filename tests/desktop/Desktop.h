@@ -200,6 +200,14 @@ public:
     */
     void resizeTrayCells (int side);
 
+    /**
+        Ends the virtual server as a display goes away (its session's server ended, the link
+        to it cut): the tray host and the window manager go first and the test's own
+        connections are closed, so that only the programs on the desktop find theirs broken.
+        Nothing may be asked of the server afterwards; the folder stays.
+    */
+    void endServer();
+
     /** Where the test's programs may leave their logs and files. */
     const std::string& folder() const noexcept { return workFolder; }
 

@@ -190,12 +190,18 @@ namespace
         int stopTaking[2] = {-1, -1};
     };
 
+    /** What a later start that got no answer says where it was started, on a line of its own, and in its log. */
+    const std::string noAnswerSaid = "Tonvane is already running but did not answer within 2 seconds";
+
     /**
         Starts the program again as the user (with the folders a later start sees, the first
-        one's unless given); whether it ended within the deadline and the suite's patience.
+        one's unless given); whether it ended within the deadline and the suite's patience,
+        with the status expected: 0 where the running instance took the request, 1 where it
+        did not answer and nothing was shown.
     */
     ::testing::AssertionResult startsAgainAndEnds (FirstInstance& first, const std::string& name, int start,
-                                                   std::string& log, const UserFolders* laterUser = nullptr)
+                                                   std::string& log, const UserFolders* laterUser = nullptr,
+                                                   int status = 0)
     {
         const auto before = std::chrono::steady_clock::now();
         Tonvane later (first.desktop, laterUser != nullptr ? *laterUser : first.user, "kordan2");
@@ -203,9 +209,13 @@ namespace
         log = later.log();
         std::printf ("%s: later start %d ended after %.2f s\n", name.c_str(), start,
                      std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count());
-        if (exit != 0)
-            return ::testing::AssertionFailure() << "start " << start << (exit ? " failed" : " never ended") << "\n"
-                                                 << log;
+        if (exit != status)
+            return ::testing::AssertionFailure()
+                   << "start " << start
+                   << (exit ? " ended with status " + std::to_string (*exit) + ", not " + std::to_string (status)
+                            : std::string (" never ended"))
+                   << "\n"
+                   << log;
         return ::testing::AssertionSuccess();
     }
 
@@ -355,7 +365,7 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
             ASSERT_TRUE (first.minimise());
         }
         std::string log;
-        ASSERT_TRUE (startsAgainAndEnds (first, c.name, start, log, &laterUser));
+        ASSERT_TRUE (startsAgainAndEnds (first, c.name, start, log, &laterUser, c.answers ? 0 : 1));
         if (c.answers)
         {
             EXPECT_EQ (log.find ("did not answer"), std::string::npos) << log;
@@ -365,7 +375,12 @@ TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunning
         }
         else
         {
-            EXPECT_NE (log.find ("did not answer"), std::string::npos) << "start " << start << " says nothing\n" << log;
+            EXPECT_NE (log.find ("\n" + noAnswerSaid), std::string::npos)
+                << "start " << start << " says nothing on its own line, as written to stderr\n"
+                << log;
+            EXPECT_NE (log.find ("[warning] " + noAnswerSaid), std::string::npos)
+                << "start " << start << " says nothing in its log\n"
+                << log;
         }
     }
     if (first.program != nullptr && c.answers)
@@ -383,7 +398,7 @@ TEST (DesktopStoppedInstance, thatGoesOnAnswersTheNextStart)
     ASSERT_TRUE (first.startProgram()) << first.program->log();
     first.stopProgramWithAFullQueue();
     std::string log;
-    ASSERT_TRUE (startsAgainAndEnds (first, "aStoppedInstance", 1, log));
+    ASSERT_TRUE (startsAgainAndEnds (first, "aStoppedInstance", 1, log, nullptr, 1));
 
     ::kill (first.program->pid(), SIGCONT);
     ASSERT_TRUE (startsAgainAndEnds (first, "aStoppedInstanceThatWentOn", 2, log));

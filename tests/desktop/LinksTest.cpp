@@ -19,12 +19,7 @@ TEST (DesktopLinks, aLinkNoProgramOpensSaysWhatWasMissingInABoxWholeOnTheScreen)
     Tonvane program (desktop, user, "kordan2", {}, {"PATH=" + noOpeners});
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
 
-    WindowId settings = 0;
-    for (int attempt = 0; attempt < 3 && settings == 0; ++attempt)
-    {
-        program.clickOnPage (736, 24, kordan2Page); // the page header's gear
-        settings = desktop.waitForWindow ("Settings", program.pid());
-    }
+    const auto settings = program.openSettings();
     ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("links-no-settings");
 
     const struct

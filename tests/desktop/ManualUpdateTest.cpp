@@ -1,7 +1,7 @@
 // The manual firmware update as a user meets it: a file picked in the desktop's file
-// dialog goes into the interface while the window says what it waits for and its bar
-// follows the blocks, the window's close button is answered, and the program starts
-// again, meeting the interface with its new firmware.
+// dialog goes into the interface while the window's bar and percentage follow the blocks,
+// the window manager's close changes nothing, and "Relaunch app" starts the program again,
+// meeting the interface with its new firmware.
 #include "UpdateFlows.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace
     using namespace updates;
 } // namespace
 
-TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndRelaunchAppShowsTheNewFirmware)
+TEST (DesktopManualUpdate, theBarAndItsPercentageFollowTheBlocksAndRelaunchAppShowsTheNewFirmware)
 {
     Desktop desktop ({});
     const auto newFirmware = kordan6VersionRowsOf (desktop, "2.4.0");
@@ -27,19 +27,18 @@ TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndR
     ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window));
     auto& program = *started;
 
-    // The Kordan 6 restarts in its update mode for seconds, with the bar at its start: the
-    // line under the bar says why, where it otherwise holds only the percentage.
+    // The Kordan 6 restarts in its update mode for seconds, with the bar at its start, and
+    // then the bar follows the blocks as they go in. The line under the bar holds the
+    // percentage alone all the while.
     ASSERT_TRUE (waitFor ([&] { return windowDrawn (desktop, window); }, patience));
-    ASSERT_TRUE (waitFor ([&] { return lineReach (desktop, window) > 120; }, patience))
-        << "the window never said what it waits for: " << desktop.saveScreenshot ("manual-update-waiting-unsaid");
     EXPECT_LT (barFilled (desktop, window), 0.05);
-    desktop.saveScreenshot ("manual-update-waiting-for-update-mode");
-
-    // Then the bar follows the blocks as they go in, under the percentage alone.
+    desktop.saveScreenshot ("manual-update-started");
     double partly = 0.0;
+    int reach = 0;
     ASSERT_TRUE (waitFor (
         [&]
         {
+            reach = std::max (reach, lineReach (desktop, window));
             const auto filled = barFilled (desktop, window);
             if (filled > 0.05 && filled < 0.95)
                 partly = filled;
@@ -48,7 +47,8 @@ TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndR
         2 * patience, 10ms))
         << "the bar never showed part of the download";
     ASSERT_GT (partly, 0.0) << "the bar jumped to its end";
-    EXPECT_LT (lineReach (desktop, window), 60);
+    EXPECT_GT (reach, 0) << "the line under the bar stayed empty";
+    EXPECT_LT (reach, 60) << "the line under the bar held more than the percentage";
     desktop.saveScreenshot ("manual-update-under-way");
 
     // Over: "Relaunch app", and the program starts again.
@@ -67,7 +67,7 @@ TEST (DesktopManualUpdate, theWindowSaysWhatItWaitsForItsBarFollowsTheBlocksAndR
         << "the relaunched page names another firmware: " << desktop.saveScreenshot ("manual-update-other-version");
 }
 
-TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStartsAgainOnceItIsOver)
+TEST (DesktopManualUpdate, theWindowManagersCloseDuringTheDownloadChangesNothingAndRelaunchAppStartsTheProgramAgain)
 {
     Desktop desktop ({});
     UserFolders user (desktop.folder());
@@ -79,19 +79,28 @@ TEST (DesktopManualUpdate, closingDuringTheDownloadIsAnsweredAndTheProgramStarts
         << "the download never began\n"
         << program.log();
 
-    // Its close button is answered: the window says the download cannot be stopped, and stays.
+    // The window manager's close is not answered: the window goes on following the
+    // download, its message as it was.
     const auto area = contentOf (desktop, window);
-    const Rect message{area.x + 95, area.y + 74, 320, 50};
+    const Rect message{area.x + 95, area.y + 80, 320, 40}; // below the percentage
     const auto said = desktop.capture (message);
+    const auto filled = barFilled (desktop, window);
     desktop.requestClose (window);
-    EXPECT_TRUE (waitFor ([&] { return ! samePicture (desktop.capture (message), said); }, patience))
-        << "closing during the download does nothing visible";
-    EXPECT_TRUE (desktop.exists (window) && desktop.viewable (window)) << "a firmware download was cut short";
-    desktop.saveScreenshot ("manual-update-closing");
+    ASSERT_TRUE (waitFor ([&] { return barFilled (desktop, window) > filled + 0.1 || buttonShown (desktop, window); },
+                          2 * patience))
+        << "the window stopped following the download\n"
+        << program.log();
+    EXPECT_TRUE (samePicture (desktop.capture (message), said))
+        << "closing during the download changed the window: " << desktop.saveScreenshot ("manual-update-closing");
+    EXPECT_TRUE (desktop.exists (window) && desktop.viewable (window)) << "closing ended the window";
 
-    // Once the download is over the window ends as its button would: the program starts again.
-    ASSERT_TRUE (program.followRelaunch()) << "no new instance came\n" << program.log();
+    // Once the download is over the window waits for its button; "Relaunch app" starts the program again.
+    ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, window); }, 2 * patience))
+        << "the window ended without its button\n"
+        << program.log();
     EXPECT_NE (program.log().find ("Firmware download succeeded"), std::string::npos) << program.log();
+    ASSERT_TRUE (pressWhenShown (desktop, window, patience)) << program.log();
+    ASSERT_TRUE (program.followRelaunch()) << "no new instance came\n" << program.log();
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
 
     // The new instance meets the interface with its new firmware: its page no longer asks

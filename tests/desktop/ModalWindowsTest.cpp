@@ -39,26 +39,6 @@ namespace
         return out + "(top last), active \"" + desktop.title (desktop.activeWindow()) + "\"";
     }
 
-    /** Where a page's header has its gear. */
-    struct Gear
-    {
-        int x, y;
-        PageSize page;
-    };
-    constexpr Gear kordan2Gear{736, 24, kordan2Page}, kordan6Gear{1264, 33, kordan6Page};
-
-    /** The settings window, opened from the page header's gear. */
-    WindowId openSettings (Desktop& desktop, Tonvane& program, Gear gear = kordan2Gear)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            program.clickOnPage (gear.x, gear.y, gear.page);
-            if (const auto w = desktop.waitForWindow ("Settings", program.pid()))
-                return w;
-        }
-        return 0;
-    }
-
     /** "Factory reset" in the settings asks first (an interface in its first mode). */
     WindowId askFactoryReset (Desktop& desktop, Tonvane& program, WindowId settings)
     {
@@ -122,7 +102,7 @@ TEST (DesktopModalWindows, aQuestionStaysAboveEveryWindowItBlocksWhicheverTheUse
     const auto main = program.mainWindow();
     ASSERT_NE (main, 0u) << program.log();
     const auto emulation = program.emulationWindow();
-    const auto settings = openSettings (desktop, program);
+    const auto settings = program.openSettings();
     ASSERT_NE (settings, 0u);
     const auto question = askFactoryReset (desktop, program, settings);
     ASSERT_NE (question, 0u) << desktop.saveScreenshot ("no-question");
@@ -155,7 +135,7 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
     UserFolders user (desktop.folder(), {.tourSeen = true, .automaticUpdates = true});
     Tonvane program (desktop, user, "kordan2");
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
-    const auto settings = openSettings (desktop, program);
+    const auto settings = program.openSettings();
     ASSERT_NE (settings, 0u);
     const auto question = askFactoryReset (desktop, program, settings);
     ASSERT_NE (question, 0u);
@@ -199,7 +179,7 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
     UserFolders user (desktop.folder(), {.tourSeen = true, .automaticUpdates = true});
     Tonvane program (desktop, user, "kordan6");
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
-    const auto settings = openSettings (desktop, program, kordan6Gear);
+    const auto settings = program.openSettings (kordan6Gear);
     ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("k6-no-settings");
     ASSERT_TRUE (program.openSettingsSection (settings, 0, 2)) << desktop.saveScreenshot ("k6-general-not-open");
     program.parkMouse();
@@ -263,7 +243,7 @@ TEST (DesktopModalWindows, theTrayMenuStaysUsableWhileAQuestionIsOpen)
     ASSERT_NE (program.mainWindow(), 0u) << program.log();
     const auto icon = program.trayIcon();
     ASSERT_NE (icon, 0u) << "the tray never took the icon in";
-    const auto settings = openSettings (desktop, program);
+    const auto settings = program.openSettings();
     ASSERT_NE (settings, 0u);
     const auto question = askFactoryReset (desktop, program, settings);
     ASSERT_NE (question, 0u);

@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace sorvik::desktop
@@ -134,6 +141,104 @@ TEST (NoDisplay, ofTooFewColoursSaysSoAndEndsWithAnError)
         std::string::npos)
         << fileText (logFile);
 }
+
+namespace
+{
+    /** Stands at an unused display's name and takes every connection into its queue, never saying a word. */
+    class OnlyListening
+    {
+    public:
+        OnlyListening()
+            : number (test::unusedDisplayNumber())
+        {
+            const auto [address, length] = test::abstractDisplayAddress (number);
+            if (::bind (listening, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
+                ::listen (listening, 16) != 0)
+                throw std::runtime_error ("cannot stand at display :" + std::to_string (number));
+        }
+        ~OnlyListening() { ::close (listening); }
+
+        OnlyListening (const OnlyListening&) = delete;
+        OnlyListening& operator= (const OnlyListening&) = delete;
+
+        std::string display() const { return ":" + std::to_string (number); }
+
+    private:
+        int number;
+        int listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    };
+
+    /** An X server stopped (SIGSTOP), as one behind a dead link: it takes connections and answers none. */
+    class StoppedServer
+    {
+    public:
+        explicit StoppedServer (const std::string& logFile)
+        {
+            test::VirtualServer started ("640x480x24", logFile);
+            name = started.display();
+            server = std::make_unique<ChildProcess> (started.release());
+            ::kill (server->pid(), SIGSTOP);
+        }
+        ~StoppedServer() { ::kill (server->pid(), SIGCONT); } // then ended as any child
+
+        StoppedServer (const StoppedServer&) = delete;
+        StoppedServer& operator= (const StoppedServer&) = delete;
+
+        const std::string& display() const { return name; }
+
+    private:
+        std::string name;
+        std::unique_ptr<ChildProcess> server;
+    };
+
+    /** How long the program gives a display to answer: its own deadline. */
+    constexpr auto displayAnswersWithin = 10s;
+} // namespace
+
+struct Silent
+{
+    const char* name;
+    bool stoppedServer; // an X server stopped with SIGSTOP; otherwise a socket that only takes connections
+};
+
+void PrintTo (const Silent& s, std::ostream* out)
+{
+    *out << s.name;
+}
+
+class SilentDisplay : public ::testing::TestWithParam<Silent>
+{
+};
+
+TEST_P (SilentDisplay, holdsTheStartNoLongerThanItsDeadlineThenSaysSoEndsWithAnErrorAndALaterStartRuns)
+{
+    CaseFolder folder;
+    const UserFolders user (folder.path());
+    std::optional<OnlyListening> socket;
+    std::optional<StoppedServer> stopped;
+    const auto display = GetParam().stoppedServer ? stopped.emplace (folder.path() + "/stopped.log").display()
+                                                  : socket.emplace().display();
+    const auto logFile = folder.path() + "/silent.log";
+    auto program = start (display, user, "", logFile);
+    EXPECT_EQ (program->waitForExit (displayAnswersWithin + patience), 1) << fileText (logFile);
+    const auto said = "Tonvane needs a graphical display, and display \"" + display +
+                      "\" (named by DISPLAY) does not answer: it took the connection but said nothing within 10 "
+                      "seconds.";
+    const auto log = fileText (logFile);
+    EXPECT_NE (log.find ("\n" + said), std::string::npos) << "on its own line, as written to stderr:\n" << log;
+    EXPECT_NE (log.find ("[error] " + said), std::string::npos) << "in the log:\n" << log;
+
+    // The lock is free: a start on a display that answers runs.
+    test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
+    const auto laterLog = folder.path() + "/later.log";
+    auto later = start (server.display(), user, "", laterLog);
+    EXPECT_TRUE (showsItsWindow (laterLog)) << fileText (laterLog);
+}
+
+INSTANTIATE_TEST_SUITE_P (Starts, SilentDisplay,
+                          ::testing::Values (Silent{"aSocketThatOnlyTakesConnections", false},
+                                             Silent{"anXServerStoppedWithSigstop", true}),
+                          startCaseName);
 
 struct Going
 {

@@ -190,6 +190,17 @@ bool Tonvane::setCable (int row, bool attached)
     return cableIn (row) == attached;
 }
 
+WindowId Tonvane::openSettings (Gear gear)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        clickOnPage (gear.x, gear.y, gear.page);
+        if (const auto w = desktop.waitForWindow ("Settings", pid()))
+            return w;
+    }
+    return 0;
+}
+
 namespace
 {
     // The settings' section headers, 25 high: closed, one every 45 from the top of the first;

@@ -62,6 +62,14 @@ std::vector<std::string> programEnvironment (const std::string& display, const U
                                              const std::string& emulate,
                                              const std::vector<std::string>& environment = {});
 
+/** Where a page's header has its gear, which opens the settings window. */
+struct Gear
+{
+    int x, y;
+    PageSize page;
+};
+inline constexpr Gear kordan2Gear{736, 24, kordan2Page}, kordan6Gear{1264, 33, kordan6Page};
+
 class Tonvane
 {
 public:
@@ -104,6 +112,8 @@ public:
         made again). Whether the switch shows the wanted state.
     */
     bool setCable (int row, bool attached);
+    /** The settings window, opened from the page header's gear as a user does; 0 when it never came. */
+    WindowId openSettings (Gear gear = kordan2Gear);
     /**
         Opens a section of the settings window as a user does: clicks its header and waits
         until the section has opened all the way, the headers below it come to rest at the

@@ -120,8 +120,9 @@ TEST (DesktopRelaunch, withoutAHomeTheNewInstanceWaitsForTheOneItReplacesAndOneP
         << "the new instance gave up while the old one was still there\n"
         << relaunched.log();
     {
+        // It ends, with an error: the stopped instance shows nothing.
         Tonvane later (desktop, user, "kordan2");
-        EXPECT_EQ (later.process().waitForExit (patience), 0) << "a later start ran beside the old instance\n"
+        EXPECT_EQ (later.process().waitForExit (patience), 1) << "a later start ran beside the old instance\n"
                                                               << later.log();
     }
     EXPECT_FALSE (relaunched.process().waitForExit (5s).has_value()) << relaunched.log();

@@ -44,14 +44,21 @@ TEST (DesktopServerUpdate, theOfferedFirmwareGoesInAndTheRelaunchedProgramShowsI
     desktop.saveScreenshot ("server-update-downloaded");
     press();
 
-    // The transfer: the Kordan 6 restarts in its update mode, then takes the blocks; at the
-    // end "Relaunch app" starts the program again.
-    ASSERT_TRUE (waitFor ([&] { return lineReach (desktop, offer) > 120; }, patience))
-        << "the dialog never said what it waits for: " << desktop.saveScreenshot ("server-update-waiting-unsaid");
-    desktop.saveScreenshot ("server-update-waiting-for-update-mode");
-    ASSERT_TRUE (
-        waitFor ([&] { return program.log().find ("Firmware download succeeded") != std::string::npos; }, 2 * patience))
+    // The transfer: the Kordan 6 restarts in its update mode, then takes the blocks, with
+    // the percentage alone under the bar all the while; at the end "Relaunch app" starts the
+    // program again.
+    desktop.saveScreenshot ("server-update-transferring");
+    int reach = 0;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            reach = std::max (reach, lineReach (desktop, offer));
+            return program.log().find ("Firmware download succeeded") != std::string::npos;
+        },
+        2 * patience, 10ms))
         << program.log();
+    EXPECT_GT (reach, 0) << "the line under the bar stayed empty";
+    EXPECT_LT (reach, 60) << "the line under the bar held more than the percentage";
     ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, offer); }, patience)) << program.log();
     desktop.saveScreenshot ("server-update-relaunch-app");
     ASSERT_TRUE (pressWhenShown (desktop, offer, patience)) << program.log();

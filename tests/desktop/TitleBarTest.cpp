@@ -167,12 +167,51 @@ namespace
         return openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 412, 337));
     }
 
-    /** Waits until the power cycle window's wait has run and its "Cancel" and "OK" show. */
-    bool powerCycleAnswerable (Desktop& desktop, WindowId w)
+    /** Where the power cycle window's "Cancel" (x 50, y 110, 105 x 25 in its 350 wide content) lies on the screen. */
+    Rect powerCycleCancel (Desktop& desktop, WindowId w)
     {
         const auto area = contentOf (desktop, w);
         const int dx = (area.width - 350) / 2;
-        return somethingDrawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15}); // below where the bar was
+        return {area.x + dx + 50, area.y + 110, 105, 25};
+    }
+
+    /** Puts the pointer in the power cycle window's content, away from its buttons. */
+    void pointerAwayFromButtons (Desktop& desktop, WindowId w)
+    {
+        const auto cancel = powerCycleCancel (desktop, w);
+        desktop.moveMouse (cancel.x - 30, cancel.y + cancel.height + 10);
+    }
+
+    /** Waits until the power cycle window's wait has run and its "Cancel" and "OK" show. */
+    bool powerCycleAnswerable (Desktop& desktop, WindowId w)
+    {
+        const auto cancel = powerCycleCancel (desktop, w);
+        return somethingDrawnAt (desktop, {cancel.x - 5, cancel.y + 10, 20, 15}); // below where the bar was
+    }
+
+    /**
+        Whether the power cycle window, which shows its buttons and has the pointer away from
+        them, is still there once it has taken what was asked of it before: the pointer
+        then brought onto "Cancel" lights the button up, which the window does only after it
+        has dealt with everything that came before.
+    */
+    bool powerCycleStillThere (Desktop& desktop, WindowId w)
+    {
+        const auto cancel = powerCycleCancel (desktop, w);
+        const auto unlit = desktop.capture (cancel);
+        desktop.moveMouse (cancel.x + cancel.width / 2, cancel.y + cancel.height / 2);
+        waitFor ([&] { return ! desktop.viewable (w) || ! samePicture (desktop.capture (cancel), unlit); }, patience);
+        const bool there = desktop.exists (w) && desktop.viewable (w);
+        pointerAwayFromButtons (desktop, w);
+        return there;
+    }
+
+    /** "Cancel" ends the power cycle window. */
+    void expectCancelledByItsButton (Desktop& desktop, WindowId w)
+    {
+        const auto cancel = powerCycleCancel (desktop, w);
+        desktop.click (cancel.x + cancel.width / 2, cancel.y + cancel.height / 2);
+        EXPECT_TRUE (gone (desktop, w)) << "\"Cancel\" does not close the power cycle window";
     }
 } // namespace
 
@@ -234,12 +273,13 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     desktop.clickAndSettle (cancelX, cancelY, desktop.bounds (dialog));
     ASSERT_TRUE (gone (desktop, dialog));
 
-    // The power cycle window: nothing closes it during its wait, neither the window
-    // manager's close nor Escape; once "Cancel" shows, both do what it does. Both are
-    // tried as soon as it shows, well within its wait, before its title bar is looked at.
+    // The power cycle window: neither the window manager's close nor Escape closes it,
+    // during its wait or once it can be answered; "Cancel" does. Both are tried as soon as
+    // it shows, well within its wait, before its title bar is looked at.
     ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
-    auto powerCycle = openPowerCycle (desktop, program, settings);
+    const auto powerCycle = openPowerCycle (desktop, program, settings);
     ASSERT_NE (powerCycle, 0u);
+    pointerAwayFromButtons (desktop, powerCycle);
     desktop.requestClose (powerCycle);
     waitFor ([&] { return desktop.activeWindow() == powerCycle; }, patience);
     desktop.pressKey ("Escape");
@@ -247,13 +287,10 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle)) << desktop.saveScreenshot ("power-cycle-waiting");
     EXPECT_TRUE (desktop.exists (powerCycle) && desktop.viewable (powerCycle)) << "closed during its wait";
     desktop.requestClose (powerCycle);
-    EXPECT_TRUE (gone (desktop, powerCycle)) << "the window manager's close does nothing once it can be answered";
-
-    powerCycle = openPowerCycle (desktop, program, settings);
-    ASSERT_NE (powerCycle, 0u);
-    ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle));
     desktop.pressKey ("Escape");
-    EXPECT_TRUE (gone (desktop, powerCycle)) << "Escape does nothing once it can be answered";
+    EXPECT_TRUE (powerCycleStillThere (desktop, powerCycle))
+        << "the window manager's close or Escape closed it once it could be answered";
+    expectCancelledByItsButton (desktop, powerCycle);
 
     // "Factory reset" asks first: a question, without a title bar.
     const auto question = openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 810, 515));
@@ -272,7 +309,7 @@ class DesktopPowerCycleKeys : public ::testing::TestWithParam<Desktop::Manager>
 {
 };
 
-TEST_P (DesktopPowerCycleKeys, escapeActsAsCancelOnceItCanBeAnsweredWhateverWasPressedDuringTheWait)
+TEST_P (DesktopPowerCycleKeys, altF4AndEscapeLeaveItOpenDuringTheWaitAndAfterAndCancelStillEndsIt)
 {
     Desktop desktop ({.windowManager = GetParam()});
     UserFolders user (desktop.folder());
@@ -282,32 +319,37 @@ TEST_P (DesktopPowerCycleKeys, escapeActsAsCancelOnceItCanBeAnsweredWhateverWasP
     ASSERT_NE (settings, 0u);
     ASSERT_TRUE (program.openSettingsSection (settings, 0)); // "Audio"
 
-    // The window manager's close by its keys, Alt+F4, during the wait: Alt let go last, or
-    // first (the window manager, which holds the keyboard while F4 is down, then takes
-    // that release, and the program never learns that Alt is up).
+    // The window manager's close by its keys, Alt+F4: Alt let go last, or first (the window
+    // manager, which holds the keyboard while F4 is down, then takes that release, and the
+    // program never learns that Alt is up).
     struct Keys
     {
         const char* name;
         std::vector<std::pair<const char*, bool>> strokes; // key, down
     };
-    for (const auto& [name, strokes] :
+    for (const auto& keys :
          {Keys{"Alt+F4", {{"Alt_L", true}, {"F4", true}, {"F4", false}, {"Alt_L", false}}},
           Keys{"Alt+F4, Alt let go first", {{"Alt_L", true}, {"F4", true}, {"Alt_L", false}, {"F4", false}}}})
     {
-        SCOPED_TRACE (name);
+        SCOPED_TRACE (keys.name);
         const auto powerCycle = openPowerCycle (desktop, program, settings);
         ASSERT_NE (powerCycle, 0u);
+        pointerAwayFromButtons (desktop, powerCycle);
         ASSERT_TRUE (waitFor ([&] { return desktop.activeWindow() == powerCycle; }, patience));
-        for (const auto& [key, down] : strokes)
-            down ? desktop.keyDown (key) : desktop.keyUp (key);
+        const auto press = [&]
+        {
+            for (const auto& [key, down] : keys.strokes)
+                down ? desktop.keyDown (key) : desktop.keyUp (key);
+            desktop.pressKey ("Escape");
+        };
+        press();
         ASSERT_TRUE (powerCycleAnswerable (desktop, powerCycle));
         ASSERT_TRUE (desktop.viewable (powerCycle)) << "closed during its wait";
 
-        desktop.pressKey ("Escape");
-        EXPECT_TRUE (gone (desktop, powerCycle))
-            << "Escape does nothing once it can be answered: " << desktop.saveScreenshot ("power-cycle-after-keys");
-        if (desktop.viewable (powerCycle))
-            desktop.requestClose (powerCycle);
+        press();
+        EXPECT_TRUE (powerCycleStillThere (desktop, powerCycle))
+            << "closed once it could be answered: " << desktop.saveScreenshot ("power-cycle-after-keys");
+        expectCancelledByItsButton (desktop, powerCycle);
         ASSERT_TRUE (gone (desktop, powerCycle));
     }
 }
@@ -430,5 +472,7 @@ TEST (DesktopTitleBars, theFirmwareWindowOfAManualUpdateShowsNoButton)
     // to it while the firmware goes in: see the manual update's own test.)
     const auto window = openByClickAt (desktop, program.pid(), program.onPage (640, 430, kordan6Page));
     expectTitleBar (desktop, window, Buttons::none);
+    // Ended at once: asked to end, the program would wait for the firmware to be in.
+    program.process().kill();
 }
 } // namespace sorvik::desktop

@@ -156,7 +156,7 @@ public:
         return info;
     }
     int doFWDownload (const SRK::SorvikDeviceID&, const SRK::SorvikDeviceConf&, const std::vector<std::uint8_t>& image,
-                      std::atomic<int>& progress, bool reboot, std::atomic<bool>* = nullptr) override
+                      std::atomic<int>& progress, bool reboot) override
     {
         downloads.push_back ({image, reboot});
         progress = 100;

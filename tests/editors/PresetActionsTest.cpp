@@ -125,21 +125,18 @@ TEST_F (PresetSelectorActions, DeletingAsksFirstAndOnlyYesRemovesTheFile)
     EXPECT_EQ (dialogs.told, juce::StringArray ("Deleting preset failed."));
 }
 
-TEST_F (PresetSelectorActions, APresetThatCannotBeReadNeverBecomesCurrentSoSaveCannotOverwriteIt)
+TEST_F (PresetSelectorActions, APresetThatCannotBeReadIsSilentAndNeverBecomesCurrentSoSaveCannotOverwriteIt)
 {
     actions.saveAs ("Good");
     struct Case
     {
         const char* name;
         const char* text;
-        const char* told;
     };
     const Case cases[] = {
-        {"Corrupt", R"({"presetVersion":2,"payload":{"Threshold":-36)",
-         "The preset file is damaged and was not loaded."},
-        {"Future", R"({"presetVersion":3,"payload":{"Threshold":-36}})",
-         "The preset was saved by a newer version of Tonvane and cannot be loaded."},
-        {"Empty", "", "The preset file is damaged and was not loaded."},
+        {"Corrupt", R"({"presetVersion":2,"payload":{"Threshold":-36)"},
+        {"Future", R"({"presetVersion":3,"payload":{"Threshold":-36}})"},
+        {"Empty", ""},
     };
     for (const auto& c : cases)
     {
@@ -148,7 +145,7 @@ TEST_F (PresetSelectorActions, APresetThatCannotBeReadNeverBecomesCurrentSoSaveC
         value ("Input1/Compressor/Threshold") = -20.0;
 
         actions.load (c.name);
-        EXPECT_EQ (dialogs.told, juce::StringArray (c.told)) << c.name;
+        EXPECT_TRUE (dialogs.told.isEmpty()) << c.name << ": " << dialogs.told.joinIntoString (" | ");
         EXPECT_EQ (actions.currentName(), "Good") << c.name;
         EXPECT_EQ (number ("Input1/Compressor/Threshold"), -20.0) << c.name << ": nothing was loaded";
 

@@ -19,7 +19,6 @@ TEST (FirmwareFileChooser, itsTitleAndPatternStayAsTheyAreWhateverTheTranslation
     documents.createDirectory();
     documents.getChildFile ("kordan2.dfu").replaceWithText ("firmware");
     documents.getChildFile ("kordan2.txt").replaceWithText ("notes");
-    platform::overrideUserDocumentsDirectory (documents);
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
         "language: German\n\"Select firmware file...\" = \"Firmwaredatei auswaehlen...\"\n\"*.dfu\" = \"*.txt\"",
         false));
@@ -29,11 +28,12 @@ TEST (FirmwareFileChooser, itsTitleAndPatternStayAsTheyAreWhateverTheTranslation
         {
             test::pumpMessages();
             juce::LocalisedStrings::setCurrentMappings (nullptr);
-            platform::overrideUserDocumentsDirectory ({});
+            platform::overrideUserDocumentsDirectory (previous);
             folder.deleteRecursively();
         }
-        juce::File folder;
-    } restore{documents};
+        juce::File folder, previous;
+    } restore{documents, platform::userDocumentsDirectory()};
+    platform::overrideUserDocumentsDirectory (documents);
 
     auto chooser = component::FirmwareFileChooser::makeWindowChooser();
     chooser->choose ([] (const platform::NativePath&) {});

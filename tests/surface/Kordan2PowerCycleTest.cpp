@@ -106,34 +106,42 @@ TEST_F (Kordan2Settings, powerCycleCancelSendsNothingAndTheWindowGoesAfterItsHan
     EXPECT_EQ (commandsSent(), Commands{Command::switchToDeviceMode1});
 }
 
-TEST_F (Kordan2Settings, powerCycleCloseRequestsDoNothingDuringTheWaitAndCancelOnceItCanBeAnswered)
+TEST_F (Kordan2Settings, powerCycleEndsOnlyByItsButtonsNeitherEscapeNorTheWindowManagersCloseDoAnything)
 {
     buildInMode (0);
     using Request = std::function<void (PowerCycleWindow&)>;
-    const Request escape = [] (PowerCycleWindow& w) { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); };
-    // A window manager that takes Alt+F4 while Alt is let go first keeps that release from the
-    // program, which from then on believes Alt to be held.
-    const Request escapeAfterAltF4 = [] (PowerCycleWindow& w)
-    { w.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0)); };
-    const Request windowManagersClose = [] (PowerCycleWindow& w) { w.userTriedToCloseWindow(); };
-    for (const auto& request : {escape, escapeAfterAltF4, windowManagersClose})
+    const auto key = [] (juce::KeyPress k) { return [k] (PowerCycleWindow& w) { w.getPeer()->handleKeyPress (k); }; };
+    const struct
     {
+        const char* what;
+        Request request;
+    } requests[] = {
+        {"Escape", key (juce::KeyPress (juce::KeyPress::escapeKey))},
+        {"Alt+Escape", key (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::altModifier, 0))},
+        {"the window manager's close", [] (PowerCycleWindow& w) { w.userTriedToCloseWindow(); }},
+    };
+    for (const auto& [what, request] : requests)
+    {
+        SCOPED_TRACE (what);
         WindowRef window (new PowerCycleWindow (*page, 1, "Switch?"));
-        request (*window);
-        sorvik::test::pumpMessages();
-        ASSERT_NE (window, nullptr) << "closed during its wait";
-        EXPECT_TRUE (window->isVisible());
-        EXPECT_TRUE (window->isCurrentlyModal());
-
-        for (int i = 0; i < PowerCycleComponent::waitingTicks; ++i)
-            window->getContent().timerCallback();
-        request (*window);
-        EXPECT_FALSE (window->isVisible());
+        ASSERT_NE (window->getPeer(), nullptr);
+        for (const bool answerable : {false, true})
+        {
+            if (answerable)
+                for (int i = 0; i < PowerCycleComponent::waitingTicks; ++i)
+                    window->getContent().timerCallback();
+            request (*window);
+            sorvik::test::pumpMessages();
+            ASSERT_NE (window, nullptr) << (answerable ? "closed once it could be answered" : "closed during its wait");
+            EXPECT_TRUE (window->isVisible());
+            EXPECT_TRUE (window->isCurrentlyModal());
+        }
+        window->getContent().getCancelButton().triggerClick();
         EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
     }
     takeOver();
     cycle();
-    EXPECT_EQ (commandsSent(), Commands{}) << "as \"Cancel\": nothing is sent";
+    EXPECT_EQ (commandsSent(), Commands{});
 }
 
 TEST_F (Kordan2Settings, powerCycleOKAfterThePageHasGoneSendsNothing)

@@ -1,4 +1,6 @@
 #include "app/XlibSetup.h"
+#include "userdata/TemporaryDocuments.h"
+#include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,8 +11,10 @@ namespace
 {
 /**
     The framework's message manager and desktop for the whole run (components, timers,
-    the windows a page opens), and a cache folder of the run's own, where the update
-    service keeps its downloads.
+    the windows a page opens), a cache folder of the run's own, where the update service
+    keeps its downloads, and a documents folder of the run's own, where the pages keep
+    their presets and the settings store is built once: no test reads or writes the
+    user's files, nor meets what an earlier run left there.
 */
 class SurfaceEnvironment : public ::testing::Environment
 {
@@ -24,10 +28,14 @@ public:
         // reached however busy the machine is.
         sorvik::test::reachRunDisplay();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        documents = std::make_unique<sorvik::test::TemporaryDocuments>();
+        sorvik::settings::UserSettings::getInstance()->getUserSettings();
     }
 
     void TearDown() override
     {
+        sorvik::settings::UserSettings::deleteInstance();
+        documents.reset();
         juce.reset();
         cache.deleteRecursively();
     }
@@ -37,6 +45,7 @@ private:
     const juce::File cache = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                  .getChildFile ("tonvane-surface-cache-" + juce::Uuid().toString());
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+    std::unique_ptr<sorvik::test::TemporaryDocuments> documents;
 };
 
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment (new SurfaceEnvironment);

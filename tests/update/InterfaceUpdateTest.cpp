@@ -156,39 +156,6 @@ TEST_F (InterfaceUpdate, thePromptsUpdateInstallsTheServersFirmwareAlsoWhereTheI
         bus->remove (c.iface);
     }
 }
-TEST_F (InterfaceUpdate, aKordan2SentIntoItsUpdateModeByTheDownloadIsWaitedForWithTheSameLine)
-{
-    auto k2 = testing_support::makeKordan2();
-    bus->plugIn (k2);
-    auto backend = backendFor (SRK::Kordan2::defaultConf);
-    backend->downloadTiming.switchPause = SRK::usb::DownloadTiming{}.switchPause; // the program's own pause
-    SRK::Kordan2::Kordan2Device device ({SRK::sorvikVendorId, 4, "K2SN0001"}, SRK::Kordan2::defaultConf,
-                                        std::move (backend));
-    ASSERT_TRUE (device.open (false));
-
-    const SRK::usb::FirmwareVersion v{1, 13, 0};
-    const auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (v, 16 * 1024), SRK::sorvikVendorId, 4, v);
-    downloads().createDirectory();
-    const auto file = downloads().getChildFile ("picked.dfu");
-    file.replaceWithData (bytes.data(), bytes.size());
-
-    // Followed as a window does, only more often: the line under the bar says what the
-    // transfer waits for while the interface restarts in its update mode.
-    FirmwareTransfer transfer (&device, file, {});
-    UpdateDialogView view;
-    bool said = false;
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            if (! transfer.follow (view))
-                return true;
-            said = view.percent == "Waiting for the interface's update mode...";
-            return said;
-        }));
-    EXPECT_TRUE (said) << "the transfer ended without saying it waited";
-    ASSERT_TRUE (waitFor ([&] { return ! transfer.isRunning(); }));
-    EXPECT_EQ (transfer.result().getOutcome(), sorvik::component::UpdateThread::Outcome::ok);
-}
 TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTheBarFollowingTheBlocks)
 {
     std::vector<std::string> unknown;
@@ -211,7 +178,8 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     file.replaceWithData (bytes.data(), bytes.size());
 
     // The window's own pace: a look every 200 ms. While the interface restarts in its update
-    // mode, before any block goes in, the line under the bar says what the window waits for.
+    // mode, before any block goes in, the line under the bar reads 0%; then it follows the
+    // blocks, a percentage and nothing else.
     LocalUpdateController window (&device, host, file);
     std::vector<int> percents;
     std::vector<juce::String> lines;
@@ -228,13 +196,10 @@ TEST_F (InterfaceUpdate, aPickedFileGoesIntoAKordan6AsTheProgramEmulatesItWithTh
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return window.getState() == LocalUpdateController::State::finished; },
                                           std::chrono::seconds (60)));
     EXPECT_EQ (window.getView().standardButton, "Relaunch app") << window.getView().info;
-    const juce::String waiting ("Waiting for the interface's update mode...");
-    const auto said = std::find (lines.begin(), lines.end(), waiting);
-    ASSERT_NE (said, lines.end()) << (lines.empty() ? juce::String ("the window showed no line while transferring")
-                                                    : "the first line shown: " + lines.front());
-    EXPECT_EQ (std::count (lines.begin(), lines.end(), waiting), 1) << "said once, for the whole wait";
-    EXPECT_TRUE (std::all_of (lines.begin(), said, [] (const juce::String& l) { return l == "0%"; }))
-        << "said before any block went in";
+    ASSERT_FALSE (lines.empty()) << "the window showed no line while transferring";
+    EXPECT_EQ (lines.front(), "0%");
+    for (const auto& line : lines)
+        EXPECT_TRUE (line.endsWith ("%") && line.dropLastCharacters (1).containsOnly ("0123456789")) << line;
     EXPECT_TRUE (std::is_sorted (percents.begin(), percents.end()));
     EXPECT_TRUE (std::any_of (percents.begin(), percents.end(), [] (int p) { return p > 0 && p < 100; }))
         << "the bar jumped from 0 to 100 %";

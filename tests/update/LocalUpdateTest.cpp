@@ -217,7 +217,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     auto written = open (failing, file);
     ASSERT_TRUE (settled (*written));
     EXPECT_EQ (written->getView().heading, "Update failed");
-    EXPECT_EQ (written->getView().info, "Firmware download failed.\nTonvane starts again when you close this window.");
+    EXPECT_EQ (written->getView().info, "Firmware download failed.") << "in place of the warning";
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch));
@@ -232,29 +232,11 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*untouched));
     EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
-    EXPECT_TRUE (untouched->getView().info.startsWith ("Firmware is not meant for this device.\n"));
+    EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
     EXPECT_EQ (host.transfersOver, 1) << "over, though it wrote nothing";
     untouched->pressButton();
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";
     EXPECT_EQ (host.resumed, 0);
     EXPECT_EQ (refusing.downloads, 0);
-}
-
-TEST_F (LocalUpdate, whileTheInterfaceRestartsInItsUpdateModeTheWindowSaysWhatItWaitsFor)
-{
-    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-    device.holdEnteringUpdateMode = true;
-    device.holdAt37 = true;
-    auto window = open (device, firmwareFile ({2, 4, 0}));
-    // Every hold is let go whatever is found: the window waits for the transfer's end as it goes.
-    EXPECT_TRUE (sorvik::test::pumpUntil (
-        [&] { return window->getView().percent == "Waiting for the interface's update mode..."; }))
-        << window->getView().percent;
-    EXPECT_EQ (window->getView().progress, 0.0);
-
-    device.holdEnteringUpdateMode = false;
-    EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return window->getView().percent == "37%"; }));
-    device.holdAt37 = false;
-    EXPECT_TRUE (settled (*window));
 }
 } // namespace

@@ -446,7 +446,8 @@ TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunches)
     EXPECT_EQ (dialog->getState(), State::transferringThenApplication);
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
     EXPECT_EQ (dialog->getView().heading, "Firmware download failed.");
-    EXPECT_EQ (dialog->getView().info, "Tonvane starts again when you close this window.");
+    EXPECT_EQ (dialog->getView().info,
+               "Please do not unplug your device or close the\napplication until the update is complete.");
     EXPECT_EQ (dialog->getView().standardButton, "Close");
     EXPECT_TRUE (dialog->getSavedApplication() == juce::File()) << "nothing handed over after a failure";
     dialog->pressStandardButton();

@@ -129,10 +129,8 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
 {
     ++downloads;
     received = holder;
-    enteringUpdateMode.store (holdEnteringUpdateMode.load());
-    while (holdEnteringUpdateMode.load())
+    while (holdAtStart.load())
         juce::Thread::sleep (5);
-    enteringUpdateMode.store (false);
     if (endsAt >= 37)
         progress.store (37, std::memory_order_release);
     while (holdAt37.load())
@@ -149,13 +147,12 @@ int FakeDevice::doFWDownload (const SRK::SorvikDeviceFWHolder& holder, std::atom
 
 const TransferEnding transferEndings[2] = {
     {"a success read last at 37 %", false, 37, false, "37%", "37%", 0.37f, "Relaunch app"},
-    {"a failure while the interface restarts", true, 0, true, "Waiting for the interface's update mode...", "0%", 0.0f,
-     "Close"},
+    {"a failure while the interface restarts", true, 0, true, "0%", "0%", 0.0f, "Close"},
 };
 
 void TransferEnding::prepare (FakeDevice& device) const
 {
-    device.holdEnteringUpdateMode = restarting;
+    device.holdAtStart = restarting;
     device.holdAt37 = true;
     device.endsAt = endsAt;
     device.fails = fails;
@@ -163,7 +160,7 @@ void TransferEnding::prepare (FakeDevice& device) const
 
 void TransferEnding::release (FakeDevice& device)
 {
-    device.holdEnteringUpdateMode = false;
+    device.holdAtStart = false;
     device.holdAt37 = false;
 }
 

@@ -75,8 +75,8 @@ public:
     std::atomic<int> acceptedChecks{-1};
     /** While set, the download stops at 37 % and waits. */
     std::atomic<bool> holdAt37{false};
-    /** While set, the download waits at its start for the interface to restart in its update mode. */
-    std::atomic<bool> holdEnteringUpdateMode{false};
+    /** While set, the download waits at its start, before it reports anything (as while the interface restarts). */
+    std::atomic<bool> holdAtStart{false};
 };
 
 /**

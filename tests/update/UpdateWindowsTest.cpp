@@ -145,9 +145,15 @@ TEST_F (UpdateWindows, withNothingNewerTheDialogSaysSoAndOkFreesThePage)
     EXPECT_EQ (relaunches, 0);
 }
 
-TEST_F (UpdateWindows, takingModalWindowsAwayClosesAnOfferButNeverAnInstallation)
+TEST_F (UpdateWindows, takingModalWindowsAwayClosesAnOfferButNeverAnInstallationAndTheWindowManagersCloseNeither)
 {
     auto* offer = openDialog (nullptr, HardwareType::kordan6, "2.3.0");
+    juce::Component::SafePointer<juce::Component> offered (offer);
+    offer->userTriedToCloseWindow(); // the window manager's close
+    sorvik::test::pumpMessages();
+    ASSERT_NE (offered, nullptr);
+    EXPECT_TRUE (offer->isVisible() && offer->isCurrentlyModal());
+    EXPECT_EQ (host.busyCleared, 0);
     offer->exitModalState (0); // as the main component does when an interface comes or goes
     EXPECT_TRUE (gone (offer));
     EXPECT_EQ (host.busyCleared, 1);
@@ -163,7 +169,7 @@ TEST_F (UpdateWindows, takingModalWindowsAwayClosesAnOfferButNeverAnInstallation
 
     juce::Component::SafePointer<juce::Component> stays (installing);
     installing->exitModalState (0);
-    installing->closeButtonPressed(); // the window manager's close
+    installing->userTriedToCloseWindow();
     sorvik::test::pumpFor (std::chrono::milliseconds (100));
     ASSERT_NE (stays, nullptr);
     EXPECT_TRUE (installing->isCurrentlyModal());
@@ -193,9 +199,16 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     ASSERT_TRUE (pumpUntil ([&] { return content.percentLabel.getText() == "37%"; }));
     EXPECT_FALSE (content.standardButton.isVisible());
 
-    // The window's close button does not cut the download short: the window says so, and
+    // The window manager's close changes nothing.
+    window->userTriedToCloseWindow();
+    sorvik::test::pumpMessages();
+    EXPECT_TRUE (window->isVisible() && window->isCurrentlyModal());
+    EXPECT_EQ (content.infoLabel.getText(),
+               "Please do not unplug your device or close the\napplication until the update is complete.");
+
+    // Taking modal windows away does not cut the download short: the window says so, and
     // relaunches the program once the download is over, as its button would.
-    window->closeButtonPressed();
+    window->exitModalState (0);
     sorvik::test::pumpFor (50);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (content.infoLabel.getText(),
@@ -222,8 +235,7 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     auto* failed = watch (local.UpdateFirmware (&failing, file.getFullPathName(), host));
     auto& failedContent = failed->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return failedContent.standardButton.isVisible(); }));
-    EXPECT_EQ (failedContent.infoLabel.getText(),
-               "Firmware download failed.\nTonvane starts again when you close this window.");
+    EXPECT_EQ (failedContent.infoLabel.getText(), "Firmware download failed.");
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));
@@ -270,10 +282,11 @@ TEST_F (UpdateWindows, aRelaunchThatDoesNotStartKeepsTheWindowWhichSaysSoWithThe
     EXPECT_TRUE (content.cancelButton.isVisible());
     EXPECT_EQ (content.cancelButton.getButtonText(), "Quit");
 
-    // The window manager's close leaves it as it is; "Relaunch app" tries again.
-    window->closeButtonPressed();
+    // Neither the window manager's close nor taking modal windows away ends it; "Relaunch app" tries again.
+    window->userTriedToCloseWindow();
+    window->exitModalState (0);
     sorvik::test::pumpMessages();
-    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isVisible() && window->isCurrentlyModal());
     click (content.standardButton);
     EXPECT_TRUE (pumpUntil ([&] { return relaunches == 2; }));
     EXPECT_TRUE (window->isVisible());

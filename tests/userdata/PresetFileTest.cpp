@@ -379,7 +379,6 @@ TEST_F (PresetFiles, LoadingTellsWhatBecameOfTheFile)
         const auto result = loadPreset (compressor1, data, "P");
         EXPECT_EQ (result.outcome, c.outcome) << c.what;
         EXPECT_EQ (result.becomesCurrent(), c.outcome != Outcome::unreadable) << c.what;
-        EXPECT_EQ (result.message.isNotEmpty(), c.outcome == Outcome::unreadable) << c.what;
         EXPECT_EQ (static_cast<double> (device.values["in1.comp.Threshold"]), c.threshold) << c.what;
         EXPECT_FALSE (data.bulkWrite) << c.what;
     }

@@ -60,10 +60,8 @@ namespace
 
         int doFWDownload (const SRK::SorvikDeviceFWHolder&, std::atomic<int>& progress) override
         {
-            enteringUpdateMode.store (settling.load());
             while (settling.load())
                 juce::Thread::sleep (5);
-            enteringUpdateMode.store (false);
             progress.store (37);
             while (hold.load())
                 juce::Thread::sleep (5);
@@ -344,15 +342,14 @@ namespace
         const auto add = [&board] (const UpdateDialogView& view, const juce::String& caption)
         { board->add (tile (view), 420, 190, caption); };
 
-        board->section ("The local firmware update: restarting, transferring, closed while transferring, done");
+        board->section ("The local firmware update: restarting, transferring, taken away while transferring, done");
         {
             LocalRun run ({2, 3, 0}, {2, 4, 0}, true, false, false, true);
-            add (run.until ([] (const auto& c) { return c.getView().percent.startsWith ("Waiting"); }),
-                 "the interface restarts in its update mode");
+            add (run.controller->getView(), "the interface restarts in its update mode");
             run.device.settling = false;
             add (run.until ([] (const auto& c) { return c.getView().percent == "37%"; }), "transferring");
             run.controller->abandon();
-            add (run.controller->getView(), "its close button pressed while transferring");
+            add (run.controller->getView(), "modal windows taken away while transferring (an interface came or went)");
             run.device.hold = false;
             run.until ([] (const auto& c) { return c.getState() == LocalState::finished; });
         }

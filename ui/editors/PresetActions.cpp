@@ -37,14 +37,9 @@ PresetActions::~PresetActions() = default;
 
 void PresetActions::load (const juce::String& name)
 {
-    const auto result = presets::loadPreset (model, treeData, name);
-    if (! result.becomesCurrent())
-    {
-        dialogs->tell (result.message);
-        changed();
-        return;
-    }
-    current = name;
+    // A preset that cannot be read changes nothing, silently: the box shows the current preset again.
+    if (presets::loadPreset (model, treeData, name).becomesCurrent())
+        current = name;
     changed();
 }
 

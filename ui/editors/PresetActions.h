@@ -62,7 +62,7 @@ public:
 
     const juce::String& currentName() const noexcept { return current; }
 
-    /** Loads the preset into the tree; it becomes current unless its file could not be used, which is told. */
+    /** Loads the preset into the tree; it becomes current unless its file could not be used, which is not told. */
     void load (const juce::String& name);
 
     /**

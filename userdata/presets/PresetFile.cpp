@@ -69,11 +69,6 @@ namespace
         return temporary.overwriteTargetFileWithTemporary();
     }
 
-    LoadResult unreadable (const char* message)
-    {
-        return {LoadResult::Outcome::unreadable, juce::translate (message)};
-    }
-
     bool isVersion1 (const juce::DynamicObject& preset)
     {
         // A number is compared before it is made an integer, which a value far out of range does not survive.
@@ -152,12 +147,12 @@ LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, cons
 {
     const auto text = outside::readTextFile (model.buildFilePath (name, false), maximumPresetBytes);
     if (! text)
-        return unreadable ("The preset file could not be read.");
+        return {LoadResult::Outcome::unreadable};
     juce::var preset;
     if ((preset = parsePresetText (*text)).getDynamicObject() == nullptr)
-        return unreadable ("The preset file is damaged and was not loaded.");
+        return {LoadResult::Outcome::unreadable};
     if (isNewerThanWeWrite (*preset.getDynamicObject()))
-        return unreadable ("The preset was saved by a newer version of Tonvane and cannot be loaded.");
+        return {LoadResult::Outcome::unreadable};
 
     const auto scope = model.scopePath.empty() ? juce::Identifier() : model.scopePath.elements.back().name;
     if (isVersion1 (*preset.getDynamicObject()))
@@ -171,11 +166,11 @@ LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, cons
     auto* payload = preset[payloadKey].getDynamicObject();
     auto* group = findTargetGroup (model, treeData);
     if (payload == nullptr || group == nullptr)
-        return {LoadResult::Outcome::nothingLoaded, {}};
+        return {LoadResult::Outcome::nothingLoaded};
     limitPresetPayload (*payload, scope);
 
     const tree::ScopedBulkWrite bulkWrite (treeData);
     serialize::writeDynamicObjectValuesIntoValueTree (group->getTree(), *payload);
-    return {LoadResult::Outcome::loaded, {}};
+    return {LoadResult::Outcome::loaded};
 }
 } // namespace sorvik::presets

@@ -37,7 +37,6 @@ struct LoadResult
     };
 
     Outcome outcome;
-    juce::String message; // for the user, when unreadable
 
     /** Whether the selector makes the name its current preset: yes unless the file was unreadable. */
     bool becomesCurrent() const noexcept { return outcome != Outcome::unreadable; }

@@ -171,7 +171,7 @@ public:
         return info;
     }
     int doFWDownload (const SRK::SorvikDeviceID&, const SRK::SorvikDeviceConf&, const std::vector<std::uint8_t>&,
-                      std::atomic<int>&, bool, std::atomic<bool>* = nullptr) override
+                      std::atomic<int>&, bool) override
     {
         return 0;
     }

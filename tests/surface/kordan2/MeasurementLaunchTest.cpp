@@ -96,6 +96,27 @@ struct MeasurementLaunches : Kordan2Rig
         return content.root->informationBar.messageLabel.getText();
     }
 
+    /**
+        Lets the running page work, the interface's time passing with the real time, until
+        the condition holds or the patience is spent; the condition's last answer.
+    */
+    bool runUntil (const std::function<bool()>& done)
+    {
+        auto last = juce::Time::getMillisecondCounter();
+        const auto end = last + static_cast<juce::uint32> (sorvik::test::patience.count());
+        while (! done())
+        {
+            const auto present = juce::Time::getMillisecondCounter();
+            if (present > end)
+                return false;
+            clock.advance (std::chrono::milliseconds (present - last));
+            last = present;
+            pumpMessages();
+            juce::Thread::sleep (10);
+        }
+        return true;
+    }
+
     std::vector<std::uint16_t> commandsSince (std::size_t before) const
     {
         const auto all = commands();
@@ -152,6 +173,8 @@ TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
         SCOPED_TRACE (r.command);
         auto& strip = r.instrument ? page->instrumentPanel : page->microphonePanel;
         ASSERT_NE (r.denoise ? clickDenoise (strip) : autoGain (strip), nullptr);
+        EXPECT_TRUE (overlayShown());
+        EXPECT_EQ (overlayText(), r.overlay);
         juce::DocumentWindow* window = r.denoise ? static_cast<juce::DocumentWindow*> (windows().denoiseWindow.get())
                                                  : windows().autoGainWindow.get();
         advance (100);
@@ -159,8 +182,6 @@ TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
         EXPECT_EQ (window->getName(), r.title);
         EXPECT_EQ (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0)
             << "a popup cannot be closed while it measures";
-        EXPECT_TRUE (overlayShown());
-        EXPECT_EQ (overlayText(), r.overlay);
         windows().closeAll();
     }
 }
@@ -202,6 +223,33 @@ TEST_F (MeasurementLaunches, aSuccessfulPopupClosesItselfReportsOnceAndLeavesMea
     }
 }
 
+// The interface reports the measurement mode a strip's launch entered: the running page's
+// timer takes the overlay over under the setup's name, and lifts it once the mode is left.
+TEST_F (MeasurementLaunches, theInterfacesReportRenamesAStripsOverlayUntilItsMeasurementEnds)
+{
+    iface->gainMeasurementDuration = std::chrono::milliseconds (2500); // outlasts the popup's skipped polls
+    page->resumeProcessing();
+    auto& button = page->inputsCaption.autoSetupButton;
+    const auto& timer = page->getTimerDecisions();
+    for (auto* strip : {&page->microphonePanel, &page->instrumentPanel})
+    {
+        SCOPED_TRACE (strip == &page->microphonePanel ? "microphone" : "instrument");
+        strip->onAutoGainButtonClicked();
+        ASSERT_NE (windows().autoGainWindow.get(), nullptr);
+        EXPECT_EQ (overlayText(), "Autogain measurement active") << "until the timer reads the interface";
+
+        EXPECT_TRUE (runUntil ([&] { return timer.overlayShownByTimer(); }));
+        EXPECT_TRUE (overlayShown());
+        EXPECT_EQ (overlayText(), "Autosetup measurement active");
+        EXPECT_FALSE (button.isEnabled());
+
+        EXPECT_TRUE (runUntil ([&] { return windows().autoGainWindow.get() == nullptr; })) << "the measurement ended";
+        EXPECT_TRUE (runUntil ([&] { return ! timer.overlayShownByTimer(); }));
+        EXPECT_FALSE (overlayShown());
+        EXPECT_TRUE (button.isEnabled());
+    }
+}
+
 TEST_F (MeasurementLaunches, switchingDenoiseOffOpensNothing)
 {
     value (id::Microphone, id::Denoise) = true;
@@ -224,19 +272,9 @@ TEST_F (MeasurementLaunches, commandsReachTheInterfaceOnceAndNoTickRacesTheDevic
 
     page->microphonePanel.onAutoGainButtonClicked(); // real clocks: polls every 200 ms
     ASSERT_NE (windows().autoGainWindow.get(), nullptr);
-    // The interface's time runs with the real time, however slowly this loop turns: its
+    // The interface's time runs with the real time, however slowly the loop turns: its
     // measurement of two and a half seconds outlasts the popup's first polls, which it skips.
-    auto last = juce::Time::getMillisecondCounter();
-    const auto end = last + static_cast<juce::uint32> (sorvik::test::patience.count());
-    while (windows().autoGainWindow.get() != nullptr && juce::Time::getMillisecondCounter() < end)
-    {
-        const auto present = juce::Time::getMillisecondCounter();
-        clock.advance (std::chrono::milliseconds (present - last));
-        last = present;
-        pumpMessages();
-        juce::Thread::sleep (10);
-    }
-    EXPECT_EQ (windows().autoGainWindow.get(), nullptr) << "the measurement ended";
+    EXPECT_TRUE (runUntil ([this] { return windows().autoGainWindow.get() == nullptr; })) << "the measurement ended";
     juce::Thread::sleep (100); // a stray command would arrive now
     EXPECT_EQ (commands(),
                (std::vector<std::uint16_t>{C::enterMeasurementMode, C::autoGainMic, C::leaveMeasurementMode}));

@@ -1,0 +1,112 @@
+// The session the program runs in ends a moment after the user changed a setting: a logout
+// or a service manager's stop (SIGTERM), a closed terminal or SSH session (SIGHUP), Ctrl+C
+// (SIGINT), or the display going away. The setting is in the file afterwards, though the
+// program writes settings only 3 s after a change; a signal ends the program as "Quit" does.
+#include "Program.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    struct SessionEnd
+    {
+        const char* name;
+        std::function<void (Desktop&, Tonvane&)> end;
+        int status; // as after "Quit"; 1 where the display went, as Xlib ends the program then
+        const char* said = nullptr;
+    };
+
+    void PrintTo (const SessionEnd& c, std::ostream* out)
+    {
+        *out << c.name;
+    }
+
+    std::function<void (Desktop&, Tonvane&)> signalling (int number)
+    {
+        return [number] (Desktop&, Tonvane& program) { ::kill (program.pid(), number); };
+    }
+
+    const SessionEnd sessionEnds[] = {
+        {"aTermSignal", signalling (SIGTERM), 0, "Tonvane was asked to end (SIGTERM); it quits."},
+        {"aHangUp", signalling (SIGHUP), 0, "Tonvane was asked to end (SIGHUP); it quits."},
+        {"anInterrupt", signalling (SIGINT), 0, "Tonvane was asked to end (SIGINT); it quits."},
+        {"theDisplayGoing", [] (Desktop& desktop, Tonvane&) { desktop.endServer(); }, 1,
+         "The connection to the display broke; Tonvane writes its settings and ends."},
+    };
+
+    // "Show tooltips" in the Kordan 2's settings: its switch, in the window's content.
+    constexpr Rect tooltipsSwitch{840, 253, 40, 18};
+    const std::string tooltipsOff = "<VALUE name=\"general.showTooltips\" val=\"0\"/>";
+
+    class DesktopSessionEnd : public ::testing::TestWithParam<SessionEnd>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopSessionEnd, rightAfterASettingChangedKeepsTheSettingInTheFile)
+{
+    const auto& c = GetParam();
+    Desktop desktop ({});
+    const UserFolders user (desktop.folder());
+    const juce::File settingsFile (user.home + "/Documents/SORVIK/TONVANE/SORVIK TONVANE.settings");
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto settings = program.openSettings();
+    ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("session-end-no-settings") << program.log();
+
+    // A user's click on the switch: the mouse there first, and what its being there lights
+    // up at rest, so that only the click changes the switch's picture.
+    desktop.settledBounds (settings);
+    const auto content = contentOf (desktop, settings);
+    const Rect shown{content.x + tooltipsSwitch.x, content.y + tooltipsSwitch.y, tooltipsSwitch.width,
+                     tooltipsSwitch.height};
+    desktop.moveMouse (shown.centreX(), shown.centreY());
+    auto last = desktop.capture (shown);
+    waitFor (
+        [&]
+        {
+            auto now = desktop.capture (shown);
+            return std::exchange (last, now).rgb == now.rgb;
+        },
+        patience, 200ms);
+    const auto before = desktop.capture (shown);
+    bool switched = false;
+    for (int attempt = 0; attempt < 3 && ! switched; ++attempt)
+    {
+        desktop.click (shown.centreX(), shown.centreY());
+        switched = waitFor ([&] { return desktop.capture (shown).rgb != before.rgb; }, 5s);
+    }
+    ASSERT_TRUE (switched) << desktop.saveScreenshot ("session-end-switch-stays");
+
+    // At once: well within the 3 s after which the program would write the change itself.
+    const bool writtenBefore = settingsFile.loadFileAsString().contains (tooltipsOff);
+    c.end (desktop, program);
+    EXPECT_EQ (program.process().waitForExit (patience), c.status) << program.log();
+    if (writtenBefore)
+        std::printf ("%s: the program had written the setting before its end (a busy machine): this run shows "
+                     "nothing of the end's own writing\n",
+                     c.name);
+    EXPECT_TRUE (settingsFile.loadFileAsString().contains (tooltipsOff)) << "the setting was lost:\n"
+                                                                         << settingsFile.loadFileAsString() << "\n"
+                                                                         << program.log();
+    if (c.said != nullptr)
+    {
+        EXPECT_NE (program.log().find (c.said), std::string::npos) << program.log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Ends, DesktopSessionEnd, ::testing::ValuesIn (sessionEnds),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace sorvik::desktop
