@@ -56,6 +56,8 @@ public:
     juce::Component* getPage() const noexcept { return page.get(); }
     const juce::Label& getNoDeviceLabel() const noexcept { return noDeviceLabel; }
     float getScale() const noexcept { return scale; }
+    /** The shown page's natural size (the label's where no page is shown), which it is drawn scaled from. */
+    juce::Point<int> getPageSize() const noexcept { return {pageWidth, pageHeight}; }
     bool isSettling() const { return isTimerRunning(); }
     bool isDetecting() const noexcept { return detector != nullptr; }
     /** Whether firmware may be going into an interface now: a quit waits for it. */

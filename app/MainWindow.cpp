@@ -11,6 +11,13 @@
 
 namespace sorvik
 {
+MonitorsFollowed::MonitorsFollowed()
+{
+    // Within the monitors less their panels, and never on a display made of what another
+    // client wrote into the work area.
+    monitorAreas::follow();
+}
+
 MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options)
     : juce::DocumentWindow (
           name,
@@ -21,8 +28,6 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     translations::load (platform::systemLanguageCode());
     // Before the next windows open: each window takes its frame rate when it is created.
     frameRate::applyWindowFrameRates();
-    // Before the window is placed: within its monitor less the panels.
-    monitorAreas::follow();
 
     if (auto emulated = std::dynamic_pointer_cast<SRK::Emulated::EmulatedBus> (bus))
         emulation = std::make_unique<EmulationWindow> (std::move (emulated));
@@ -34,8 +39,10 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     setContentOwned (mainComponent, true);
 
     determineUILimits();
-    setContentComponentSize (limits.width, limits.height);
-    centreWithSize (getWidth(), getHeight());
+    setContentComponentSize (sizeToGive().x, sizeToGive().y);
+    // On the monitor area the limits came from (the framework would centre it on the main
+    // monitor's user area as it has it).
+    setBounds (getBounds().withCentre (monitorArea().getCentre()));
     // On the desktop only now, at its size and place: see openOnDesktop().
     addToDesktop();
     desktopWindows::tellOwnTitleBar (*this);
@@ -96,6 +103,15 @@ juce::BorderSize<int> MainWindow::aroundContent()
     return around;
 }
 
+juce::Point<int> MainWindow::sizeToGive() const
+{
+    // Where 90 % of the monitor is less than half the page, the window is as small as it may
+    // be (the limits' smallest, which the window manager is told): it is never asked for less.
+    if (limits.width < limits.minWidth || limits.height < limits.minHeight)
+        return {limits.minWidth, limits.minHeight};
+    return {limits.width, limits.height};
+}
+
 juce::Point<int> MainWindow::contentSize()
 {
     const auto around = getContentComponentBorder();
@@ -139,14 +155,24 @@ void MainWindow::holdShape()
 juce::Rectangle<int> MainWindow::monitorArea() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForRect (getScreenBounds());
+    const auto* display = isOnDesktop() ? displays.getDisplayForRect (getScreenBounds()) : nullptr;
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
     return display != nullptr ? monitorAreas::userAreaOf (*display) : juce::Rectangle<int>();
 }
 
+void MainWindow::needAtLeastThePageAtItsSmallest()
+{
+    if (mainComponent == nullptr) // the main component's own first page, while it is made
+        return;
+    const auto page = mainComponent->getPageSize();
+    const auto around = getContentComponentBorder();
+    monitorAreas::needAtLeast ({page.x / 2 + around.getLeftAndRight(), page.y / 2 + around.getTopAndBottom()});
+}
+
 void MainWindow::determineUILimits()
 {
+    needAtLeastThePageAtItsSmallest();
     const auto area = monitorArea();
     monitorWatch.noted (area.getWidth(), area.getHeight());
     limits = computeWindowLimits (area.getWidth(), area.getHeight(), mainComponent->getWidth(),
@@ -158,6 +184,7 @@ void MainWindow::determineUILimits()
 
 void MainWindow::UpdateConstrainer (int width, int height)
 {
+    needAtLeastThePageAtItsSmallest();
     const auto area = monitorArea();
     monitorWatch.noted (area.getWidth(), area.getHeight());
     limits = computeWindowLimits (area.getWidth(), area.getHeight(), width, height, false);
@@ -177,6 +204,15 @@ void MainWindow::parentSizeChanged()
     // The framework read its displays afresh: the windows take their frame rate again.
     frameRate::applyWindowFrameRates();
     watchMonitor();
+}
+
+void MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    // Dragged onto another monitor, or put there by the window manager: its size is
+    // followed a second after the move was first seen, as any other change of the monitor.
+    if (holdingShape && isOnDesktop())
+        watchMonitor();
 }
 
 void MainWindow::broughtToFront()
@@ -214,7 +250,11 @@ void MainWindow::followMonitor (MonitorWatch::Step step)
             determineUILimits(); // tells the window manager too
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
-            setContentComponentSize (limits.width, limits.height);
+            // The size asked for is the one at rest: the window manager's answer is held to
+            // the shape from there, and the size itself, in shape within the pixel that the
+            // limits' arithmetic rounds by, is never asked for again.
+            sizeAtRest = sizeToGive();
+            setContentComponentSize (sizeAtRest.x, sizeAtRest.y);
             keepOnMonitor();
             break;
         }

@@ -15,6 +15,16 @@ class EmulationWindow;
 class SorvikTray;
 
 /**
+    Has the framework's displays follow the monitors (monitorAreas::follow) before the main
+    window itself is made: the framework's document window places itself on them as it is
+    made, and they must be the monitors by then.
+*/
+struct MonitorsFollowed
+{
+    MonitorsFollowed();
+};
+
+/**
     The program's one window. It loads the user's translations, shows the main
     component, keeps the content's aspect ratio and its size between half the page and
     90 % of the monitor less its panels, follows changes of that size (another resolution,
@@ -31,7 +41,7 @@ class SorvikTray;
     never left running out of reach (the status item decides, see SorvikTray). A window
     hidden behind a status item that goes (the tray quits) comes back.
 */
-class MainWindow : public juce::DocumentWindow
+class MainWindow : private MonitorsFollowed, public juce::DocumentWindow
 {
 public:
     MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> bus, MainComponent::Options options = {});
@@ -40,6 +50,8 @@ public:
     void closeButtonPressed() override;
     /** The displays changed: the monitor's size may have. */
     void parentSizeChanged() override;
+    /** Moved (by the user, the window manager or the program): it may be on another monitor now. */
+    void moved() override;
     /** Shown again (also after being minimised). */
     void broughtToFront() override;
     /** Minimised, or back from it: the window may come to the front before it is told it is no longer minimised. */
@@ -60,7 +72,11 @@ public:
     EmulationWindow* getEmulationWindow() const noexcept { return emulation.get(); }
     SorvikCustomConstrainer* getCustomConstrainer() const noexcept { return constrainer.get(); }
 
-    /** The user area of the monitor that holds the window: the monitor less its panels (see monitorAreas). */
+    /**
+        The user area of the monitor that holds the window (before the window is on the
+        desktop, the main monitor's): the monitor less its panels (see monitorAreas). The
+        whole monitor where what the panels leave could not hold the window at its smallest.
+    */
     juce::Rectangle<int> monitorArea() const;
 
     /** Out of the minimised state, visible, in front, with the keyboard focus. */
@@ -87,8 +103,15 @@ private:
     /** Moves the window into its monitor's user area where it no longer lies wholly in it. */
     void keepOnMonitor();
     void tellWindowManager();
+    /**
+        Tells monitorAreas the least a monitor's user area must hold: the window with the
+        shown page at its smallest, half its natural size.
+    */
+    void needAtLeastThePageAtItsSmallest();
     /** What the window adds around its content: its title bar and edge, and any frame of the window manager's. */
     juce::BorderSize<int> aroundContent();
+    /** The content size the limits give the window: their width and height, or their smallest where that is less. */
+    juce::Point<int> sizeToGive() const;
     /** The content's size now. */
     juce::Point<int> contentSize();
     void holdShape();

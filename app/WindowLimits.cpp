@@ -68,6 +68,15 @@ juce::Point<int> heldContentSize (juce::Point<int> size, juce::Point<int> previo
     if (aspect <= 0.0)
         return {juce::jlimit (minW, maxW, size.x), juce::jlimit (minH, maxH, size.y)};
 
+    // In shape already: within the limits, and a pixel at most from the ratio in either
+    // direction. The limits themselves are only so close (each is the other truncated: 1152
+    // wide at 1304 / 730 is 644.9 high, 644 high 1150.4 wide): a size in shape from either
+    // side is kept, or each answer of the window manager's, rounded its own way, would be
+    // answered with another size a pixel or two smaller.
+    const bool withinLimits = size.x >= minW && size.x <= maxW && size.y >= minH && size.y <= maxH;
+    if (withinLimits && (std::abs (size.y - size.x / aspect) <= 1.0 || std::abs (size.x - size.y * aspect) <= 1.0))
+        return size;
+
     const auto change = [] (int now, int before)
     { return before > 0 ? std::abs (now - before) / static_cast<double> (before) : 0.0; };
     const bool widthDecides = change (size.x, previous.x) >= change (size.y, previous.y);

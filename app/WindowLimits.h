@@ -51,8 +51,9 @@ public:
 /**
     The size that window content given width x height is held to: within the limits and
     at the aspect ratio (width over height; 0 for none), the dimension that moved more
-    from the previous size deciding. A size within a pixel of that already is kept as it
-    is: ratios of whole pixels round either way.
+    from the previous size deciding. A size within the limits whose width or height is
+    within a pixel of the ratio's is kept as it is: ratios of whole pixels round either way,
+    and the limits' own largest size is one such.
 */
 juce::Point<int> heldContentSize (juce::Point<int> size, juce::Point<int> previous, double aspect,
                                   const WindowLimits& limits);

@@ -21,12 +21,21 @@ namespace sorvik::monitorAreas
     areas are given again when the work area changes (the root window's _NET_WORKAREA,
     which the window manager sets to the screen less its panels, one for each desktop, or
     _NET_CURRENT_DESKTOP). A display's user area is its share of the shown desktop's work
-    area (see shareOf). The display's events drive it: nothing asks the display again and
-    again. Every window is told (juce::Component::parentSizeChanged) once a display's area
-    or user area has changed, with the user areas given.
+    area (see shareOf and workAreaOf). The display's events drive it: nothing asks the
+    display again and again. Every window is told (juce::Component::parentSizeChanged)
+    once a display's area or user area has changed, with the user areas given.
 
-    Call once the framework has its display, before the first window is placed; call again
-    after the framework was shut down and started anew. Message thread only.
+    Where RandR lists no active monitor (an output turned off, as some virtual and remote
+    servers run), the framework takes the work area itself for its display, the work
+    area's size for the monitor's and its corner for the screen's (so that every place
+    on the screen is shifted by it), and any client of the display can set that property
+    to anything: the framework is handed the screen where it reads the work area, so that
+    its display there is the screen, whose user area is the work area as on every other
+    monitor. (It reads that property for nothing else.)
+
+    Call once the framework has its display, before the first window is made (a document
+    window places itself on the displays as it is made); call again after the framework
+    was shut down and started anew. Message thread only.
 */
 void follow();
 
@@ -38,16 +47,32 @@ void follow();
 juce::Rectangle<int> userAreaOf (const juce::Displays::Display& display);
 
 /**
-    A monitor's share of the work area: the part of the monitor within it. The whole
-    monitor where there is no work area, or where the work area lies elsewhere (the window
-    manager names one rectangle for all monitors together).
+    The least a user area must hold to be believed, in the displays' (logical) pixels: the
+    program's main window at its smallest. A work area that leaves a monitor less than
+    that (any client of the display can set one of a pixel) is no work area for that
+    monitor, whose user area is then its whole area: a property of somebody else's can
+    neither shrink the window step by step nor push it out of reach. The user areas are
+    given again at once (the windows are not told: the main window, which asks, computes
+    its limits right afterwards). Nothing until it is first called.
 */
-juce::Rectangle<int> shareOf (juce::Rectangle<int> monitor, std::optional<juce::Rectangle<int>> workArea);
+void needAtLeast (juce::Point<int> least);
+
+/**
+    A monitor's share of the work area: the part of the monitor within it. The whole
+    monitor where there is no work area, where the work area lies elsewhere (the window
+    manager names one rectangle for all monitors together), where the share is smaller
+    than least in either direction, or where the work area is no rectangle of ints (its
+    right or bottom edge beyond what an int holds).
+*/
+juce::Rectangle<int> shareOf (juce::Rectangle<int> monitor, std::optional<juce::Rectangle<int>> workArea,
+                              juce::Point<int> least = {});
 
 /**
     The shown desktop's work area from the items of _NET_WORKAREA (x, y, width and height
     for each desktop in turn): the current desktop's, else the first desktop's (a window
-    manager may name one for all); nothing where neither names an area of some size.
+    manager may name one for all); nothing where neither names an area of some size that
+    lies wholly on the screen (screen: the root window's area, in its pixels).
 */
-std::optional<juce::Rectangle<int>> workAreaOf (const std::vector<long>& items, long currentDesktop);
+std::optional<juce::Rectangle<int>> workAreaOf (const std::vector<long>& items, long currentDesktop,
+                                                juce::Rectangle<int> screen);
 } // namespace sorvik::monitorAreas

@@ -35,6 +35,81 @@ TEST_F (MainWindowTest, opensAtThePagesSizeWithinTheMonitorAndKeepsItsAspect)
     EXPECT_EQ (constrainer->getMaximumWidth(), expected.maxWidth);
 }
 
+namespace
+{
+    /** The framework's list of displays, as the test sets it; read from the display again when it ends. */
+    struct TwoMonitors
+    {
+        TwoMonitors (juce::Rectangle<int> leftArea, juce::Rectangle<int> rightArea)
+        {
+            auto& list = displays().displays;
+            auto left = list.getReference (0), right = left;
+            left.isMain = true;
+            left.totalArea = left.userArea = leftArea;
+            left.topLeftPhysical = leftArea.getTopLeft();
+            right.isMain = false;
+            right.totalArea = right.userArea = rightArea;
+            right.topLeftPhysical = rightArea.getTopLeft();
+            list = {left, right};
+        }
+        ~TwoMonitors() { displays().refresh(); }
+
+        static juce::Displays& displays()
+        {
+            return const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+        }
+    };
+} // namespace
+
+TEST_F (MainWindowTest, aMoveOntoAMonitorOfAnotherSizeTakesItsLimitsASecondLater)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing(); }));
+    pumpFor (300); // the window is shown and at rest
+
+    // Another window of the program in front of it, as a window manager's frame is to the
+    // framework: the framework takes a move of the window in front for its coming to the
+    // front, which would look at the monitor again by chance.
+    juce::Component inFront;
+    inFront.setBounds (10, 10, 40, 30);
+    inFront.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    inFront.setVisible (true);
+    inFront.toFront (false);
+    pumpFor (100);
+
+    // The window's monitor as it is, and a smaller one to its right, as a desktop with two
+    // monitors has them.
+    const auto large = window.monitorArea();
+    ASSERT_GE (large.getWidth(), 1500) << "run under a display of 1600 x 1000 or more";
+    const juce::Rectangle<int> small (large.getRight(), 0, 1024, 700);
+    TwoMonitors monitors (large, small);
+    const auto onLarge = computeWindowLimits (large.getWidth(), large.getHeight(), 1304, 730, true);
+    ASSERT_EQ (window.getLimits().maxWidth, onLarge.maxWidth);
+    ASSERT_EQ (main->getWidth(), 1304) << "the page fits the large monitor whole";
+
+    // Dragged onto the small monitor: 0.9 x 1024 = 921 wide, 921 / (1304 / 730) = 515 high.
+    const auto moved = std::chrono::steady_clock::now();
+    window.setTopLeftPosition (small.getX() + 80, 50);
+    EXPECT_EQ (window.monitorArea(), small);
+    ASSERT_TRUE (pumpUntil ([&] { return window.getLimits().maxWidth == 921; }))
+        << "the limits stayed those of the large monitor: " << window.getLimits().maxWidth;
+    EXPECT_GE (std::chrono::steady_clock::now() - moved, std::chrono::milliseconds (900)) << "applied at once";
+    EXPECT_EQ (window.getLimits().maxHeight, 515);
+    EXPECT_EQ (main->getWidth(), 921);
+    EXPECT_EQ (main->getHeight(), 515);
+    EXPECT_EQ (window.getCustomConstrainer()->getMaximumWidth(), 921);
+    EXPECT_TRUE (small.contains (window.getBounds())) << window.getBounds().toString();
+
+    // And back: the large monitor's limits (the window keeps its size: it only ever shrinks to fit).
+    window.setTopLeftPosition (300, 200);
+    ASSERT_TRUE (pumpUntil ([&] { return window.getLimits().maxWidth == onLarge.maxWidth; }))
+        << window.getLimits().maxWidth;
+    EXPECT_EQ (main->getWidth(), 921);
+}
+
 TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
 {
     plugInKordan2();

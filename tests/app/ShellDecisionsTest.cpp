@@ -215,6 +215,42 @@ TEST (WindowLimitsTest, aSizeThatBreaksTheRulesIsHeldToTheNearestSizeInShape)
     }
 }
 
+TEST (WindowLimitsTest, theSizeTheLimitsGiveAndTheWindowManagersRoundingOfItAreInShape)
+{
+    // The size a monitor change gives the window is the largest the limits allow, each side
+    // truncated from the other; the window manager answers it with its own rounding to the
+    // ratio (fluxbox: 1152 x 644 becomes 1150 x 644, which openbox makes 1150 x 643). None of
+    // them is answered with yet another size: the window is resized once.
+    const struct
+    {
+        int monitorWidth, monitorHeight, pageWidth, pageHeight;
+    } cases[] = {
+        {1280, 800, 1304, 730}, {1280, 770, 1304, 730}, {760, 500, 1304, 730}, {1000, 700, 1304, 730},
+        {1440, 875, 1304, 730}, {1366, 738, 1304, 730}, {1280, 800, 773, 396}, {700, 500, 773, 396},
+        {1024, 600, 773, 396},  {800, 450, 773, 396},   {1280, 800, 600, 300}, {640, 400, 600, 300},
+    };
+    for (const auto& c : cases)
+    {
+        const auto l = computeWindowLimits (c.monitorWidth, c.monitorHeight, c.pageWidth, c.pageHeight, true);
+        const double aspect = static_cast<double> (c.pageWidth) / c.pageHeight;
+        const juce::Point<int> page{c.pageWidth, c.pageHeight}, given{l.width, l.height};
+        SCOPED_TRACE (std::to_string (c.pageWidth) + " on " + std::to_string (c.monitorWidth) + "x" +
+                      std::to_string (c.monitorHeight));
+        EXPECT_EQ (heldContentSize (given, page, aspect, l), given);
+        ShapeHold hold;
+        EXPECT_FALSE (hold.sized (given, page, aspect, l)) << "the size given is asked for again";
+        // The window manager's answer, rounded to the ratio its own way: kept.
+        const juce::Point<int> rounded{given.x - 2, static_cast<int> ((given.x - 2) / aspect)};
+        EXPECT_EQ (heldContentSize (rounded, given, aspect, l), rounded);
+    }
+    EXPECT_EQ (
+        heldContentSize ({1150, 644}, {1152, 644}, 1304.0 / 730.0, computeWindowLimits (1280, 800, 1304, 730, true)),
+        juce::Point<int> (1150, 644));
+    EXPECT_EQ (
+        heldContentSize ({1150, 643}, {1150, 644}, 1304.0 / 730.0, computeWindowLimits (1280, 800, 1304, 730, true)),
+        juce::Point<int> (1150, 643));
+}
+
 TEST (WindowLimitsTest, theShapeIsPutRightOnceForEachSizeAndNeverFoughtOver)
 {
     const auto limits = computeWindowLimits (1920, 1080, 773, 396, false);

@@ -674,9 +674,26 @@ Desktop::Desktop (Options o)
 {
     prepareXlib();
 
+    const auto size = [] (int width, int height) { return std::to_string (width) + "x" + std::to_string (height); };
+    if (options.secondWidth > 0 && options.secondHeight > 0)
     {
-        test::VirtualServer started (std::to_string (options.width) + "x" + std::to_string (options.height) + "x24",
-                                     workFolder + "/xvfb.log");
+        // Xephyr shows each of its screens in a window of the host's, and under Xinerama lays
+        // them out from left to right.
+        test::VirtualServer host (
+            size (options.width + options.secondWidth, std::max (options.height, options.secondHeight)) + "x24",
+            workFolder + "/host.log", {"-noreset"});
+        hostServer = std::make_unique<ChildProcess> (host.release());
+        test::VirtualServer started (
+            {"/usr/bin/Xephyr", "-displayfd", "3", "-screen", size (options.width, options.height), "-screen",
+             size (options.secondWidth, options.secondHeight), "+xinerama", "-nolisten", "tcp", "-noreset"},
+            workFolder + "/xephyr.log", {"DISPLAY=" + host.display()});
+        displayName = started.display();
+        server = std::make_unique<ChildProcess> (started.release());
+    }
+    else
+    {
+        test::VirtualServer started (size (options.width, options.height) + "x24", workFolder + "/xvfb.log",
+                                     {"-noreset"});
         displayName = started.display();
         server = std::make_unique<ChildProcess> (started.release());
     }
@@ -778,6 +795,7 @@ void Desktop::endServer()
     slowWindowManager.reset();
     impl.reset();
     server.reset();
+    hostServer.reset();
 }
 
 Desktop::~Desktop()
@@ -1251,6 +1269,44 @@ bool Desktop::changeResolution (int width, int height)
     }
     XWindowAttributes root{};
     return taken && XGetWindowAttributes (d, impl->root, &root) != 0 && root.width == width && root.height == height;
+}
+
+bool Desktop::turnMonitorsOff()
+{
+    auto* d = impl->d;
+    auto* resources = XRRGetScreenResources (d, impl->root);
+    if (resources == nullptr)
+        return false;
+    bool off = true;
+    for (int i = 0; i < resources->ncrtc; ++i)
+        off = XRRSetCrtcConfig (d, resources, resources->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0) ==
+                  RRSetConfigSuccess &&
+              off;
+    for (int i = 0; i < resources->ncrtc; ++i)
+        if (auto* crtc = XRRGetCrtcInfo (d, resources, resources->crtcs[i]))
+        {
+            off = off && crtc->mode == None && crtc->noutput == 0;
+            XRRFreeCrtcInfo (crtc);
+        }
+    XRRFreeScreenResources (resources);
+    impl->sync();
+    return off;
+}
+
+void Desktop::setWorkArea (const std::vector<long>& items)
+{
+    XChangeProperty (impl->d, impl->root, atom (impl->d, "_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (items.data()), static_cast<int> (items.size()));
+    impl->sync();
+}
+
+void Desktop::setDesktops (long count, long current)
+{
+    XChangeProperty (impl->d, impl->root, atom (impl->d, "_NET_NUMBER_OF_DESKTOPS"), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&count), 1);
+    XChangeProperty (impl->d, impl->root, atom (impl->d, "_NET_CURRENT_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&current), 1);
+    impl->sync();
 }
 
 Pixels Desktop::capture (const Rect& area)

@@ -167,14 +167,26 @@ public:
         Manager windowManager = Manager::openbox;
         Tray tray = Tray::none;
         int width = 1920, height = 1080;
+        /**
+            A second monitor of this size to the right of the first (width x height), their
+            tops level, where it is not 0 x 0: the screens of Xephyr under Xinerama, on a
+            virtual server of its own. Xinerama lists the two monitors; RandR lists the first
+            alone, and the framework takes Xinerama's list where the window manager names no
+            work area (no window manager).
+        */
+        int secondWidth = 0, secondHeight = 0;
     };
 
+    /**
+        Starts the server (with -noreset: a property a test sets before the program connects
+        stays, whoever else comes and goes), the window manager and the tray host.
+    */
     explicit Desktop (Options options);
     ~Desktop();
 
     /** The display name (":N") for the programs started on this desktop. */
     const std::string& display() const noexcept { return displayName; }
-    /** The screen's size now. */
+    /** The first monitor's size now (the screen's, where it has one monitor). */
     int screenWidth() const noexcept { return options.width; }
     int screenHeight() const noexcept { return options.height; }
 
@@ -289,6 +301,21 @@ public:
         (no larger than the screen the desktop started with); whether the server took it.
     */
     bool changeResolution (int width, int height);
+    /**
+        Turns every monitor off through RandR, as `xrandr --output screen --off` does (some
+        virtual and remote servers run so): RandR then lists no active monitor, and the
+        screen keeps its size. Whether none is left.
+    */
+    bool turnMonitorsOff();
+    /**
+        Sets the root window's _NET_WORKAREA to these items (x, y, width and height for each
+        desktop in turn) as any client of the display can, whatever they are: each goes as a
+        32-bit cardinal (-1 as 0xffffffff). With no window manager nobody sets it again. The
+        server keeps it for programs that connect later (it never starts afresh meanwhile).
+    */
+    void setWorkArea (const std::vector<long>& items);
+    /** Sets the root window's _NET_NUMBER_OF_DESKTOPS and _NET_CURRENT_DESKTOP, as a window manager does. */
+    void setDesktops (long count, long current);
 
     Pixels capture (const Rect& area);
     /** Saves a picture of the whole screen into the shots folder as NAME.png; its path. */
@@ -298,7 +325,7 @@ private:
     struct Impl;
     Options options;
     std::string displayName, workFolder;
-    std::unique_ptr<ChildProcess> server, windowManager, trayHost;
+    std::unique_ptr<ChildProcess> hostServer, server, windowManager, trayHost; // hostServer: Xephyr's
     std::unique_ptr<Impl> impl;
     class SlowWindowManager;
     std::unique_ptr<SlowWindowManager> slowWindowManager;

@@ -1,7 +1,8 @@
 // The main window keeps within 90 % of its monitor's user area, the part of the screen the
 // panels leave, and follows it: a change of the panels or of the resolution is applied about
 // a second after the program saw it, and one made while the window was minimised when it
-// comes back.
+// comes back. Where RandR lists no monitor the screen is the monitor; a work area that no
+// screen can have, or that leaves less than the window needs at its smallest, is none.
 #include "Program.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ namespace sorvik::desktop
 namespace
 {
     using Clock = std::chrono::steady_clock;
+    // The second the program waits before it applies a change, as its timers count it: in
+    // whole frames of 20 ms from the start of the frame in which it saw the change.
+    constexpr auto aSecondInFrames = 1000ms - 20ms;
 
     std::string toString (const PageSize& s)
     {
@@ -166,7 +170,7 @@ TEST_P (DesktopMonitorChange, bringsTheShownWindowWithinTheNewLimitsAboutASecond
     ASSERT_TRUE (waitFor ([&] { return limitedTo (desktop, main, c.largest, c.largest); }, patience))
         << described (desktop, main);
     // The program saw the change after it was made, and waits a second from then.
-    EXPECT_GE (Clock::now() - changed, 1000ms) << "applied at once";
+    EXPECT_GE (Clock::now() - changed, aSecondInFrames) << "applied at once";
     // Its title bar and resize corner stay in reach: no window manager here moves it in.
     EXPECT_TRUE (waitFor (
         [&]
@@ -192,6 +196,46 @@ INSTANTIATE_TEST_SUITE_P (PanelsAndResolution, DesktopMonitorChange,
                                                     {0, 0, 1280, 800}}),
                           [] (const ::testing::TestParamInfo<Change>& info) { return std::string (info.param.name); });
 
+TEST (DesktopMonitor, aChangeResizesTheWindowOnceToItsNewLimitsWhereItStays)
+{
+    ShownOnTheWholeScreen shown;
+    ASSERT_NE (shown.main, 0u) << shown.program.log();
+    auto& desktop = shown.desktop;
+    const auto main = shown.main;
+
+    // Every size the page shows from the change on, as often as the test can look.
+    std::vector<PageSize> sizes{pageOf (desktop, main)};
+    const auto look = [&]
+    {
+        if (const auto now = pageOf (desktop, main); now != sizes.back())
+            sizes.push_back (now);
+    };
+    ASSERT_TRUE (desktop.changeResolution (1280, 800));
+    // 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            look();
+            return toldLargest (desktop, main) == PageSize{1152, 644} && sizes.back() == PageSize{1152, 644};
+        },
+        patience, 5ms))
+        << described (desktop, main);
+    // Twice the second the program waits before it applies a change, and more than the
+    // window manager and the program's shape hold take to answer a size.
+    waitFor (
+        [&]
+        {
+            look();
+            return false;
+        },
+        2s, 5ms);
+    std::string seen;
+    for (const auto& size : sizes)
+        seen += " " + toString (size);
+    EXPECT_EQ (sizes.size(), 2u) << "the page showed" << seen;
+    EXPECT_EQ (sizes.back(), (PageSize{1152, 644})) << "the page showed" << seen;
+}
+
 TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
 {
     ShownOnTheWholeScreen shown;
@@ -210,5 +254,274 @@ TEST (DesktopMonitor, aChangeWhileTheWindowIsMinimisedIsAppliedWhenItComesBack)
     ASSERT_TRUE (waitFor ([&] { return desktop.viewable (main); }, patience)) << "not shown again";
     EXPECT_TRUE (waitFor ([&] { return limitedTo (desktop, main, smallLargest, smallLargest); }, patience))
         << described (desktop, main);
+}
+
+namespace
+{
+    /** A sanitizer's report in the program's log (under the sanitizer build, TONVANE_DESKTOP_PROGRAM). */
+    bool reportedByASanitizer (const std::string& log)
+    {
+        return log.find ("runtime error") != std::string::npos || log.find ("Sanitizer") != std::string::npos;
+    }
+
+    bool wholly (const Rect& inner, const Rect& outer)
+    {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+               inner.bottom() <= outer.bottom();
+    }
+
+    /** Whether the window is centred on that point, give or take a pixel of rounding. */
+    bool centredOn (const Rect& window, int x, int y)
+    {
+        return std::abs (window.x + window.width / 2 - x) <= 1 && std::abs (window.y + window.height / 2 - y) <= 1;
+    }
+
+    constexpr Rect wholeScreen{0, 0, 1920, 1080};
+    // A work area away from the screen's corner: the program once took such a one for the
+    // monitor where RandR lists none.
+    const std::vector<long> offsetWorkArea{400, 200, 1000, 700};
+
+    struct Model
+    {
+        const char* name;
+        const char* emulate;
+        PageSize largest, page; // on offsetWorkArea: at most 900 wide, at the page's shape
+    };
+
+    void PrintTo (const Model& m, std::ostream* out)
+    {
+        *out << m.name;
+    }
+
+    class DesktopWithoutAMonitor : public ::testing::TestWithParam<Model>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopWithoutAMonitor, theScreenIsTheMonitorAndTheWindowTakesItsLimitsAndItsCentreFromTheWorkArea)
+{
+    const auto& m = GetParam();
+    Desktop desktop ({.windowManager = Desktop::Manager::none});
+    ASSERT_TRUE (desktop.turnMonitorsOff());
+    desktop.setWorkArea (offsetWorkArea);
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, m.emulate);
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+
+    EXPECT_TRUE (waitFor ([&] { return limitedTo (desktop, main, m.largest, m.page); }, patience))
+        << described (desktop, main);
+    const auto area = desktop.settledBounds (main);
+    // The work area's centre: 400 + 1000 / 2, 200 + 700 / 2.
+    EXPECT_TRUE (centredOn (area, 900, 550)) << toString (area);
+    EXPECT_FALSE (reportedByASanitizer (program.log())) << program.log();
+}
+
+INSTANTIATE_TEST_SUITE_P (ByModel, DesktopWithoutAMonitor,
+                          // 0.9 x 1000 = 900 wide: 503 high for the Kordan 6 (which is made that size), 461 for the
+                          // Kordan 2 (which fits whole).
+                          ::testing::Values (Model{"kordan6", "kordan6", {900, 503}, {900, 503}},
+                                             Model{"kordan2", "kordan2", {900, 461}, kordan2Page}),
+                          [] (const ::testing::TestParamInfo<Model>& info) { return std::string (info.param.name); });
+
+TEST (DesktopMonitor, withoutAMonitorAWorkAreaBeyondAnyScreenIsNoneFromTheStartOn)
+{
+    // The framework would take this work area for its display before the window is made.
+    Desktop desktop ({.windowManager = Desktop::Manager::none});
+    ASSERT_TRUE (desktop.turnMonitorsOff());
+    desktop.setWorkArea ({2000000000, 2000000000, 2000000000, 2000000000});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan6");
+    const auto main = kordan6Window (desktop, program, kordan6LargestOnTheScreen, kordan6Page);
+    ASSERT_NE (main, 0u) << program.log();
+    const auto area = desktop.bounds (main);
+    EXPECT_TRUE (wholly (area, wholeScreen)) << toString (area);
+    EXPECT_TRUE (centredOn (area, 960, 540)) << toString (area);
+
+    // Set again while it is shown, and a pixel: nothing changes.
+    for (const auto& items : {std::vector<long>{2100000000, 0, 2000000000, 2000000000}, {0, 0, 1, 1}})
+    {
+        desktop.setWorkArea (items);
+        EXPECT_FALSE (waitFor (
+            [&] {
+                return ! limitedTo (desktop, main, kordan6LargestOnTheScreen, kordan6Page) ||
+                       desktop.bounds (main) != area;
+            },
+            2s))
+            << described (desktop, main) << " at " << toString (desktop.bounds (main));
+    }
+    EXPECT_FALSE (reportedByASanitizer (program.log())) << program.log();
+}
+
+TEST (DesktopMonitor, aMonitorTurnedOffLeavesTheScreenTheMonitorAndTheWindowAsItWas)
+{
+    Desktop desktop ({.windowManager = Desktop::Manager::none});
+    desktop.setWorkArea (offsetWorkArea);
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan6");
+    const auto main = kordan6Window (desktop, program, {900, 503}, {900, 503});
+    ASSERT_NE (main, 0u) << program.log();
+    const auto before = desktop.settledBounds (main);
+    EXPECT_TRUE (centredOn (before, 900, 550)) << toString (before);
+
+    ASSERT_TRUE (desktop.turnMonitorsOff());
+    // Twice the second the program waits before it applies a change: nothing changes.
+    EXPECT_FALSE (waitFor (
+        [&] {
+            return ! limitedTo (desktop, main, {900, 503}, {900, 503});
+        },
+        2s))
+        << described (desktop, main);
+    EXPECT_EQ (desktop.bounds (main), before);
+
+    // It goes on following the work area: 0.9 x 800 = 720 wide, at the shape of the window's
+    // 900 x 503 402 high, and within it.
+    desktop.setWorkArea ({200, 100, 800, 600});
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return limitedTo (desktop, main, {720, 402}, {720, 402});
+        },
+        patience))
+        << described (desktop, main);
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return wholly (desktop.bounds (main), {200, 100, 800, 600});
+        },
+        patience))
+        << toString (desktop.bounds (main));
+    EXPECT_FALSE (reportedByASanitizer (program.log())) << program.log();
+}
+
+namespace
+{
+    constexpr long huge = 2000000000, intMax = 2147483647;
+
+    struct Hostile
+    {
+        const char* name;
+        std::vector<long> workArea;
+        long desktops = 0, current = 0; // the desktops named beside it, where any are
+    };
+
+    void PrintTo (const Hostile& h, std::ostream* out)
+    {
+        *out << h.name;
+    }
+
+    // Work areas that another client of the display may set, which no screen has or which
+    // leave too little: each counts as none, and the monitor's whole area is the user area.
+    const std::vector<Hostile> hostileWorkAreas{
+        {"huge", {huge, huge, huge, huge}},
+        {"anIntsLargest", {intMax, intMax, intMax, intMax}},
+        {"negative", {-400, -200, 1000, 700}},
+        {"beyondTheScreen", {1500, 800, 1000, 700}},
+        {"largerThanTheScreen", {0, 0, 3000, 2000}},
+        {"aPixelAtTheCorner", {0, 0, 1, 1}},
+        {"aPixelAtTheOtherCorner", {1919, 1079, 1, 1}},
+        // The Kordan 6 page at its smallest needs 652 x 365 and the title bar.
+        {"tooSmallForThePage", {100, 100, 640, 480}},
+        {"fewerItemsThanDesktops", {0, 0, 1000}, 4, 2},
+    };
+
+    class DesktopHostileWorkArea : public ::testing::TestWithParam<Hostile>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopHostileWorkArea, setBeforeTheStartIsNoneAndTheWindowOpensWholeOnTheScreen)
+{
+    const auto& h = GetParam();
+    Desktop desktop ({.windowManager = Desktop::Manager::none});
+    if (h.desktops > 0)
+        desktop.setDesktops (h.desktops, h.current);
+    desktop.setWorkArea (h.workArea);
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan6");
+    const auto main = kordan6Window (desktop, program, kordan6LargestOnTheScreen, kordan6Page);
+    ASSERT_NE (main, 0u) << program.log();
+    const auto area = desktop.bounds (main);
+    EXPECT_TRUE (wholly (area, wholeScreen)) << toString (area);
+    EXPECT_TRUE (centredOn (area, 960, 540)) << toString (area);
+    EXPECT_FALSE (reportedByASanitizer (program.log())) << program.log();
+}
+
+INSTANTIATE_TEST_SUITE_P (OnAScreenOf1920x1080, DesktopHostileWorkArea, ::testing::ValuesIn (hostileWorkAreas),
+                          [] (const ::testing::TestParamInfo<Hostile>& info) { return std::string (info.param.name); });
+
+TEST (DesktopMonitor, hostileWorkAreasSetWhileTheWindowIsShownChangeNothingAndARealOneIsStillFollowed)
+{
+    Desktop desktop ({.windowManager = Desktop::Manager::none});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan6");
+    const auto main = kordan6Window (desktop, program, kordan6LargestOnTheScreen, kordan6Page);
+    ASSERT_NE (main, 0u) << program.log();
+    const auto before = desktop.settledBounds (main);
+
+    // One after another, each for twice the second the program waits before it applies a
+    // change: the window is neither resized (step by step smaller) nor moved out of reach.
+    for (const auto& h : hostileWorkAreas)
+    {
+        if (h.desktops > 0)
+            desktop.setDesktops (h.desktops, h.current);
+        desktop.setWorkArea (h.workArea);
+        EXPECT_FALSE (waitFor (
+            [&] {
+                return ! limitedTo (desktop, main, kordan6LargestOnTheScreen, kordan6Page) ||
+                       desktop.bounds (main) != before;
+            },
+            2s))
+            << h.name << ": " << described (desktop, main) << " at " << toString (desktop.bounds (main));
+        desktop.setDesktops (1, 0);
+    }
+
+    // A panel's work area is followed as ever.
+    desktop.setWorkArea ({0, 0, 1000, 700});
+    EXPECT_TRUE (waitFor ([&] { return limitedTo (desktop, main, smallLargest, smallLargest); }, patience))
+        << described (desktop, main);
+    EXPECT_TRUE (waitFor ([&] { return wholly (desktop.bounds (main), smallWorkArea); }, patience))
+        << toString (desktop.bounds (main));
+    EXPECT_FALSE (reportedByASanitizer (program.log())) << program.log();
+}
+
+TEST (DesktopMonitor, aWindowMovedOntoAMonitorOfAnotherSizeTakesItsLimitsASecondLater)
+{
+    // A 1920 x 1080 monitor with a 1280 x 800 one to its right; a window manager that takes
+    // the window into a frame of its own and moves the frame, telling the window where it is
+    // (none that names a work area: the framework would then take RandR's list of monitors,
+    // which names the first alone on this server).
+    Desktop desktop ({.windowManager = Desktop::Manager::slowToPlace, .secondWidth = 1280, .secondHeight = 800});
+    const Rect large{0, 0, 1920, 1080}, small{1920, 0, 1280, 800};
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan6");
+    const auto main = kordan6Window (desktop, program, kordan6LargestOnTheScreen, kordan6Page);
+    ASSERT_NE (main, 0u) << program.log();
+    const auto before = desktop.settledBounds (main);
+    ASSERT_TRUE (wholly (before, large)) << toString (before);
+
+    // Moved as a user drags it: the window manager moves its frame.
+    const auto moved = Clock::now();
+    desktop.requestMoveResize (main, {2000, 40, before.width, before.height});
+    // 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high, and the page made that size.
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return limitedTo (desktop, main, {1152, 644}, {1152, 644});
+        },
+        patience))
+        << described (desktop, main);
+    EXPECT_GE (Clock::now() - moved, aSecondInFrames) << "applied at once";
+    EXPECT_TRUE (waitFor ([&] { return wholly (desktop.bounds (main), small); }, patience))
+        << toString (desktop.bounds (main)) << " beyond " << toString (small);
+
+    // And back onto the large monitor: its limits (the window keeps its size, as on any
+    // larger monitor): 0.9 x 1920 = 1728 wide, 966 high at the shape of 1152 x 644.
+    const auto now = desktop.settledBounds (main);
+    desktop.requestMoveResize (main, {200, 100, now.width, now.height});
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return limitedTo (desktop, main, {1728, 966}, {1152, 644});
+        },
+        patience))
+        << described (desktop, main);
+    EXPECT_FALSE (reportedByASanitizer (program.log())) << program.log();
 }
 } // namespace sorvik::desktop

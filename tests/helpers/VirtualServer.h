@@ -115,16 +115,44 @@ public:
         arguments (a display name, ":N", has it take that display).
     */
     VirtualServer (const std::string& screen, const std::string& logFile, const std::vector<std::string>& options = {})
+        : VirtualServer (
+              withOptions ({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, options),
+              logFile, {})
+    {
+    }
+
+    /**
+        Another X server (Xephyr, whose screens are windows on another server): its command
+        line, which must have it name its display on descriptor 3 (-displayfd 3), and
+        NAME=VALUE entries of its environment beside the test's own (DISPLAY: the server it
+        shows its screens on).
+    */
+    VirtualServer (std::vector<std::string> args, const std::string& logFile,
+                   const std::vector<std::string>& environment)
     {
         int fds[2];
         if (::pipe (fds) != 0)
             throw std::runtime_error ("no pipe");
-        std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
-        args.insert (args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back (a.data());
         argv.push_back (nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry (*e);
+            const auto name = entry.substr (0, entry.find ('=') + 1);
+            bool replaced = false;
+            for (const auto& given : environment)
+                replaced = replaced || given.rfind (name, 0) == 0;
+            if (! replaced)
+                env.push_back (entry);
+        }
+        env.insert (env.end(), environment.begin(), environment.end());
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back (e.data());
+        envp.push_back (nullptr);
         const int log = ::open (logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         // Started by hand: it must keep the pipe's writing end as its descriptor 3.
         pid = ::fork();
@@ -136,7 +164,7 @@ public:
             ::dup2 (fds[1], 3);
             for (int fd = 4; fd < 4096; ++fd)
                 ::close (fd);
-            ::execve (argv[0], argv.data(), environ);
+            ::execve (argv[0], argv.data(), envp.data());
             ::_exit (127);
         }
         ::close (log);
@@ -156,7 +184,8 @@ public:
         if (number.empty())
         {
             end();
-            throw std::runtime_error ("the virtual X server did not start (see " + logFile + ")");
+            throw std::runtime_error ("the virtual X server (" + args.front() + ") did not start (see " + logFile +
+                                      ")");
         }
         name = ":" + number;
     }
@@ -196,6 +225,12 @@ public:
     }
 
 private:
+    static std::vector<std::string> withOptions (std::vector<std::string> args, const std::vector<std::string>& options)
+    {
+        args.insert (args.end(), options.begin(), options.end());
+        return args;
+    }
+
     bool endedWithin (std::chrono::milliseconds deadline)
     {
         const auto until = std::chrono::steady_clock::now() + deadline;

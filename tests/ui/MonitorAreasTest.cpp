@@ -18,6 +18,8 @@ namespace
 TEST (MonitorAreasTest, theShownDesktopsWorkAreaIsReadFromItsItemsAndNothingElse)
 {
     const long tooLarge = static_cast<long> (std::numeric_limits<int>::max()) + 1;
+    const long largest = std::numeric_limits<int>::max();
+    const Area screen (0, 0, 1920, 1080);
     struct Case
     {
         const char* name;
@@ -33,14 +35,28 @@ TEST (MonitorAreasTest, theShownDesktopsWorkAreaIsReadFromItsItemsAndNothingElse
          Area (0, 30, 1920, 1050)},
         {"one area named for every desktop", {0, 30, 1920, 1050}, 3, Area (0, 30, 1920, 1050)},
         {"the current desktop's area of no size", {0, 30, 1920, 1050, 0, 0, 0, 0}, 1, Area (0, 30, 1920, 1050)},
+        {"fewer items than the current desktop needs", {0, 30, 1920, 1050, 0, 0}, 1, Area (0, 30, 1920, 1050)},
+        {"a current desktop far beyond the items", {0, 30, 1920, 1050}, 0xffffffffL, Area (0, 30, 1920, 1050)},
+        {"the whole screen", {0, 0, 1920, 1080}, 0, screen},
         {"no item", {}, 0, std::nullopt},
         {"fewer than four items", {0, 0, 1000}, 0, std::nullopt},
         {"an area of no size", {0, 0, 1000, 0}, 0, std::nullopt},
         {"an item beyond a position on the screen", {0, 0, tooLarge, 700}, 0, std::nullopt},
         {"an item below zero", {-5, 0, 1000, 700}, 0, std::nullopt},
+        // Each item an int, their sums not: no rectangle of ints.
+        {"every item an int's largest", {largest, largest, largest, largest}, 0, std::nullopt},
+        {"two thousand million each", {2000000000, 2000000000, 2000000000, 2000000000}, 0, std::nullopt},
+        {"its right edge beyond the screen", {1500, 0, 1000, 700}, 0, std::nullopt},
+        {"its bottom edge beyond the screen", {0, 800, 1000, 700}, 0, std::nullopt},
+        {"larger than the screen", {0, 0, 3000, 2000}, 0, std::nullopt},
+        {"wholly beyond the screen", {4000, 3000, 100, 100}, 0, std::nullopt},
+        {"the current desktop's beyond the screen, the first one's on it",
+         {0, 30, 1920, 1050, 0, 0, 5000, 700},
+         1,
+         Area (0, 30, 1920, 1050)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (monitorAreas::workAreaOf (c.items, c.currentDesktop), c.workArea) << c.name;
+        EXPECT_EQ (monitorAreas::workAreaOf (c.items, c.currentDesktop, screen), c.workArea) << c.name;
 }
 
 TEST (MonitorAreasTest, eachMonitorsUserAreaIsItsShareOfTheWorkArea)
@@ -53,5 +69,34 @@ TEST (MonitorAreasTest, eachMonitorsUserAreaIsItsShareOfTheWorkArea)
     // No work area, or one that leaves the monitor out: the whole monitor.
     EXPECT_EQ (monitorAreas::shareOf (right, std::nullopt), right);
     EXPECT_EQ (monitorAreas::shareOf (right, Area (0, 0, 1920, 1080)), right);
+}
+
+TEST (MonitorAreasTest, aShareTooSmallToHoldTheWindowOrNoRectangleOfIntsIsNoneAndTheMonitorIsWhole)
+{
+    const Area monitor (0, 0, 1920, 1080);
+    const juce::Point<int> least (654, 393); // the Kordan 6 page at its smallest, with the title bar
+    const int largest = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char* name;
+        Area workArea;
+        Area userArea;
+    };
+    const std::vector<Case> cases{
+        {"a panel along the bottom", Area (0, 0, 1920, 1050), Area (0, 0, 1920, 1050)},
+        {"just the window at its smallest", Area (100, 100, 654, 393), Area (100, 100, 654, 393)},
+        {"a pixel narrower", Area (100, 100, 653, 393), monitor},
+        {"a pixel lower", Area (100, 100, 654, 392), monitor},
+        {"a pixel at the corner", Area (0, 0, 1, 1), monitor},
+        {"a share of a pixel's width on this monitor", Area (1919, 0, 1000, 1080), monitor},
+        // Rectangles that cannot be: their edges beyond an int (an intersection would overflow).
+        {"two thousand million each", Area (2000000000, 2000000000, 2000000000, 2000000000), monitor},
+        {"an int's largest each", Area (largest, largest, largest, largest), monitor},
+        {"a right edge just beyond an int", Area (1, 0, largest, 700), monitor},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (monitorAreas::shareOf (monitor, c.workArea, least), c.userArea) << c.name;
+    EXPECT_EQ (monitorAreas::shareOf (monitor, Area (0, 0, 1, 1)), Area (0, 0, 1, 1))
+        << "with nothing asked of it, any share of some size counts";
 }
 } // namespace sorvik::test
