@@ -12,6 +12,10 @@ namespace sorvik::tree
     What a device surface holds of its tree: the root group, the chunk writer, and a
     flag that is true while a bulk write (a preset load or queued chunk writes) is
     applied, so that controls can tell such writes from the user's edits.
+
+    Whoever holds a const reference still reaches the root group and the chunk writer
+    as plain pointers and may raise the flag around a bulk write; what is fixed is which
+    tree and which writer the holder has.
 */
 struct TreeData
 {
@@ -24,7 +28,7 @@ struct TreeData
     /** One tick of the surface's 20 ms timer: up to ten queued writes as a bulk write, then the pull. */
     void update();
 
-    bool bulkWrite = false;
+    mutable bool bulkWrite = false;
     std::unique_ptr<Group> root;
     std::unique_ptr<serialize::ChunkWriter> chunkWriter; // destroyed before the tree
 };
@@ -33,7 +37,7 @@ struct TreeData
 class ScopedBulkWrite
 {
 public:
-    explicit ScopedBulkWrite (TreeData& d)
+    explicit ScopedBulkWrite (const TreeData& d)
         : data (d)
         , previous (std::exchange (d.bulkWrite, true))
     {
@@ -44,7 +48,7 @@ public:
     ScopedBulkWrite& operator= (const ScopedBulkWrite&) = delete;
 
 private:
-    TreeData& data;
+    const TreeData& data;
     bool previous;
 };
 } // namespace sorvik::tree

@@ -11,13 +11,12 @@ namespace sorvik::component
     A page hands itself on as DeviceRoot&; the page outlives everything that holds it.
 
     The tree data is the page's own member for the page's whole life; its root is null
-    until the page has built the tree. Preset loads set its bulk-write flag, so the
-    reference is not const.
+    until the page has built the tree. The tree is written through its root group.
 */
 class DeviceRoot
 {
 public:
-    virtual tree::TreeData& getTreeData() const = 0;
+    virtual const tree::TreeData& getTreeData() const = 0;
 
     Distributor distributor;
 

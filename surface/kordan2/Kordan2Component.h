@@ -101,7 +101,7 @@ public:
     /** One tick of the interface timer; see TimerDecisions for what it decides. */
     void timerCallback() override;
 
-    tree::TreeData& getTreeData() const override { return treeData; }
+    const tree::TreeData& getTreeData() const override { return treeData; }
     void setTooltipText (const juce::String& text) override;
 
     /** Stops the timer, then the device thread (a cycle in progress ends first). */
@@ -169,7 +169,7 @@ public:
     UpdateActions promptActions{*this, true, UpdateActions::makeServices(), {"Firmware update", true}};
 
 private:
-    mutable tree::TreeData treeData;
+    tree::TreeData treeData;
     tooltips::Tooltips tooltips;
     ControlId controlId;
 

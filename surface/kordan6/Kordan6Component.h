@@ -78,7 +78,7 @@ public:
     Kordan6Component (SRK::Kordan6::Kordan6Device* device, bool deviceUsable);
     ~Kordan6Component() override;
 
-    tree::TreeData& getTreeData() const override { return treeData; }
+    const tree::TreeData& getTreeData() const override { return treeData; }
     void setTooltipText (const juce::String& text) override;
     void StopProcessing() override;
 
@@ -139,7 +139,7 @@ private:
     void showFirmwarePrompt();
     void countDownToUpdateCheck();
 
-    mutable tree::TreeData treeData;
+    tree::TreeData treeData;
     tooltips::Tooltips tooltips;
     ControlId controlId;
 

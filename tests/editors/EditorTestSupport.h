@@ -21,7 +21,7 @@ public:
         : data (d)
     {
     }
-    tree::TreeData& getTreeData() const override { return data; }
+    const tree::TreeData& getTreeData() const override { return data; }
 
 private:
     tree::TreeData& data;

@@ -120,13 +120,13 @@ TEST (DistributorTest, aRegistrationLastsAsLongAsItsOwner)
 /** Two page classes, as the two models have. */
 struct PageA : DeviceRoot
 {
-    sorvik::tree::TreeData& getTreeData() const override { return data; }
-    mutable sorvik::tree::TreeData data;
+    const sorvik::tree::TreeData& getTreeData() const override { return data; }
+    sorvik::tree::TreeData data;
 };
 struct PageB : DeviceRoot
 {
-    sorvik::tree::TreeData& getTreeData() const override { return data; }
-    mutable sorvik::tree::TreeData data;
+    const sorvik::tree::TreeData& getTreeData() const override { return data; }
+    sorvik::tree::TreeData data;
 };
 
 TEST (DeviceRootTest, aReferrerFindsItsPageOnlyWhenThePageIsOfTheClassAskedFor)

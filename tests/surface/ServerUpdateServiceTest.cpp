@@ -88,7 +88,7 @@ public:
     bool isBusy() const { return busy->isBusy(); }
     bool polling() const { return thread.isThreadRunning(); }
 
-    sorvik::tree::TreeData& getTreeData() const override { return tree; }
+    const sorvik::tree::TreeData& getTreeData() const override { return tree; }
     void clearUpdateBusy() override { busy->clear(); }
     void stopForInstall() override
     {
@@ -163,7 +163,7 @@ private:
                                   });
     }
 
-    mutable sorvik::tree::TreeData tree;
+    sorvik::tree::TreeData tree;
     std::shared_ptr<UpdateBusyFlag> busy = std::make_shared<UpdateBusyFlag>();
     std::unique_ptr<UpdateService> service;
     std::unique_ptr<ScopedFirmwareInstall> install;

@@ -43,7 +43,7 @@ public:
         device.reset();
     }
 
-    sorvik::tree::TreeData& getTreeData() const override { return data; }
+    const sorvik::tree::TreeData& getTreeData() const override { return data; }
 
     /** Sets a tree value by its path below Main, "Input1/Compressor/Threshold"; a path that leads nowhere is ignored.
      */
@@ -75,7 +75,7 @@ public:
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
     std::shared_ptr<SRK::Emulated::Kordan6Interface> iface = std::make_shared<SRK::Emulated::Kordan6Interface>();
     std::unique_ptr<SRK::Kordan6::Kordan6Device> device;
-    mutable sorvik::tree::TreeData data;
+    sorvik::tree::TreeData data;
 
 private:
     const SRK::Emulated::EmulatedInterface::Clock::time_point epoch = SRK::Emulated::EmulatedInterface::Clock::now();

@@ -38,7 +38,7 @@ class WizardScene : public juce::Component, public sorvik::component::DeviceRoot
 public:
     ~WizardScene() override { data.root.reset(); }
 
-    sorvik::tree::TreeData& getTreeData() const override { return data; }
+    const sorvik::tree::TreeData& getTreeData() const override { return data; }
 
 protected:
     using TreeBuilder = std::unique_ptr<sorvik::tree::Group> (*) (Device*);
@@ -72,7 +72,7 @@ protected:
     std::shared_ptr<SRK::Emulated::EmulatedBus> bus = std::make_shared<SRK::Emulated::EmulatedBus>();
     std::shared_ptr<Interface> iface = std::make_shared<Interface>();
     std::unique_ptr<Device> device;
-    mutable sorvik::tree::TreeData data;
+    sorvik::tree::TreeData data;
     juce::uint32 now = 0;
 };
 

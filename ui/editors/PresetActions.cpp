@@ -26,7 +26,7 @@ void MessageBoxPresetDialogs::tell (const juce::String& message)
                                             component.getComponent());
 }
 
-PresetActions::PresetActions (presets::PresetsModel& m, tree::TreeData& data, PresetDialogs& d)
+PresetActions::PresetActions (presets::PresetsModel& m, const tree::TreeData& data, PresetDialogs& d)
     : model (m)
     , treeData (data)
     , dialogs (&d)

@@ -57,7 +57,7 @@ private:
 class PresetActions
 {
 public:
-    PresetActions (presets::PresetsModel& model, tree::TreeData& treeData, PresetDialogs& dialogs);
+    PresetActions (presets::PresetsModel& model, const tree::TreeData& treeData, PresetDialogs& dialogs);
     ~PresetActions();
 
     const juce::String& currentName() const noexcept { return current; }
@@ -96,7 +96,7 @@ private:
     void changed();
 
     presets::PresetsModel& model;
-    tree::TreeData& treeData;
+    const tree::TreeData& treeData;
     PresetDialogs* dialogs;
     juce::String current;
 

@@ -2,7 +2,7 @@
 
 namespace sorvik::component
 {
-PresetComboBox::PresetComboBox (presets::PresetsModel& presetsModel, tree::TreeData& treeData)
+PresetComboBox::PresetComboBox (presets::PresetsModel& presetsModel, const tree::TreeData& treeData)
     : ComboBox (ref::Paths(), presetsModel.getPresetsAsEnumItems(), false)
     , model (presetsModel)
     , actions (presetsModel, treeData, messageBoxes)

@@ -27,7 +27,7 @@ public:
         addNewId = 3,
     };
 
-    PresetComboBox (presets::PresetsModel& model, tree::TreeData& treeData);
+    PresetComboBox (presets::PresetsModel& model, const tree::TreeData& treeData);
     ~PresetComboBox() override;
 
     /** Loads the preset as choosing it in the list does, and shows it when it became current. */

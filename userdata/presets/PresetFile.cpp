@@ -143,7 +143,7 @@ juce::Result deletePreset (PresetsModel& model, const juce::String& name)
     return juce::Result::ok();
 }
 
-LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, const juce::String& name)
+LoadResult loadPreset (const PresetsModel& model, const tree::TreeData& treeData, const juce::String& name)
 {
     const auto text = outside::readTextFile (model.buildFilePath (name, false), maximumPresetBytes);
     if (! text)

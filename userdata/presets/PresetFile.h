@@ -47,5 +47,5 @@ struct LoadResult
     into the scope's group as one bulk write (the tree data's flag is raised around it), so that the values reach the
     device at once.
 */
-LoadResult loadPreset (const PresetsModel& model, tree::TreeData& treeData, const juce::String& name);
+LoadResult loadPreset (const PresetsModel& model, const tree::TreeData& treeData, const juce::String& name);
 } // namespace sorvik::presets

@@ -311,7 +311,7 @@ TEST_F (Calibrations, withTheDeviceThreadRunningEachStartReachesTheInterfaceExac
         const auto end = std::chrono::steady_clock::now() + limit;
         while (! until() && std::chrono::steady_clock::now() < end)
         {
-            page->getTreeData().update();
+            page->treeData.update();
             std::this_thread::sleep_for (milliseconds (5));
         }
     };

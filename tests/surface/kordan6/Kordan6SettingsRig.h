@@ -43,7 +43,7 @@ struct FakeKordan6Page : juce::Component,
 
     ~FakeKordan6Page() override { (void)treeData.root.release(); } // the rig owns the tree
 
-    tree::TreeData& getTreeData() const override { return treeData; }
+    const tree::TreeData& getTreeData() const override { return treeData; }
 
     SRK::SorvikDevice* getUpdateDevice() const noexcept override { return device; }
     component::UpdateBusyFlag& getUpdateBusy() noexcept override { return *busyFlag; }
@@ -65,7 +65,7 @@ struct FakeKordan6Page : juce::Component,
 
     SRK::SorvikDevice* device;
     juce::String firmwareVersion;
-    mutable tree::TreeData treeData;
+    tree::TreeData treeData;
     std::shared_ptr<component::UpdateBusyFlag> busyFlag = std::make_shared<component::UpdateBusyFlag>();
     bool busy() const { return busyFlag->isBusy(); }
     bool polling = true;

@@ -66,10 +66,10 @@ public:
         addAndMakeVisible (input2);
     }
 
-    sorvik::tree::TreeData& getTreeData() const override { return treeData; }
+    const sorvik::tree::TreeData& getTreeData() const override { return treeData; }
 
     SRK::Kordan6::Kordan6Device& device;
-    mutable sorvik::tree::TreeData treeData;
+    sorvik::tree::TreeData treeData;
     Strip input1{sorvik::ref::Path (id::Input1, true)};
     Strip input2{sorvik::ref::Path (id::Input2, true)};
 };
@@ -133,7 +133,7 @@ struct Kordan6WizardRig : ::testing::Test
             {
             }
         }
-        page->getTreeData().update();
+        page->treeData.update();
     }
 
     /**

@@ -37,8 +37,8 @@ public:
 /** A tree root and nothing else. */
 struct Root : DeviceRoot
 {
-    tree::TreeData& getTreeData() const override { return data; }
-    mutable tree::TreeData data;
+    const tree::TreeData& getTreeData() const override { return data; }
+    tree::TreeData data;
 };
 
 /** A wizard of pages 0 to 8, page 0 without the Back button; every other number has no page. */
