@@ -39,7 +39,8 @@ MainWindow::MainWindow (const juce::String& name, std::shared_ptr<SRK::UsbBus> b
     setContentOwned (mainComponent, true);
 
     determineUILimits();
-    setContentComponentSize (sizeToGive().x, sizeToGive().y);
+    const auto size = sizeToGive();
+    setContentComponentSize (size.x, size.y);
     // On the monitor area the limits came from (the framework would centre it on the main
     // monitor's user area as it has it).
     setBounds (getBounds().withCentre (monitorArea().getCentre()));

@@ -171,10 +171,11 @@ void ProgramAlertWindow::fitToText()
     const int textBottom = 16 + titleHeight + (int)shownText.getHeight();
 
     int width = std::min (std::max (narrowest, (int)shownText.getWidth() + getIconSpace() + 4 * edgeGap), most);
-    int buttonsWidth = 40;
+    // The buttons side by side, and the framework's room beside them (40, and a gap for each button).
+    int buttonsTotal = -buttonGap;
     for (auto* button : buttons)
-        buttonsWidth += buttonGap + button->getWidth();
-    width = std::max (buttonsWidth, width);
+        buttonsTotal += button->getWidth() + buttonGap;
+    width = std::max (buttonsTotal + buttonGap + 40, width);
     int height = textBottom;
     if (! buttons.empty())
         height += 20 + buttons.front()->getHeight();
@@ -203,9 +204,6 @@ void ProgramAlertWindow::fitToText()
         centreAroundComponent (associated.getComponent(), width, height);
     textArea = {edgeGap, edgeGap, width - 2 * edgeGap, height - edgeGap};
 
-    int buttonsTotal = -buttonGap;
-    for (auto* button : buttons)
-        buttonsTotal += button->getWidth() + buttonGap;
     int x = (width - buttonsTotal) / 2;
     for (auto* button : buttons)
     {

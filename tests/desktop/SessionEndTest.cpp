@@ -14,7 +14,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <utility>
 
 namespace sorvik::desktop
 {
@@ -66,28 +65,12 @@ TEST_P (DesktopSessionEnd, rightAfterASettingChangedKeepsTheSettingInTheFile)
     const auto settings = program.openSettings();
     ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("session-end-no-settings") << program.log();
 
-    // A user's click on the switch: the mouse there first, and what its being there lights
-    // up at rest, so that only the click changes the switch's picture.
+    // A user's click on the switch (the mouse there first, so that only the click changes its picture).
     desktop.settledBounds (settings);
     const auto content = contentOf (desktop, settings);
     const Rect shown{content.x + tooltipsSwitch.x, content.y + tooltipsSwitch.y, tooltipsSwitch.width,
                      tooltipsSwitch.height};
-    desktop.moveMouse (shown.centreX(), shown.centreY());
-    auto last = desktop.capture (shown);
-    waitFor (
-        [&]
-        {
-            auto now = desktop.capture (shown);
-            return std::exchange (last, now).rgb == now.rgb;
-        },
-        patience, 200ms);
-    const auto before = desktop.capture (shown);
-    bool switched = false;
-    for (int attempt = 0; attempt < 3 && ! switched; ++attempt)
-    {
-        desktop.click (shown.centreX(), shown.centreY());
-        switched = waitFor ([&] { return desktop.capture (shown).rgb != before.rgb; }, 5s);
-    }
+    const bool switched = desktop.clickAndSettle (shown.centreX(), shown.centreY(), shown);
     ASSERT_TRUE (switched) << desktop.saveScreenshot ("session-end-switch-stays");
 
     // At once: well within the 3 s after which the program would write the change itself.
