@@ -545,6 +545,20 @@ TEST_F (MeasurementLaunches, aFailedOrAbandonedMeasurementLeavesNothingChanged)
     EXPECT_NEAR (gain ("mic/gain"), 20.0, 0.01);
 }
 
+TEST_F (MeasurementLaunches, aDenoisePopupGoneWhileItMeasuresLeavesTheChannelAsTheMeasurementHadIt)
+{
+    value (id::Microphone, id::Mute) = true;
+    advance (60);
+    ASSERT_NE (clickDenoise (page->microphonePanel), nullptr);
+    advance (1000, follow (windows().denoiseWindow));
+    ASSERT_EQ (setting<std::uint8_t> ("mic/mute"), 0);
+    ASSERT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1);
+
+    page.reset(); // the popup goes with its page
+    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "unmuted, as after any denoise measurement";
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "noise reduction as the click switched it";
+}
+
 // Fault: an interface lost at the opener's direct tick gives a warning, and processing runs again.
 TEST_F (MeasurementLaunches, anInterfaceLostAtTheOpenerGivesAWarningAndProcessingRunsAgain)
 {
