@@ -94,8 +94,9 @@ Definition counterMoved (const juce::Identifier& id, const SRK::ReadImages<Msg>*
 }
 
 /**
-    The host buffer size: only the interface's sizes are taken, anything else is
-    ignored. The settings field keeps the choice for the next time the device opens.
+    The host buffer size: a value whose low 16 bits are one of the interface's sizes is
+    taken whole, anything else is ignored. The settings field keeps those 16 bits for the
+    next time the device opens.
 */
 template <typename Settings>
 Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_t>* sizes,
@@ -104,25 +105,21 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
     return {id, IntValue ([sizes] { return static_cast<int> (sizes->get (SRK::Image::current)); },
                           [sizes, settings, kept] (int x)
                           {
-                              if (! SRK::isSupportedBufferSize (x))
+                              const auto low = static_cast<std::uint16_t> (x);
+                              if (! SRK::isSupportedBufferSize (low))
                                   return;
                               sizes->setDesired (static_cast<std::uint32_t> (x));
-                              settings->setDesired (kept, static_cast<std::uint16_t> (x));
+                              settings->setDesired (kept, low);
                           },
                           [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); }),
             sizes->changes()};
 }
 
-/** The sample rate: any positive rate the sample-rate requests can carry (the 3-byte form is the narrower). */
+/** The sample rate, in Hz: any value is passed on as it is; the interface judges it. */
 inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::uint32_t>* rates)
 {
-    constexpr int highestRate = 0xFFFFFF;
     return {id, IntValue ([rates] { return static_cast<int> (rates->get (SRK::Image::current)); },
-                          [rates] (int x)
-                          {
-                              if (x > 0 && x <= highestRate)
-                                  rates->setDesired (static_cast<std::uint32_t> (x));
-                          },
+                          [rates] (int x) { rates->setDesired (static_cast<std::uint32_t> (x)); },
                           [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); }),
             rates->changes()};
 }

@@ -19,6 +19,10 @@ TEST_F (Kordan2Settings, factoryResetInMode0AsksFirstAndSendsTheResetOnceOnlyAft
 
     s.factoryResetButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([] { return findWindow<juce::AlertWindow>() != nullptr; }));
+    // Its own words: in device mode 0 the reset restarts nothing.
+    const auto question = findWindow<juce::AlertWindow>()->getDescription();
+    EXPECT_EQ (question, "Factory reset. " + SettingsComponent::factoryResetQuestion (false));
+    EXPECT_FALSE (question.contains ("restart")) << question;
     cycle();
     EXPECT_EQ (commandsSent(), Commands{}) << "nothing before the answer";
     ASSERT_TRUE (answerAlert ("Cancel"));

@@ -395,38 +395,38 @@ TEST_F (Kordan2Tree, clippingWhenTheCounterMovedBetweenTwoReads)
     }
 }
 
-TEST_F (Kordan2Tree, bufferSizeTakesOnlyTheInterfaceSizes)
+TEST_F (Kordan2Tree, bufferSizeTakesOnlyTheInterfaceSizesJudgedByTheLow16Bits)
 {
     set (id::HardwareBox, id::BufferSize, 256);
     EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 256u);
     EXPECT_EQ (settingsField ("gui_persistent/buffer_size"), 256);
 
-    // 0x10100 has the low 16 bits of a valid size but is none.
-    for (const int refused : {100, 4096, 0x10100, -256, 0})
+    for (const int refused : {100, 4096, -256, 0})
     {
         set (id::HardwareBox, id::BufferSize, refused);
         EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 256u) << refused;
         EXPECT_EQ (settingsField ("gui_persistent/buffer_size"), 256) << refused;
     }
 
+    // 0x10040 has the low 16 bits of 64: taken whole, and the settings keep 64.
+    set (id::HardwareBox, id::BufferSize, 0x10040);
+    EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 0x10040u);
+    EXPECT_EQ (settingsField ("gui_persistent/buffer_size"), 64);
+
     set (id::HardwareBox, id::BufferSize, 256);
     refresh();
     EXPECT_EQ (static_cast<int> (valueOf (id::HardwareBox, id::BufferSize)), 256);
 }
 
-TEST_F (Kordan2Tree, sampleRateTakesAnyRateTheRequestsCanCarry)
+TEST_F (Kordan2Tree, sampleRateTakesAnyValueAsItIs)
 {
     EXPECT_EQ (static_cast<int> (valueOf (id::HardwareBox, id::SampleRate)), 48000);
 
-    set (id::HardwareBox, id::SampleRate, 44100);
-    EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), 44100u);
-    set (id::HardwareBox, id::SampleRate, 12345); // not a rate the interface offers: stored all the same
-    EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), 12345u);
-
-    for (const int refused : {0, -44100, 0x1000000})
+    // A rate the interface does not offer, none at all, a negative one: stored all the same.
+    for (const int rate : {44100, 12345, 0, -44100, 0x1000000})
     {
-        set (id::HardwareBox, id::SampleRate, refused);
-        EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), 12345u) << refused;
+        set (id::HardwareBox, id::SampleRate, rate);
+        EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), static_cast<std::uint32_t> (rate)) << rate;
     }
 
     set (id::HardwareBox, id::SampleRate, 96000);

@@ -291,10 +291,11 @@ TEST_F (Kordan6Tree, mixBusVolumeAndMaximizerSwitchShareTheFlag)
 TEST_F (Kordan6Tree, hardwareBoxSampleRateAndBufferSize)
 {
     EXPECT_EQ (static_cast<int> (valueOf ("HardwareBox/SampleRate")), 48000);
-    for (const int refused : {0, -44100, 0x1000000})
+    // Any rate is stored as it is, in the desired rate's 32 bits; the interface judges it.
+    for (const int rate : {12345, 0, -44100, 0x1000000})
     {
-        set ("HardwareBox/SampleRate", refused);
-        EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), 48000u) << refused;
+        set ("HardwareBox/SampleRate", rate);
+        EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), static_cast<std::uint32_t> (rate)) << rate;
     }
     set ("HardwareBox/SampleRate", 96000);
     EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), 96000u);
@@ -302,14 +303,18 @@ TEST_F (Kordan6Tree, hardwareBoxSampleRateAndBufferSize)
     set ("HardwareBox/BufferSize", 256);
     EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 256u);
     EXPECT_EQ (desiredField (Msg::settings, 61, 2), 256);
-    // 65568 has the low 16 bits of 32 but is no buffer size.
-    for (const int refused : {100, 0, -1, 4096, 65568})
+    for (const int refused : {100, 0, -1, 4096})
     {
         set ("HardwareBox/BufferSize", refused);
         EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 256u) << refused;
         EXPECT_EQ (desiredField (Msg::settings, 61, 2), 256) << refused;
     }
+    // Only the low 16 bits are judged: 65568 is taken whole, and the settings keep 32.
+    set ("HardwareBox/BufferSize", 65568);
+    EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 65568u);
+    EXPECT_EQ (desiredField (Msg::settings, 61, 2), 32);
 
+    set ("HardwareBox/BufferSize", 256);
     refresh();
     EXPECT_EQ (endpoint.sampleRate, 96000u);
     EXPECT_EQ (static_cast<int> (valueOf ("HardwareBox/SampleRate")), 96000);

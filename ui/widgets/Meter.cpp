@@ -41,7 +41,8 @@ void Meter::setLevel (float newLevel)
 int Meter::levelLine (float level) const
 {
     const int h = getHeight();
-    const float clamped = std::isfinite (level) ? juce::jlimit (minimum, maximum, level) : minimum;
+    // No number shows as the floor: its conversion to a row would be undefined.
+    const float clamped = std::isnan (level) ? minimum : juce::jlimit (minimum, maximum, level);
     const float f = (clamped - minimum) / (maximum - minimum);
     const int k = (int)((1.0f - f) * (float)h); // truncated towards zero
     return inverted ? h - std::min (h, h - k) : std::min (h, k);

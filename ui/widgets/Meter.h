@@ -45,7 +45,10 @@ public:
     */
     float boundLevel (std::size_t index) const;
 
-    /** Sets the level (clamped only when drawn) and repaints the rows that change. */
+    /**
+        Sets the level (clamped only when drawn; a level that is no number shows as the floor)
+        and repaints the rows that change.
+    */
     void setLevel (float newLevel);
     float getLevel() const noexcept { return value; }
 

@@ -60,7 +60,11 @@ void MeasurementPopupContent::endEarly()
     if (! run.isMeasuring())
         return;
     run.cancel();
-    putBack();
+    if (putsBackWhenGone)
+    {
+        const juce::ScopedValueSetter<bool> ownWrites (writingOwnValues, true);
+        savedValues.restore (*this);
+    }
 }
 
 void MeasurementPopupContent::putBack()
@@ -229,11 +233,7 @@ DenoiseComponent::DenoiseComponent (std::function<void (bool)> onFinished)
                                std::make_unique<RoundCountdownTimerWidget> (5.0f))
     , finished (std::move (onFinished))
 {
-}
-
-DenoiseComponent::~DenoiseComponent()
-{
-    endEarly(); // while notSucceeded() is still this class's
+    putsBackWhenGone = false;
 }
 
 void DenoiseComponent::trigger()
@@ -249,7 +249,7 @@ std::vector<ref::Path> DenoiseComponent::changedValues() const
 
 void DenoiseComponent::notSucceeded()
 {
-    // Noise reduction was switched on to be measured; without a measurement it goes off again.
+    // Noise reduction was switched on to be measured; after a failed measurement it goes off again.
     write (own (id::Denoise), false);
 }
 

@@ -26,7 +26,7 @@ class MeasurementPopupRoot;
 
     It reports (its finished callback) exactly once, and only when it closes its window
     itself; a window deleted by the page does not report. A measurement that has not
-    ended when the content goes puts back what it changed.
+    ended when the content goes puts back what it changed, where the class says so.
 */
 class MeasurementPopupContent : public wizard::WizardPage, public wizard::PageBinder, public juce::Timer
 {
@@ -64,7 +64,7 @@ protected:
     virtual void trigger() = 0;
     /** The values the measurement may change, put back when it does not succeed. */
     virtual std::vector<ref::Path> changedValues() const = 0;
-    /** The measurement ended without success (failure, time-out, or the content going). */
+    /** The measurement ended without success (a failure or a time-out). */
     virtual void notSucceeded() {}
     /** A poll found the measurement still running. */
     virtual void stillMeasuring() {}
@@ -74,17 +74,16 @@ protected:
     virtual void report (bool succeeded) = 0;
 
     void warn (const juce::String& text);
-    /**
-        A measurement still running when the content goes puts back what it changed; a
-        class with its own notSucceeded() calls this from its own destructor.
-    */
-    void endEarly();
     /** Reports once, then closes the window from the message loop. */
     void finish (bool succeeded);
 
     bool writingOwnValues = false; // the content's own resets are no clips
+    /** Whether a measurement still running when the content goes puts back what it changed. */
+    bool putsBackWhenGone = true;
 
 private:
+    /** The content goes: a measurement still running ends there. */
+    void endEarly();
     void failed (const juce::String& text);
     /** Takes the waiting notice away, if the content put it up. */
     void endWaiting();
@@ -131,14 +130,15 @@ private:
 
 /**
     The ambient-noise measurement that tunes the strip's noise reduction (command 6 or 7),
-    with the channel unmuted while it runs. Without success the channel's Denoise goes off
-    again, so the switch and the interface agree, and the mute comes back.
+    with the channel unmuted while it runs. After a failure or a time-out the channel's
+    Denoise goes off again, so the switch and the interface agree, and the mute comes back.
+    Gone while it measures (its page went), it leaves both as they are: the noise reduction
+    as the click switched it, the channel unmuted as after any measurement.
 */
 class DenoiseComponent : public MeasurementPopupContent
 {
 public:
     explicit DenoiseComponent (std::function<void (bool)> onFinished);
-    ~DenoiseComponent() override;
 
 protected:
     void trigger() override;

@@ -25,8 +25,13 @@ void MeasurementWindows::closeAll()
 MeasurementSession::MeasurementSession (MeasurementHost& h, InputChannelOverlayType type)
     : host (h)
 {
-    host.SetInputChannelsOverlay (true, type);
+    // The wizard covers the inputs first; a popup enters measurement mode first.
+    const bool wizard = type == kAutoSetupOverlay;
+    if (wizard)
+        host.SetInputChannelsOverlay (true, type);
     entered = host.sendCommandNow (K2::Command::enterMeasurementMode);
+    if (! wizard)
+        host.SetInputChannelsOverlay (true, type);
 }
 
 MeasurementSession::~MeasurementSession()

@@ -6,8 +6,9 @@ namespace sorvik::component::kordan2
 {
 /**
     The interface's measurement mode for the life of one measurement window: entering it
-    sends command 4 at once and shows the overlay over the input strips; ending it hides
-    the overlay and sends command 5 at once. It ends exactly once: by end() or, at the
+    sends command 4 at once and shows the overlay over the input strips (the wizard's
+    overlay before the command, a popup's after it); ending it hides the overlay and sends
+    command 5 at once. It ends exactly once: by end() or, at the
     latest, by its destructor, whichever way the window goes.
 */
 class MeasurementSession

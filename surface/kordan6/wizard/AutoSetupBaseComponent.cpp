@@ -25,7 +25,7 @@ AutoSetupBaseComponent::AutoSetupBaseComponent (DeviceRoot& page, ref::Identity*
 AutoSetupBaseComponent::~AutoSetupBaseComponent()
 {
     // The page goes while the whole wizard is still here: a sound test still running puts
-    // back the gain and the mute from before its Start. Nothing else is put back.
+    // back the gain from before its Start. Nothing else is put back.
     setView (nullptr, false);
 }
 

@@ -82,14 +82,10 @@ AutoSetupSoundTestPanel::~AutoSetupSoundTestPanel()
 {
     stopTimer();
     waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
-    // Left while it runs (Back, or the wizard closing): the gain and the mute go back to before Start.
-    if (run.isActive())
-    {
-        if (savedGain.has_value())
-            write (volume, *savedGain);
-        if (savedMute.has_value())
-            write (mute, *savedMute);
-    }
+    // Left while it runs (Back, or the wizard closing): the gain goes back to before Start,
+    // not the 20 dB set for the calibration. The input stays unmuted, as after any end.
+    if (run.isActive() && savedGain.has_value())
+        write (volume, *savedGain);
 }
 
 void AutoSetupSoundTestPanel::propertiesBound()
@@ -105,7 +101,6 @@ void AutoSetupSoundTestPanel::trigger()
 {
     const auto before = statusOf (read (calibrationStatus));
     savedGain = read (volume);
-    savedMute = read (mute);
     write (volume, 20.0);
     write (mute, false);
     // The status is left as the interface reports it: resetting the tree's copy would hide
@@ -162,7 +157,6 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
     {
         // The gain the interface set stays, and so does the unmuted input.
         savedGain.reset();
-        savedMute.reset();
         if (wizard->advanced)
             wizard->switchToViewByOffset (1);
         else
@@ -177,7 +171,6 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
     if (savedGain.has_value())
         write (volume, *savedGain);
     savedGain.reset();
-    savedMute.reset();
 }
 
 // Ambient noise --------------------------------------------------------------------------

@@ -43,8 +43,8 @@ protected:
     wizard's information bar once it has waited a second, unless a warning stands there;
     Start does nothing from its click until the outcome. A success goes on to the
     compressor page on the advanced path, straight to the summary on the basic one; any
-    other end puts the gain from before Start back. Leaving the page while it runs puts
-    back the gain and the mute from before Start.
+    other end puts the gain from before Start back, and so does leaving the page while it
+    runs; the input stays unmuted either way.
 */
 class AutoSetupSoundTestPanel : public AutoSetupCalibrationPanel, private juce::Timer
 {
@@ -71,7 +71,7 @@ private:
     void ended (CalibrationRun::Outcome outcome);
 
     wizard::WaitingNotice waiting;
-    std::optional<juce::var> savedGain, savedMute;
+    std::optional<juce::var> savedGain;
 };
 
 /**

@@ -1,6 +1,9 @@
 #include "Kordan2Rig.h"
 
 #include "surface/kordan2/wizard/AutoSetupConfirmationPanel.h"
+#include "surface/kordan2/wizard/MeasurementSession.h"
+
+#include <string>
 
 namespace
 {
@@ -123,6 +126,41 @@ struct MeasurementLaunches : Kordan2Rig
         return {all.begin() + static_cast<long> (before), all.end()};
     }
 };
+
+TEST (MeasurementSession, thePopupsEnterMeasurementModeBeforeTheirOverlayShowsAndTheWizardAfter)
+{
+    struct Host : MeasurementHost
+    {
+        bool sendCommandNow (std::uint16_t command) override
+        {
+            trace.push_back ("command " + std::to_string (command));
+            return true;
+        }
+        void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) override
+        {
+            trace.push_back (show ? "overlay " + std::to_string (type) : "overlay off");
+        }
+        MeasurementWindows& getMeasurementWindows() override { return windows; }
+
+        MeasurementWindows windows;
+        std::vector<std::string> trace;
+    };
+    const struct
+    {
+        InputChannelOverlayType type;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {kAutoSetupOverlay, {"overlay 2", "command 4", "overlay off", "command 5"}},
+        {kAutoGainOverlay, {"command 4", "overlay 0", "overlay off", "command 5"}},
+        {kDenoiseOverlay, {"command 4", "overlay 1", "overlay off", "command 5"}},
+    };
+    for (const auto& c : cases)
+    {
+        Host host;
+        MeasurementSession (host, c.type).end();
+        EXPECT_EQ (host.trace, c.trace) << "overlay type " << c.type;
+    }
+}
 
 TEST_F (MeasurementLaunches, theWizardOpensInMeasurementModeAndLeavesItWhenClosed)
 {
@@ -505,6 +543,20 @@ TEST_F (MeasurementLaunches, aFailedOrAbandonedMeasurementLeavesNothingChanged)
     pumpMessages();
     advance (1000);
     EXPECT_NEAR (gain ("mic/gain"), 20.0, 0.01);
+}
+
+TEST_F (MeasurementLaunches, aDenoisePopupGoneWhileItMeasuresLeavesTheChannelAsTheMeasurementHadIt)
+{
+    value (id::Microphone, id::Mute) = true;
+    advance (60);
+    ASSERT_NE (clickDenoise (page->microphonePanel), nullptr);
+    advance (1000, follow (windows().denoiseWindow));
+    ASSERT_EQ (setting<std::uint8_t> ("mic/mute"), 0);
+    ASSERT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1);
+
+    page.reset(); // the popup goes with its page
+    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "unmuted, as after any denoise measurement";
+    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "noise reduction as the click switched it";
 }
 
 // Fault: an interface lost at the opener's direct tick gives a warning, and processing runs again.

@@ -188,7 +188,7 @@ TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsO
     EXPECT_EQ (iface->receivedCalibrations().size(), 0u) << "nothing starts before Start";
 }
 
-TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsBackTheGainAndTheMuteFromBeforeStart)
+TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsBackTheGainFromBeforeStart)
 {
     openAt (P::SoundTest);
     calibrate (3000);
@@ -196,12 +196,12 @@ TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsBackTheGainAndTheMuteFro
     frame->onBackButtonClicked();
     advance (100);
     EXPECT_NEAR (gain(), 10.0, 0.01);
-    EXPECT_TRUE (muted()) << "muted, as the page had it before Start";
+    EXPECT_FALSE (muted()) << "unmuted, as Start left it";
     advance (10000);
     EXPECT_NEAR (gain(), 10.0, 0.01) << "the interface gave its calibration up";
 }
 
-TEST_F (Calibrations, closingTheWizardPutsBackOnlyWhatASoundTestStillRunningChanged)
+TEST_F (Calibrations, closingTheWizardPutsBackOnlyTheGainOfASoundTestStillRunning)
 {
     enum Run
     {
@@ -220,10 +220,10 @@ TEST_F (Calibrations, closingTheWizardPutsBackOnlyWhatASoundTestStillRunningChan
         double gainAfter;
     } cases[] = {
         {"no test ran: muted as the page left it", false, none, true, 10.0},
-        {"a test left by Back", false, leftByBack, true, 10.0},
+        {"a test left by Back: its 20 dB gone, unmuted as Start left it", true, leftByBack, false, 10.0},
         {"a test that found no signal: unmuted as it left it", true, failed, false, 10.0},
         {"a test that succeeded", true, succeeded, false, Interface::calibratedGain},
-        {"a test still running: the gain and the mute from before Start", false, running, true, 10.0},
+        {"a test still running: the gain from before Start, unmuted as Start left it", true, running, false, 10.0},
     };
     for (const auto& c : cases)
     {

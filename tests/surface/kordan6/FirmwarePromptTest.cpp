@@ -149,6 +149,24 @@ namespace
         EXPECT_FALSE (page.busy());
     }
 
+    TEST_F (FirmwarePromptTest, aFileChosenWhileUpdateFirmwaresOfferIsOpenIsIgnored)
+    {
+        // The offer may be transferring firmware by now: a new service would close its window
+        // mid-transfer, and a second transfer would go into the same interface.
+        prompt.onDfuOkButtonClicked();
+        fakes.answerCheck (eUpdateTarget::firmware);
+        ASSERT_EQ (fakes.record->offers.size(), 1u);
+
+        chooseByHand (fileOf (firmwareFor (5, {2, 4, 0})));
+        EXPECT_EQ (fakes.record->pendingInstall, nullptr);
+        EXPECT_EQ (fakes.record->madeFor.size(), 1u) << "the offer's service stays";
+        EXPECT_TRUE (page.trace.empty()) << "nothing stopped";
+        EXPECT_EQ (host.started, 0);
+
+        fakes.closeOffer();
+        EXPECT_FALSE (page.busy());
+    }
+
     TEST_F (FirmwarePromptTest, withoutAnUpdateServiceUpdateFirmwareSaysSoAndGivesTheFlagBack)
     {
         fakes.record->present = false;

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/Meter.h"
 
+#include <limits>
+
 namespace sorvik::test
 {
 namespace
@@ -46,7 +48,10 @@ namespace
             {false, -59.5f, {0, 99, 10, 1}},  {false, -60.0f, {0, 100, 10, 0}},
             {false, -80.0f, {0, 100, 10, 0}}, {false, 6.0f, {0, 0, 10, 100}}, // above 0 counts as 0
             {true, -6.0f, {0, 0, 10, 10}},    {true, 0.0f, {0, 0, 10, 0}},
-            {true, -60.0f, {0, 0, 10, 100}},  {false, std::nanf (""), {0, 100, 10, 0}},
+            {true, -60.0f, {0, 0, 10, 100}},  {false, std::nanf (""), {0, 100, 10, 0}}, // no number: the floor
+            {true, std::nanf (""), {0, 0, 10, 100}},
+            {false, std::numeric_limits<float>::infinity(), {0, 0, 10, 100}}, // above 0 too
+            {false, -std::numeric_limits<float>::infinity(), {0, 100, 10, 0}},
         };
         for (const auto& c : cases)
         {
