@@ -59,8 +59,7 @@ Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, O
     return {id, BoolValue ([images, f, test]
                            { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
                            [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                           [images, f] { return images->changed (f.offset, f.size); }),
-            images->changes()};
+                           [images, f] { return images->changed (f.offset, f.size); })};
 }
 
 /** A one-byte enumeration, passed through unchanged both ways. */
@@ -70,8 +69,7 @@ Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldIn
     return {id, EnumValue<E> ([images, f]
                               { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
                               [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
-                              [images, f] { return images->changed (f.offset, f.size); }),
-            images->changes()};
+                              [images, f] { return images->changed (f.offset, f.size); })};
 }
 
 /** A read-only meter of 1/256 dB, limited to −60 … 0 dB. */
@@ -82,8 +80,7 @@ Definition meter (const juce::Identifier& id, const SRK::ReadImages<Msg>* images
                     [images, offset] {
                         return std::clamp (images->template get<std::int16_t> (SRK::Image::current, offset) / 256.0,
                                            -60.0, 0.0);
-                    }),
-            images->changes()};
+                    })};
 }
 
 /** True when the counter at offset moved between the last two reads, by any amount and either way. */
@@ -109,8 +106,7 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
                               sizes->setDesired (static_cast<std::uint32_t> (x));
                               settings->setDesired (kept, static_cast<std::uint16_t> (x));
                           },
-                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); }),
-            sizes->changes()};
+                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); })};
 }
 
 /** The sample rate: any positive rate the sample-rate requests can carry (the 3-byte form is the narrower). */
@@ -123,7 +119,6 @@ inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::
                               if (x > 0 && x <= highestRate)
                                   rates->setDesired (static_cast<std::uint32_t> (x));
                           },
-                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); }),
-            rates->changes()};
+                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); })};
 }
 } // namespace sorvik::tree::adapters
