@@ -1,6 +1,7 @@
 #include "app/Devices.h"
 
 #include "device/DeviceConfigurations.h"
+#include "device/Exceptions.h"
 
 namespace dev
 {
@@ -37,7 +38,7 @@ int Devices::updateDeviceList (tDeviceTypesPresent family)
     {
         manager.refresh (list, added, removed);
     }
-    catch (const std::exception&)
+    catch (const SRK::Exceptions::USBBackendException&)
     {
         list.clear(); // none listed: as if none were attached
     }

@@ -29,8 +29,8 @@ public:
 
     /**
         Refreshes the family's list and returns its length: the family's device objects are
-        released and every attached interface of the family is opened anew. A failure to list
-        or open the interfaces is logged and leaves the list empty.
+        released and every attached interface of the family is opened anew. A USB failure
+        leaves the list empty; any other exception passes on.
     */
     int updateDeviceList (tDeviceTypesPresent family);
     int updateKordan2DeviceList() { return updateDeviceList (kKordan2); }

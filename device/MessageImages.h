@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ByteOrder.h"
-#include "ChangeCount.h"
 #include "Message.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ public:
     void received (const Msg& fresh)
     {
         std::lock_guard lock (mutex);
-        takeCurrent (fresh);
+        current = fresh;
     }
 
     /** Every image takes the current one, as opening a device does. */
@@ -138,7 +137,7 @@ public:
     void sent (const Msg& out)
     {
         std::lock_guard lock (mutex);
-        takeCurrent (out);
+        current = out;
         base = sentDesired;
     }
 
@@ -157,18 +156,7 @@ public:
         base = current;
     }
 
-    /** Counts the changes of the current image, which is all the getters of the tree read. */
-    const ChangeCount& changes() const noexcept { return changeCount; }
-
 private:
-    void takeCurrent (const Msg& fresh)
-    {
-        if (current == fresh)
-            return;
-        current = fresh;
-        changeCount.bump();
-    }
-
     static bool differs (const Msg& a, const Msg& b, const FieldInfo& f)
     {
         return std::memcmp (a.data() + f.offset, b.data() + f.offset, f.size) != 0;
@@ -197,7 +185,6 @@ private:
     Msg current, previous, desired;
     Msg base;        // what the desired image holds where nothing was edited
     Msg sentDesired; // the desired image as the last outgoing() merged it
-    ChangeCount changeCount;
 };
 
 /** The current and previous image of a read-only message. */
@@ -234,19 +221,12 @@ public:
     void received (const Msg& fresh)
     {
         std::lock_guard lock (mutex);
-        if (current == fresh)
-            return;
         current = fresh;
-        changeCount.bump();
     }
-
-    /** Counts the changes of the current image (a shift alone counts none). */
-    const ChangeCount& changes() const noexcept { return changeCount; }
 
 private:
     mutable std::mutex mutex;
     Msg current, previous;
-    ChangeCount changeCount;
 };
 
 /**
@@ -349,14 +329,13 @@ public:
     void received (T value)
     {
         std::lock_guard lock (mutex);
-        takeCurrent (value);
+        current = value;
     }
 
     void reset (T currentValue, T desiredValue)
     {
         std::lock_guard lock (mutex);
-        takeCurrent (currentValue);
-        previous = base = currentValue;
+        current = previous = base = currentValue;
         desired = desiredValue;
     }
 
@@ -372,7 +351,7 @@ public:
     void sent (T value)
     {
         std::lock_guard lock (mutex);
-        takeCurrent (value);
+        current = value;
         base = sentDesired;
     }
 
@@ -384,21 +363,9 @@ public:
         base = current;
     }
 
-    /** Counts the changes of the current value. */
-    const ChangeCount& changes() const noexcept { return changeCount; }
-
 private:
-    void takeCurrent (T value)
-    {
-        if (current == value)
-            return;
-        current = value;
-        changeCount.bump();
-    }
-
     mutable std::mutex mutex;
     T current{}, previous{}, desired{}, base{};
     T sentDesired{};
-    ChangeCount changeCount;
 };
 } // namespace SRK

@@ -56,8 +56,6 @@ void SorvikDevice::close()
 
 void SorvikDevice::requireAppMode() const
 {
-    if (! isOpen())
-        throw Exceptions::USBBackendException ("Device must be opened in APP mode.");
     if (! isOpenInAppMode())
         throw std::runtime_error ("Device must be opened in APP mode.");
 }

@@ -61,11 +61,7 @@ public:
 
 protected:
     bool isOpenInAppMode() const noexcept { return info.has_value() && ! info->inDFU; }
-    /**
-        Raises unless the device is open in APP mode. A closed device raises the USB failure
-        that a device thread drops, as for an interface that has gone: the device manager
-        closes devices under a running thread when their interfaces leave.
-    */
+    /** Raises std::runtime_error unless the device is open in APP mode: using a closed device is misuse. */
     void requireAppMode() const;
     ISorvikDeviceBackend& usb() noexcept { return *backend; }
 

@@ -59,8 +59,7 @@ Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, O
     return {id, BoolValue ([images, f, test]
                            { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
                            [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                           [images, f] { return images->changed (f.offset, f.size); }),
-            images->changes()};
+                           [images, f] { return images->changed (f.offset, f.size); })};
 }
 
 /** A one-byte enumeration, passed through unchanged both ways. */
@@ -70,8 +69,7 @@ Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldIn
     return {id, EnumValue<E> ([images, f]
                               { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
                               [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
-                              [images, f] { return images->changed (f.offset, f.size); }),
-            images->changes()};
+                              [images, f] { return images->changed (f.offset, f.size); })};
 }
 
 /** A read-only meter of 1/256 dB, limited to −60 … 0 dB. */
@@ -82,8 +80,7 @@ Definition meter (const juce::Identifier& id, const SRK::ReadImages<Msg>* images
                     [images, offset] {
                         return std::clamp (images->template get<std::int16_t> (SRK::Image::current, offset) / 256.0,
                                            -60.0, 0.0);
-                    }),
-            images->changes()};
+                    })};
 }
 
 /** True when the counter at offset moved between the last two reads, by any amount and either way. */
@@ -111,8 +108,7 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
                               sizes->setDesired (static_cast<std::uint32_t> (x));
                               settings->setDesired (kept, low);
                           },
-                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); }),
-            sizes->changes()};
+                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); })};
 }
 
 /** The sample rate, in Hz: any value is passed on as it is; the interface judges it. */
@@ -120,7 +116,6 @@ inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::
 {
     return {id, IntValue ([rates] { return static_cast<int> (rates->get (SRK::Image::current)); },
                           [rates] (int x) { rates->setDesired (static_cast<std::uint32_t> (x)); },
-                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); }),
-            rates->changes()};
+                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); })};
 }
 } // namespace sorvik::tree::adapters

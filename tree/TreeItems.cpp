@@ -5,12 +5,11 @@
 namespace sorvik::tree
 {
 Property::Property (const juce::Identifier& name, juce::Value treeValue,
-                    std::unique_ptr<dev::ValueInterface> valueAdapter, bool& writtenFlag)
+                    std::unique_ptr<dev::ValueInterface> valueAdapter)
     : id (name)
     , value (std::move (treeValue))
     , adapter (std::move (valueAdapter))
     , exchanged (value.getValue())
-    , written (writtenFlag)
 {
     value.addListener (this);
 }
@@ -32,8 +31,6 @@ void Property::valueChanged (juce::Value& changed)
     // image, and a later one back to the reported value must replace it. A value the pull
     // stored is not written back, and a void value means nothing. An action runs on every
     // write the tree notifies.
-    if (! pulling)
-        written = true; // the next pull compares this value with the device's, changed or not
     if (adapter->readonly())
         return;
     const auto fresh = changed.getValue();
@@ -50,7 +47,6 @@ void Property::pullValues()
     if (fresh == value.getValue())
         return;
     exchanged = fresh;
-    const juce::ScopedValueSetter<bool> fromPull (pulling, true);
     value.setValue (fresh);
 }
 
@@ -104,21 +100,18 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
 {
     for (const auto& definition : properties)
     {
-        // The count is taken before the first read: a change in between is pulled again.
-        const int source = definition.value->isAction() ? Puller::afterWrite : sourceIndex (definition.changes);
         tree.setProperty (definition.name, definition.value->getValue(), nullptr);
         auto* slot = new Slot (tree, definition.name, this);
         slots.push_back (slot);
-        auto property =
-            std::make_unique<Property> (definition.name, juce::Value (slot), std::move (definition.value), written);
-        pullers.push_back ({property.get(), source});
+        auto property = std::make_unique<Property> (definition.name, juce::Value (slot), std::move (definition.value));
+        pullers.push_back (property.get());
         subItems.push_back (std::move (property));
     }
 
     for (const auto& child : children)
     {
         tree.appendChild (child.group->tree, nullptr);
-        pullers.push_back ({child.group.get(), Puller::always});
+        pullers.push_back (child.group.get());
         subItems.push_back (std::move (child.group));
     }
 
@@ -158,42 +151,10 @@ Item* Group::findItem (ref::PathRef at)
     return nullptr;
 }
 
-int Group::sourceIndex (const SRK::ChangeCount* changes)
-{
-    if (changes == nullptr)
-        return Puller::always;
-    for (std::size_t i = 0; i < sources.size(); ++i)
-        if (sources[i].changes == changes)
-            return static_cast<int> (i);
-    sources.push_back ({changes, changes->load()});
-    return static_cast<int> (sources.size()) - 1;
-}
-
 void Group::pullValues()
 {
-    // Taken now: a value a control writes in answer to this pull is compared next time.
-    const bool all = std::exchange (written, false);
-    for (auto& source : sources)
-    {
-        source.now = source.changes->load(); // before the reads: a later change is pulled next time
-        source.moved = all || source.now != source.seen;
-    }
-
-    try
-    {
-        for (const auto& puller : pullers)
-            if (puller.source >= 0 ? sources[static_cast<std::size_t> (puller.source)].moved
-                                   : puller.source == Puller::always || all)
-                puller.item->pullValues();
-    }
-    catch (...)
-    {
-        written = written || all; // a pull cut short is repeated whole
-        throw;
-    }
-
-    for (auto& source : sources)
-        source.seen = source.now;
+    for (auto* puller : pullers)
+        puller->pullValues();
 }
 
 Item* Group::getSubItem (int index) const

@@ -3,8 +3,6 @@
 #include "PropertyBinder.h"
 #include "ValueAdapter.h"
 
-#include "device/ChangeCount.h"
-
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <concepts>
@@ -43,9 +41,7 @@ public:
 class Property final : public Item, private juce::Value::Listener, public ValuePuller, public ref::PropertyInterface
 {
 public:
-    /** written: raised whenever the value changes other than by a pull (see Group::pullValues). */
-    Property (const juce::Identifier& name, juce::Value treeValue, std::unique_ptr<dev::ValueInterface> valueAdapter,
-              bool& written);
+    Property (const juce::Identifier& name, juce::Value treeValue, std::unique_ptr<dev::ValueInterface> valueAdapter);
     ~Property() override;
 
     bool mightContainSubItems() const override { return false; }
@@ -71,8 +67,6 @@ private:
     juce::Value value;
     std::unique_ptr<dev::ValueInterface> adapter;
     juce::var exchanged; // last written to the adapter or pulled from it
-    bool& written;
-    bool pulling = false;
 };
 
 /**
@@ -91,32 +85,20 @@ class Group final : public Item, public ValuePuller, private juce::ValueTree::Li
 public:
     /**
         One property to create: its name and its adapter, moved into an object of the
-        adapter's own type. An adapter whose getter reads nothing but one current image
-        names that image's change count, and is pulled only when the count moved; one
-        without a count is pulled on every pull.
+        adapter's own type.
     */
     struct PropertyItemDefinition
     {
         template <typename Adapter>
         requires std::derived_from<std::decay_t<Adapter>, dev::ValueInterface>
-        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter,
-                                const SRK::ChangeCount* source = nullptr)
+        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter)
             : name (propertyName)
             , value (std::make_unique<std::decay_t<Adapter>> (std::forward<Adapter> (adapter)))
-            , changes (source)
-        {
-        }
-
-        template <typename Adapter>
-        requires std::derived_from<std::decay_t<Adapter>, dev::ValueInterface>
-        PropertyItemDefinition (const juce::Identifier& propertyName, Adapter&& adapter, const SRK::ChangeCount& source)
-            : PropertyItemDefinition (propertyName, std::forward<Adapter> (adapter), &source)
         {
         }
 
         juce::Identifier name;
         mutable std::unique_ptr<dev::ValueInterface> value; // given up to the property
-        const SRK::ChangeCount* changes = nullptr;
     };
 
     /** A child group handed to its parent's constructor. */
@@ -142,11 +124,9 @@ public:
     juce::Identifier Id() const override { return tree.getType(); }
     Item* findItem (ref::PathRef at) override;
     /**
-        Pulls the properties, then every child group, in order. A property whose image
-        counted no change since the group's last pull is skipped, unless a value of the
-        group changed other than by a pull since then (a write, say, which the pull must
-        be able to take back when the interface keeps its own value). An action is pulled
-        only then: a written action goes back to void, so that the same write runs it again.
+        Pulls every property, then every child group, in order: each property takes its
+        adapter's value where it differs (a written action goes back to void, so that the
+        same write runs it again).
     */
     void pullValues() override;
 
@@ -165,34 +145,10 @@ private:
     /** A write that came through the value tree: the property's value tells its listeners. */
     void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& name) override;
 
-    /** A change count the group's properties read, with the count at the last pull. */
-    struct Source
-    {
-        const SRK::ChangeCount* changes;
-        std::uint32_t seen, now = 0;
-        bool moved = true;
-    };
-
-    /**
-        A sub-item as the pull visits it: source is an index into sources, always for one
-        pulled on every pull, or afterWrite for an action, which reads nothing and is
-        pulled only to put a written value back to void.
-    */
-    struct Puller
-    {
-        static constexpr int always = -1, afterWrite = -2;
-        ValuePuller* item;
-        int source;
-    };
-
-    int sourceIndex (const SRK::ChangeCount* changes);
-
     juce::ValueTree tree;
     std::vector<Slot*> slots; // the properties' places in the tree, kept alive by their values
     std::vector<std::unique_ptr<Item>> subItems;
-    std::vector<Source> sources;
-    std::vector<Puller> pullers; // the sub-items, in order
-    bool written = false;        // a value changed other than by a pull since the last pull
+    std::vector<ValuePuller*> pullers; // the sub-items, in order
 };
 
 /** Lookup from the root group: the item, group or property at the absolute path, or nullptr. */

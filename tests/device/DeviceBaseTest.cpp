@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace
 {
 using namespace SRK;
@@ -47,6 +49,11 @@ struct DeviceBase : ::testing::Test
         catch (const E& e)
         {
             EXPECT_STREQ (e.what(), text);
+            // Callers tell USB failures from misuse by type: a misuse is never the USB failure.
+            if constexpr (! std::is_same_v<E, Exceptions::USBBackendException>)
+            {
+                EXPECT_EQ (dynamic_cast<const Exceptions::USBBackendException*> (&e), nullptr) << text;
+            }
         }
     }
 };
@@ -115,8 +122,9 @@ TEST_F (DeviceBase, openRules)
     device->close();
     EXPECT_FALSE (backend->opened);
     expectThrow<std::runtime_error> ([&] { device->deviceInfo(); }, "Device must be opened first.");
-    // A device closed under a running device thread fails as a vanished interface does.
-    expectThrow<Exceptions::USBBackendException> ([&] { device->tick (true); }, "Device must be opened in APP mode.");
+    // Using a closed device is misuse, not a USB failure.
+    expectThrow<std::runtime_error> ([&] { device->read (settings); }, "Device must be opened in APP mode.");
+    expectThrow<std::runtime_error> ([&] { device->tick (true); }, "Device must be opened in APP mode.");
 }
 
 TEST_F (DeviceBase, firmwareChecks)

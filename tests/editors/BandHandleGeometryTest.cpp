@@ -39,7 +39,7 @@ TEST (BandHandleGeometry, AHandlePlacedFromItsBandReadsBackTheSameBand)
     }
 }
 
-TEST (BandHandleGeometry, FrequenciesOutsideTheGraphAreHeldTo20HzAnd20kHz)
+TEST (BandHandleGeometry, AFrequencyOutsideTheGraphLiesOutsideItAndOneWithoutALogarithmAtTheLeftEdge)
 {
     struct Case
     {
@@ -49,29 +49,41 @@ TEST (BandHandleGeometry, FrequenciesOutsideTheGraphAreHeldTo20HzAnd20kHz)
     };
     const Case cases[] = {
         {"not read yet", 0.0, 0.0f},           {"negative", -50.0, 0.0f},
-        {"not a number", std::nan (""), 0.0f}, {"below the graph", 5.0, 0.0f},
-        {"above the graph", 70000.0, 619.0f},  {"infinite", HUGE_VAL, 619.0f},
+        {"not a number", std::nan (""), 0.0f}, {"below the graph", 5.0, -124.2f},
+        {"above the graph", 70000.0, 731.3f},
     };
     for (const auto& c : cases)
     {
         const auto centre = editorGraph.centreFor (c.frequency, 0.0);
-        EXPECT_NEAR (centre.x, c.centreX, 0.01f) << c.what;
+        EXPECT_NEAR (centre.x, c.centreX, 0.1f) << c.what;
         EXPECT_TRUE (std::isfinite (centre.y)) << c.what;
     }
-
-    // Dragged half a pixel beyond either edge, the handle still writes a frequency of the graph.
-    EXPECT_EQ (editorGraph.valuesAt ({-15, 150, 29, 29}).x, 20.0);
-    EXPECT_EQ (editorGraph.valuesAt ({605, 150, 29, 29}).x, 20000.0);
+    EXPECT_TRUE (std::isfinite (editorGraph.centreFor (HUGE_VAL, 0.0).x));
 }
 
-TEST (BandHandleGeometry, DraggingWritesGainsWithinTheGraphUpToTheCeiling)
+TEST (BandHandleGeometry, ADragWritesWhatItsPositionGivesUpToHalfAPixelPastTheEdgesAndTheCeiling)
 {
-    // The constrainer lets the centre reach half a pixel past the +10 dB row and the bottom edge.
+    // The constrainer lets the centre reach half a pixel past the graph's edges and the +10 dB row.
     const int ceilingRow = editorGraph.rowOf (10.0f);
     EXPECT_EQ (ceilingRow, 82);
     EXPECT_NEAR (editorGraph.valuesAt ({300, ceilingRow - 15, 29, 29}).y, 10.09, 0.01);
-    EXPECT_EQ (editorGraph.valuesAt ({300, 315, 29, 29}).y, -20.0) << "-20.06 dB is held to the graph's floor";
-    EXPECT_EQ (editorGraph.gainAt (-500.0f), 20.0);
+
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        double frequency, gain;
+    };
+    const Case cases[] = {
+        {"bottom left", {-15, 315, 29, 29}, 19.89, -20.06},
+        {"bottom right", {605, 315, 29, 29}, 20112.0, -20.06},
+    };
+    for (const auto& c : cases)
+    {
+        const auto values = editorGraph.valuesAt (c.bounds);
+        EXPECT_NEAR (values.x, c.frequency, c.frequency * 1e-3) << c.what;
+        EXPECT_NEAR (values.y, c.gain, 0.005) << c.what;
+    }
 }
 
 TEST (BandHandleGeometry, CommandDragAndWheelSetTheQWithinItsRange)

@@ -118,6 +118,9 @@ TEST (EqualizerResponse, EveryFilterTypeMatchesTheCookbookAtEveryPointAndSampleR
         {"low cut", enabled (Filter::highPass, 80, 0, 0.707)},
         {"high cut", enabled (Filter::lowPass, 12000, 0, 2.0)},
         {"notch between grid points", enabled (Filter::notch, 3333, 0, 4.0)},
+        // Finite however odd: drawn as computed, far below the graph or with a Q below 0.
+        {"low cut at 20 kHz, about -140 dB at 20 Hz", enabled (Filter::highPass, 20000, 0, 0.707)},
+        {"peak of negative Q", enabled (Filter::peak, 1000, 6, -2.0)},
     };
 
     ResponseCurve curve;
@@ -177,35 +180,38 @@ TEST (EqualizerResponse, TheGridRunsFrom20HzToJustUnder20kHzWhateverTheSampleRat
 
 TEST (EqualizerResponse, SettingsWithoutAFiniteResponseDrawAFlatOrFlooredCurve)
 {
+    // Beside a band without a finite response, a +6 dB peak at 4 kHz is still drawn.
     struct Case
     {
         const char* what;
         Band band;
         double sampleRate;
-        double lowest; // the deepest point expected
+        double lowest, highest; // the deepest and the highest point expected
     };
     const Case cases[] = {
-        {"sample rate not read yet", enabled (Filter::peak, 1000, 6, 1), 0.0, 0.0},
-        {"negative sample rate", enabled (Filter::highPass, 1000, 0, 1), -48000.0, 0.0},
-        {"Q of 0", enabled (Filter::peak, 1000, 6, 0), 48000.0, 0.0},
-        {"negative Q", enabled (Filter::notch, 1000, 0, -2), 48000.0, 0.0},
-        {"shelf too steep for its gain", enabled (Filter::lowShelf, 1000, 12, 10), 48000.0, 0.0},
-        {"unknown filter type", {1000, 1, 6, 9, true}, 48000.0, 0.0},
-        {"frequency not a number", enabled (Filter::peak, std::nan (""), 6, 1), 48000.0, 0.0},
-        {"notch exactly on 20 Hz", enabled (Filter::notch, 20, 0, 1), 48000.0, equalizerBandFloorDb},
+        {"sample rate not read yet", enabled (Filter::peak, 1000, 6, 1), 0.0, 0.0, 0.0},
+        {"Q of 0", enabled (Filter::peak, 1000, 6, 0), 48000.0, 0.0, 6.0},
+        {"shelf too steep for its gain", enabled (Filter::lowShelf, 1000, 12, 10), 48000.0, 0.0, 6.0},
+        {"unknown filter type", {1000, 1, 6, 9, true}, 48000.0, 0.0, 6.0},
+        {"frequency not a number", enabled (Filter::peak, std::nan (""), 6, 1), 48000.0, 0.0, 6.0},
+        {"notch exactly on 20 Hz", enabled (Filter::notch, 20, 0, 1), 48000.0, equalizerBandFloorDb, 6.0},
     };
 
     ResponseCurve curve;
     for (const auto& c : cases)
     {
-        computeEqualizerResponse (curve, onlyBand (c.band, c.sampleRate));
-        double lowest = 0.0;
+        auto parameters = onlyBand (c.band, c.sampleRate);
+        parameters.bands[0] = enabled (Filter::peak, 4000, 6, 1);
+        computeEqualizerResponse (curve, parameters);
+        double lowest = 0.0, highest = 0.0;
         for (const auto& point : curve)
         {
             ASSERT_TRUE (std::isfinite (point.x) && std::isfinite (point.y)) << c.what;
             lowest = std::min (lowest, point.y);
+            highest = std::max (highest, point.y);
         }
-        EXPECT_NEAR (lowest, c.lowest, 1e-9) << c.what;
+        EXPECT_NEAR (lowest, c.lowest, 0.01) << c.what;
+        EXPECT_NEAR (highest, c.highest, 0.05) << c.what;
 
         const auto path = responsePath (curve, {1.30103f, 4.30103f, -20.0f, 20.0f}, 619, 329);
         const auto bounds = path.getBounds();

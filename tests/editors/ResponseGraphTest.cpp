@@ -76,7 +76,7 @@ TEST_F (EqualizerGraph, HandlesSitAtTheirBandsAndFollowEveryChange)
     set ("Input1/Equalizer/Channel1/Frequency", 0);
     EXPECT_EQ (handle (0).getBounds().getCentreX(), 0) << "a band not read yet sits at 20 Hz";
     set ("Input1/Equalizer/Channel1/Frequency", 65000);
-    EXPECT_EQ (handle (0).getBounds().getCentreX(), 619) << "and one beyond the graph at 20 kHz";
+    EXPECT_EQ (handle (0).getBounds().getCentreX(), 725) << "one beyond the graph's span lies beyond the graph";
 }
 
 TEST_F (EqualizerGraph, TheCurveIsComputedOnceAfterChangesAndOnlyThen)
@@ -132,7 +132,7 @@ TEST_F (EqualizerGraph, AnUnboundGraphDrawsNothingAndMovesNoHandle)
     EXPECT_EQ (loose.handle (0).getBounds(), handleBounds);
 }
 
-TEST_F (EqualizerGraph, DraggingAHandleWritesFrequencyAndGainWithinTheGraph)
+TEST_F (EqualizerGraph, DraggingAHandleWritesTheFrequencyAndGainItsPositionGives)
 {
     auto& h = handle (1); // 400 Hz, 0 dB
     const auto start = h.getBounds().getCentre().toFloat();
@@ -145,17 +145,18 @@ TEST_F (EqualizerGraph, DraggingAHandleWritesFrequencyAndGainWithinTheGraph)
                  0.002);
     EXPECT_NEAR (number ("Input1/Equalizer/Channel2/Gain"), -20.0 + (329.0 - to.y - 0.5) / 329.0 * 40.0, 0.01);
 
-    // Far beyond the graph: half the handle stays inside, the centre stays below +10 dB.
+    // Far beyond the graph: half the handle stays inside, the centre stays below +10 dB; the centre half a pixel
+    // past an edge gives a little more than the graph's span.
     h.mouseDrag (test::mouseEventFor (h, {5000, -5000}, start));
-    EXPECT_EQ (number ("Input1/Equalizer/Channel2/Frequency"), 20000.0);
+    EXPECT_NEAR (number ("Input1/Equalizer/Channel2/Frequency"), 20112.0, 1.0);
     EXPECT_NEAR (number ("Input1/Equalizer/Channel2/Gain"), 10.09, 0.01);
     h.mouseDrag (test::mouseEventFor (h, {-5000, 5000}, start));
-    EXPECT_EQ (number ("Input1/Equalizer/Channel2/Frequency"), 20.0);
-    EXPECT_EQ (number ("Input1/Equalizer/Channel2/Gain"), -20.0);
+    EXPECT_NEAR (number ("Input1/Equalizer/Channel2/Frequency"), 19.89, 0.01);
+    EXPECT_NEAR (number ("Input1/Equalizer/Channel2/Gain"), -20.06, 0.005);
 
     h.mouseUp (test::mouseEventFor (h, {-5000, 5000}, start));
     EXPECT_FALSE (h.isDragging());
-    EXPECT_EQ (h.getBounds().getCentre(), juce::Point<int> (0, 329)) << "settled where the stored values put it";
+    EXPECT_EQ (h.getBounds().getCentre(), juce::Point<int> (-1, 330)) << "settled where the stored values put it";
 }
 
 TEST_F (EqualizerGraph, CommandDragWheelAndDoubleClickSetQAndGain)

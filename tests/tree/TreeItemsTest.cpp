@@ -165,19 +165,13 @@ TEST_F (TreeItems, anActionFiresOncePerWrite)
 
 namespace
 {
-/**
-    A group over an "image" the test controls: Volume reads it through a change count,
-    Gain reads it without one. count.bump() is what the device thread does after the
-    current image changed.
-*/
-struct CountedImage : ::testing::Test
+/** A group over "device memory" the test controls, counting the reads of Volume. */
+struct DeviceMemory : ::testing::Test
 {
     int current = 3, desired = 3, clip = 0, reads = 0;
-    SRK::ChangeCount count;
     std::unique_ptr<tree::Group> group = tree::Group::make (
         id::Input1,
-        {{id::Volume, dev::Value<int, false> ([this] { return ++reads, current; }, [this] (int x) { desired = x; }),
-          count},
+        {{id::Volume, dev::Value<int, false> ([this] { return ++reads, current; }, [this] (int x) { desired = x; })},
          {id::Gain, dev::Value<int, false> ([this] { return clip; })}},
         {tree::Group::make (id::Input2, {{id::Level, dev::Value<int, false> ([this] { return clip; })}})});
 
@@ -185,43 +179,40 @@ struct CountedImage : ::testing::Test
     {
         return tree::findProperty (group.get(), Path ({id::Input1, g, p}))->getValueObject();
     }
-    juce::Value& volume() { return tree::findProperty (group.get(), Path ({id::Input1, id::Volume}))->getValueObject(); }
+    juce::Value& volume()
+    {
+        return tree::findProperty (group.get(), Path ({id::Input1, id::Volume}))->getValueObject();
+    }
     int shown() { return static_cast<int> (volume().getValue()); }
 };
 } // namespace
 
-TEST_F (CountedImage, aPropertyIsReadAgainOnlyAfterItsImageCountedAChange)
+TEST_F (DeviceMemory, everyPullReadsEveryPropertyAndTakesWhatChangedAtOnce)
 {
     const int built = reads;
     group->pullValues();
-    EXPECT_EQ (reads, built);
-
-    current = 4; // not counted yet: the device thread has not finished storing it
     group->pullValues();
-    EXPECT_EQ (shown(), 3);
-    count.bump();
-    group->pullValues();
-    EXPECT_EQ (shown(), 4);
-    EXPECT_EQ (reads, built + 1);
+    EXPECT_EQ (reads, built + 2);
 
-    // Without a count, a property and every child group are read on every pull.
+    current = 4;
     clip = 1;
     group->pullValues();
+    EXPECT_EQ (shown(), 4);
     EXPECT_EQ (static_cast<int> (tree::findProperty (group.get(), Path ({id::Input1, id::Gain}))->getStoredValue()), 1);
     EXPECT_EQ (static_cast<int> (value (id::Input2, id::Level).getValue()), 1);
-    EXPECT_EQ (reads, built + 1);
+    EXPECT_EQ (desired, 3) << "a pulled value is not written back";
 }
 
-TEST_F (CountedImage, theNextPullComparesAWrittenValueEvenWhenNothingWasCounted)
+TEST_F (DeviceMemory, theNextPullTakesBackAWriteTheDeviceDidNotTake)
 {
-    // The interface kept its own value: the write is taken back, as without the counts.
+    // The interface kept its own value: the write is taken back.
     volume() = 9;
     EXPECT_EQ (desired, 9);
     group->pullValues();
     EXPECT_EQ (shown(), 3);
     EXPECT_EQ (desired, 9) << "the pulled value was written back";
 
-    // A write a control makes while the pull tells it of another change counts too.
+    // So is a write a control makes while the pull tells it of another change.
     struct WriteOnClip : juce::Value::Listener
     {
         juce::Value& target;
@@ -241,22 +232,20 @@ TEST_F (CountedImage, theNextPullComparesAWrittenValueEvenWhenNothingWasCounted)
     EXPECT_EQ (shown(), 3);
 }
 
-TEST_F (CountedImage, aPullCutShortByAnExceptionIsRepeatedWhole)
+TEST_F (DeviceMemory, aPullCutShortByAnExceptionLeavesTheRestToTheNextPull)
 {
     bool fail = false;
-    auto throwing = tree::Group::make (
-        id::Main, {{id::Volume, dev::Value<int, false> ([this] { return current; }), count},
-                   {id::Gain, dev::Value<int, false> (
-                                  [&fail]
-                                  {
-                                      if (std::exchange (fail, false))
-                                          throw std::runtime_error ("transfer failed");
-                                      return 0;
-                                  })},
-                   {id::Level, dev::Value<int, false> ([this] { return current; }), count}});
+    auto throwing = tree::Group::make (id::Main, {{id::Volume, dev::Value<int, false> ([this] { return current; })},
+                                                  {id::Gain, dev::Value<int, false> (
+                                                                 [&fail]
+                                                                 {
+                                                                     if (std::exchange (fail, false))
+                                                                         throw std::runtime_error ("transfer failed");
+                                                                     return 0;
+                                                                 })},
+                                                  {id::Level, dev::Value<int, false> ([this] { return current; })}});
     fail = true;
     current = 5;
-    count.bump();
     EXPECT_THROW (throwing->pullValues(), std::runtime_error);
     throwing->pullValues();
     const auto level = tree::findProperty (throwing.get(), Path ({id::Main, id::Level}))->getStoredValue();

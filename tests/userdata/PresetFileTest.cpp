@@ -2,7 +2,6 @@
 
 #include "tree/Identifiers.h"
 #include "userdata/presets/PresetFile.h"
-#include "userdata/presets/PresetName.h"
 
 #include <gtest/gtest.h>
 
@@ -252,23 +251,28 @@ TEST_F (PresetFiles, ANameIsUsedAsItComesWhateverDotsAndBlanksItHolds)
     EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no temporary file left";
 }
 
-TEST_F (PresetFiles, TheLongestNameTheCheckAcceptsIsSaved)
+TEST_F (PresetFiles, TheLongestNameAFileCanHoldIsSavedAndALongerOneFailsWhenWritten)
 {
-    // The file is written beside its target first, under a name of its own that must fit too.
+    // A file name may take 255 bytes on the file systems Linux runs on. The file is written beside its target first,
+    // under a name of its own that must fit too.
     for (auto* model : {&compressor1, &whole})
     {
         for (auto* letter : {"x", "\xc3\xa4"})
         {
             const auto unit = juce::String::fromUTF8 (letter);
             juce::String longest;
-            while (checkPresetName (longest + unit, model->fileTag).isEmpty())
+            while ((longest + unit + model->fileSuffix()).getNumBytesAsUTF8() <= 255)
                 longest << unit;
-            ASSERT_GT (longest.getNumBytesAsUTF8(), 200u);
             SCOPED_TRACE (model->fileTag + " " + juce::String (longest.length()));
             EXPECT_EQ (savePreset (*model, data, longest).getErrorMessage(), "");
             EXPECT_TRUE (model->buildFilePath (longest, false).existsAsFile());
+
+            const auto namesBefore = model->presetNames;
+            EXPECT_EQ (savePreset (*model, data, longest + unit).getErrorMessage(), "Saving preset failed.");
+            EXPECT_EQ (model->presetNames, namesBefore);
         }
     }
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4) << "no temporary file left";
 }
 
 TEST_F (PresetFiles, DeletesOnlyAnExistingPresetFile)

@@ -113,21 +113,16 @@ TEST (PresetJson, ReadsOnlyTextThatTheParserTakesSafely)
             << c.text.substr (0, 80);
 }
 
-TEST (PresetName, RefusesOnlyANameWithASeparatorOrOneNoFileNameCanHold)
+TEST (PresetName, RefusesOnlyANameWithASeparator)
 {
-    // Every other name is used as it comes: its file lies in the preset folder whatever dots or blanks it holds.
+    // Every other name is used as it comes: its file lies in the preset folder whatever dots or blanks it holds, and
+    // a name too long for a file name is left to the write, which fails.
     for (auto name : {"Vocal", "My.Vocal", ".Vocal", "Vocal 2 (live)", "Stimme \xc3\xa4", "a.b.c", "Take..2", "..", ".",
                       "...", "a..b", "   ", "", "a\\b", "Vocal\n", "tab\there", "del\x7f"})
-        EXPECT_EQ (checkPresetName (juce::String::fromUTF8 (name), "compressor"), "") << name;
+        EXPECT_EQ (checkPresetName (juce::String::fromUTF8 (name)), "") << name;
+    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 300)), "");
 
     for (auto name : {"../Vocal", "a/b", "/etc/passwd", "Sub/", "/"})
-        EXPECT_EQ (checkPresetName (name, "compressor"), "A preset name cannot contain /.") << name;
-
-    // "<name>.compressor.preset" may take 255 bytes, as a file name on the file systems Linux runs on.
-    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 237), "compressor"), "");
-    EXPECT_EQ (checkPresetName (juce::String::repeatedString ("x", 238), "compressor"), "The preset name is too long.");
-    EXPECT_EQ (checkPresetName (juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 119), "compressor"),
-               "The preset name is too long.")
-        << "counted in bytes: 238 of them";
+        EXPECT_EQ (checkPresetName (name), "A preset name cannot contain /.") << name;
 }
 } // namespace sorvik::presets

@@ -44,10 +44,12 @@ TEST (PresetsModel, PlacesEveryPresetDirectlyInTheSharedFolder)
                juce::String::fromUTF8 ("Stimme \xc3\xa4.compressor.preset"));
 
     // The name is used as it comes: its file is the name and the suffix, in the folder.
-    for (auto name : {"..", ".", "Take..2", "   ", "", "a\\b", "~", "a\nb"})
+    const auto tooLong = juce::String::repeatedString ("x", 300); // its file cannot be written, but it names one
+    for (auto name : {juce::String (".."), juce::String ("."), juce::String ("Take..2"), juce::String ("   "),
+                      juce::String(), juce::String ("a\\b"), juce::String ("~"), juce::String ("a\nb"), tooLong})
     {
         const auto file = compressor.buildFilePath (name, false);
-        EXPECT_EQ (file.getFileName(), juce::String (name) + ".compressor.preset") << name;
+        EXPECT_EQ (file.getFileName(), name + ".compressor.preset") << name;
         EXPECT_EQ (file.getParentDirectory(), folder) << name;
     }
 }
@@ -58,8 +60,6 @@ TEST (PresetsModel, RefusedNamesGiveNoFileAndCreateNothing)
     auto compressor = model ("compressor");
     for (auto name : {"../../Vocal", "Sub/Vocal", "/etc/Vocal", "../"})
         EXPECT_EQ (compressor.buildFilePath (name, true), juce::File()) << name;
-    EXPECT_EQ (compressor.buildFilePath (juce::String::repeatedString ("x", 238), true), juce::File())
-        << "a file name of more than 255 bytes";
     EXPECT_FALSE (documents.folder().getChildFile ("SORVIK").exists());
 }
 

@@ -48,8 +48,7 @@ namespace
     {
         return {id, DoubleValue ([d, f] { return current<std::int16_t> (d, f) / 256.0; },
                                  [d, f, lo, hi] (double x) { d->settings.setDesired (f, toRaw (x, lo, hi)); },
-                                 [d, f] { return moved (d, f); }),
-                d->settings.changes()};
+                                 [d, f] { return moved (d, f); })};
     }
 
     /** The balance is stored negated: x = −raw / 256; no range but the field's own. */
@@ -57,16 +56,14 @@ namespace
     {
         return {id, DoubleValue ([d, f] { return -current<std::int16_t> (d, f) / 256.0; },
                                  [d, f] (double x) { d->settings.setDesired (f, toRaw (-x)); },
-                                 [d, f] { return moved (d, f); }),
-                d->settings.changes()};
+                                 [d, f] { return moved (d, f); })};
     }
 
     Definition doubleFlag (const juce::Identifier& id, Device* d, FieldInfo f)
     {
         return {id, DoubleValue ([d, f] { return current<std::uint8_t> (d, f) != 0 ? 1.0 : 0.0; },
                                  [d, f] (double x) { d->settings.setDesired<std::uint8_t> (f, x != 0.0 ? 1 : 0); },
-                                 [d, f] { return moved (d, f); }),
-                d->settings.changes()};
+                                 [d, f] { return moved (d, f); })};
     }
 
     template <typename E>
@@ -97,8 +94,7 @@ namespace
                                 payload[rgb[2].offset] = static_cast<std::uint8_t> (x);
                             });
                     },
-                    [d, rgb] { return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return moved (d, f); }); }),
-                d->settings.changes()};
+                    [d, rgb] { return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return moved (d, f); }); })};
     }
 
     /** One of three switches over an input's style byte; switching the selected style off writes nothing. */
@@ -110,8 +106,7 @@ namespace
                                    if (on)
                                        d->settings.setDesired (f, style);
                                },
-                               [d, f] { return moved (d, f); }),
-                d->settings.changes()};
+                               [d, f] { return moved (d, f); })};
     }
 
     // Direct monitoring: the source byte is 0 instrument, 1 microphone, 2 both. Each
@@ -139,8 +134,7 @@ namespace
                             return std::any_of (pairs.begin(), pairs.end(), [s] (auto& p) { return p.first == s; });
                         },
                         [d, pairs] (bool on)
-                        { d->settings.setDesired (f, nextSource (pairs, current<std::uint8_t> (d, f), on)); }),
-                d->settings.changes()};
+                        { d->settings.setDesired (f, nextSource (pairs, current<std::uint8_t> (d, f), on)); })};
     }
 
     Definition brightness (const juce::Identifier& id, Device* d)
@@ -149,8 +143,7 @@ namespace
         return {id, IntValue ([d] { return static_cast<int> (current<std::uint8_t> (d, f)); },
                               [d] (int x)
                               { d->settings.setDesired (f, static_cast<std::uint8_t> (std::clamp (x, 0, 100))); },
-                              [d] { return moved (d, f); }),
-                d->settings.changes()};
+                              [d] { return moved (d, f); })};
     }
 
     // Sample rate and buffer size: the device's own values, outside the settings ----
@@ -177,8 +170,7 @@ namespace
     {
         return {id,
                 DoubleValue ([d, offset]
-                             { return static_cast<double> (d->status.get<std::uint8_t> (Image::current, offset)); }),
-                d->status.changes()};
+                             { return static_cast<double> (d->status.get<std::uint8_t> (Image::current, offset)); })};
     }
 
     /** True when the input's clip counter moved between the last two status reads. */
@@ -196,8 +188,7 @@ namespace
                             const auto r = d->status.get<std::uint8_t> (
                                 Image::current, offsetof (K2::iface_status_t, autosetup_result_bits));
                             return static_cast<K2::AutosetupResult> ((r & 0x40) != 0 ? 0 : (r & 0x20) != 0 ? 2 : 1);
-                        }),
-                d->status.changes()};
+                        })};
     }
 
     Definition autoSetupProgress (const juce::Identifier& id, Device* d)

@@ -33,8 +33,7 @@ Definition levelMeter (const juce::Identifier& id, Device* d, std::size_t offset
 Definition processorMeter (const juce::Identifier& id, Device* d, std::size_t offset)
 {
     return {id, adapters::DoubleValue ([d, offset]
-                                       { return d->levels.get<std::int16_t> (SRK::Image::current, offset) / 256.0; }),
-            d->levels.changes()};
+                                       { return d->levels.get<std::int16_t> (SRK::Image::current, offset) / 256.0; })};
 }
 
 Definition clipDetector (const juce::Identifier& id, Device* d, std::size_t offset)
@@ -48,8 +47,7 @@ Definition statusFlag (const juce::Identifier& id, Device* d, std::size_t offset
                     [d, offset] {
                         return adapters::isOn (d->status.get<std::uint8_t> (SRK::Image::current, offset),
                                                OnWhen::positive);
-                    }),
-            d->status.changes()};
+                    })};
 }
 
 Definition calibration (const juce::Identifier& id, Device* d, int input, std::uint8_t command)

@@ -37,8 +37,7 @@ namespace
                                        {
                                            return d->processor.changed (threshold.offset, threshold.size) ||
                                                   d->processor.changed (target.offset, target.size);
-                                       }),
-                d->processor.changes()};
+                                       })};
     }
 
     /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sorvik::component
 {
@@ -24,9 +25,11 @@ namespace
 
 juce::Point<float> BandHandleGeometry::centreFor (double frequency, double gain) const
 {
-    const auto held = std::isnan (frequency) ? lowestBandFrequency
-                                             : std::clamp (frequency, lowestBandFrequency, highestBandFrequency);
-    const auto logFrequency = static_cast<float> (std::log10 (held));
+    // A frequency without a finite logarithm (0 Hz while the device has not reported the band yet) sits at the
+    // left edge.
+    const auto logFrequency =
+        frequency > 0.0 ? static_cast<float> (std::log10 (std::min (frequency, std::numeric_limits<double>::max())))
+                        : r.xMin;
     const auto level = std::isfinite (gain) ? static_cast<float> (gain) : 0.0f;
 
     const float cx = width * (logFrequency - r.xMin) / (r.xMax - r.xMin);
@@ -45,13 +48,12 @@ juce::Rectangle<int> BandHandleGeometry::boundsFor (double frequency, double gai
 double BandHandleGeometry::frequencyAt (float centreX) const
 {
     const float exponent = r.xMin + (centreX / width) * (r.xMax - r.xMin);
-    return std::clamp (std::pow (10.0, static_cast<double> (exponent)), lowestBandFrequency, highestBandFrequency);
+    return std::pow (10.0, static_cast<double> (exponent));
 }
 
 double BandHandleGeometry::gainAt (float centreY) const
 {
-    const float gain = r.yMin + ((height - centreY) / height) * (r.yMax - r.yMin);
-    return std::clamp (static_cast<double> (gain), static_cast<double> (r.yMin), static_cast<double> (r.yMax));
+    return r.yMin + ((height - centreY) / height) * (r.yMax - r.yMin);
 }
 
 int BandHandleGeometry::rowOf (float gain) const

@@ -6,10 +6,6 @@
 
 namespace sorvik::component
 {
-/** The frequencies a band handle shows and writes: the span of the response graph. */
-inline constexpr double lowestBandFrequency = 20.0;
-inline constexpr double highestBandFrequency = 20000.0;
-
 /**
     Where a band's handle sits on the response graph and which band settings a handle position stands for: the
     frequency across on a logarithmic scale, the gain up. Both directions use the graph's ranges and size, so a
@@ -26,18 +22,18 @@ public:
     }
 
     /**
-        The handle's centre for the band's frequency and gain. The frequency is held to 20 Hz .. 20 kHz before its
-        logarithm, so a band the device has not reported yet (0 Hz) sits at the left edge.
+        The handle's centre for the band's frequency and gain: a frequency outside the graph's span lies outside the
+        graph, one of 0 Hz or less (a band the device has not reported yet) at the left edge.
     */
     juce::Point<float> centreFor (double frequency, double gain) const;
 
     /** The handle's bounds for its size, centred on centreFor() rounded to whole pixels (halves to even). */
     juce::Rectangle<int> boundsFor (double frequency, double gain, int handleWidth, int handleHeight) const;
 
-    /** The frequency at a centre's x, held to 20 Hz .. 20 kHz. */
+    /** The frequency at a centre's x (half a pixel past an edge is a little beyond the graph's span). */
     double frequencyAt (float centreX) const;
 
-    /** The gain at a centre's y, held to the graph's gain range. */
+    /** The gain at a centre's y. */
     double gainAt (float centreY) const;
 
     /** The height of a gain on the graph, from the top, rounded to a whole pixel (halves to even). */

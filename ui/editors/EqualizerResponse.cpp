@@ -26,9 +26,10 @@ namespace
 
 BiquadCoefficients equalizerBandCoefficients (const EqualizerParameters::Band& band, double sampleRate)
 {
+    // Settings for which the formulas give no finite coefficients (no sample rate yet, a Q of 0, a shelf slope too
+    // steep for its gain, values that are no numbers) leave the band flat: normalised() sees to it.
     const double q = band.q;
-    if (! band.enabled || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate) || ! std::isfinite (band.frequency) ||
-        ! std::isfinite (band.gain) || ! (q > 0.0) || ! std::isfinite (q))
+    if (! band.enabled)
         return {};
 
     const double w0 = (band.frequency / sampleRate) * 2.0 * pi;
@@ -63,10 +64,7 @@ BiquadCoefficients equalizerBandCoefficients (const EqualizerParameters::Band& b
         {
             const double a = std::pow (10.0, band.gain / 40.0);
             // The band's Q is the shelf slope; too steep a slope for the gain has no real alpha.
-            const double underRoot = (a + 1.0 / a) * (1.0 / q - 1.0) + 2.0;
-            if (! (underRoot >= 0.0))
-                return {};
-            const double alpha = (s / 2.0) * std::sqrt (underRoot);
+            const double alpha = (s / 2.0) * std::sqrt ((a + 1.0 / a) * (1.0 / q - 1.0) + 2.0);
             const double beta = 2.0 * std::sqrt (a) * alpha;
 
             if (static_cast<EqualizerFilter> (band.type) == EqualizerFilter::lowShelf)
@@ -93,12 +91,14 @@ namespace
             sumB * sumB - 4.0 * (k.b0 * k.b1 + 4.0 * k.b0 * k.b2 + k.b1 * k.b2) * phi + 16.0 * k.b0 * k.b2 * phi * phi;
         const double d = sumA * sumA - 4.0 * (k.a1 + 4.0 * k.a2 + k.a1 * k.a2) * phi + 16.0 * k.a2 * phi * phi;
 
-        // A zero of the filter exactly on the frequency (a notch, or rounding just below zero) is as deep as the
-        // floor; a pole on it as high as the floor is deep.
+        // A level without a finite value is drawn at a finite one: a zero of the filter exactly on the frequency (a
+        // notch, or rounding just below zero) as deep as the floor, a pole on it as high as the floor is deep.
         const double level = 10.0 * std::log10 (std::max (n, 0.0)) - 10.0 * std::log10 (std::max (d, 0.0));
         if (std::isnan (level))
             return 0.0;
-        return std::clamp (level, equalizerBandFloorDb, -equalizerBandFloorDb);
+        if (std::isinf (level))
+            return level < 0.0 ? equalizerBandFloorDb : -equalizerBandFloorDb;
+        return level;
     }
 
     double phiAt (double frequency, double sampleRate)
@@ -110,8 +110,6 @@ namespace
 
 double equalizerBandLevel (const BiquadCoefficients& coefficients, double frequency, double sampleRate)
 {
-    if (! (sampleRate > 0.0))
-        return 0.0;
     return levelAt (coefficients, phiAt (frequency, sampleRate));
 }
 

@@ -54,21 +54,22 @@ struct BiquadCoefficients
 inline constexpr int equalizerResponsePoints = 256;
 
 /**
-    The lowest level one band reaches: a notch exactly on an evaluated frequency has no finite level, and is drawn as
-    this deep dip instead.
+    The level drawn for one band where it has no finite level, as a notch exactly on an evaluated frequency has: a
+    dip this deep instead of one without end (a pole there is drawn as high).
 */
 inline constexpr double equalizerBandFloorDb = -120.0;
 
 /**
     The Audio EQ Cookbook biquad of one band at the sample rate. A disabled band, an unknown type, and settings for
-    which the formulas have no finite answer (no sample rate yet, a Q of 0, a shelf whose slope is too steep for its
-    gain) give a flat band, so the curve stays drawable while the device is still being read.
+    which the formulas give no finite coefficients (no sample rate yet, a Q of 0, a shelf whose slope is too steep for
+    its gain) give a flat band, so that the other bands' curve stays drawable while the device is still being read.
 */
 BiquadCoefficients equalizerBandCoefficients (const EqualizerParameters::Band& band, double sampleRate);
 
 /**
     The band's level in dB at the frequency, from the biquad's squared magnitude written in sin²(w/2), so that no
-    complex arithmetic is needed; never below equalizerBandFloorDb, and 0 where it has no finite value.
+    complex arithmetic is needed. Where it has no finite value: equalizerBandFloorDb for a zero on the frequency, its
+    opposite for a pole, and 0 where it is no number at all (no sample rate).
 */
 double equalizerBandLevel (const BiquadCoefficients& coefficients, double frequency, double sampleRate);
 

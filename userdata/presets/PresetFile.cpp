@@ -109,7 +109,7 @@ juce::var buildPresetObject (const PresetsModel& model, const tree::TreeData& tr
 
 juce::Result savePreset (PresetsModel& model, const tree::TreeData& treeData, const juce::String& name)
 {
-    if (auto refused = checkPresetName (name, model.fileTag); refused.isNotEmpty())
+    if (auto refused = checkPresetName (name); refused.isNotEmpty())
         return juce::Result::fail (refused);
 
     const auto preset = buildPresetObject (model, treeData, name);

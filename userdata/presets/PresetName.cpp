@@ -7,12 +7,10 @@ namespace
     constexpr int maximumFileNameBytes = 255;
 } // namespace
 
-juce::String checkPresetName (const juce::String& name, const juce::String& fileTag)
+juce::String checkPresetName (const juce::String& name)
 {
     if (name.containsChar (juce::File::getSeparatorChar()))
         return juce::translate ("A preset name cannot contain /.");
-    if ((name + "." + fileTag + ".preset").getNumBytesAsUTF8() > maximumFileNameBytes)
-        return juce::translate ("The preset name is too long.");
     return {};
 }
 

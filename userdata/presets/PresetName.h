@@ -6,12 +6,13 @@ namespace sorvik::presets
 {
 /**
     Why a preset name cannot become a file in the preset folder, as a translated text for
-    the user; an empty text when it can. Only two kinds of name are refused: one holding a
-    path separator, whose file would lie elsewhere than in the folder, and one that would
-    make a file name longer than a file system allows. Anything else is used as it comes:
-    dots ("..", "Take..2") and blanks stay in the file's name, inside the folder.
+    the user; an empty text when it can. Only a name holding a path separator is refused:
+    its file would lie elsewhere than in the folder, where the list never shows it (or, by
+    "..", outside the folder altogether). Anything else is used as it comes: dots ("..",
+    "Take..2") and blanks stay in the file's name, inside the folder, and a name too long
+    for a file name fails when its file is written.
 */
-juce::String checkPresetName (const juce::String& name, const juce::String& fileTag);
+juce::String checkPresetName (const juce::String& name);
 
 /**
     The name of the temporary file written beside a preset file before it replaces the

@@ -27,7 +27,7 @@ juce::File PresetsModel::getPresetsDirectory (bool create) const
 
 juce::File PresetsModel::buildFilePath (const juce::String& name, bool create) const
 {
-    if (checkPresetName (name, fileTag).isNotEmpty())
+    if (checkPresetName (name).isNotEmpty())
         return {};
 
     // Joined by hand: the framework would read a name that starts with "~" as a home folder.

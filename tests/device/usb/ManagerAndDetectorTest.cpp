@@ -234,9 +234,8 @@ TEST_F (Refresh, devicesClosedBeforeAFailedEnumerationAreOpenedAgainByTheNextRef
     flaky->failAtCall = 2; // the detection still lists the bus, the enumeration after it fails
     EXPECT_THROW (manager.refresh (devices, added, removed), Exceptions::USBBackendException);
     ASSERT_EQ (devices.size(), 2u);
-    auto& left = dynamic_cast<Kordan6::Kordan6Device&> (*devices.front());
-    EXPECT_THROW (left.readLevels(), Exceptions::USBBackendException) << "what a device thread drops";
-    EXPECT_THROW (left.tick (true), Exceptions::USBBackendException);
+    for (const auto& d : devices)
+        EXPECT_FALSE (d->isOpen()) << d->id().serial;
 
     manager.refresh (devices, added, removed);
     ASSERT_EQ (devices.size(), 2u);
