@@ -52,14 +52,22 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
     return test == OnWhen::nonZero ? raw != 0 : static_cast<std::int8_t> (raw) > 0;
 }
 
+/** The pending test of an adapter that writes one field of the images (see StateImages::pending). */
+template <typename Images>
+auto pendingField (Images* images, SRK::FieldInfo f)
+{
+    return [images, f] { return images->pending (f); };
+}
+
 /** An on/off byte; true stores exactly 1, false 0. */
 template <typename Images>
 Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, OnWhen test = OnWhen::nonZero)
 {
-    return {id, BoolValue ([images, f, test]
-                           { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
-                           [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                           [images, f] { return images->changed (f.offset, f.size); }),
+    return {id,
+            BoolValue ([images, f, test]
+                       { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
+                       [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
+                       [images, f] { return images->changed (f.offset, f.size); }, pendingField (images, f)),
             images->changes()};
 }
 
@@ -67,10 +75,11 @@ Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, O
 template <typename E, typename Images>
 Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldInfo f)
 {
-    return {id, EnumValue<E> ([images, f]
-                              { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
-                              [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
-                              [images, f] { return images->changed (f.offset, f.size); }),
+    return {id,
+            EnumValue<E> ([images, f]
+                          { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
+                          [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
+                          [images, f] { return images->changed (f.offset, f.size); }, pendingField (images, f)),
             images->changes()};
 }
 
@@ -101,15 +110,17 @@ template <typename Settings>
 Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_t>* sizes,
                        SRK::StateImages<Settings>* settings, SRK::FieldInfo kept)
 {
-    return {id, IntValue ([sizes] { return static_cast<int> (sizes->get (SRK::Image::current)); },
-                          [sizes, settings, kept] (int x)
-                          {
-                              if (! SRK::isSupportedBufferSize (x))
-                                  return;
-                              sizes->setDesired (static_cast<std::uint32_t> (x));
-                              settings->setDesired (kept, static_cast<std::uint16_t> (x));
-                          },
-                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); }),
+    return {id,
+            IntValue ([sizes] { return static_cast<int> (sizes->get (SRK::Image::current)); },
+                      [sizes, settings, kept] (int x)
+                      {
+                          if (! SRK::isSupportedBufferSize (x))
+                              return;
+                          sizes->setDesired (static_cast<std::uint32_t> (x));
+                          settings->setDesired (kept, static_cast<std::uint16_t> (x));
+                      },
+                      [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); },
+                      [sizes, settings, kept] { return sizes->pending() || settings->pending (kept); }),
             sizes->changes()};
 }
 
@@ -117,13 +128,15 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
 inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::uint32_t>* rates)
 {
     constexpr int highestRate = 0xFFFFFF;
-    return {id, IntValue ([rates] { return static_cast<int> (rates->get (SRK::Image::current)); },
-                          [rates] (int x)
-                          {
-                              if (x > 0 && x <= highestRate)
-                                  rates->setDesired (static_cast<std::uint32_t> (x));
-                          },
-                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); }),
+    return {id,
+            IntValue ([rates] { return static_cast<int> (rates->get (SRK::Image::current)); },
+                      [rates] (int x)
+                      {
+                          if (x > 0 && x <= highestRate)
+                              rates->setDesired (static_cast<std::uint32_t> (x));
+                      },
+                      [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); },
+                      [rates] { return rates->pending(); }),
             rates->changes()};
 }
 } // namespace sorvik::tree::adapters

@@ -49,6 +49,13 @@ void Property::pullValues()
     const auto fresh = adapter->getValue();
     if (fresh == value.getValue())
         return;
+    // Until a write has reached the device, the device reports the value the write replaced: taken, it would show
+    // the old value for a moment (a switch would flip back for a tick). The group looks again at the next pull.
+    if (adapter->isWritePending())
+    {
+        written = true;
+        return;
+    }
     exchanged = fresh;
     const juce::ScopedValueSetter<bool> fromPull (pulling, true);
     value.setValue (fresh);

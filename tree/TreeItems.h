@@ -43,7 +43,10 @@ public:
 class Property final : public Item, private juce::Value::Listener, public ValuePuller, public ref::PropertyInterface
 {
 public:
-    /** written: raised whenever the value changes other than by a pull (see Group::pullValues). */
+    /**
+        written: raised whenever the value changes other than by a pull, and when a pull passed over the device's
+        value while a write waited (see Group::pullValues).
+    */
     Property (const juce::Identifier& name, juce::Value treeValue, std::unique_ptr<dev::ValueInterface> valueAdapter,
               bool& written);
     ~Property() override;
@@ -52,7 +55,8 @@ public:
     juce::Identifier Id() const override { return id; }
     Item* findItem (ref::PathRef at) override;
     juce::Value& getValueObject() override { return value; }
-    /** Takes the adapter's value when it differs from the stored one. */
+    /** Takes the adapter's value when it differs from the stored one, unless a write of it waits to reach the device.
+     */
     void pullValues() override;
 
     /** The value as the tree holds it; the adapter is not read. */
@@ -145,8 +149,10 @@ public:
         Pulls the properties, then every child group, in order. A property whose image
         counted no change since the group's last pull is skipped, unless a value of the
         group changed other than by a pull since then (a write, say, which the pull must
-        be able to take back when the interface keeps its own value). An action is pulled
-        only then: a written action goes back to void, so that the same write runs it again.
+        be able to take back when the interface keeps its own value), or a property passed
+        over the device's value while its write waited to reach the device. An action is
+        pulled only then: a written action goes back to void, so that the same write runs
+        it again.
     */
     void pullValues() override;
 
@@ -192,7 +198,7 @@ private:
     std::vector<std::unique_ptr<Item>> subItems;
     std::vector<Source> sources;
     std::vector<Puller> pullers; // the sub-items, in order
-    bool written = false;        // a value changed other than by a pull since the last pull
+    bool written = false;        // a value changed other than by a pull since the last pull, or one waits for its write
 };
 
 /** Lookup from the root group: the item, group or property at the absolute path, or nullptr. */

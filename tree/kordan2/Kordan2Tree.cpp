@@ -46,26 +46,29 @@ namespace
 
     Definition decibel (const juce::Identifier& id, Device* d, FieldInfo f, double lo, double hi)
     {
-        return {id, DoubleValue ([d, f] { return current<std::int16_t> (d, f) / 256.0; },
-                                 [d, f, lo, hi] (double x) { d->settings.setDesired (f, toRaw (x, lo, hi)); },
-                                 [d, f] { return moved (d, f); }),
+        return {id,
+                DoubleValue ([d, f] { return current<std::int16_t> (d, f) / 256.0; },
+                             [d, f, lo, hi] (double x) { d->settings.setDesired (f, toRaw (x, lo, hi)); },
+                             [d, f] { return moved (d, f); }, pendingField (&d->settings, f)),
                 d->settings.changes()};
     }
 
     /** The balance is stored negated: x = −raw / 256; no range but the field's own. */
     Definition negatedDecibel (const juce::Identifier& id, Device* d, FieldInfo f)
     {
-        return {id, DoubleValue ([d, f] { return -current<std::int16_t> (d, f) / 256.0; },
-                                 [d, f] (double x) { d->settings.setDesired (f, toRaw (-x)); },
-                                 [d, f] { return moved (d, f); }),
+        return {id,
+                DoubleValue ([d, f] { return -current<std::int16_t> (d, f) / 256.0; },
+                             [d, f] (double x) { d->settings.setDesired (f, toRaw (-x)); },
+                             [d, f] { return moved (d, f); }, pendingField (&d->settings, f)),
                 d->settings.changes()};
     }
 
     Definition doubleFlag (const juce::Identifier& id, Device* d, FieldInfo f)
     {
-        return {id, DoubleValue ([d, f] { return current<std::uint8_t> (d, f) != 0 ? 1.0 : 0.0; },
-                                 [d, f] (double x) { d->settings.setDesired<std::uint8_t> (f, x != 0.0 ? 1 : 0); },
-                                 [d, f] { return moved (d, f); }),
+        return {id,
+                DoubleValue ([d, f] { return current<std::uint8_t> (d, f) != 0 ? 1.0 : 0.0; },
+                             [d, f] (double x) { d->settings.setDesired<std::uint8_t> (f, x != 0.0 ? 1 : 0); },
+                             [d, f] { return moved (d, f); }, pendingField (&d->settings, f)),
                 d->settings.changes()};
     }
 
@@ -97,20 +100,24 @@ namespace
                                 payload[rgb[2].offset] = static_cast<std::uint8_t> (x);
                             });
                     },
-                    [d, rgb] { return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return moved (d, f); }); }),
+                    [d, rgb] { return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return moved (d, f); }); },
+                    [d, rgb] {
+                        return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return d->settings.pending (f); });
+                    }),
                 d->settings.changes()};
     }
 
     /** One of three switches over an input's style byte; switching the selected style off writes nothing. */
     Definition preampType (const juce::Identifier& id, Device* d, FieldInfo f, std::uint8_t style)
     {
-        return {id, BoolValue ([d, f, style] { return current<std::uint8_t> (d, f) == style; },
-                               [d, f, style] (bool on)
-                               {
-                                   if (on)
-                                       d->settings.setDesired (f, style);
-                               },
-                               [d, f] { return moved (d, f); }),
+        return {id,
+                BoolValue ([d, f, style] { return current<std::uint8_t> (d, f) == style; },
+                           [d, f, style] (bool on)
+                           {
+                               if (on)
+                                   d->settings.setDesired (f, style);
+                           },
+                           [d, f] { return moved (d, f); }, pendingField (&d->settings, f)),
                 d->settings.changes()};
     }
 
@@ -132,24 +139,27 @@ namespace
     Definition monitorSource (const juce::Identifier& id, Device* d, SourcePairs pairs)
     {
         static constexpr auto f = field ("monitor/direct_source");
-        return {id, BoolValue (
-                        [d, pairs]
-                        {
-                            const auto s = current<std::uint8_t> (d, f);
-                            return std::any_of (pairs.begin(), pairs.end(), [s] (auto& p) { return p.first == s; });
-                        },
-                        [d, pairs] (bool on)
-                        { d->settings.setDesired (f, nextSource (pairs, current<std::uint8_t> (d, f), on)); }),
+        return {id,
+                BoolValue (
+                    [d, pairs]
+                    {
+                        const auto s = current<std::uint8_t> (d, f);
+                        return std::any_of (pairs.begin(), pairs.end(), [s] (auto& p) { return p.first == s; });
+                    },
+                    [d, pairs] (bool on)
+                    { d->settings.setDesired (f, nextSource (pairs, current<std::uint8_t> (d, f), on)); },
+                    {}, pendingField (&d->settings, f)),
                 d->settings.changes()};
     }
 
     Definition brightness (const juce::Identifier& id, Device* d)
     {
         static constexpr auto f = field ("led/brightness");
-        return {id, IntValue ([d] { return static_cast<int> (current<std::uint8_t> (d, f)); },
-                              [d] (int x)
-                              { d->settings.setDesired (f, static_cast<std::uint8_t> (std::clamp (x, 0, 100))); },
-                              [d] { return moved (d, f); }),
+        return {id,
+                IntValue ([d] { return static_cast<int> (current<std::uint8_t> (d, f)); },
+                          [d] (int x)
+                          { d->settings.setDesired (f, static_cast<std::uint8_t> (std::clamp (x, 0, 100))); },
+                          [d] { return moved (d, f); }, pendingField (&d->settings, f)),
                 d->settings.changes()};
     }
 

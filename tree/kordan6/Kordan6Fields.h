@@ -54,15 +54,16 @@ Definition decibel (const juce::Identifier& id, SRK::StateImages<Msg>* images, S
                     Stored how = Stored::asIs)
 {
     const int sign = how == Stored::negated ? -1 : 1;
-    return {id, adapters::DoubleValue (
-                    [images, f, sign]
-                    { return sign * images->template get<std::int16_t> (SRK::Image::current, f) / 256.0; },
-                    [images, f, how] (double x)
-                    {
-                        if (adapters::isScalable (x))
-                            images->setDesired (f, adapters::toRaw (toStored (x, how)));
-                    },
-                    [images, f] { return images->changed (f.offset, f.size); }),
+    return {id,
+            adapters::DoubleValue (
+                [images, f, sign]
+                { return sign * images->template get<std::int16_t> (SRK::Image::current, f) / 256.0; },
+                [images, f, how] (double x)
+                {
+                    if (adapters::isScalable (x))
+                        images->setDesired (f, adapters::toRaw (toStored (x, how)));
+                },
+                [images, f] { return images->changed (f.offset, f.size); }, adapters::pendingField (images, f)),
             images->changes()};
 }
 
@@ -77,10 +78,11 @@ Definition flag (const juce::Identifier& id, SRK::StateImages<Msg>* images, SRK:
 template <typename Msg>
 Definition invertedFlag (const juce::Identifier& id, SRK::StateImages<Msg>* images, SRK::FieldInfo f)
 {
-    return {id, adapters::BoolValue ([images, f]
-                                     { return images->template get<std::uint8_t> (SRK::Image::current, f) == 0; },
-                                     [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 0 : 1); },
-                                     [images, f] { return images->changed (f.offset, f.size); }),
+    return {id,
+            adapters::BoolValue (
+                [images, f] { return images->template get<std::uint8_t> (SRK::Image::current, f) == 0; },
+                [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 0 : 1); },
+                [images, f] { return images->changed (f.offset, f.size); }, adapters::pendingField (images, f)),
             images->changes()};
 }
 
@@ -88,11 +90,12 @@ Definition invertedFlag (const juce::Identifier& id, SRK::StateImages<Msg>* imag
 template <typename U, typename Msg>
 Definition integer (const juce::Identifier& id, SRK::StateImages<Msg>* images, SRK::FieldInfo f)
 {
-    return {id, adapters::IntValue (
-                    [images, f] { return static_cast<int> (images->template get<U> (SRK::Image::current, f)); },
-                    [images, f] (int x)
-                    { images->setDesired (f, static_cast<U> (std::clamp<int> (x, 0, std::numeric_limits<U>::max()))); },
-                    [images, f] { return images->changed (f.offset, f.size); }),
+    return {id,
+            adapters::IntValue (
+                [images, f] { return static_cast<int> (images->template get<U> (SRK::Image::current, f)); },
+                [images, f] (int x)
+                { images->setDesired (f, static_cast<U> (std::clamp<int> (x, 0, std::numeric_limits<U>::max()))); },
+                [images, f] { return images->changed (f.offset, f.size); }, adapters::pendingField (images, f)),
             images->changes()};
 }
 

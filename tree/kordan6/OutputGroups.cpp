@@ -37,7 +37,9 @@ namespace
                                        {
                                            return d->processor.changed (threshold.offset, threshold.size) ||
                                                   d->processor.changed (target.offset, target.size);
-                                       }),
+                                       },
+                                       [d, maximizer, threshold]
+                                       { return d->processor.pending (threshold) || d->settings.pending (maximizer); }),
                 d->processor.changes()};
     }
 
