@@ -77,6 +77,17 @@ public:
         return std::memcmp (current.data() + offset, previous.data() + offset, size) != 0;
     }
 
+    /**
+        True while an edit of the field waits to reach the interface: made since the last
+        write that succeeded and not sent yet. Until then the current image holds what the
+        interface reported before the edit.
+    */
+    bool pending (const FieldInfo& field) const
+    {
+        std::lock_guard lock (mutex);
+        return differs (base, desired, field);
+    }
+
     Msg copy (Image which) const
     {
         std::lock_guard lock (mutex);
@@ -318,6 +329,13 @@ public:
     {
         std::lock_guard lock (mutex);
         desired = value;
+    }
+
+    /** True while a desired value waits to reach the interface (see StateImages::pending). */
+    bool pending() const
+    {
+        std::lock_guard lock (mutex);
+        return desired != base;
     }
 
     void startTick()

@@ -52,6 +52,13 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
     return test == OnWhen::nonZero ? raw != 0 : static_cast<std::int8_t> (raw) > 0;
 }
 
+/** The pending test of an adapter that writes one field of the images (see StateImages::pending). */
+template <typename Images>
+auto pendingField (Images* images, SRK::FieldInfo f)
+{
+    return [images, f] { return images->pending (f); };
+}
+
 /** An on/off byte; true stores exactly 1, false 0. */
 template <typename Images>
 Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, OnWhen test = OnWhen::nonZero)
@@ -59,7 +66,7 @@ Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, O
     return {id, BoolValue ([images, f, test]
                            { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
                            [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                           [images, f] { return images->changed (f.offset, f.size); })};
+                           [images, f] { return images->changed (f.offset, f.size); }, pendingField (images, f))};
 }
 
 /** A one-byte enumeration, passed through unchanged both ways. */
@@ -69,7 +76,7 @@ Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldIn
     return {id, EnumValue<E> ([images, f]
                               { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
                               [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
-                              [images, f] { return images->changed (f.offset, f.size); })};
+                              [images, f] { return images->changed (f.offset, f.size); }, pendingField (images, f))};
 }
 
 /** A read-only meter of 1/256 dB, limited to −60 … 0 dB. */
@@ -108,7 +115,8 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
                               sizes->setDesired (static_cast<std::uint32_t> (x));
                               settings->setDesired (kept, low);
                           },
-                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); })};
+                          [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); },
+                          [sizes, settings, kept] { return sizes->pending() || settings->pending (kept); })};
 }
 
 /** The sample rate, in Hz: any value is passed on as it is; the interface judges it. */
@@ -116,6 +124,7 @@ inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::
 {
     return {id, IntValue ([rates] { return static_cast<int> (rates->get (SRK::Image::current)); },
                           [rates] (int x) { rates->setDesired (static_cast<std::uint32_t> (x)); },
-                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); })};
+                          [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); },
+                          [rates] { return rates->pending(); })};
 }
 } // namespace sorvik::tree::adapters

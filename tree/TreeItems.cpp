@@ -46,6 +46,10 @@ void Property::pullValues()
     const auto fresh = adapter->getValue();
     if (fresh == value.getValue())
         return;
+    // Until a write has reached the device, the device reports the value the write replaced: taken, it would show
+    // the old value for a moment (a switch would flip back for a tick). The next pull looks again.
+    if (adapter->isWritePending())
+        return;
     exchanged = fresh;
     value.setValue (fresh);
 }

@@ -26,14 +26,19 @@ public:
     virtual juce::var getNull() = 0;
     /** Whether a write runs something once instead of storing a value. */
     virtual bool isAction() const { return false; }
+    /**
+        Whether a value written has not reached the device yet, so that the getter still
+        reads what the device held before. False for an adapter that cannot tell.
+    */
+    virtual bool isWritePending() { return false; }
 };
 
 /** The integer reading of a var, truncated toward zero and saturated to the int range (NaN reads 0). */
 int toSaturatedInt (const juce::var& value);
 
 /**
-    A typed adapter of three callables: getter, setter and change test, each of which
-    may be empty. Without a setter the adapter is read-only.
+    A typed adapter of four callables: getter, setter, change test and pending test, each
+    of which may be empty. Without a setter the adapter is read-only.
 
     Plain values (bool, int, double) use isEnum false; a one-byte device enumeration
     uses isEnum true and travels through the tree as an int. dev::Value<void, false>
@@ -48,7 +53,7 @@ concept PlainValueType = std::is_same_v<T, bool> || std::is_same_v<T, int> || st
 template <typename T>
 concept ByteEnumeration = std::is_enum_v<T> && sizeof (T) == 1;
 
-/** Shared by the typed adapters: the three callables and what follows from them alone. */
+/** Shared by the typed adapters: the callables and what follows from them alone. */
 template <typename T>
 class TypedValue : public ValueInterface
 {
@@ -56,22 +61,26 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void (T)>;
     using ChangeTest = std::function<bool()>;
+    using PendingTest = std::function<bool()>;
 
-    explicit TypedValue (Getter g, Setter s = {}, ChangeTest c = {})
+    explicit TypedValue (Getter g, Setter s = {}, ChangeTest c = {}, PendingTest p = {})
         : getter (std::move (g))
         , setter (std::move (s))
         , changeTest (std::move (c))
+        , pendingTest (std::move (p))
     {
     }
 
     bool readonly() const override { return ! setter; }
     bool checkable() const override { return static_cast<bool> (changeTest); }
     bool isValueChanged() override { return changeTest(); }
+    bool isWritePending() override { return pendingTest && pendingTest(); }
 
 protected:
     Getter getter;
     Setter setter;
     ChangeTest changeTest;
+    PendingTest pendingTest;
 };
 
 template <PlainValueType T>

@@ -11,7 +11,7 @@ namespace sorvik::component
 {
 namespace kordan6
 {
-    /** The window of the setup wizard of an input: one for the whole page at a time. */
+    /** The window of the setup wizard of an input: one for the whole page at a time, centred on the screen. */
     class AutoSetupWindow : public PopupWindow
     {
     public:

@@ -124,7 +124,7 @@ void GeneralSettingsComponent::valueChanged (juce::Value& value)
     showOverride (source != 0);
 
     // Another source chosen anywhere is the one in view from now on; the kept one is given up (the kept one coming
-    // back is the interface's report from before the switching off). The 0 that follows has just cleared the box's
+    // back is an interface that kept its source). The 0 that follows has just cleared the box's
     // choice: the box heard of it first, as it was bound after this section, and the framework tells a value's
     // listeners in the reverse order of their coming.
     if (source != 0 && keptSourceIndex >= 0 && input12SourceComboBox->getItemId (keptSourceIndex) != source + 1)

@@ -28,8 +28,7 @@ std::vector<co::EnumItem> input12SourceItems();
     Mix A in every new settings window, then the last source in use when the override went
     off. While the override is off a cover over the source box takes its clicks; the box
     shows " - - - " for the 0, except after a click switched the override off: then it
-    keeps showing the source it had, also when the page reads the interface's 0 later
-    (until the interface has taken the 0, the page still reads the source it replaced),
+    keeps showing the source it had, also when the page reads the interface's 0 later,
     until another source is chosen.
 */
 class GeneralSettingsComponent : public Component,

@@ -168,7 +168,8 @@ void InputChannelPanel::onAutoSetupButtonClicked()
         return;
     // Every click starts the wizard afresh: a wizard still open, of this input or the other, goes.
     const auto title = editorWindowTitle ("Autosetup wizard", getChannelName());
-    auto* window = new AutoSetupWindow (title, makeAutoSetupContent (*this, deviceRoot), true);
+    auto* window = new AutoSetupWindow (title, makeAutoSetupContent (*this, deviceRoot), true,
+                                        WindowPlacement::screenCentre, Modality::none, this);
     page->autoSetupWindow = window;
     bindWindowContent (*window, deviceRoot);
 }

@@ -125,6 +125,22 @@ namespace
         }
     }
 
+    /** The setup wizard, from the page's "Autosetup": on the screen's centre, wherever the page is. */
+    void openTheWizard (Desktop& desktop, Tonvane& program, int openings)
+    {
+        const auto screen = screenOf (desktop);
+        for (int opening = 1; opening <= openings; ++opening)
+        {
+            const auto [x, y] = program.onPage (52, 66, kordan2Page);
+            const auto wizard = openBy (desktop, program.pid(), x, y, "Autosetup wizard");
+            ASSERT_NE (wizard, 0u) << program.log();
+            expectOpenedWhole (desktop, wizard, {"Autosetup wizard", 945, 593, screen.centreX(), screen.centreY()},
+                               opening);
+            desktop.requestClose (wizard);
+            ASSERT_TRUE (gone (desktop, wizard));
+        }
+    }
+
     /** From the open settings, the windows that belong on the screen's centre: the update dialog and the power cycle
      * window. */
     void openWhatTheSettingsOpen (Desktop& desktop, Tonvane& program, WindowId settings, int openings)
@@ -183,11 +199,13 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 30));
 
     // With the page off the screen's centre, the settings follow it, kept on the screen; the
-    // windows that belong on the screen's centre (the update dialog, the power cycle window) do not.
+    // windows that belong on the screen's centre (the setup wizard, the update dialog, the power
+    // cycle window) do not.
     const auto whole = desktop.bounds (main);
     desktop.requestMoveResize (main, {40, 60, whole.width, whole.height});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
     ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 1));
+    ASSERT_NO_FATAL_FAILURE (openTheWizard (desktop, program, 2));
     const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
     ASSERT_NE (settings, 0u);

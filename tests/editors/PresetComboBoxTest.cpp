@@ -299,4 +299,66 @@ TEST_F (PresetSelector, AnEditorClosedWithoutANameEndsNameEntryAfterAMoment)
     EXPECT_TRUE (test::pumpUntil ([this] { return ! selector.isInNameEntry(); }));
     EXPECT_EQ (selector.getText(), "Vocal");
 }
+
+TEST_F (PresetSelector, ItsMessageBoxesAreAskedForNoComponentAndOpenWhereTheFrameworkPutsSuchABox)
+{
+    // An editor's window, active, with a selector of its own in its header, asking in message boxes.
+    PresetComboBox asking{model, data};
+    juce::Component content;
+    content.setSize (945, 593);
+    asking.setBounds (600, 10, 250, 25);
+    content.addAndMakeVisible (asking);
+    juce::DocumentWindow editor ("Compressor - Vocals", juce::Colours::black, 0, true);
+    editor.setContentNonOwned (&content, true);
+    editor.setTopLeftPosition (150, 120);
+    editor.setVisible (true);
+    const auto activated = [&]
+    {
+        editor.toFront (true);
+        return test::pumpUntil ([&] { return editor.isActiveWindow(); });
+    };
+    if (! activated())
+        GTEST_SKIP() << "the display gives no window the focus";
+
+    const struct
+    {
+        const char* item;
+        const char *title, *message, *button1, *button2;
+    } boxes[] = {
+        {"Delete", "Delete preset?", "Do you want to delete the preset \"Vocal\"?", "Yes", "No"},
+        {"Save", "", "Saving preset failed.", "OK", ""},
+    };
+    const auto choose = [&] (const juce::String& text)
+    {
+        for (int i = 0; i < asking.getNumItems(); ++i)
+            if (asking.getItemText (i) == text)
+                asking.setSelectedItemIndex (i, juce::sendNotificationSync);
+    };
+    for (const auto& b : boxes)
+    {
+        SCOPED_TRACE (b.item);
+        choose ("Vocal");
+        ASSERT_EQ (asking.currentName(), "Vocal");
+        fileOf ("Vocal").deleteFile(); // a folder in its place, holding something, cannot be replaced
+        test::writeText (fileOf ("Vocal").getChildFile ("inside"), "x");
+
+        ASSERT_TRUE (activated()) << "the editor is active again once the box before has gone";
+        // Where the framework puts a box asked for no component, made as it makes its own.
+        const int buttons = juce::String (b.button2).isEmpty() ? 1 : 2;
+        const std::unique_ptr<juce::AlertWindow> framework (lookAndFeel.juce::LookAndFeel_V4::createAlertWindow (
+            b.title, b.message, b.button1, b.button2, {}, juce::MessageBoxIconType::NoIcon, buttons, nullptr));
+        EXPECT_EQ (framework->getBounds().getCentre(), editor.getBounds().getCentre()) << "over the active window";
+
+        choose (b.item);
+        auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), b.title);
+        EXPECT_EQ (box->getBounds(), framework->getBounds());
+        box->exitModalState (0);
+        test::pumpMessages();
+
+        fileOf ("Vocal").deleteRecursively();
+        test::writeText (fileOf ("Vocal"), R"({"presetVersion":2,"payload":{"Threshold":-33}})");
+    }
+}
 } // namespace sorvik::component

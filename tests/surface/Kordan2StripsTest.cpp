@@ -1,5 +1,6 @@
 #include "Kordan2PageFixture.h"
 
+#include "helpers/Components.h"
 #include "helpers/MessageLoop.h"
 #include "ui/Artwork.h"
 
@@ -87,6 +88,33 @@ TEST_F (Kordan2Page, userGesturesReachTheInterfaceAndTheInterfacesChangesReachTh
     pokeSettings ("headphone/mute", 1);
     cycle();
     EXPECT_TRUE (p.headphonePanel.muteButton.getToggleState());
+}
+
+TEST_F (Kordan2Page, aSwitchShowsTheUsersChoiceFromTheClickUntilTheInterfaceHasIt)
+{
+    auto& p = build();
+    takeOver();
+    const struct
+    {
+        sorvik::component::Button& button;
+        const char* field;
+    } switches[] = {
+        {*p.microphonePanel.phantomPowerButton, "mic/phantom_enabled"},
+        {p.microphonePanel.muteButton, "mic/mute"},
+        {p.monitorPanel.monoButton, "headphone/mono_switch_enabled"},
+    };
+    for (const auto& s : switches)
+    {
+        SCOPED_TRACE (s.field);
+        const bool chosen = ! s.button.getToggleState();
+        sorvik::test::click (s.button);
+        p.timerCallback(); // a tick before the exchange: the interface still holds what it had
+        EXPECT_EQ (s.button.getToggleState(), chosen);
+        EXPECT_NE (interfaceSetting (s.field) != 0, chosen);
+        cycle();
+        EXPECT_EQ (interfaceSetting (s.field) != 0, chosen);
+        EXPECT_EQ (s.button.getToggleState(), chosen);
+    }
 }
 
 TEST_F (Kordan2Page, theMonitorSourcePicturesStayWithTheirBindings)

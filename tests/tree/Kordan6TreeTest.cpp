@@ -300,6 +300,9 @@ TEST_F (Kordan6Tree, hardwareBoxSampleRateAndBufferSize)
     set ("HardwareBox/SampleRate", 96000);
     EXPECT_EQ (device.sampleRate.get (SRK::Image::desired), 96000u);
 
+    root->pullValues();
+    EXPECT_EQ (static_cast<int> (valueOf ("HardwareBox/SampleRate")), 96000) << "the chosen rate while it waits";
+
     set ("HardwareBox/BufferSize", 256);
     EXPECT_EQ (device.bufferSize.get (SRK::Image::desired), 256u);
     EXPECT_EQ (desiredField (Msg::settings, 61, 2), 256);
@@ -330,7 +333,8 @@ TEST_F (Kordan6Tree, anEditReachesTheInterfaceWithTheNextTick)
     set ("Input1/FaderMixB", -6.5);
     set ("Input2/Volume", 35.5);
     root->pullValues();
-    EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0) << "the device's value until the tick";
+    EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5)
+        << "the written value, not the one it replaced, while it waits for the tick";
 
     refresh();
     EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -1664);
@@ -340,4 +344,56 @@ TEST_F (Kordan6Tree, anEditReachesTheInterfaceWithTheNextTick)
     EXPECT_EQ (peek (Msg::settings, 19, 2), 0);
     EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5);
     EXPECT_EQ (static_cast<double> (valueOf ("Input2/Volume")), 35.5);
+}
+
+TEST_F (Kordan6Tree, aWrittenValueStaysUntilTheInterfaceAnswersHoweverLongItsWriteFails)
+{
+    const auto mixerWrites = [] (const SRK::SetupPacket& s)
+    { return ! s.isDeviceToHost() && s.value == request (Msg::mixer); };
+    const struct
+    {
+        const char* what;
+        bool refusing; // the interface keeps its own value
+        double answered;
+    } cases[] = {
+        {"taken", false, -6.5},
+        {"refused", true, -1.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        poke (Msg::mixer, 14, 2, -256); // Input1/FaderMixB, -1 dB
+        refresh();
+        ASSERT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0);
+        std::vector<std::uint8_t> before;
+        if (c.refusing)
+            endpoint.onWrite = [&] (std::uint16_t request, std::vector<std::uint8_t>& stored)
+            {
+                if (request == Kordan6Rig::request (Msg::mixer))
+                    stored = before;
+            };
+
+        endpoint.failWhen = mixerWrites;
+        set ("Input1/FaderMixB", -6.5);
+        for (int period = 0; period < 3; ++period)
+        {
+            device.readLevels();
+            EXPECT_ANY_THROW (device.tick (true));
+            root->pullValues();
+            EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5)
+                << "the choice, never the -1 dB before";
+        }
+        EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -256);
+
+        // The write goes out; what the interface answers then is shown.
+        {
+            std::lock_guard lock (endpoint.mutex);
+            before = endpoint.memoryFor (request (Msg::mixer));
+        }
+        endpoint.failWhen = nullptr;
+        refresh();
+        refresh();
+        EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), c.answered);
+        endpoint.onWrite = nullptr;
+    }
 }

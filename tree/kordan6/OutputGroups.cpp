@@ -21,23 +21,25 @@ namespace
             const int h = d->processor.get<std::int16_t> (SRK::Image::current, threshold);
             return std::clamp ((t - h) / 256.0, 0.0, 20.0);
         };
-        return {id,
-                adapters::DoubleValue ([distance] { return distance() * 10.0 / 20.0; },
-                                       [d, maximizer, threshold, target] (double v)
-                                       {
-                                           if (! (v >= 0.0 && v <= 10.0))
-                                               return;
-                                           const int below = static_cast<int> (std::trunc (v * 20.0 / 10.0 * 256.0));
-                                           const int t = d->processor.get<std::int16_t> (SRK::Image::current, target);
-                                           d->processor.setDesired (
-                                               threshold, static_cast<std::int16_t> (std::max (t - below, -32768)));
-                                           d->settings.setDesired<std::uint8_t> (maximizer, v > 0.0 ? 1 : 0);
-                                       },
-                                       [d, threshold, target]
-                                       {
-                                           return d->processor.changed (threshold.offset, threshold.size) ||
-                                                  d->processor.changed (target.offset, target.size);
-                                       })};
+        return {id, adapters::DoubleValue (
+                        [distance] { return distance() * 10.0 / 20.0; },
+                        [d, maximizer, threshold, target] (double v)
+                        {
+                            if (! (v >= 0.0 && v <= 10.0))
+                                return;
+                            const int below = static_cast<int> (std::trunc (v * 20.0 / 10.0 * 256.0));
+                            const int t = d->processor.get<std::int16_t> (SRK::Image::current, target);
+                            d->processor.setDesired (threshold,
+                                                     static_cast<std::int16_t> (std::max (t - below, -32768)));
+                            d->settings.setDesired<std::uint8_t> (maximizer, v > 0.0 ? 1 : 0);
+                        },
+                        [d, threshold, target]
+                        {
+                            return d->processor.changed (threshold.offset, threshold.size) ||
+                                   d->processor.changed (target.offset, target.size);
+                        },
+                        [d, maximizer, threshold]
+                        { return d->processor.pending (threshold) || d->settings.pending (maximizer); })};
     }
 
     /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any).

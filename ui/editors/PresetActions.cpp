@@ -11,7 +11,7 @@ void MessageBoxPresetDialogs::ask (const juce::String& title, const juce::String
                                    std::function<void()> onConfirm, std::function<void()> onDecline)
 {
     juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText, component.getComponent(),
+        juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText, nullptr,
         juce::ModalCallbackFunction::create (
             [onConfirm = std::move (onConfirm), onDecline = std::move (onDecline)] (int result)
             {
@@ -22,8 +22,7 @@ void MessageBoxPresetDialogs::ask (const juce::String& title, const juce::String
 
 void MessageBoxPresetDialogs::tell (const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, {}, message, {},
-                                            component.getComponent());
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, {}, message);
 }
 
 PresetActions::PresetActions (presets::PresetsModel& m, const tree::TreeData& data, PresetDialogs& d)

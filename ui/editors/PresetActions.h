@@ -28,24 +28,17 @@ public:
 };
 
 /**
-    The questions and messages as asynchronous message boxes without icon over the given component: a question
-    confirms only by its first button; a message has an empty title and the framework's one button.
+    The questions and messages as asynchronous message boxes without icon, asked for no component, so that the
+    framework places them (centred on the active window): a question confirms only by its first button; a message has
+    an empty title and the framework's one button.
 */
 class MessageBoxPresetDialogs : public PresetDialogs
 {
 public:
-    explicit MessageBoxPresetDialogs (juce::Component* associated = nullptr)
-        : component (associated)
-    {
-    }
-
     void ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
               const juce::String& cancelText, std::function<void()> onConfirm,
               std::function<void()> onDecline) override;
     void tell (const juce::String& message) override;
-
-private:
-    juce::Component::SafePointer<juce::Component> component;
 };
 
 /**

@@ -61,7 +61,7 @@ private:
     juce::Label* textLabel() const;
 
     presets::PresetsModel& model;
-    MessageBoxPresetDialogs messageBoxes{this};
+    MessageBoxPresetDialogs messageBoxes;
     PresetActions actions;
     bool nameEntry = false;
     /** What was typed after the list closed, before the name field took the keyboard. */

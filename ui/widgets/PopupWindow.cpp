@@ -13,23 +13,27 @@ namespace
             juce::ResizableWindow::backgroundColourId);
     }
 
-    juce::Rectangle<int> screenOfActiveWindow()
+    juce::Rectangle<int> screenFor (const juce::Component* openedFrom)
     {
         const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const juce::Component* window = openedFrom != nullptr ? openedFrom->getTopLevelComponent() : nullptr;
+        if (window == nullptr || ! window->isOnDesktop())
+            window = juce::TopLevelWindow::getActiveTopLevelWindow();
         const juce::Displays::Display* display = nullptr;
-        if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
-            display = displays.getDisplayForRect (active->getScreenBounds());
+        if (window != nullptr)
+            display = displays.getDisplayForRect (window->getScreenBounds());
         if (display == nullptr)
             display = displays.getPrimaryDisplay();
         return display != nullptr ? display->userArea : juce::Rectangle<int>();
     }
 } // namespace
 
-void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality)
+void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality,
+                    const juce::Component* openedFrom)
 {
     const auto size = window.getBounds().withZeroOrigin();
     if (placement == WindowPlacement::screenCentre)
-        window.setBounds (size.withCentre (screenOfActiveWindow().getCentre()));
+        window.setBounds (size.withCentre (screenFor (openedFrom).getCentre()));
     else
         window.centreAroundComponent (nullptr, size.getWidth(), size.getHeight());
     window.addToDesktop();
@@ -53,13 +57,13 @@ bool hasCloseButton (const juce::DocumentWindow& window)
 }
 
 PopupWindow::PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
-                          WindowPlacement placement, Modality modality)
+                          WindowPlacement placement, Modality modality, const juce::Component* openedFrom)
     : juce::DocumentWindow (title, windowBackground(), closeButton ? juce::DocumentWindow::closeButton : 0, false)
 {
     drawOwnTitleBar (*this);
     setContentOwned (content.release(), true);
     setResizable (false, false);
-    openOnDesktop (*this, placement, modality);
+    openOnDesktop (*this, placement, modality, openedFrom);
 }
 
 bool PopupWindow::canModalEventBeSentToComponent (const juce::Component* target)

@@ -10,7 +10,7 @@ namespace sorvik::component
 enum class WindowPlacement
 {
     aroundActiveWindow, // centred on the program's active window, or on the screen when none is
-    screenCentre,       // centred on the screen that holds the active window (the primary one when none is)
+    screenCentre,       // centred on the screen (see openOnDesktop())
 };
 
 /** Whether a window is a modal question of the program (see desktopWindows::tellModal). */
@@ -26,8 +26,14 @@ enum class Modality
     its own size and place: a window put on the desktop first and sized afterwards can be
     caught by the window manager in between and shown squashed at its first size. A
     modal window is told so before it is shown; the caller then makes it modal.
+
+    The screen a window centred on the screen opens on is the monitor that holds the
+    window it is opened from (openedFrom's window: the main window, for what a page
+    opens), so that it comes up where the user works; without one on the desktop, the
+    monitor of the active window, else the main monitor.
 */
-void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality = Modality::none);
+void openOnDesktop (juce::TopLevelWindow& window, WindowPlacement placement, Modality modality = Modality::none,
+                    const juce::Component* openedFrom = nullptr);
 
 /**
     Makes a document window draw its title bar itself, showing the window's title and
@@ -46,7 +52,8 @@ bool hasCloseButton (const juce::DocumentWindow& window);
     document window with a title bar that shows its title and a close button or no
     button at all (see drawOwnTitleBar()), that owns its content, takes the content's
     size (also later), cannot be resized by the user, and opens centred on the active
-    window, or on the screen when there is none (or always on the screen, when asked).
+    window, or on the screen when there is none (or always on the screen, when asked: see
+    openOnDesktop()).
 
     Nobody owns it: it deletes itself, with its content, when its close button closes it.
     The deletion runs from the message loop, after the callback that closed it has
@@ -58,7 +65,8 @@ class PopupWindow : public juce::DocumentWindow
 {
 public:
     PopupWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
-                 WindowPlacement placement = WindowPlacement::aroundActiveWindow, Modality modality = Modality::none);
+                 WindowPlacement placement = WindowPlacement::aroundActiveWindow, Modality modality = Modality::none,
+                 const juce::Component* openedFrom = nullptr);
 
     /** Its close button, or the window manager's close: closes a window that has a close button (see dismiss()). */
     void closeButtonPressed() override;

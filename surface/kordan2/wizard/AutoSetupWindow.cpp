@@ -5,8 +5,9 @@
 namespace sorvik::component::kordan2
 {
 MeasurementWindow::MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
-                                      bool closeButton, std::unique_ptr<MeasurementSession> s)
-    : PopupWindow (title, std::move (content), closeButton)
+                                      bool closeButton, std::unique_ptr<MeasurementSession> s,
+                                      const juce::Component* page)
+    : PopupWindow (title, std::move (content), closeButton, WindowPlacement::screenCentre, Modality::none, page)
     , session (std::move (s))
 {
 }
@@ -25,7 +26,8 @@ void MeasurementWindow::endMeasurement()
 
 AutoSetupWindow::AutoSetupWindow (DeviceRoot& page, std::unique_ptr<AutoSetupBaseComponent> frame,
                                   std::unique_ptr<MeasurementSession> session)
-    : MeasurementWindow (juce::translate ("Autosetup wizard"), std::move (frame), true, std::move (session))
+    : MeasurementWindow (juce::translate ("Autosetup wizard"), std::move (frame), true, std::move (session),
+                         dynamic_cast<juce::Component*> (&page))
     , DeviceRootReferrer (page)
 {
 }

@@ -11,16 +11,17 @@ namespace sorvik::component::kordan2
 class AutoSetupBaseComponent;
 
 /**
-    A window in which the interface measures: it holds the measurement session that the
-    launch opened, and ends it when the window goes, whichever way (its own button, the
-    page replacing or deleting it), after its content has gone, so that what the content
-    puts back reaches the interface with the leave command.
+    A window in which the interface measures: it opens centred on the screen of the page
+    it is opened from, holds the measurement session that the launch opened, and ends it
+    when the window goes, whichever way (its own button, the page replacing or deleting
+    it), after its content has gone, so that what the content puts back reaches the
+    interface with the leave command.
 */
 class MeasurementWindow : public PopupWindow
 {
 public:
     MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
-                       std::unique_ptr<MeasurementSession> session);
+                       std::unique_ptr<MeasurementSession> session, const juce::Component* page);
     ~MeasurementWindow() override;
 
     /** Leaves measurement mode now (the window may stay a moment longer). */

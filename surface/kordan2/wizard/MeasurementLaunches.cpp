@@ -38,7 +38,8 @@ namespace
             root->getContent().cannotStart (interfaceDidNotAnswerText());
 
         auto& identity = *root;
-        auto* window = new Window (juce::translate (title), std::move (root), false, std::move (session));
+        auto* window = new Window (juce::translate (title), std::move (root), false, std::move (session),
+                                   dynamic_cast<juce::Component*> (&page));
         slot = window;
         bind (page, identity);
         return window;

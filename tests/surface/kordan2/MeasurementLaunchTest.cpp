@@ -1,5 +1,6 @@
 #include "Kordan2Rig.h"
 
+#include "helpers/TwoMonitors.h"
 #include "surface/kordan2/wizard/AutoSetupConfirmationPanel.h"
 #include "surface/kordan2/wizard/MeasurementSession.h"
 
@@ -221,6 +222,44 @@ TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
         EXPECT_EQ (window->getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasCloseButton, 0)
             << "a popup cannot be closed while it measures";
         windows().closeAll();
+    }
+}
+
+TEST_F (MeasurementLaunches, theWizardAndThePopupsOpenCentredOnTheScreenOfThePage)
+{
+    // Two monitors; the page's window on the right one, off its centre.
+    sorvik::test::TwoMonitors monitors (600);
+    const auto screen = monitors.other().userArea;
+    host.setTopLeftPosition (screen.getTopLeft() + juce::Point<int> (20, 20));
+    host.addToDesktop (0);
+    const struct
+    {
+        const char* title;
+        std::function<juce::Component*()> open;
+    } windowsOpened[] = {
+        {"Autosetup wizard", [this] { return openWizard(); }},
+        {"Autogain",
+         [this]
+         {
+             autoGain (page->microphonePanel);
+             return windows().autoGainWindow.get();
+         }},
+        {"Denoise",
+         [this]
+         {
+             clickDenoise (page->instrumentPanel);
+             return windows().denoiseWindow.get();
+         }},
+    };
+    for (const auto& w : windowsOpened)
+    {
+        SCOPED_TRACE (w.title);
+        auto* window = w.open();
+        ASSERT_NE (window, nullptr);
+        EXPECT_NEAR (window->getScreenBounds().getCentreX(), screen.getCentreX(), 1);
+        EXPECT_NEAR (window->getScreenBounds().getCentreY(), screen.getCentreY(), 1);
+        windows().closeAll();
+        pumpMessages();
     }
 }
 

@@ -38,6 +38,22 @@ inline tree::Property* propertyAt (component::kordan6::Kordan6Component& page, c
     return tree::findProperty (page.getTreeData().root.get(), p);
 }
 
+/** The bound control of the page whose index 0 resolves to Main/<path> ("Input2/MixAMute"). */
+template <typename T>
+T& controlAt (juce::Component& page, const juce::String& path)
+{
+    auto* found =
+        findComponent<T> (page,
+                          [&] (T& c)
+                          {
+                              auto* parent = c.getParentIdentity();
+                              return ! c.paths.empty() && parent != nullptr &&
+                                     (parent->getAbsolutePath() / c.paths.front()).toString ("/") == "Main/" + path;
+                          });
+    EXPECT_NE (found, nullptr) << path;
+    return *found;
+}
+
 /** The push button with the caption inside the strip of the group. */
 inline component::Button& buttonOf (component::kordan6::Kordan6Component& page, const juce::String& group,
                                     const juce::String& caption)

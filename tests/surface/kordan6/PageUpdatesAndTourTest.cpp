@@ -201,8 +201,7 @@ namespace
         EXPECT_EQ (watch, nullptr);
     }
 
-    TEST_F (PageUpdatesAndTourTest,
-            overwriteInput12SwitchedOffByAClickKeepsTheLastSourceInViewWhateverTheInterfaceAnswers)
+    TEST_F (PageUpdatesAndTourTest, everySwitchShowsTheUsersChoiceFromTheClickUntilTheInterfaceHasIt)
     {
         general().setValue (settings::k_onboardingDidNotRunYet, false);
         EmulatedKordan6Device k6 ({2, 3, 0});
@@ -212,69 +211,79 @@ namespace
         ASSERT_NE (section, nullptr);
         auto& box = *section->input12SourceComboBox;
         const auto shown = [&] { return box.getSelectedId() != 0 ? box.getText() : box.getTextWhenNothingSelected(); };
-        const auto switchedOn = [&]
-        {
-            EXPECT_EQ (section->input12SourceOverlay.isVisible(), ! section->overwriteInput12Button.getToggleState());
-            return section->overwriteInput12Button.getToggleState();
-        };
         /** Until the interface holds the value and the page has read it back. */
         const auto settles = [&] (int source, const juce::String& text)
         { return pumpUntil ([&] { return (int)k6.iface->mixer().in12_mapping == source && shown() == text; }); };
         ASSERT_EQ (shown(), " - - - ");
-
         section->overwriteInput12Button.triggerClick();
         ASSERT_TRUE (settles (4, "Mix A"));
         box.setSelectedId (3 + 1, juce::sendNotificationSync); // "Loopback1"
         ASSERT_TRUE (settles (3, "Loopback1"));
-        ASSERT_TRUE (switchedOn());
 
-        // Switched off, the page reads what the interface reports from then on: the earlier source until the write
-        // has gone out, then 0. However they come, the box keeps the source. The mixer's writes fail for a while, so
-        // that the page surely reads the earlier source before the 0.
-        const auto mixerWrites = SRK::Emulated::messageWrite (SRK::requestValue (
-            SRK::Kordan6::APIv1::iface_mixer_t::apiMajor, SRK::Kordan6::APIv1::iface_mixer_t::messageId));
-        k6.iface->faults.error (mixerWrites);
-        auto& stored = propertyAt (*page, "HardwareBox/Input12Source")->getValueObject();
-        auto& button = section->overwriteInput12Button;
-        button.setToggleState (false, juce::dontSendNotification); // as a click does, then its handler, at once
-        button.onClick();
-        ASSERT_EQ ((int)stored.getValue(), 0) << "the click wrote 0";
-        std::vector<juce::String> seen;
-        const auto watch = [&]
+        using namespace SRK::Kordan6::APIv1;
+        const auto writesOf = [] (std::uint8_t apiMajor, std::uint8_t messageId)
+        { return SRK::Emulated::messageWrite (SRK::requestValue (apiMajor, messageId)); };
+        const auto mixerWrites = writesOf (iface_mixer_t::apiMajor, iface_mixer_t::messageId);
+        const auto settingsWrites = writesOf (iface_settings_t::apiMajor, iface_settings_t::messageId);
+        auto& phantom = controlAt<component::Button> (*page, "Input1/PhantomPower");
+        auto& sendA = controlAt<component::Button> (*page, "Input2/MixAMute");
+        const struct
         {
-            if (seen.empty() || seen.back() != shown())
-                seen.push_back (shown());
+            const char* what;
+            juce::Button& button;
+            SRK::Emulated::RequestMatch writes;
+            std::function<bool()> interfaceOn; // what the interface holds, as the switch shows it
+        } cases[] = {
+            {"Overwrite input 1/2, off", section->overwriteInput12Button, mixerWrites,
+             [&] { return k6.iface->mixer().in12_mapping != 0; }},
+            {"Overwrite input 1/2, on again", section->overwriteInput12Button, mixerWrites,
+             [&] { return k6.iface->mixer().in12_mapping == 3; }},
+            {"Mobile streaming mode", section->mobileStreamingModeButton, mixerWrites,
+             [&] { return k6.iface->mixer().in12_monomix_enabled > 0; }},
+            {"Input 2 to Mix A", sendA, mixerWrites, [&] { return k6.iface->mixer().MIXA_mutes[1] == 0; }},
+            {"48V of input 1", phantom, settingsWrites, [&] { return k6.iface->settings().gen.phantom_power[0] > 0; }},
         };
-        ASSERT_TRUE (pumpUntil (
-            [&]
-            {
-                watch();
-                return (int)stored.getValue() == 3;
-            }))
-            << "the page reads the interface's source from before the write";
-        k6.iface->faults.clear();
-        ASSERT_TRUE (pumpUntil (
-            [&]
-            {
-                watch();
-                return (int)stored.getValue() == 0;
-            }))
-            << "the page reads the interface's 0";
-        EXPECT_EQ (k6.iface->mixer().in12_mapping, 0);
-        const auto answered = k6.iface->requestCount() + 50; // and the interface's answers of a few more periods
-        ASSERT_TRUE (pumpUntil (
-            [&]
-            {
-                watch();
-                return k6.iface->requestCount() > answered;
-            }));
-        EXPECT_EQ (seen, std::vector<juce::String>{"Loopback1"});
-        EXPECT_EQ (box.getSelectedId(), 3 + 1);
-        EXPECT_FALSE (switchedOn());
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const bool chosen = ! c.button.getToggleState();
+            ASSERT_NE (c.interfaceOn(), chosen);
 
-        section->overwriteInput12Button.triggerClick();
-        EXPECT_TRUE (settles (3, "Loopback1")) << "switched on, the source goes back";
-        EXPECT_TRUE (switchedOn());
+            // The interface takes no write for several periods meanwhile, so that the page surely reads what it
+            // held before the click, again and again. The switch shows the choice throughout, and the source box
+            // the source in use.
+            k6.iface->faults.error (c.writes);
+            std::vector<bool> seen;
+            std::vector<juce::String> sources{shown()};
+            const auto watched = [&] (const std::function<bool()>& done)
+            {
+                return pumpUntil (
+                    [&]
+                    {
+                        if (seen.back() != c.button.getToggleState())
+                            seen.push_back (c.button.getToggleState());
+                        if (sources.back() != shown())
+                            sources.push_back (shown());
+                        return done();
+                    });
+            };
+            const auto periodsLater = [&] (std::uint64_t requests)
+            {
+                const auto until = k6.iface->requestCount() + requests;
+                return [&k6, until] { return k6.iface->requestCount() > until; };
+            };
+            click (c.button); // it may run the message loop itself (the window is brought to the front)
+            seen.push_back (c.button.getToggleState());
+            ASSERT_TRUE (watched (periodsLater (50)));
+            EXPECT_NE (c.interfaceOn(), chosen) << "no write went out";
+            k6.iface->faults.clear();
+            ASSERT_TRUE (watched ([&] { return c.interfaceOn() == chosen; }));
+            ASSERT_TRUE (watched (periodsLater (50)));
+
+            EXPECT_EQ (seen, std::vector<bool>{chosen});
+            EXPECT_EQ (sources, std::vector<juce::String>{"Loopback1"});
+            EXPECT_EQ (section->input12SourceOverlay.isVisible(), ! section->overwriteInput12Button.getToggleState());
+        }
     }
 
     TEST_F (PageUpdatesAndTourTest, retriggerOnboardingRestartsThePagesTourAndClosesTheWindowAfterTheClick)

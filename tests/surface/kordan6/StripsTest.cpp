@@ -49,16 +49,7 @@ namespace
         template <typename T>
         T& control (const juce::String& path)
         {
-            auto* found = findComponent<T> (*page,
-                                            [&] (T& c)
-                                            {
-                                                auto* parent = c.getParentIdentity();
-                                                return ! c.paths.empty() && parent != nullptr &&
-                                                       (parent->getAbsolutePath() / c.paths.front()).toString ("/") ==
-                                                           "Main/" + path;
-                                            });
-            EXPECT_NE (found, nullptr) << path;
-            return *found;
+            return controlAt<T> (*page, path);
         }
 
         ~QuietPage()

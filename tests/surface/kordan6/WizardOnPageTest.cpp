@@ -1,6 +1,8 @@
 #include "Kordan6WizardRig.h"
 #include "PageRig.h"
 
+#include "helpers/TwoMonitors.h"
+
 #include "surface/kordan6/EditorWindows.h"
 #include "surface/kordan6/wizard/AutoSetupChoicePanels.h"
 #include "surface/kordan6/wizard/AutoSetupConfirmationPanel.h"
@@ -94,6 +96,20 @@ namespace
             EXPECT_EQ (w->getBounds().getWidth(), 945);
             EXPECT_EQ (w->getBounds().getHeight(), 593);
         }
+    }
+
+    TEST_F (Kordan6WizardOnPage, TheWizardOpensCentredOnTheScreenOfThePage)
+    {
+        // Two monitors; the page's window on the right one, off its centre.
+        TwoMonitors monitors (400);
+        const auto screen = monitors.other().userArea;
+        page->setTopLeftPosition (screen.getTopLeft() + juce::Point<int> (20, 20));
+        page->addToDesktop (0);
+        click (buttonOf (*page, "Input2", "Autosetup"));
+        auto* window = onlyWizardWindow();
+        ASSERT_NE (window, nullptr);
+        EXPECT_NEAR (window->getScreenBounds().getCentreX(), screen.getCentreX(), 1);
+        EXPECT_NEAR (window->getScreenBounds().getCentreY(), screen.getCentreY(), 1);
     }
 
     TEST_F (Kordan6WizardOnPage, ABasicWalkLeavesTheInterfaceHoldingWhatTheSummaryShowsAndFinishCloses)
