@@ -1,3 +1,4 @@
+#include "app/EndSignals.h"
 #include "app/LogOutput.h"
 #include "app/TonvaneApplication.h"
 #include "update/Relaunch.h"
@@ -25,6 +26,8 @@ JUCE_CREATE_APPLICATION_DEFINE (sorvik::TonvaneApplication)
 
 int main (int argc, char* argv[])
 {
+    // As the process was started, before the framework sets handlers of its own.
+    sorvik::EndSignals::noteHowTheyStood();
     openClosedStandardDescriptors();
     sorvik::update::sayItRuns();
     sorvik::logToStandardOutput();
