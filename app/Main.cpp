@@ -1,5 +1,6 @@
 #include "app/EndSignals.h"
 #include "app/LogOutput.h"
+#include "app/StandardError.h"
 #include "app/TonvaneApplication.h"
 #include "update/Relaunch.h"
 
@@ -31,6 +32,7 @@ int main (int argc, char* argv[])
     openClosedStandardDescriptors();
     sorvik::update::sayItRuns();
     sorvik::logToStandardOutput();
+    sorvik::standardError::takeFrameworkMessages();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

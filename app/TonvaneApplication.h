@@ -47,8 +47,12 @@ private:
         the window could not be shown.
     */
     void endAsLaterStart();
-    /** As the instance, on no display it can show windows on: says why, lets go of the lock and ends with an error. */
-    void endWithoutDisplay (const juce::String& why);
+    /**
+        As the instance, on no display it can show windows on: lets go of the lock, then says
+        why on the standard error and in the log, which wait a moment at most for their
+        outputs, and ends with an error.
+    */
+    void endStart (const std::string& why);
     /** The session ends (a signal came): quits without asking, once firmware going into an interface is in. */
     void endOfSession (int signalNumber);
 
