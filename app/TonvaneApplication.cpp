@@ -3,6 +3,7 @@
 #include "app/DisplayCheck.h"
 #include "app/DisplayLoss.h"
 #include "app/StandardError.h"
+#include "device/ThreadShortage.h"
 #include "device/usb/UsbBus.h"
 #include "ui/DesktopWindows.h"
 #include "update/BackgroundTask.h"
@@ -12,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
+#include <system_error>
 
 namespace sorvik
 {
@@ -45,6 +47,24 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
         endAsLaterStart();
         return;
     }
+    // Every thread the start makes, it needs: where the system makes no more (the user's
+    // limit of processes is reached), the start ends instead of running without one.
+    try
+    {
+        start();
+    }
+    catch (const std::system_error& e)
+    {
+        if (! SRK::isThreadShortage (e))
+            throw;
+        endStart (fmt::format ("Tonvane cannot start: it could not make a thread it needs ({}). The user's limit "
+                               "of processes (ulimit -u) may be reached.",
+                               e.what()));
+    }
+}
+
+void TonvaneApplication::start()
+{
     // Every window needs the display; the lock was asked first, so that a start without one
     // still shows the running instance's window. Taken, it goes again at once, also where
     // the display takes the connection and falls silent.
