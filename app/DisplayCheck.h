@@ -13,13 +13,14 @@ enum class Lack
     none,      // it serves
     notOpened, // no server answered at the display named (or at the framework's default)
     noColours, // it answered, but offers no colour depth the framework draws with
-    silent,    // something took the connection there and said nothing within the deadline
+    silent,    // something took the connection there and then said nothing for the deadline
 };
 
 /**
-    How long the display has to answer: long enough for a slow remote display (a tunnel
-    over a poor link takes seconds), short enough that a start on a display that never
-    answers (a server stopped, a socket that only takes connections) does not seem to hang.
+    How long the display may say nothing before the start ends: long enough for a slow
+    remote display (a tunnel over a poor link takes seconds for one answer), short enough
+    that a start on a display that never answers (a server stopped, a socket that only
+    takes connections, a link that died) does not seem to hang.
 */
 inline constexpr std::chrono::seconds answerDeadline{10};
 
@@ -31,12 +32,19 @@ inline constexpr std::chrono::seconds answerDeadline{10};
 Lack lackOfDisplay();
 
 /**
-    lackOfDisplay(), within the deadline. The framework connects on the calling thread and
-    waits for the server's answer without end, so a display that takes the connection and
-    never answers would hold the start for good. Past the deadline a thread of its own
-    calls atDeadline (which says why and lets go of what others wait for), flushes the log
-    and ends the process with status 1: the calling thread stays where the framework holds
-    it. Whatever the framework does after the deadline is never seen.
+    lackOfDisplay(), as long as the display answers. The framework connects on the calling
+    thread and asks the server dozens of questions, one after the other, each time waiting
+    for the answer without end: a display that takes the connection and falls silent, at
+    once or after some answers, would hold the start for good, and one that answers slowly
+    (each answer 0.3 s away over a remote link) takes far longer than the deadline in all.
+    So the deadline counts the display's silence: a thread of its own watches the calling
+    thread, which runs whenever an answer wakes it, and starts the count again each time
+    it has run (on Linux; elsewhere the deadline counts from the call). Once the display
+    has said nothing for the deadline, that thread calls atDeadline (which lets go of what
+    others wait for and says why), flushes the log and ends the process with status 1: the
+    calling thread stays where the framework holds it. Whatever the framework does after
+    the deadline is never seen.
+    Throws std::system_error where the watching thread cannot be made.
 */
 Lack lackOfDisplay (std::chrono::milliseconds deadline, const std::function<void()>& atDeadline);
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace sorvik
 {
@@ -33,7 +34,23 @@ namespace
     {
         return signalPipe[0] >= 0 || ::pipe2 (signalPipe, O_NONBLOCK | O_CLOEXEC) == 0;
     }
+
+    /** Which of the signals taken the process was started to ignore, once noted. */
+    std::optional<std::array<bool, EndSignals::taken.size()>> ignoredAtStart;
 } // namespace
+
+void EndSignals::noteHowTheyStood()
+{
+    std::array<bool, taken.size()> ignored{};
+    for (std::size_t i = 0; i < taken.size(); ++i)
+    {
+        struct sigaction now
+        {
+        };
+        ignored[i] = ::sigaction (taken[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+    }
+    ignoredAtStart = ignored;
+}
 
 EndSignals::EndSignals (std::function<void (int)> f)
     : onSignal (std::move (f))
@@ -60,11 +77,26 @@ EndSignals::EndSignals (std::function<void (int)> f)
     ::sigemptyset (&action.sa_mask);
     for (const int number : taken)
         ::sigaddset (&action.sa_mask, number);
-    // A signal the program was started to ignore stays ignored: nohup's SIGHUP, the SIGINT
-    // of a job a shell started in the background.
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset (&ignore.sa_mask);
     for (std::size_t i = 0; i < taken.size(); ++i)
-        if (::sigaction (taken[i], nullptr, &before[i]) == 0 && before[i].sa_handler != SIG_IGN)
+    {
+        if (::sigaction (taken[i], nullptr, &before[i]) != 0)
+            continue;
+        // A signal the program was started to ignore stays ignored: nohup's SIGHUP, the SIGINT
+        // of a job a shell started in the background. The framework's own SIGINT handler,
+        // set since, would quit on Ctrl+C in that terminal: it goes, and does not come back.
+        if (ignoredAtStart ? (*ignoredAtStart)[i] : before[i].sa_handler == SIG_IGN)
+        {
+            ::sigaction (taken[i], &ignore, nullptr);
+            before[i] = ignore;
+        }
+        else
             ::sigaction (taken[i], &action, nullptr);
+    }
 }
 
 EndSignals::~EndSignals()

@@ -16,8 +16,10 @@ namespace sorvik
 
     While the object lives the handlers stay (a signal that comes while the program is
     ending meanwhile does nothing more); afterwards each signal has the action it had
-    before. A signal the program was started to ignore (nohup's SIGHUP) stays ignored. One
-    object at a time, made and deleted on the message thread.
+    before. A signal the program was started to ignore (nohup's SIGHUP, the SIGINT of a job
+    a shell started in the background) stays ignored, also where something set a handler
+    for it since (the framework sets one for SIGINT as it starts): see noteHowTheyStood().
+    One object at a time, made and deleted on the message thread.
 */
 class EndSignals
 {
@@ -30,6 +32,13 @@ public:
 
     /** The signals taken. */
     static constexpr std::array<int, 3> taken{SIGTERM, SIGHUP, SIGINT};
+
+    /**
+        Notes which of the signals taken the process was started to ignore, before anything
+        changes their actions: first thing in main. Without it, an object takes a signal
+        as ignored where it is ignored when the object is made.
+    */
+    static void noteHowTheyStood();
 
     /** The signal's name ("SIGTERM"). */
     static const char* nameOf (int signalNumber);

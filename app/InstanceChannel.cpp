@@ -204,7 +204,18 @@ struct InstanceChannel::Impl
         }
         listenAtFile();
         listening = listener >= 0 || presence >= 0;
-        thread = std::thread ([this] { run(); });
+        try
+        {
+            thread = std::thread ([this] { run(); });
+        }
+        catch (...)
+        {
+            // Nobody would take callers in: the socket goes again, and the start ends.
+            stopListeningAtFile();
+            for (const int fd : wake)
+                ::close (fd);
+            throw;
+        }
     }
 
     ~Impl()

@@ -52,7 +52,7 @@ public:
         Listens in folder, and takes callers in from presence too (the instance gate's
         listening socket on the instance's name; -1 for none, not owned). onShow runs on the
         message thread when later starts have asked (once for all who asked while it was on
-        its way there).
+        its way there). Throws std::system_error where its thread cannot be made.
     */
     InstanceChannel (const juce::File& folder, std::function<void()> onShow, int presence = -1,
                      std::chrono::milliseconds callersTime = callerDeadline);

@@ -1,4 +1,6 @@
+#include "app/EndSignals.h"
 #include "app/LogOutput.h"
+#include "app/StandardError.h"
 #include "app/TonvaneApplication.h"
 #include "update/Relaunch.h"
 
@@ -25,9 +27,12 @@ JUCE_CREATE_APPLICATION_DEFINE (sorvik::TonvaneApplication)
 
 int main (int argc, char* argv[])
 {
+    // As the process was started, before the framework sets handlers of its own.
+    sorvik::EndSignals::noteHowTheyStood();
     openClosedStandardDescriptors();
     sorvik::update::sayItRuns();
     sorvik::logToStandardOutput();
+    sorvik::standardError::takeFrameworkMessages();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -58,18 +58,30 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
                                            area.getY() + area.getHeight() / 2 - size.y / 2};
     }
 
-    for (auto family : {dev::kKordan2, dev::kKordan6})
+    try
     {
-        devices.updateDeviceList (family);
-        switching.setKnown (family, devices.idsOf (family));
-    }
-    // The lists are fresh: their interfaces were opened just now.
-    showFirstOf (dev::kKordan6, dev::kKordan2, Lists::asTheyAre);
-    setSize (static_cast<int> (static_cast<float> (pageWidth) * scale),
-             static_cast<int> (static_cast<float> (pageHeight) * scale));
+        for (auto family : {dev::kKordan2, dev::kKordan6})
+        {
+            devices.updateDeviceList (family);
+            switching.setKnown (family, devices.idsOf (family));
+        }
+        // The lists are fresh: their interfaces were opened just now.
+        showFirstOf (dev::kKordan6, dev::kKordan2, Lists::asTheyAre);
+        setSize (static_cast<int> (static_cast<float> (pageWidth) * scale),
+                 static_cast<int> (static_cast<float> (pageHeight) * scale));
 
-    for (const auto& event : startDetection())
-        component::runGuarded ("Handling a device event", [&] { handle (event, Report::atStart); });
+        for (const auto& event : startDetection())
+            component::runGuarded ("Handling a device event", [&] { handle (event, Report::atStart); });
+    }
+    catch (...)
+    {
+        // A thread the start needs could not be made, and the start ends: what was built goes
+        // as the destructor takes it down, the page before the interfaces it works on.
+        detector.reset();
+        removePage();
+        throw;
+    }
+    starting = false;
 }
 
 MainComponent::~MainComponent()
@@ -94,18 +106,20 @@ void MainComponent::paintOverChildren (juce::Graphics&)
 
 std::vector<DeviceEvent> MainComponent::startDetection()
 {
-    component::runGuarded ("Starting the hot-plug detector",
-                           [this]
-                           {
-                               detector = std::make_unique<SRK::SorvikDeviceDetectorThread> (
-                                   SRK::anyConf,
-                                   [this] (SRK::SorvikDeviceID id, bool added)
-                                   {
-                                       events.push ({std::move (id), added});
-                                       triggerAsyncUpdate(); // posts a message, never waits for the message thread
-                                   },
-                                   bus);
-                           });
+    component::runGuarded (
+        "Starting the hot-plug detector",
+        [this]
+        {
+            detector = std::make_unique<SRK::SorvikDeviceDetectorThread> (
+                SRK::anyConf,
+                [this] (SRK::SorvikDeviceID id, bool added)
+                {
+                    events.push ({std::move (id), added});
+                    triggerAsyncUpdate(); // posts a message, never waits for the message thread
+                },
+                bus);
+        },
+        shortageAtStart());
     // The detector reports every attached interface before its constructor returns.
     return events.takeAll();
 }
@@ -223,17 +237,19 @@ bool MainComponent::showFamily (dev::tDeviceTypesPresent family, Lists lists)
 
     std::unique_ptr<juce::Component> made;
     // A page polls its interface while it is built; one that leaves meanwhile must not end the program.
-    component::runGuarded ("Building the page of an interface",
-                           [&]
-                           {
-                               if (family == dev::kKordan6)
-                               {
-                                   if (auto* k6 = dynamic_cast<SRK::Kordan6::Kordan6Device*> (device))
-                                       made = pages::makeKordan6Page (k6, usable);
-                               }
-                               else if (auto* k2 = dynamic_cast<SRK::Kordan2::Kordan2Device*> (device))
-                                   made = pages::makeKordan2Page (k2, usable);
-                           });
+    component::runGuarded (
+        "Building the page of an interface",
+        [&]
+        {
+            if (family == dev::kKordan6)
+            {
+                if (auto* k6 = dynamic_cast<SRK::Kordan6::Kordan6Device*> (device))
+                    made = pages::makeKordan6Page (k6, usable);
+            }
+            else if (auto* k2 = dynamic_cast<SRK::Kordan2::Kordan2Device*> (device))
+                made = pages::makeKordan2Page (k2, usable);
+        },
+        shortageAtStart());
     if (made == nullptr)
         return false;
 

@@ -4,6 +4,7 @@
 #include "app/Devices.h"
 
 #include "device/SorvikDeviceDetectorThread.h"
+#include "surface/Guarded.h"
 #include "surface/PageHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -83,6 +84,14 @@ private:
     void handle (const DeviceEvent& event, Report report);
     /** Starts the hot-plug detector; returns its reports of the interfaces attached now. */
     std::vector<DeviceEvent> startDetection();
+    /**
+        Where a thread the start needs cannot be made, the start ends (the application says
+        why); afterwards, a page or detector without one is a failure as any other.
+    */
+    component::ThreadShortage shortageAtStart() const noexcept
+    {
+        return starting ? component::ThreadShortage::passedOn : component::ThreadShortage::taken;
+    }
     void catchUpOnTheBus();
     /** Whether a family's list is refreshed (its interfaces opened anew) before its page is built. */
     enum class Lists
@@ -120,5 +129,6 @@ private:
     bool transferOver = false; // of the install running (one at a time), nothing more goes to an interface
     bool catchUpPending = false;
     bool reopenShown = false; // a download went through the shown interface: show it afresh
+    bool starting = true;     // until the constructor has built what the start shows
 };
 } // namespace sorvik

@@ -2,6 +2,8 @@
 
 #include "app/DisplayCheck.h"
 #include "app/DisplayLoss.h"
+#include "app/StandardError.h"
+#include "device/ThreadShortage.h"
 #include "device/usb/UsbBus.h"
 #include "ui/DesktopWindows.h"
 #include "update/BackgroundTask.h"
@@ -10,19 +12,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace sorvik
 {
 namespace
 {
-    /** Where the program was started (a terminal, a launcher's or service's journal), on a line of its own. */
-    void sayOnStandardError (const std::string& text)
-    {
-        std::fprintf (stderr, "%s\n", text.c_str());
-    }
-
     /** The display went: the settings changed in the last seconds are written before Xlib ends the program. */
     void writeSettingsAsTheDisplayGoes()
     {
@@ -51,20 +47,38 @@ void TonvaneApplication::initialise (const juce::String& commandLine)
         endAsLaterStart();
         return;
     }
+    // Every thread the start makes, it needs: where the system makes no more (the user's
+    // limit of processes is reached), the start ends instead of running without one.
+    try
+    {
+        start();
+    }
+    catch (const std::system_error& e)
+    {
+        if (! SRK::isThreadShortage (e))
+            throw;
+        endStart (fmt::format ("Tonvane cannot start: it could not make a thread it needs ({}). The user's limit "
+                               "of processes (ulimit -u) may be reached.",
+                               e.what()));
+    }
+}
+
+void TonvaneApplication::start()
+{
     // Every window needs the display; the lock was asked first, so that a start without one
     // still shows the running instance's window. Taken, it goes again at once, also where
-    // the display takes the connection and never answers.
+    // the display takes the connection and falls silent.
     const auto silentDisplay = [this]
     {
-        const auto why = displayCheck::whyItEnds (displayCheck::Lack::silent, std::getenv ("DISPLAY")).toStdString();
-        sayOnStandardError (why);
-        spdlog::error ("{}", why);
         gate.leave();
+        const auto why = displayCheck::whyItEnds (displayCheck::Lack::silent, std::getenv ("DISPLAY")).toStdString();
+        standardError::say (why);
+        spdlog::error ("{}", why);
     };
     if (const auto lack = displayCheck::lackOfDisplay (displayCheck::answerDeadline, silentDisplay);
         lack != displayCheck::Lack::none)
     {
-        endWithoutDisplay (displayCheck::whyItEnds (lack, std::getenv ("DISPLAY")));
+        endStart (displayCheck::whyItEnds (lack, std::getenv ("DISPLAY")).toStdString());
         return;
     }
     // A session that ends (a logout, a closed terminal, Ctrl+C) ends the program as "Quit"
@@ -123,18 +137,19 @@ void TonvaneApplication::endAsLaterStart()
     // Nothing was shown: a launcher or script must not take this start for one that worked.
     if (! failed.empty())
     {
-        sayOnStandardError (failed);
+        standardError::say (failed);
         spdlog::warn ("{}", failed);
         setApplicationReturnValue (1);
     }
     quit();
 }
 
-void TonvaneApplication::endWithoutDisplay (const juce::String& why)
+void TonvaneApplication::endStart (const std::string& why)
 {
-    sayOnStandardError (why.toStdString());
-    spdlog::error ("{}", why.toStdString());
+    // Let go first: a later start must not find the lock held while this one waits for an output.
     gate.leave();
+    standardError::say (why);
+    spdlog::error ("{}", why);
     setApplicationReturnValue (1);
     quit();
 }

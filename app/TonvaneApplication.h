@@ -19,10 +19,11 @@ namespace sorvik
     window through the InstanceChannel and ends), the look and feel installed
     before any window, the main window, and an orderly end in which the window goes
     first (page, device thread, detector), then the settings are written, and the lock
-    is let go last. The session's end (SIGTERM, SIGHUP, SIGINT) ends it so too; a display
-    that goes leaves time only to write the settings before Xlib ends the program. With
-    emulated interfaces (TONVANE_EMULATE) an emulated update server runs beside them,
-    offering newer firmware for them.
+    is let go last. A start that cannot run (no display, a thread it needs that cannot be
+    made) lets go of the lock at once, says why and ends with status 1. The session's end
+    (SIGTERM, SIGHUP, SIGINT) ends it so too; a display that goes leaves time only to write
+    the settings before Xlib ends the program. With emulated interfaces (TONVANE_EMULATE)
+    an emulated update server runs beside them, offering newer firmware for them.
 */
 class TonvaneApplication : public juce::JUCEApplication
 {
@@ -47,8 +48,15 @@ private:
         the window could not be shown.
     */
     void endAsLaterStart();
-    /** As the instance, on no display it can show windows on: says why, lets go of the lock and ends with an error. */
-    void endWithoutDisplay (const juce::String& why);
+    /** As the instance: everything from the display check to the main window. */
+    void start();
+    /**
+        As the instance, which cannot run (no display it can show windows on, a thread it
+        needs that cannot be made): lets go of the lock, then says why on the standard
+        error and in the log, which wait a moment at most for their outputs, and ends with
+        an error.
+    */
+    void endStart (const std::string& why);
     /** The session ends (a signal came): quits without asking, once firmware going into an interface is in. */
     void endOfSession (int signalNumber);
 

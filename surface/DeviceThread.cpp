@@ -1,6 +1,7 @@
 #include "surface/DeviceThread.h"
 
 #include "device/Exceptions.h"
+#include "device/ThreadShortage.h"
 
 #include <spdlog/spdlog.h>
 
@@ -30,6 +31,12 @@ int wholeMilliseconds (std::chrono::nanoseconds t)
 int DeviceThread::sleepAfter (std::chrono::nanoseconds workTime, int period) noexcept
 {
     return std::max (0, period - wholeMilliseconds (workTime));
+}
+
+void DeviceThread::start()
+{
+    if (! startThread())
+        throw SRK::threadShortage (getThreadName().toStdString());
 }
 
 void DeviceThread::run()

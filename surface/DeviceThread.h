@@ -15,10 +15,10 @@
     a page happens here: the page's interface timer only reads the device object's copies.
 
     A page supplies doDeviceWork(), the thread's name ("DeviceThread: K6") and the
-    device it works on, and starts the thread with startThread() once its tree is
-    built. An exception that leaves doDeviceWork() costs that cycle only: USB failures
-    (the interface left, a transfer timed out) are dropped silently, anything else
-    derived from std::exception is logged, and the next cycle runs on time.
+    device it works on, and starts the thread with start() once its tree is built. An
+    exception that leaves doDeviceWork() costs that cycle only: USB failures (the
+    interface left, a transfer timed out) are dropped silently, anything else derived
+    from std::exception is logged, and the next cycle runs on time.
 
     The thread is never ended by force: stopAndWait() lets a running cycle finish,
     however long its transfer blocks. A subclass calls stopAndWait() in its own
@@ -35,6 +35,12 @@ public:
     DeviceThread& operator= (const DeviceThread&) = delete;
 
     void run() override;
+
+    /**
+        startThread(), for a page that cannot work without it: throws std::system_error (see
+        SRK::threadShortage()) where the thread cannot be made.
+    */
+    void start();
 
     /** One cycle of device work; called only from run(), on this thread. */
     virtual void doDeviceWork() = 0;

@@ -1,5 +1,7 @@
 #include "LibusbBus.h"
 
+#include "../ThreadShortage.h"
+
 #include <libudev.h>
 #include <libusb.h>
 #include <spdlog/spdlog.h>
@@ -239,8 +241,12 @@ LibusbBus::LibusbBus()
 {
     if (const int rc = libusb_init (&context); rc != LIBUSB_SUCCESS)
     {
-        spdlog::error ("USB access is not available: {}", libusb_error_name (rc));
         context = nullptr;
+        // libusb starts a thread of its own that follows the bus, and says no more than
+        // LIBUSB_ERROR_OTHER where it cannot: the program would run as if no interface were there.
+        if (rc == LIBUSB_ERROR_OTHER && ! canMakeThread())
+            throw threadShortage ("USB access");
+        spdlog::error ("USB access is not available: {}", libusb_error_name (rc));
     }
 }
 

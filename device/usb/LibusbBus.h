@@ -14,6 +14,7 @@ namespace SRK
 class LibusbBus : public UsbBus
 {
 public:
+    /** Throws std::system_error (see threadShortage()) where libusb cannot make its thread. */
     LibusbBus();
     ~LibusbBus() override;
 

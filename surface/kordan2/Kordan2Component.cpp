@@ -160,7 +160,7 @@ void Kordan2Component::buildWithDevice()
         instrumentPanel.DisableNonHighSrFeatures (true);
     }
 
-    deviceThread.startThread();
+    deviceThread.start();
     startTimer (20);
 }
 

@@ -193,7 +193,7 @@ void Kordan6Component::startPolling()
         strip->getNameLabel()->onTextChange();
 
     // Started last, so that a failure above leaves nothing running.
-    deviceThread.startThread();
+    deviceThread.start();
     startTimer (20);
 
     firmwareVersion = firmwareVersionOf (device);

@@ -395,7 +395,7 @@ TEST (NoDisplayTextTest, namesTheDisplayTriedTheFrameworksDefaultWhereDisplayNam
         {":7", Lack::noColours, "with 16, 24 or 32-bit colour, and display \":7\" offers none"},
         {nullptr, Lack::noColours, "display \":0.0\" offers none"},
         {":5", Lack::silent,
-         "display \":5\" (named by DISPLAY) does not answer: it took the connection but said nothing within 10 "
+         "display \":5\" (named by DISPLAY) does not answer: it took the connection, but has said nothing for 10 "
          "seconds"},
         {nullptr, Lack::silent, "DISPLAY is not set, and the default display \":0.0\" does not answer"},
     };

@@ -1,9 +1,7 @@
 // The program started where no display serves it, or whose display goes away: it says so
 // where it was started and in its log, lets go of its lock and ends with an error, or ends
 // as the framework's own handler ends it, and never crashes.
-#include "Program.h"
-
-#include "helpers/VirtualServer.h"
+#include "Starts.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,27 +21,6 @@ namespace sorvik::desktop
 {
 namespace
 {
-    /** A folder of the case's own, removed with it. */
-    struct CaseFolder
-    {
-        CaseFolder() { folder.createDirectory(); }
-        ~CaseFolder() { folder.deleteRecursively(); }
-        std::string path() const { return folder.getFullPathName().toStdString(); }
-
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("tonvane-no-display", "");
-    };
-
-    /** The program started on that display (none: DISPLAY is not set), its output going to logFile. */
-    std::unique_ptr<ChildProcess> start (const std::string& display, const UserFolders& user,
-                                         const std::string& emulate, const std::string& logFile,
-                                         std::vector<std::string> arguments = {})
-    {
-        arguments.push_back (Tonvane::programPath());
-        return std::make_unique<ChildProcess> (
-            arguments, programEnvironment (display, user, emulate, {"TONVANE_REPORT_FIRST_FRAME=1"}), logFile);
-    }
-
     /**
         What starts a program where no display can answer: with no server's socket in sight (a
         namespace of its own, a folder of sockets of its own), so that the framework's default
@@ -58,17 +35,6 @@ namespace
         probe.push_back ("/bin/true");
         ChildProcess tried (probe, {}, "/dev/null");
         return tried.waitForExit (patience) == 0 ? wrapper : std::vector<std::string>{};
-    }
-
-    std::string fileText (const std::string& file)
-    {
-        return juce::File (file).loadFileAsString().toStdString();
-    }
-
-    /** Whether the program has drawn its main window: it reports its first frame. */
-    bool showsItsWindow (const std::string& logFile)
-    {
-        return waitFor ([&] { return fileText (logFile).find ("first-frame-unix-ns") != std::string::npos; }, patience);
     }
 
     const auto startCaseName = [] (const auto& info) { return std::string (info.param.name); };
@@ -100,7 +66,7 @@ TEST_P (NoDisplay, saysItNeedsOneAndWhichItTriedThenEndsWithAnErrorAndALaterStar
     const UserFolders user (folder.path());
     const auto display = c.named ? ":" + std::to_string (test::unusedDisplayNumber()) : std::string();
     const auto logFile = folder.path() + "/without.log";
-    auto program = start (display, user, c.emulate, logFile, wrapper);
+    auto program = startTonvane (display, user, c.emulate, logFile, wrapper);
     EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
 
     const auto said = c.named
@@ -115,7 +81,7 @@ TEST_P (NoDisplay, saysItNeedsOneAndWhichItTriedThenEndsWithAnErrorAndALaterStar
     // The lock is free: a start on a display runs.
     test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
     const auto laterLog = folder.path() + "/later.log";
-    auto later = start (server.display(), user, c.emulate, laterLog);
+    auto later = startTonvane (server.display(), user, c.emulate, laterLog);
     EXPECT_TRUE (showsItsWindow (laterLog)) << fileText (laterLog);
 }
 
@@ -133,7 +99,7 @@ TEST (NoDisplay, ofTooFewColoursSaysSoAndEndsWithAnError)
     const UserFolders user (folder.path());
     test::VirtualServer server ("640x480x8", folder.path() + "/xvfb.log");
     const auto logFile = folder.path() + "/tonvane.log";
-    auto program = start (server.display(), user, "", logFile);
+    auto program = startTonvane (server.display(), user, "", logFile);
     EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
     EXPECT_NE (
         fileText (logFile).find ("Tonvane needs a graphical display with 16, 24 or 32-bit colour, and display \"" +
@@ -141,59 +107,6 @@ TEST (NoDisplay, ofTooFewColoursSaysSoAndEndsWithAnError)
         std::string::npos)
         << fileText (logFile);
 }
-
-namespace
-{
-    /** Stands at an unused display's name and takes every connection into its queue, never saying a word. */
-    class OnlyListening
-    {
-    public:
-        OnlyListening()
-            : number (test::unusedDisplayNumber())
-        {
-            const auto [address, length] = test::abstractDisplayAddress (number);
-            if (::bind (listening, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
-                ::listen (listening, 16) != 0)
-                throw std::runtime_error ("cannot stand at display :" + std::to_string (number));
-        }
-        ~OnlyListening() { ::close (listening); }
-
-        OnlyListening (const OnlyListening&) = delete;
-        OnlyListening& operator= (const OnlyListening&) = delete;
-
-        std::string display() const { return ":" + std::to_string (number); }
-
-    private:
-        int number;
-        int listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    };
-
-    /** An X server stopped (SIGSTOP), as one behind a dead link: it takes connections and answers none. */
-    class StoppedServer
-    {
-    public:
-        explicit StoppedServer (const std::string& logFile)
-        {
-            test::VirtualServer started ("640x480x24", logFile);
-            name = started.display();
-            server = std::make_unique<ChildProcess> (started.release());
-            ::kill (server->pid(), SIGSTOP);
-        }
-        ~StoppedServer() { ::kill (server->pid(), SIGCONT); } // then ended as any child
-
-        StoppedServer (const StoppedServer&) = delete;
-        StoppedServer& operator= (const StoppedServer&) = delete;
-
-        const std::string& display() const { return name; }
-
-    private:
-        std::string name;
-        std::unique_ptr<ChildProcess> server;
-    };
-
-    /** How long the program gives a display to answer: its own deadline. */
-    constexpr auto displayAnswersWithin = 10s;
-} // namespace
 
 struct Silent
 {
@@ -219,11 +132,9 @@ TEST_P (SilentDisplay, holdsTheStartNoLongerThanItsDeadlineThenSaysSoEndsWithAnE
     const auto display = GetParam().stoppedServer ? stopped.emplace (folder.path() + "/stopped.log").display()
                                                   : socket.emplace().display();
     const auto logFile = folder.path() + "/silent.log";
-    auto program = start (display, user, "", logFile);
+    auto program = startTonvane (display, user, "", logFile);
     EXPECT_EQ (program->waitForExit (displayAnswersWithin + patience), 1) << fileText (logFile);
-    const auto said = "Tonvane needs a graphical display, and display \"" + display +
-                      "\" (named by DISPLAY) does not answer: it took the connection but said nothing within 10 "
-                      "seconds.";
+    const auto said = silenceSaid (display);
     const auto log = fileText (logFile);
     EXPECT_NE (log.find ("\n" + said), std::string::npos) << "on its own line, as written to stderr:\n" << log;
     EXPECT_NE (log.find ("[error] " + said), std::string::npos) << "in the log:\n" << log;
@@ -231,7 +142,7 @@ TEST_P (SilentDisplay, holdsTheStartNoLongerThanItsDeadlineThenSaysSoEndsWithAnE
     // The lock is free: a start on a display that answers runs.
     test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
     const auto laterLog = folder.path() + "/later.log";
-    auto later = start (server.display(), user, "", laterLog);
+    auto later = startTonvane (server.display(), user, "", laterLog);
     EXPECT_TRUE (showsItsWindow (laterLog)) << fileText (laterLog);
 }
 
@@ -265,7 +176,7 @@ TEST_P (DisplayGoingAway, endsTheProgramAsTheFrameworksHandlerDoesNeverInACrash)
     test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log",
                                 {":" + std::to_string (test::unusedDisplayNumber())});
     const auto logFile = folder.path() + "/tonvane.log";
-    auto program = start (server.display(), user, c.emulate, logFile);
+    auto program = startTonvane (server.display(), user, c.emulate, logFile);
     if (c.onceShown)
     {
         ASSERT_TRUE (showsItsWindow (logFile)) << fileText (logFile);

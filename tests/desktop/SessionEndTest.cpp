@@ -2,6 +2,7 @@
 // or a service manager's stop (SIGTERM), a closed terminal or SSH session (SIGHUP), Ctrl+C
 // (SIGINT), or the display going away. The setting is in the file afterwards, though the
 // program writes settings only 3 s after a change; a signal ends the program as "Quit" does.
+// A signal the program was started to ignore ends nothing.
 #include "Program.h"
 
 #include <juce_core/juce_core.h>
@@ -91,5 +92,57 @@ TEST_P (DesktopSessionEnd, rightAfterASettingChangedKeepsTheSettingInTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P (Ends, DesktopSessionEnd, ::testing::ValuesIn (sessionEnds),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+    struct Ignored
+    {
+        const char* name;
+        int number;
+        const char* shortName; // as env names it
+    };
+
+    void PrintTo (const Ignored& c, std::ostream* out)
+    {
+        *out << c.name;
+    }
+
+    /** Whether the process ignores the signal now: its bit in the SigIgn mask of /proc/PID/status. */
+    bool ignores (int pid, int number)
+    {
+        const auto status = juce::File ("/proc/" + std::to_string (pid) + "/status").loadFileAsString();
+        const auto mask = status.fromFirstOccurrenceOf ("SigIgn:", false, false)
+                              .trimStart()
+                              .upToFirstOccurrenceOf ("\n", false, false);
+        return ((mask.getHexValue64() >> (number - 1)) & 1) != 0;
+    }
+
+    class DesktopIgnoredSignal : public ::testing::TestWithParam<Ignored>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopIgnoredSignal, thatTheProgramWasStartedToIgnoreEndsNothingAndAnotherEndsItAsEver)
+{
+    // As a shell starts a job in the background (SIGINT) or nohup starts a program (SIGHUP).
+    const auto& c = GetParam();
+    Desktop desktop ({});
+    const UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2", {std::string ("--ignore-signal=") + c.shortName, Tonvane::programPath()},
+                     {}, "/usr/bin/env");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    EXPECT_TRUE (ignores (program.pid(), c.number)) << "something takes the signal";
+
+    ::kill (program.pid(), c.number);
+    ::kill (program.pid(), SIGTERM);
+    EXPECT_EQ (program.process().waitForExit (patience), 0) << program.log();
+    EXPECT_EQ (program.log().find (std::string ("asked to end (") + c.name + ")"), std::string::npos) << program.log();
+    EXPECT_NE (program.log().find ("Tonvane was asked to end (SIGTERM); it quits."), std::string::npos)
+        << program.log();
+}
+
+INSTANTIATE_TEST_SUITE_P (Ends, DesktopIgnoredSignal,
+                          ::testing::Values (Ignored{"SIGINT", SIGINT, "INT"}, Ignored{"SIGHUP", SIGHUP, "HUP"}),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace sorvik::desktop

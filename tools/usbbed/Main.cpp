@@ -63,10 +63,20 @@ int main (int argc, char** argv)
     command.push_back (nullptr);
 
     std::cout.flush();
-    // Ctrl-C belongs to the program; the bed stays until it ends.
+    // Ctrl-C belongs to the program; the bed stays until it ends. The program gets the
+    // interrupt's default action, not the bed's ignoring, which it would keep.
     std::signal (SIGINT, SIG_IGN);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t interrupt;
+    sigemptyset (&interrupt);
+    sigaddset (&interrupt, SIGINT);
+    posix_spawnattr_setsigdefault (&attributes, &interrupt);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    if (posix_spawnp (&child, command[0], nullptr, nullptr, command.data(), environ) != 0)
+    const bool started = posix_spawnp (&child, command[0], nullptr, &attributes, command.data(), environ) == 0;
+    posix_spawnattr_destroy (&attributes);
+    if (! started)
     {
         std::cerr << "cannot start " << command[0] << "\n";
         return 2;

@@ -7,12 +7,87 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace sorvik::update::emulated
 {
+/**
+    The plain server's workers, made on the thread that starts the server: httplib would
+    make its own on its listening thread, where one it cannot make ends the process. Throws
+    std::system_error where a thread cannot be made, with none of them left running.
+*/
+class ServerWorkers : public httplib::TaskQueue
+{
+public:
+    explicit ServerWorkers (std::size_t count)
+    {
+        try
+        {
+            while (threads.size() < count)
+                threads.emplace_back ([this] { work(); });
+        }
+        catch (...)
+        {
+            shutdown();
+            throw;
+        }
+    }
+
+    ~ServerWorkers() override { shutdown(); }
+
+    void enqueue (std::function<void()> job) override
+    {
+        {
+            const std::lock_guard held (lock);
+            jobs.push_back (std::move (job));
+        }
+        wake.notify_one();
+    }
+
+    /** Lets the jobs queued run, then ends the workers. */
+    void shutdown() override
+    {
+        {
+            const std::lock_guard held (lock);
+            ending = true;
+        }
+        wake.notify_all();
+        for (auto& thread : threads)
+            thread.join();
+        threads.clear();
+    }
+
+private:
+    void work()
+    {
+        for (;;)
+        {
+            std::function<void()> job;
+            {
+                std::unique_lock held (lock);
+                wake.wait (held, [this] { return ending || ! jobs.empty(); });
+                if (jobs.empty())
+                    return;
+                job = std::move (jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    std::vector<std::thread> threads;
+    bool ending = false;
+};
+
 namespace
 {
     struct RequestHead
@@ -80,6 +155,8 @@ EmulatedUpdateServer::EmulatedUpdateServer()
     if (! authorityFile.getFile().replaceWithText (certificates->authorityPem()))
         throw std::runtime_error ("cannot write the emulated update server's authority");
     installRoutes();
+    workers = std::make_unique<ServerWorkers> (CPPHTTPLIB_THREAD_POOL_COUNT);
+    server->new_task_queue = [this] { return workers.release(); };
     const auto backendPort = server->bind_to_any_port ("127.0.0.1");
     if (backendPort <= 0)
         throw std::runtime_error ("the emulated update server cannot listen");

@@ -24,6 +24,7 @@ namespace sorvik::update::emulated
 {
 class Certificates;
 class TlsFront;
+class ServerWorkers;
 
 /**
     The maker's update server, emulated on 127.0.0.1 over HTTPS with a certificate
@@ -142,6 +143,7 @@ private:
 
     std::unique_ptr<Certificates> certificates;
     std::unique_ptr<httplib::Server> server; // plain HTTP, behind the TLS front
+    std::unique_ptr<ServerWorkers> workers;  // the server's, until it takes them as it starts listening
     juce::TemporaryFile authorityFile;
     int listeningPort = 0;
 

@@ -3,6 +3,7 @@
 #include "../FirmwareFile.h"
 #include "../SoftwareUpdate.h"
 #include "device/DeviceConfigurations.h"
+#include "device/ThreadShortage.h"
 #include "device/emulated/EmulatedInterface.h"
 #include "device/emulated/Kordan2Interface.h"
 #include "device/emulated/Kordan6Interface.h"
@@ -74,6 +75,9 @@ std::unique_ptr<EmulatedUpdateServer> startEmulatedUpdateServerIfAsked()
     }
     catch (const std::exception& e)
     {
+        // A start that cannot make the threads it needs ends.
+        if (SRK::isThreadShortage (e))
+            throw;
         spdlog::warn ("The emulated update server did not start: {}", e.what());
         return nullptr;
     }

@@ -26,7 +26,8 @@ void publishEmulatedReleases (EmulatedUpdateServer& server);
     update server with those releases and points the update service at it, for
     this run only (no setting holds the address). Keep the result for the
     program's life: the server stops when it goes. Returns nullptr when the variable is
-    not set or the server cannot start (which it logs).
+    not set or the server cannot start (which it logs); throws std::system_error where it
+    cannot make its threads (see SRK::threadShortage()).
 */
 std::unique_ptr<EmulatedUpdateServer> startEmulatedUpdateServerIfAsked();
 } // namespace sorvik::update::emulated

@@ -334,7 +334,15 @@ TlsFront::TlsFront (X509* certificate, EVP_PKEY* key, int backend, Behaviour b)
         throw std::runtime_error ("the emulated update server cannot listen");
     }
     listeningPort = ntohs (address.sin_port);
-    acceptor = std::thread ([this] { acceptLoop(); });
+    try
+    {
+        acceptor = std::thread ([this] { acceptLoop(); });
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
 }
 
 TlsFront::~TlsFront()

@@ -1,0 +1,92 @@
+// The program started on a display that answers slowly, as one at the end of a link whose
+// round trips take long: it gets the time it needs, however many answers its start takes,
+// and the start ends only once the display has said nothing for the program's deadline.
+#include "DisplayProxy.h"
+#include "Starts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    double secondsBetween (Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double> (to - from).count();
+    }
+} // namespace
+
+struct SlowLink
+{
+    const char* name;
+    DisplayProxy::Behaviour behaviour;
+    std::chrono::milliseconds showsWithin; // on an idle machine: the time the answers take, and some
+};
+
+void PrintTo (const SlowLink& s, std::ostream* out)
+{
+    *out << s.name;
+}
+
+class SlowDisplay : public ::testing::TestWithParam<SlowLink>
+{
+};
+
+TEST_P (SlowDisplay, getsTheTimeItNeedsAndTheWindowShows)
+{
+    const auto& c = GetParam();
+    CaseFolder folder;
+    const UserFolders user (folder.path());
+    test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
+    DisplayProxy proxy (server.display(), c.behaviour);
+    const auto logFile = folder.path() + "/slow.log";
+    const auto began = Clock::now();
+    auto program = startTonvane (proxy.display(), user, "", logFile);
+    const bool shown = waitFor (
+        [&] { return fileText (logFile).find ("first-frame-unix-ns") != std::string::npos || ! program->running(); },
+        c.showsWithin + patience);
+    std::printf ("%s: %s after %.1f s and %d answers\n", c.name,
+                 program->running() ? "the window showed" : "the program ended", secondsBetween (began, Clock::now()),
+                 proxy.answersPassed());
+    EXPECT_TRUE (shown && program->running()) << fileText (logFile);
+    program->kill(); // its orderly end would wait for the display's answers again
+}
+
+// Every answer of the whole start held 0.3 s, as over a link with 300 ms round trips: about
+// a hundred of them (26 s here). Held 1 s, the start would take a minute and a half, more
+// than sixty answers of it the display check; they are held so through 40 s of it (four
+// times the program's deadline), and pass at once afterwards.
+INSTANTIATE_TEST_SUITE_P (Starts, SlowDisplay,
+                          ::testing::Values (SlowLink{"eachAnswerAThirdOfASecondAway", {300ms}, 60s},
+                                             SlowLink{"eachAnswerASecondAway", {1000ms, 40s}, 60s}),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (SlowDisplay, thatFallsSilentEndsTheStartWhenItHasSaidNothingForTheDeadline)
+{
+    CaseFolder folder;
+    const UserFolders user (folder.path());
+    test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
+    // A few answers a second apart, then none: the link died early in the display check.
+    DisplayProxy proxy (server.display(), {.hold = 1000ms, .answersBeforeSilence = 4});
+    const auto logFile = folder.path() + "/silent.log";
+    auto program = startTonvane (proxy.display(), user, "", logFile);
+    EXPECT_EQ (program->waitForExit (4 * 1000ms + displayAnswersWithin + patience), 1) << fileText (logFile);
+    const auto ended = Clock::now();
+    ASSERT_EQ (proxy.answersPassed(), 4);
+    const auto silence = secondsBetween (*proxy.lastAnswerPassed(), ended);
+    std::printf ("the program ended %.2f s after the display's last answer\n", silence);
+    // The program counts the silence from the moment it saw the answer, a little after the proxy passed it.
+    EXPECT_GE (silence, std::chrono::duration<double> (displayAnswersWithin).count())
+        << "it ended before the display had been silent for its deadline\n"
+        << fileText (logFile);
+    const auto log = fileText (logFile);
+    EXPECT_NE (log.find ("[error] " + silenceSaid (proxy.display())), std::string::npos) << log;
+}
+} // namespace sorvik::desktop
