@@ -156,7 +156,15 @@ void MainWindow::holdShape()
 juce::Rectangle<int> MainWindow::monitorArea() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = isOnDesktop() ? displays.getDisplayForRect (getScreenBounds()) : nullptr;
+    const juce::Displays::Display* display = nullptr;
+    if (isOnDesktop())
+    {
+        std::vector<juce::Rectangle<int>> monitors;
+        for (const auto& d : displays.displays)
+            monitors.push_back (d.totalArea);
+        if (const int holding = monitorHolding (getScreenBounds(), monitors); holding >= 0)
+            display = &displays.displays.getReference (holding);
+    }
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
     return display != nullptr ? monitorAreas::userAreaOf (*display) : juce::Rectangle<int>();
@@ -174,12 +182,22 @@ void MainWindow::needAtLeastThePageAtItsSmallest()
 void MainWindow::determineUILimits()
 {
     needAtLeastThePageAtItsSmallest();
-    const auto area = monitorArea();
+    determineUILimits (monitorArea());
+}
+
+void MainWindow::determineUILimits (juce::Rectangle<int> area)
+{
     monitorWatch.noted (area.getWidth(), area.getHeight());
-    limits = computeWindowLimits (area.getWidth(), area.getHeight(), mainComponent->getWidth(),
-                                  mainComponent->getHeight(), true);
-    aspectWidth = mainComponent->getWidth();
-    aspectHeight = mainComponent->getHeight();
+    const juce::Point<int> now{mainComponent->getWidth(), mainComponent->getHeight()};
+    // The shape is the one the page was given (its own size, or the size it last had): the
+    // size now may be a window manager's rounding of it, and each new size taken from the
+    // last would take the window further off the page's shape.
+    if (aspectWidth <= 0 || aspectHeight <= 0)
+    {
+        aspectWidth = now.x;
+        aspectHeight = now.y;
+    }
+    limits = computeWindowLimits (area.getWidth(), area.getHeight(), {aspectWidth, aspectHeight}, now);
     tellWindowManager();
 }
 
@@ -248,7 +266,11 @@ void MainWindow::followMonitor (MonitorWatch::Step step)
         case MonitorWatch::Step::applySoon: monitorSecond.startTimer (1000); break;
         case MonitorWatch::Step::apply:
         {
-            determineUILimits(); // tells the window manager too
+            // One monitor for the limits and the place: sized for one monitor, the window may
+            // lie mostly on another (and would be moved onto that one).
+            needAtLeastThePageAtItsSmallest();
+            const auto area = monitorArea();
+            determineUILimits (area); // tells the window manager too
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
             // The size asked for is the one at rest: the window manager's answer is held to
@@ -256,18 +278,18 @@ void MainWindow::followMonitor (MonitorWatch::Step step)
             // limits' arithmetic rounds by, is never asked for again.
             sizeAtRest = sizeToGive();
             setContentComponentSize (sizeAtRest.x, sizeAtRest.y);
-            keepOnMonitor();
+            keepOn (area);
             break;
         }
     }
 }
 
-void MainWindow::keepOnMonitor()
+void MainWindow::keepOn (juce::Rectangle<int> area)
 {
     // Where the window no longer lies wholly in its monitor's user area (a smaller resolution,
-    // a panel that came, a monitor that went), it moves in as little as it must, so that its
-    // title bar and resize corner stay in reach: not every window manager moves it.
-    const auto area = monitorArea();
+    // a panel that came, a monitor that went, a move that left it across two), it moves in as
+    // little as it must, so that its title bar and resize corner stay in reach: not every
+    // window manager moves it.
     const auto bounds = getBounds();
     if (! area.isEmpty() && ! area.contains (bounds))
         setTopLeftPosition (bounds.constrainedWithin (area).getPosition());

@@ -73,9 +73,10 @@ public:
     SorvikCustomConstrainer* getCustomConstrainer() const noexcept { return constrainer.get(); }
 
     /**
-        The user area of the monitor that holds the window (before the window is on the
-        desktop, the main monitor's): the monitor less its panels (see monitorAreas). The
-        whole monitor where what the panels leave could not hold the window at its smallest.
+        The user area of the monitor that holds the window (see monitorHolding; before the
+        window is on the desktop, the main monitor's): the monitor less its panels (see
+        monitorAreas). The whole monitor where what the panels leave could not hold the
+        window at its smallest.
     */
     juce::Rectangle<int> monitorArea() const;
 
@@ -100,8 +101,10 @@ private:
     /** That second has passed. */
     void monitorChangeCameDue();
     void followMonitor (MonitorWatch::Step);
+    /** Computes the limits for the main component's current size on the monitor of that user area. */
+    void determineUILimits (juce::Rectangle<int> monitorUserArea);
     /** Moves the window into its monitor's user area where it no longer lies wholly in it. */
-    void keepOnMonitor();
+    void keepOn (juce::Rectangle<int> monitorUserArea);
     void tellWindowManager();
     /**
         Tells monitorAreas the least a monitor's user area must hold: the window with the
@@ -132,7 +135,7 @@ private:
     std::unique_ptr<EmulationWindow> emulation; // only on emulated interfaces
     std::unique_ptr<SorvikCustomConstrainer> constrainer;
     WindowLimits limits;
-    int aspectWidth = 0, aspectHeight = 0; // the shown content's natural size
+    int aspectWidth = 0, aspectHeight = 0; // the shape the shown page was given: its ratio and twice its smallest
     MonitorWatch monitorWatch;
     ShapeHold shapeHold;
     bool holdingShape = false;   // from the end of construction on

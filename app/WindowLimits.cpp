@@ -1,6 +1,7 @@
 #include "app/WindowLimits.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sorvik
@@ -8,21 +9,33 @@ namespace sorvik
 WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int contentWidth, int contentHeight,
                                   bool fitToMonitor)
 {
-    WindowLimits l;
-    l.width = contentWidth;
-    l.height = contentHeight;
-    l.minWidth = static_cast<int> (0.5f * static_cast<float> (contentWidth));
-    l.minHeight = static_cast<int> (0.5f * static_cast<float> (contentHeight));
-
-    if (monitorWidth <= 0 || monitorHeight <= 0 || contentWidth <= 0 || contentHeight <= 0)
+    const juce::Point<int> content{contentWidth, contentHeight};
+    auto l = computeWindowLimits (monitorWidth, monitorHeight, content, content);
+    if (! fitToMonitor)
     {
-        l.maxWidth = contentWidth;
-        l.maxHeight = contentHeight;
+        l.width = contentWidth;
+        l.height = contentHeight;
+    }
+    return l;
+}
+
+WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, juce::Point<int> shape, juce::Point<int> now)
+{
+    WindowLimits l;
+    l.width = now.x;
+    l.height = now.y;
+    l.minWidth = static_cast<int> (0.5f * static_cast<float> (shape.x));
+    l.minHeight = static_cast<int> (0.5f * static_cast<float> (shape.y));
+
+    if (monitorWidth <= 0 || monitorHeight <= 0 || shape.x <= 0 || shape.y <= 0)
+    {
+        l.maxWidth = shape.x;
+        l.maxHeight = shape.y;
         return l;
     }
 
     // Single precision on purpose: these are the figures the window has always had.
-    const float aspect = static_cast<float> (contentWidth) / static_cast<float> (contentHeight);
+    const float aspect = static_cast<float> (shape.x) / static_cast<float> (shape.y);
     l.maxWidth = static_cast<int> (std::floor (0.9f * static_cast<float> (monitorWidth)));
     l.maxHeight = static_cast<int> (static_cast<float> (l.maxWidth) / aspect);
     if (0.9f * static_cast<float> (monitorHeight) < static_cast<float> (l.maxHeight))
@@ -31,7 +44,7 @@ WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int conte
         l.maxWidth = static_cast<int> (aspect * static_cast<float> (l.maxHeight));
     }
 
-    if (fitToMonitor && (contentWidth > l.maxWidth || contentHeight > l.maxHeight))
+    if (now.x > l.maxWidth || now.y > l.maxHeight)
     {
         l.width = l.maxWidth;
         l.height = l.maxHeight;
@@ -39,11 +52,43 @@ WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int conte
     return l;
 }
 
+int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectangle<int>>& monitors)
+{
+    const auto partOf = [window] (juce::Rectangle<int> monitor)
+    {
+        const auto part = monitor.getIntersection (window);
+        return std::int64_t{part.getWidth()} * part.getHeight();
+    };
+    const auto distanceTo = [centre = window.getCentre()] (juce::Rectangle<int> monitor)
+    {
+        const auto nearest = monitor.isEmpty() ? monitor.getPosition() : monitor.getConstrainedPoint (centre);
+        const auto dx = std::int64_t{nearest.x} - centre.x, dy = std::int64_t{nearest.y} - centre.y;
+        return dx * dx + dy * dy;
+    };
+    int best = -1;
+    std::int64_t mostHeld = 0, leastDistance = 0;
+    for (int i = 0; i < static_cast<int> (monitors.size()); ++i)
+    {
+        const auto& monitor = monitors[static_cast<std::size_t> (i)];
+        const auto held = partOf (monitor), distance = distanceTo (monitor);
+        if (best < 0 || held > mostHeld || (held == 0 && mostHeld == 0 && distance < leastDistance))
+        {
+            best = i;
+            mostHeld = held;
+            leastDistance = distance;
+        }
+    }
+    return best;
+}
+
 void SorvikCustomConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
                                            const juce::Rectangle<int>& limits, bool isStretchingTop,
                                            bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
 {
     const auto position = bounds.getPosition();
+    if (! (isStretchingTop || isStretchingLeft || isStretchingBottom || isStretchingRight) &&
+        bounds.getWidth() == previous.getWidth() && bounds.getHeight() == previous.getHeight())
+        return;
     auto content = bounds.withSizeKeepingCentre (bounds.getWidth() - frame.getLeftAndRight(),
                                                  bounds.getHeight() - frame.getTopAndBottom());
     auto previousContent = previous.withSizeKeepingCentre (previous.getWidth() - frame.getLeftAndRight(),

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 namespace sorvik
 {
@@ -25,6 +26,24 @@ WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int conte
                                   bool fitToMonitor);
 
 /**
+    The limits for content of the shape given (its ratio, and half of it the smallest: the
+    page at its own size, or the size it was last given) that has another size now: as
+    above, with the size it has now given where it is no larger than the largest, else the
+    largest. The ratio is always the shape's: a size the window manager rounded its own way
+    (or one out of shape) changes neither the ratio nor the smallest size, so that sizing
+    the window anew, move after move, never takes it a pixel further off the page's shape.
+*/
+WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, juce::Point<int> shape, juce::Point<int> now);
+
+/**
+    Which of the monitors (their whole areas) holds a window at bounds: the one with the
+    largest part of it; of two with as much, the one listed first; where none holds any of
+    it, the one nearest to its centre. -1 where there is no monitor. The window's limits and
+    its place both come from the monitor this names.
+*/
+int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectangle<int>>& monitors);
+
+/**
     The main window's constrainer: the size limits and fixed aspect ratio apply to the
     window's content, without what the window adds around it (`frame`: its own title bar
     and edge, and any frame of the platform's), and only the size ever changes, never the
@@ -38,6 +57,10 @@ public:
     {
     }
 
+    /**
+        A move (no edge stretched, the size as it was) keeps the size: the window's size may
+        lie a pixel off the exact ratio, and a drag by its title bar never resizes it.
+    */
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                       bool isStretchingBottom, bool isStretchingRight) override;

@@ -110,6 +110,76 @@ TEST_F (MainWindowTest, aMoveOntoAMonitorOfAnotherSizeTakesItsLimitsASecondLater
     EXPECT_EQ (main->getWidth(), 921);
 }
 
+namespace
+{
+    /** Counts the times a component is resized. */
+    struct Resizes : juce::ComponentListener
+    {
+        explicit Resizes (juce::Component& c)
+            : watched (c)
+        {
+            watched.addComponentListener (this);
+        }
+        ~Resizes() override { watched.removeComponentListener (this); }
+        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { count += wasResized ? 1 : 0; }
+
+        juce::Component& watched;
+        int count = 0;
+    };
+} // namespace
+
+TEST_F (MainWindowTest, aMoveOntoASmallerMonitorResizesTheWindowOnceAtThePagesOwnShape)
+{
+    plugInKordan2();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan2);
+    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing(); }));
+    const auto large = window.monitorArea();
+    ASSERT_GE (large.getWidth(), 1500) << "run under a display of 1600 x 1000 or more";
+    TwoMonitors monitors (large, {large.getRight(), 0, 1280, 800});
+
+    // A pixel wider than the page's shape (717.2 high at 1400 wide), as a window manager's
+    // rounding or a corner drag leaves it: in shape, and kept.
+    window.setContentComponentSize (1400, 717);
+    pumpFor (500); // past the shape hold
+    ASSERT_EQ (main->getWidth(), 1400);
+    ASSERT_EQ (main->getHeight(), 717);
+
+    Resizes resizes (*main);
+    window.setTopLeftPosition (large.getRight() + 80, 50);
+    // 0.9 x 1280 = 1152 wide, 1152 / (773 / 396) = 590 high: the page's shape, not the window's.
+    ASSERT_TRUE (pumpUntil ([&] { return window.getLimits().maxWidth == 1152; })) << window.getLimits().maxWidth;
+    EXPECT_EQ (window.getLimits().maxHeight, 590);
+    pumpFor (1000); // past the shape hold, which would ask for yet another size
+    EXPECT_EQ (resizes.count, 1);
+    EXPECT_EQ (main->getWidth(), 1152);
+    EXPECT_EQ (main->getHeight(), 590);
+}
+
+TEST_F (MainWindowTest, aWindowLeftAcrossTwoMonitorsTakesItsLimitsAndItsPlaceFromTheOneHoldingMoreOfIt)
+{
+    plugInKordan6();
+    MainWindow window ("SORVIK TONVANE", bus, MainComponent::Options{100});
+    auto* main = window.getMainComponent();
+    ASSERT_EQ (main->getShownType(), dev::kKordan6);
+    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing(); }));
+    const auto large = window.monitorArea();
+    ASSERT_GE (large.getWidth(), 1500) << "run under a display of 1600 x 1000 or more";
+    const juce::Rectangle<int> small (large.getRight(), 0, 1280, 800);
+    TwoMonitors monitors (large, small);
+    ASSERT_EQ (main->getWidth(), 1304) << "the page fits the large monitor whole";
+
+    // 686 of its 1306 pixels on the small monitor, 620 on the large one.
+    ASSERT_EQ (window.getWidth(), 1306);
+    window.setTopLeftPosition (large.getRight() - 620, 40);
+    // 0.9 x 1280 = 1152 wide: the small monitor's limits, and within it (where it holds less
+    // than the large monitor does at that size).
+    ASSERT_TRUE (pumpUntil ([&] { return main->getWidth() == 1152; })) << main->getWidth();
+    EXPECT_EQ (window.getLimits().maxWidth, 1152);
+    EXPECT_TRUE (small.contains (window.getBounds())) << window.getBounds().toString();
+}
+
 TEST_F (MainWindowTest, theStatusItemsChoicesSwitchFamiliesOrChangeNothing)
 {
     plugInKordan2();

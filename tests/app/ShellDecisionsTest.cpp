@@ -189,6 +189,67 @@ TEST (WindowLimitsTest, theConstrainerKeepsTheAspectAndLimitsOfTheContentAndNeve
     }
 }
 
+TEST (WindowLimitsTest, aMoveByTheTitleBarKeepsTheSizeAPixelOffTheRatio)
+{
+    SorvikCustomConstrainer constrainer ({28, 2, 2, 2});
+    constrainer.setFixedAspectRatio (1304.0 / 730.0);
+    constrainer.applyLimits (computeWindowLimits (1280, 800, 1304, 730, true)); // at most 1152 x 644
+    // 1152 x 644 content: the limits' own largest, 644.9 high at the ratio.
+    const juce::Rectangle<int> previous (2000, 40, 1156, 674);
+    auto bounds = previous.withPosition (200, 100);
+    constrainer.checkBounds (bounds, previous, {0, 0, 3200, 1080}, false, false, false, false);
+    EXPECT_EQ (bounds.toString(), previous.withPosition (200, 100).toString());
+}
+
+TEST (WindowLimitsTest, theSizeNowChangesNeitherTheShapeNorTheSmallestSize)
+{
+    const juce::Point<int> page{773, 396};
+    const struct
+    {
+        const char* what;
+        juce::Point<int> now;
+        WindowLimits expected;
+    } cases[] = {
+        // 0.9 x 1280 = 1152 wide, 590 high at the page's shape; the window 1400 x 717 (a
+        // pixel wider than the page's shape, 1152 / (1400 / 717) = 589.9) is given the largest.
+        {"a window manager's rounding, larger than the largest", {1400, 717}, {1152, 590, 386, 198, 1152, 590}},
+        {"out of shape, larger than the largest", {1600, 900}, {1152, 590, 386, 198, 1152, 590}},
+        {"smaller than the largest: kept", {900, 461}, {1152, 590, 386, 198, 900, 461}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto l = computeWindowLimits (1280, 800, page, c.now);
+        const auto e = c.expected;
+        EXPECT_EQ (std::tie (l.maxWidth, l.maxHeight, l.minWidth, l.minHeight, l.width, l.height),
+                   std::tie (e.maxWidth, e.maxHeight, e.minWidth, e.minHeight, e.width, e.height))
+            << c.what;
+    }
+}
+
+TEST (WindowLimitsTest, theMonitorHoldingAWindowIsTheOneWithTheLargestPartOfIt)
+{
+    // 1920 x 1080, and 1280 x 800 to its right.
+    const std::vector<juce::Rectangle<int>> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 800}};
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> window;
+        std::vector<juce::Rectangle<int>> monitors;
+        int expected;
+    } cases[] = {
+        {"wholly on the first", {100, 100, 1306, 758}, two, 0},
+        {"wholly on the second", {2000, 40, 1154, 618}, two, 1},
+        {"across both, 686 of 1306 pixels on the second", {1300, 40, 1306, 758}, two, 1},
+        {"across both, more on the first", {1300, 40, 1154, 672}, two, 0},
+        {"as much on each: the first", {1820, 0, 200, 100}, two, 0},
+        {"below the second, on none: the nearest", {2500, 900, 100, 100}, two, 1},
+        {"left of the first, on none: the nearest", {-500, 500, 100, 100}, two, 0},
+        {"no monitor", {0, 0, 100, 100}, {}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (monitorHolding (c.window, c.monitors), c.expected) << c.what;
+}
+
 TEST (WindowLimitsTest, aSizeThatBreaksTheRulesIsHeldToTheNearestSizeInShape)
 {
     const auto limits = computeWindowLimits (1920, 1080, 773, 396, false); // 386x198 to 1728x885

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -386,21 +387,30 @@ struct Desktop::Impl
 
     /**
         Waits until the window manager has handled every event the server had sent it before
-        now: it answers a request for a window's frame (here an unmapped window of the test's
-        own) in turn with its other events. Without a window manager there is nothing to wait for.
+        now: it carries out a request to resize a window it does not manage (here an unmapped
+        window of the test's own), which the server hands it, in turn with its other events.
+        (Not every one answers a request for a window's frame: fluxbox 1.3 does not.) Without
+        a window manager there is nothing to wait for.
     */
     bool windowManagerCaughtUp (bool managed)
     {
         if (! managed)
             return true;
         if (probe == 0)
-            probe = XCreateSimpleWindow (d, root, 0, 0, 1, 1, 0, 0, 0);
-        XDeleteProperty (d, probe, atom (d, "_NET_FRAME_EXTENTS"));
+            probe = XCreateSimpleWindow (d, root, -10, -10, 1, 1, 0, 0, 0);
+        probeWidth = probeWidth % 8 + 1;
+        XResizeWindow (d, probe, static_cast<unsigned> (probeWidth), 1);
         sync();
-        sendToRoot (probe, "_NET_REQUEST_FRAME_EXTENTS", {});
-        return waitFor ([this] { return longsOf (d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; }, patience);
+        return waitFor (
+            [this]
+            {
+                XWindowAttributes a{};
+                return XGetWindowAttributes (d, probe, &a) != 0 && a.width == probeWidth;
+            },
+            patience);
     }
     WindowId probe = 0;
+    int probeWidth = 1;
 
     void sendToRoot (WindowId about, const char* message, std::initializer_list<long> data)
     {
@@ -675,7 +685,19 @@ Desktop::Desktop (Options o)
     prepareXlib();
 
     const auto size = [] (int width, int height) { return std::to_string (width) + "x" + std::to_string (height); };
-    if (options.secondWidth > 0 && options.secondHeight > 0)
+    if (options.server == Server::xorgDummy)
+    {
+        try
+        {
+            startXorg();
+        }
+        catch (const ServerUnavailable&)
+        {
+            juce::File (workFolder).deleteRecursively();
+            throw;
+        }
+    }
+    else if (options.secondWidth > 0 && options.secondHeight > 0)
     {
         // Xephyr shows each of its screens in a window of the host's, and under Xinerama lays
         // them out from left to right.
@@ -698,6 +720,8 @@ Desktop::Desktop (Options o)
         server = std::make_unique<ChildProcess> (started.release());
     }
     impl = std::make_unique<Impl> (displayName);
+    if (options.server == Server::xorgDummy && options.secondWidth > 0 && options.secondHeight > 0)
+        placeSecondOutput();
 
     const auto env = withDisplay (displayName);
     if (options.windowManager == Manager::slowToPlace)
@@ -739,6 +763,131 @@ Desktop::Desktop (Options o)
     }
 
     startTray (options.tray);
+}
+
+namespace
+{
+    constexpr const char* xorgBinary = "/usr/lib/xorg/Xorg";
+    constexpr const char* dummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
+    constexpr const char* xrandrBinary = "/usr/bin/xrandr";
+
+    /**
+        A mode of that size at 60 Hz, named WIDTHxHEIGHT, with the blanking of a television's
+        1920 x 1080 (the dummy driver's monitor takes no reduced blanking).
+    */
+    std::string modeline (int width, int height)
+    {
+        const int hTotal = width + 280, vTotal = height + 45;
+        char line[160];
+        std::snprintf (line, sizeof line, "    Modeline \"%dx%d\" %.2f %d %d %d %d %d %d %d %d\n", width, height,
+                       hTotal * vTotal * 60 / 1e6, width, width + 88, width + 132, hTotal, height, height + 4,
+                       height + 9, vTotal);
+        return line;
+    }
+
+    /** Xorg's own errors in its log, for a server that did not start. */
+    std::string errorsIn (const std::string& logFile)
+    {
+        std::ifstream in (logFile);
+        std::string errors;
+        for (std::string line; std::getline (in, line);)
+            if (line.find ("(EE)") != std::string::npos && line.find ("dbus") == std::string::npos)
+                errors += "\n  " + line;
+        return errors;
+    }
+} // namespace
+
+void Desktop::startXorg()
+{
+    if (::geteuid() != 0)
+        throw ServerUnavailable ("Xorg with its dummy driver runs as root only here, and the tests run as user " +
+                                 std::to_string (::geteuid()));
+    for (const char* file : {xorgBinary, dummyDriver, xrandrBinary})
+        if (::access (file, R_OK) != 0)
+            throw ServerUnavailable (std::string (file) +
+                                     " is missing: install xserver-xorg-core, xserver-xorg-video-dummy and "
+                                     "x11-xserver-utils (scripts/setup)");
+
+    const bool second = options.secondWidth > 0 && options.secondHeight > 0;
+    const int screenWidth = options.width + (second ? options.secondWidth : 0);
+    const int screenHeight = std::max (options.height, second ? options.secondHeight : 0);
+    // The framebuffer holds the whole screen, at 4 bytes a pixel, in KiB.
+    const long videoRam = 4L * screenWidth * screenHeight / 1024 + 1024;
+    const auto config = workFolder + "/xorg.conf", configFolder = workFolder + "/xorg.conf.d";
+    ::mkdir (configFolder.c_str(), 0755);
+    // Instead of the system's settings folder: no switch of virtual terminals.
+    std::ofstream (configFolder + "/10-flags.conf") << "Section \"ServerFlags\"\n"
+                                                       "    Option \"DontVTSwitch\" \"true\"\n"
+                                                       "EndSection\n";
+    std::ofstream (config) << "Section \"Device\"\n    Identifier \"dummy\"\n    Driver \"dummy\"\n    VideoRam "
+                           << videoRam
+                           << "\nEndSection\n"
+                              "Section \"Monitor\"\n    Identifier \"monitor\"\n    HorizSync 5.0-1000.0\n"
+                              "    VertRefresh 5.0-200.0\n"
+                           << modeline (options.width, options.height)
+                           << (second ? modeline (options.secondWidth, options.secondHeight) : std::string())
+                           << "EndSection\n"
+                              "Section \"Screen\"\n    Identifier \"screen\"\n    Device \"dummy\"\n"
+                              "    Monitor \"monitor\"\n    DefaultDepth 24\n    SubSection \"Display\"\n"
+                              "        Depth 24\n        Virtual "
+                           << screenWidth << " " << screenHeight << "\n        Modes \"" << options.width << "x"
+                           << options.height << "\"\n    EndSubSection\nEndSection\n";
+
+    // A seat other than seat0 has no virtual terminals and none of the machine's input
+    // devices: the server takes no terminal, and the test's clicks come through XTest.
+    const auto log = workFolder + "/xorg.log";
+    try
+    {
+        test::VirtualServer started ({xorgBinary, "-displayfd", "3", "-config", config, "-configdir", configFolder,
+                                      "-logfile", log, "-seat", "seat-tonvane-test", "-noreset", "-nolisten", "tcp"},
+                                     workFolder + "/xorg.out", {});
+        displayName = started.display();
+        server = std::make_unique<ChildProcess> (started.release());
+    }
+    catch (const std::runtime_error& e)
+    {
+        throw ServerUnavailable (std::string (e.what()) + errorsIn (log));
+    }
+}
+
+void Desktop::placeSecondOutput()
+{
+    auto* d = impl->d;
+    std::vector<std::string> names;
+    if (auto* resources = XRRGetScreenResources (d, impl->root))
+    {
+        for (int i = 0; i < resources->noutput && names.size() < 2; ++i)
+            if (auto* output = XRRGetOutputInfo (d, resources, resources->outputs[i]))
+            {
+                names.emplace_back (output->name, static_cast<std::size_t> (output->nameLen));
+                XRRFreeOutputInfo (output);
+            }
+        XRRFreeScreenResources (resources);
+    }
+    if (names.size() < 2)
+        throw std::runtime_error ("the dummy driver offers fewer than two outputs");
+
+    const auto mode = std::to_string (options.secondWidth) + "x" + std::to_string (options.secondHeight);
+    for (const auto& arguments : {std::vector<std::string>{xrandrBinary, "--addmode", names[1], mode},
+                                  {xrandrBinary, "--output", names[1], "--mode", mode, "--right-of", names[0]}})
+    {
+        ChildProcess xrandr (arguments, withDisplay (displayName), workFolder + "/xrandr.log");
+        if (xrandr.waitForExit (patience) != 0)
+        {
+            std::ifstream in (workFolder + "/xrandr.log");
+            const std::string said ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+            throw std::runtime_error ("xrandr " + arguments[1] + " failed: " + said);
+        }
+    }
+    const int width = options.width + options.secondWidth;
+    if (! waitFor (
+            [&]
+            {
+                XWindowAttributes root{};
+                return XGetWindowAttributes (d, impl->root, &root) != 0 && root.width == width;
+            },
+            patience))
+        throw std::runtime_error ("the screen never grew to " + std::to_string (width) + " wide");
 }
 
 void Desktop::startTray (Tray tray)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,27 @@ public:
         slowToPlace,
     };
 
+    enum class Server
+    {
+        /** Xvfb; with a second monitor, Xephyr's screens under Xinerama (see Options). */
+        virtualFramebuffer,
+        /**
+            Xorg with its dummy video driver, as a desktop with real monitors has it: RandR
+            lists each monitor as an output with its own mode, a second one to the right of
+            the first (xrandr --right-of), on one screen around both. Xorg runs as root only
+            (where it cannot start, the desktop throws ServerUnavailable); it takes no
+            virtual terminal, reads no input device (XTest is the user's hands) and listens
+            on no TCP port.
+        */
+        xorgDummy,
+    };
+
+    /** The server the options ask for cannot run here (not installed, not root): a test skips. */
+    struct ServerUnavailable : std::runtime_error
+    {
+        using std::runtime_error::runtime_error;
+    };
+
     struct Options
     {
         Manager windowManager = Manager::openbox;
@@ -169,12 +191,14 @@ public:
         int width = 1920, height = 1080;
         /**
             A second monitor of this size to the right of the first (width x height), their
-            tops level, where it is not 0 x 0: the screens of Xephyr under Xinerama, on a
-            virtual server of its own. Xinerama lists the two monitors; RandR lists the first
-            alone, and the framework takes Xinerama's list where the window manager names no
-            work area (no window manager).
+            tops level, where it is not 0 x 0. On the virtual framebuffer: the screens of
+            Xephyr under Xinerama, on a virtual server of its own; Xinerama lists the two
+            monitors, RandR lists the first alone, and the framework takes Xinerama's list
+            where the window manager names no work area (no window manager). On Xorg: a
+            second RandR output.
         */
         int secondWidth = 0, secondHeight = 0;
+        Server server = Server::virtualFramebuffer;
     };
 
     /**
@@ -322,6 +346,11 @@ public:
     std::string saveScreenshot (const std::string& name);
 
 private:
+    /** Starts Xorg with its dummy driver on a configuration of the test's own, with the first monitor's mode. */
+    void startXorg();
+    /** Turns the second RandR output on at its mode, to the right of the first, as a user does with xrandr. */
+    void placeSecondOutput();
+
     struct Impl;
     Options options;
     std::string displayName, workFolder;

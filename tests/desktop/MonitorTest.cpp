@@ -374,12 +374,13 @@ TEST (DesktopMonitor, aMonitorTurnedOffLeavesTheScreenTheMonitorAndTheWindowAsIt
         << described (desktop, main);
     EXPECT_EQ (desktop.bounds (main), before);
 
-    // It goes on following the work area: 0.9 x 800 = 720 wide, at the shape of the window's
-    // 900 x 503 402 high, and within it.
+    // It goes on following the work area: 0.9 x 800 = 720 wide, at the page's shape 403 high
+    // (not at the shape of the window's 900 x 503, whose height is the page's truncated), and
+    // within it.
     desktop.setWorkArea ({200, 100, 800, 600});
     EXPECT_TRUE (waitFor (
         [&] {
-            return limitedTo (desktop, main, {720, 402}, {720, 402});
+            return limitedTo (desktop, main, {720, 403}, {720, 403});
         },
         patience))
         << described (desktop, main);
@@ -513,12 +514,12 @@ TEST (DesktopMonitor, aWindowMovedOntoAMonitorOfAnotherSizeTakesItsLimitsASecond
         << toString (desktop.bounds (main)) << " beyond " << toString (small);
 
     // And back onto the large monitor: its limits (the window keeps its size, as on any
-    // larger monitor): 0.9 x 1920 = 1728 wide, 966 high at the shape of 1152 x 644.
+    // larger monitor): 0.9 x 1920 = 1728 wide, 967 high at the page's shape.
     const auto now = desktop.settledBounds (main);
     desktop.requestMoveResize (main, {200, 100, now.width, now.height});
     EXPECT_TRUE (waitFor (
         [&] {
-            return limitedTo (desktop, main, {1728, 966}, {1152, 644});
+            return limitedTo (desktop, main, kordan6LargestOnTheScreen, {1152, 644});
         },
         patience))
         << described (desktop, main);

@@ -1,0 +1,241 @@
+// Moves between two monitors side by side, as RandR lists them on a real desktop (Xorg's
+// dummy driver: 1920 x 1080, and 1280 x 800 to its right): a move onto the other monitor
+// sizes the main window anew once, to the same size every time and within a pixel of the
+// page's shape, whatever the window manager makes of the sizes it is asked for; a move onto
+// the larger one leaves the size as it is. One monitor holds the window, and both its limits
+// and its place come from that one.
+#include "Program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sorvik::desktop
+{
+namespace
+{
+    constexpr Rect large{0, 0, 1920, 1080}, small{1920, 0, 1280, 800};
+
+    /** The desktop of two RandR outputs, or nothing (and why) where Xorg cannot run here. */
+    std::unique_ptr<Desktop> twoMonitors (Desktop::Manager manager, std::string& whyNot)
+    {
+        try
+        {
+            return std::make_unique<Desktop> (Desktop::Options{.windowManager = manager,
+                                                               .secondWidth = small.width,
+                                                               .secondHeight = small.height,
+                                                               .server = Desktop::Server::xorgDummy});
+        }
+        catch (const Desktop::ServerUnavailable& e)
+        {
+            whyNot = std::string ("two RandR outputs need Xorg's dummy driver, which cannot start here: ") + e.what();
+            return nullptr;
+        }
+    }
+
+    PageSize pageOf (Desktop& desktop, WindowId main)
+    {
+        const auto content = contentOf (desktop, main);
+        return {content.width, content.height};
+    }
+
+    /** The largest page the window tells the window manager it may show. */
+    PageSize toldLargest (Desktop& desktop, WindowId main)
+    {
+        const auto hints = desktop.sizeHints (main);
+        return {hints.maxWidth - OwnTitleBar::aroundWidth, hints.maxHeight - OwnTitleBar::aroundHeight};
+    }
+
+    std::string toString (const std::vector<PageSize>& sizes)
+    {
+        std::string text;
+        for (const auto& s : sizes)
+            text += " " + std::to_string (s.width) + "x" + std::to_string (s.height);
+        return text;
+    }
+
+    /** Within a pixel of the page's shape, in width or in height. */
+    bool inShape (PageSize size, PageSize page)
+    {
+        const double ratio = static_cast<double> (page.width) / page.height;
+        return std::abs (size.height - size.width / ratio) <= 1.0 || std::abs (size.width - size.height * ratio) <= 1.0;
+    }
+
+    /** Every size the page shows, from the one it has when this is made on. */
+    struct SizesSeen
+    {
+        SizesSeen (Desktop& d, WindowId w)
+            : desktop (d)
+            , main (w)
+            , sizes{pageOf (d, w)}
+        {
+        }
+
+        void look()
+        {
+            if (const auto now = pageOf (desktop, main); now != sizes.back())
+            {
+                sizes.push_back (now);
+                changed = Clock::now();
+            }
+        }
+
+        /**
+            Looks until the window tells largest and its size has stood for longer than the
+            program's shape hold and a window manager take to answer a size.
+        */
+        void untilAtRest (PageSize largest)
+        {
+            waitFor (
+                [&]
+                {
+                    look();
+                    return toldLargest (desktop, main) == largest && Clock::now() - changed > 1500ms;
+                },
+                patience, 5ms);
+        }
+
+        using Clock = std::chrono::steady_clock;
+        Desktop& desktop;
+        WindowId main;
+        std::vector<PageSize> sizes;
+        Clock::time_point changed = Clock::now();
+    };
+
+    enum class Mover
+    {
+        xdotool,  // xdotool windowmove, as a script or another program moves it
+        titleBar, // a drag on the title bar the window draws itself
+    };
+
+    struct Moves
+    {
+        const char* name;
+        Desktop::Manager manager;
+        Mover mover;
+    };
+
+    void PrintTo (const Moves& m, std::ostream* out)
+    {
+        *out << m.name;
+    }
+
+    /** Moves the window's top left corner to x, y as the mover does, looking all along; whether it came there. */
+    bool move (SizesSeen& seen, Mover mover, int x, int y)
+    {
+        auto& desktop = seen.desktop;
+        const auto main = seen.main;
+        const auto arrived = [&]
+        {
+            seen.look();
+            const auto b = desktop.bounds (main);
+            return std::abs (b.x - x) <= 2 && std::abs (b.y - y) <= 2;
+        };
+        if (mover == Mover::xdotool)
+        {
+            ChildProcess xdotool (
+                {"/usr/bin/xdotool", "windowmove", std::to_string (main), std::to_string (x), std::to_string (y)},
+                {"DISPLAY=" + desktop.display()}, desktop.folder() + "/xdotool.log");
+            return xdotool.waitForExit (patience) == 0 && waitFor (arrived, patience, 5ms);
+        }
+        // Held a third along the title bar, away from its buttons at the right end.
+        const auto b = desktop.bounds (main);
+        const int alongX = b.width / 3, alongY = OwnTitleBar::border + OwnTitleBar::height / 2;
+        return desktop.drag (b.x + alongX, b.y + alongY, x + alongX, y + alongY, arrived);
+    }
+
+    class DesktopMonitorMoves : public ::testing::TestWithParam<Moves>
+    {
+    };
+} // namespace
+
+TEST_P (DesktopMonitorMoves, eachMoveOntoTheSmallerMonitorResizesTheWindowOnceToTheSameSizeInShape)
+{
+    const auto& m = GetParam();
+    std::string whyNot;
+    const auto desktop = twoMonitors (m.manager, whyNot);
+    if (desktop == nullptr)
+        GTEST_SKIP() << whyNot;
+    UserFolders user (desktop->folder());
+    Tonvane program (*desktop, user, "kordan2");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    desktop->settledBounds (main);
+
+    // 0.9 x 1280 = 1152 wide, 1152 / (773 / 396) = 590 high; 0.9 x 1920 = 1728, 885 high.
+    constexpr PageSize onSmall{1152, 590}, onLarge{1728, 885};
+    std::vector<PageSize> atRest;
+    for (int round = 1; round <= 6; ++round)
+    {
+        SCOPED_TRACE ("move " + std::to_string (round));
+        // Made larger on the large monitor than the small one lets it be, a little wider than
+        // the page's exact shape, as a corner drag or a window manager's rounding leaves it
+        // (1600 x 819: 819.7 high at the page's shape).
+        desktop->requestMoveResize (main, {100, 100, 1600 + OwnTitleBar::aroundWidth, 819 + OwnTitleBar::aroundHeight});
+        // (A window manager may give it another size, out of shape: it is put back into shape first.)
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                const auto page = pageOf (*desktop, main);
+                return page.width > onSmall.width + 100 && inShape (page, kordan2Page);
+            },
+            patience))
+            << toString (desktop->bounds (main));
+        desktop->settledBounds (main);
+
+        SizesSeen there (*desktop, main);
+        ASSERT_TRUE (move (there, m.mover, 2000, 40)) << toString (desktop->bounds (main));
+        there.untilAtRest (onSmall);
+        const auto& sizes = there.sizes;
+        EXPECT_EQ (sizes.size(), 2u) << "the page showed" << toString (sizes);
+        const auto last = sizes.back();
+        EXPECT_TRUE (inShape (last, kordan2Page) && last.width <= onSmall.width && last.height <= onSmall.height &&
+                     last.width >= onSmall.width - 2)
+            << "the page showed" << toString (sizes);
+        atRest.push_back (last);
+        EXPECT_EQ (last, atRest.front()) << "at rest after the moves:" << toString (atRest);
+
+        // And back: the large monitor's limits, and the size as it is.
+        SizesSeen back (*desktop, main);
+        ASSERT_TRUE (move (back, m.mover, 100, 100)) << toString (desktop->bounds (main));
+        back.untilAtRest (onLarge);
+        EXPECT_EQ (back.sizes.size(), 1u) << "the page showed" << toString (back.sizes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ByWindowManagerAndMove, DesktopMonitorMoves,
+                          ::testing::Values (Moves{"openbox_xdotool", Desktop::Manager::openbox, Mover::xdotool},
+                                             Moves{"openbox_titleBarDrag", Desktop::Manager::openbox, Mover::titleBar},
+                                             Moves{"fluxbox_xdotool", Desktop::Manager::fluxbox, Mover::xdotool},
+                                             Moves{"fluxbox_titleBarDrag", Desktop::Manager::fluxbox, Mover::titleBar}),
+                          [] (const ::testing::TestParamInfo<Moves>& info) { return std::string (info.param.name); });
+
+TEST (DesktopMonitorMoves, aWindowLeftAcrossTwoMonitorsTakesItsLimitsAndItsPlaceFromTheOneHoldingMoreOfIt)
+{
+    std::string whyNot;
+    const auto desktop = twoMonitors (Desktop::Manager::none, whyNot);
+    if (desktop == nullptr)
+        GTEST_SKIP() << whyNot;
+    UserFolders user (desktop->folder());
+    Tonvane program (*desktop, user, "kordan6");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    const auto before = desktop->settledBounds (main);
+    ASSERT_EQ (pageOf (*desktop, main), kordan6Page);
+
+    // 686 of its 1306 pixels on the small monitor, 620 on the large one.
+    ASSERT_EQ (before.width, 1306);
+    SizesSeen seen (*desktop, main);
+    ASSERT_TRUE (move (seen, Mover::xdotool, 1300, 40)) << toString (desktop->bounds (main));
+    // 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
+    seen.untilAtRest ({1152, 644});
+    EXPECT_EQ (seen.sizes.back(), (PageSize{1152, 644})) << "the page showed" << toString (seen.sizes);
+    const auto after = desktop->bounds (main);
+    EXPECT_TRUE (after.x >= small.x && after.right() <= small.right() && after.y >= small.y &&
+                 after.bottom() <= small.bottom())
+        << toString (after) << " is not on the monitor it was sized for, " << toString (small);
+}
+} // namespace sorvik::desktop
