@@ -36,19 +36,6 @@ namespace
         }
     }
 
-    PageSize pageOf (Desktop& desktop, WindowId main)
-    {
-        const auto content = contentOf (desktop, main);
-        return {content.width, content.height};
-    }
-
-    /** The largest page the window tells the window manager it may show. */
-    PageSize toldLargest (Desktop& desktop, WindowId main)
-    {
-        const auto hints = desktop.sizeHints (main);
-        return {hints.maxWidth - OwnTitleBar::aroundWidth, hints.maxHeight - OwnTitleBar::aroundHeight};
-    }
-
     std::string toString (const std::vector<PageSize>& sizes)
     {
         std::string text;

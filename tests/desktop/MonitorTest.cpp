@@ -25,21 +25,6 @@ namespace
         return std::to_string (s.width) + "x" + std::to_string (s.height);
     }
 
-    /** The largest page the window tells the window manager it may show. */
-    PageSize toldLargest (Desktop& desktop, WindowId main)
-    {
-        const auto hints = desktop.sizeHints (main);
-        return hints.hasMaximum
-                   ? PageSize{hints.maxWidth - OwnTitleBar::aroundWidth, hints.maxHeight - OwnTitleBar::aroundHeight}
-                   : PageSize{};
-    }
-
-    PageSize pageOf (Desktop& desktop, WindowId main)
-    {
-        const auto content = contentOf (desktop, main);
-        return {content.width, content.height};
-    }
-
     /**
         Whether the window tells that largest page and shows that page, give or take the
         pixels a window manager rounds the size by to keep the page's shape (fluxbox makes

@@ -267,4 +267,18 @@ void Tonvane::clickOnPage (int x, int y, PageSize page)
     const auto [sx, sy] = onPage (x, y, page);
     desktop.click (sx, sy);
 }
+
+PageSize pageOf (Desktop& desktop, WindowId main)
+{
+    const auto content = contentOf (desktop, main);
+    return {content.width, content.height};
+}
+
+PageSize toldLargest (Desktop& desktop, WindowId main)
+{
+    const auto hints = desktop.sizeHints (main);
+    return hints.hasMaximum
+               ? PageSize{hints.maxWidth - OwnTitleBar::aroundWidth, hints.maxHeight - OwnTitleBar::aroundHeight}
+               : PageSize{};
+}
 } // namespace sorvik::desktop

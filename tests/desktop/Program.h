@@ -50,6 +50,12 @@ struct OwnTitleBar
  */
 Rect contentOf (Desktop& desktop, WindowId w);
 
+/** The size of the page a main window shows: its content's. */
+PageSize pageOf (Desktop& desktop, WindowId main);
+
+/** The largest page the main window tells the window manager it may show (0 x 0 where it tells no largest size). */
+PageSize toldLargest (Desktop& desktop, WindowId main);
+
 /** Waits until the window has gone: closed, or no longer shown. Whether it went within the deadline. */
 bool gone (Desktop& desktop, WindowId w, std::chrono::milliseconds deadline = patience);
 
