@@ -156,15 +156,7 @@ void MainWindow::holdShape()
 juce::Rectangle<int> MainWindow::monitorArea() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Displays::Display* display = nullptr;
-    if (isOnDesktop())
-    {
-        std::vector<juce::Rectangle<int>> monitors;
-        for (const auto& d : displays.displays)
-            monitors.push_back (d.totalArea);
-        if (const int holding = monitorHolding (getScreenBounds(), monitors); holding >= 0)
-            display = &displays.displays.getReference (holding);
-    }
+    const auto* display = isOnDesktop() ? monitorAreas::displayHolding (getScreenBounds()) : nullptr;
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
     return display != nullptr ? monitorAreas::userAreaOf (*display) : juce::Rectangle<int>();
@@ -179,14 +171,10 @@ void MainWindow::needAtLeastThePageAtItsSmallest()
     monitorAreas::needAtLeast ({page.x / 2 + around.getLeftAndRight(), page.y / 2 + around.getTopAndBottom()});
 }
 
-void MainWindow::determineUILimits()
+juce::Rectangle<int> MainWindow::determineUILimits()
 {
     needAtLeastThePageAtItsSmallest();
-    determineUILimits (monitorArea());
-}
-
-void MainWindow::determineUILimits (juce::Rectangle<int> area)
-{
+    const auto area = monitorArea();
     monitorWatch.noted (area.getWidth(), area.getHeight());
     const juce::Point<int> now{mainComponent->getWidth(), mainComponent->getHeight()};
     // The shape is the one the page was given (its own size, or the size it last had): the
@@ -199,6 +187,7 @@ void MainWindow::determineUILimits (juce::Rectangle<int> area)
     }
     limits = computeWindowLimits (area.getWidth(), area.getHeight(), {aspectWidth, aspectHeight}, now);
     tellWindowManager();
+    return area;
 }
 
 void MainWindow::UpdateConstrainer (int width, int height)
@@ -268,9 +257,7 @@ void MainWindow::followMonitor (MonitorWatch::Step step)
         {
             // One monitor for the limits and the place: sized for one monitor, the window may
             // lie mostly on another (and would be moved onto that one).
-            needAtLeastThePageAtItsSmallest();
-            const auto area = monitorArea();
-            determineUILimits (area); // tells the window manager too
+            const auto area = determineUILimits(); // tells the window manager too
             if (constrainer != nullptr)
                 constrainer->applyLimits (limits);
             // The size asked for is the one at rest: the window manager's answer is held to

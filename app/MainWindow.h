@@ -58,8 +58,11 @@ public:
     void minimisationStateChanged (bool isNowMinimised) override;
     void resized() override;
 
-    /** Computes the limits for the main component's current size on the window's monitor. */
-    void determineUILimits();
+    /**
+        Computes the limits for the main component's current size on the window's monitor;
+        returns that monitor's user area, from which the window's place comes too.
+    */
+    juce::Rectangle<int> determineUILimits();
 
     /** Sets the aspect ratio and the limits for content of width × height (a new page). */
     void UpdateConstrainer (int width, int height);
@@ -73,7 +76,7 @@ public:
     SorvikCustomConstrainer* getCustomConstrainer() const noexcept { return constrainer.get(); }
 
     /**
-        The user area of the monitor that holds the window (see monitorHolding; before the
+        The user area of the monitor that holds the window (see monitorAreas::monitorHolding; before the
         window is on the desktop, the main monitor's): the monitor less its panels (see
         monitorAreas). The whole monitor where what the panels leave could not hold the
         window at its smallest.
@@ -101,8 +104,6 @@ private:
     /** That second has passed. */
     void monitorChangeCameDue();
     void followMonitor (MonitorWatch::Step);
-    /** Computes the limits for the main component's current size on the monitor of that user area. */
-    void determineUILimits (juce::Rectangle<int> monitorUserArea);
     /** Moves the window into its monitor's user area where it no longer lies wholly in it. */
     void keepOn (juce::Rectangle<int> monitorUserArea);
     void tellWindowManager();

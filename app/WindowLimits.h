@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
-#include <vector>
 
 namespace sorvik
 {
@@ -34,14 +33,6 @@ WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, int conte
     the window anew, move after move, never takes it a pixel further off the page's shape.
 */
 WindowLimits computeWindowLimits (int monitorWidth, int monitorHeight, juce::Point<int> shape, juce::Point<int> now);
-
-/**
-    Which of the monitors (their whole areas) holds a window at bounds: the one with the
-    largest part of it; of two with as much, the one listed first; where none holds any of
-    it, the one nearest to its centre. -1 where there is no monitor. The window's limits and
-    its place both come from the monitor this names.
-*/
-int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectangle<int>>& monitors);
 
 /**
     The main window's constrainer: the size limits and fixed aspect ratio apply to the

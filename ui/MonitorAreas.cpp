@@ -61,6 +61,45 @@ std::optional<juce::Rectangle<int>> workAreaOf (const std::vector<long>& items, 
     return areaOf (0);
 }
 
+int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectangle<int>>& monitors)
+{
+    const auto partOf = [window] (juce::Rectangle<int> monitor)
+    {
+        const auto part = monitor.getIntersection (window);
+        return std::int64_t{part.getWidth()} * part.getHeight();
+    };
+    const auto distanceTo = [centre = window.getCentre()] (juce::Rectangle<int> monitor)
+    {
+        const auto nearest = monitor.isEmpty() ? monitor.getPosition() : monitor.getConstrainedPoint (centre);
+        const auto dx = std::int64_t{nearest.x} - centre.x, dy = std::int64_t{nearest.y} - centre.y;
+        return dx * dx + dy * dy;
+    };
+    int best = -1;
+    std::int64_t mostHeld = 0, leastDistance = 0;
+    for (int i = 0; i < static_cast<int> (monitors.size()); ++i)
+    {
+        const auto& monitor = monitors[static_cast<std::size_t> (i)];
+        const auto held = partOf (monitor), distance = distanceTo (monitor);
+        if (best < 0 || held > mostHeld || (held == 0 && mostHeld == 0 && distance < leastDistance))
+        {
+            best = i;
+            mostHeld = held;
+            leastDistance = distance;
+        }
+    }
+    return best;
+}
+
+const juce::Displays::Display* displayHolding (juce::Rectangle<int> window)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    std::vector<juce::Rectangle<int>> monitors;
+    for (const auto& d : displays.displays)
+        monitors.push_back (d.totalArea);
+    const int holding = monitorHolding (window, monitors);
+    return holding >= 0 ? &displays.displays.getReference (holding) : nullptr;
+}
+
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {

@@ -75,4 +75,15 @@ juce::Rectangle<int> shareOf (juce::Rectangle<int> monitor, std::optional<juce::
 */
 std::optional<juce::Rectangle<int>> workAreaOf (const std::vector<long>& items, long currentDesktop,
                                                 juce::Rectangle<int> screen);
+/**
+    Which of the monitors (their whole areas) holds a window at bounds: the one with the
+    largest part of it; of two with as much, the one listed first; where none holds any of
+    it, the one nearest to its centre. -1 where there is no monitor. Every window of the
+    program that goes by its monitor goes by this one: the main window takes its limits and
+    its place from it, and a window centred on the screen opens on it.
+*/
+int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectangle<int>>& monitors);
+
+/** The framework's display that monitorHolding() names for a window at bounds, or null where it lists none. */
+const juce::Displays::Display* displayHolding (juce::Rectangle<int> window);
 } // namespace sorvik::monitorAreas

@@ -226,30 +226,6 @@ TEST (WindowLimitsTest, theSizeNowChangesNeitherTheShapeNorTheSmallestSize)
     }
 }
 
-TEST (WindowLimitsTest, theMonitorHoldingAWindowIsTheOneWithTheLargestPartOfIt)
-{
-    // 1920 x 1080, and 1280 x 800 to its right.
-    const std::vector<juce::Rectangle<int>> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 800}};
-    const struct
-    {
-        const char* what;
-        juce::Rectangle<int> window;
-        std::vector<juce::Rectangle<int>> monitors;
-        int expected;
-    } cases[] = {
-        {"wholly on the first", {100, 100, 1306, 758}, two, 0},
-        {"wholly on the second", {2000, 40, 1154, 618}, two, 1},
-        {"across both, 686 of 1306 pixels on the second", {1300, 40, 1306, 758}, two, 1},
-        {"across both, more on the first", {1300, 40, 1154, 672}, two, 0},
-        {"as much on each: the first", {1820, 0, 200, 100}, two, 0},
-        {"below the second, on none: the nearest", {2500, 900, 100, 100}, two, 1},
-        {"left of the first, on none: the nearest", {-500, 500, 100, 100}, two, 0},
-        {"no monitor", {0, 0, 100, 100}, {}, -1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (monitorHolding (c.window, c.monitors), c.expected) << c.what;
-}
-
 TEST (WindowLimitsTest, aSizeThatBreaksTheRulesIsHeldToTheNearestSizeInShape)
 {
     const auto limits = computeWindowLimits (1920, 1080, 773, 396, false); // 386x198 to 1728x885

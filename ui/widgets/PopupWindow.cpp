@@ -2,6 +2,7 @@
 
 #include "ui/DesktopWindows.h"
 #include "ui/ModalWindows.h"
+#include "ui/MonitorAreas.h"
 
 namespace sorvik::component
 {
@@ -21,7 +22,7 @@ namespace
             window = juce::TopLevelWindow::getActiveTopLevelWindow();
         const juce::Displays::Display* display = nullptr;
         if (window != nullptr)
-            display = displays.getDisplayForRect (window->getScreenBounds());
+            display = monitorAreas::displayHolding (window->getScreenBounds());
         if (display == nullptr)
             display = displays.getPrimaryDisplay();
         return display != nullptr ? display->userArea : juce::Rectangle<int>();
