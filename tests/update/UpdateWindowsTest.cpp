@@ -239,6 +239,7 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     auto& failedContent = failed->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return failedContent.standardButton.isVisible(); }));
     EXPECT_EQ (failedContent.infoLabel.getText(), "Firmware download failed.");
+    EXPECT_EQ (failedContent.headingLabel.getText(), "Updating");
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));

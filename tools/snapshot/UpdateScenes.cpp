@@ -370,7 +370,7 @@ namespace
         {
             NoHost host;
             add (LocalUpdateController (host, sorvik::component::UpdateThread::Outcome::notForThisDevice).getView(),
-                 "a file for another model, refused before anything stopped");
+                 "a file for another model, refused before anything stopped: close relaunches");
         }
         {
             LocalRun failing ({2, 3, 0}, {2, 4, 0}, false, true);
