@@ -89,6 +89,8 @@ PartialFile& PartialFile::operator= (PartialFile&& other) noexcept
 
 std::optional<PartialFile> PartialFile::create (const juce::File& folder, const juce::String& name)
 {
+    if (name.isEmpty() || name.containsChar ('/') || name == "." || name == "..")
+        return std::nullopt; // a name of the folder's own files only
     const auto partial = folder.getChildFile (name + suffix);
     const auto raw = partial.getFullPathName().toStdString();
     auto& all = owners();

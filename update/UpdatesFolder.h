@@ -40,7 +40,10 @@ public:
     PartialFile (PartialFile&& other) noexcept;
     PartialFile& operator= (PartialFile&& other) noexcept;
 
-    /** A new empty partial file for name in folder, open for writing; nullopt when none could be made. */
+    /**
+        A new empty partial file for name in folder, open for writing; nullopt when none could
+        be made, or name is no plain file name.
+    */
     static std::optional<PartialFile> create (const juce::File& folder, const juce::String& name);
 
     bool write (const void* data, std::size_t size);

@@ -219,6 +219,9 @@ TEST_F (Downloads, theFolderIsMadePrivateAgainAndRefusedWhenItIsALink)
     ASSERT_TRUE (elsewhere.createSymbolicLink (link, true));
     EXPECT_FALSE (sorvik::platform::makePrivateFolder (link));
     EXPECT_FALSE (PartialFile::create (juce::File ("/nonexistent-folder"), name).has_value());
+    for (const char* notAName : {"", ".", "..", "../elsewhere/tn6FirmwareUpdate.dfu"})
+        EXPECT_FALSE (PartialFile::create (downloads(), notAName).has_value()) << notAName;
+    EXPECT_TRUE (sorvik::test::fileNames (elsewhere).isEmpty());
 
     const auto old = downloads().getChildFile ("download-1234.part");
     old.replaceWithText ("left over");
