@@ -42,7 +42,10 @@ namespace
         std::weak_ptr<bool> serviceAlive;
     };
 
-    /** The host of a window that only tells why a file is not installed: nothing was stopped. */
+    /**
+        The host of a window that only tells why a file is not installed: nothing was
+        stopped. Its "Close" starts the program again; taken away from outside, it closes.
+    */
     class RefusalHost final : public UpdateHost
     {
     public:
@@ -62,7 +65,9 @@ namespace
     /**
         The host of the installation of a file the page checked: the page has stopped
         itself before, hears that the transfer is over, and hears of the end once, through
-        finished.
+        finished. The window clears the busy flag exactly where it closes without starting
+        the program again (it was taken away from outside before any transfer): the page
+        then runs again. Any other end of the window starts the program again.
     */
     class InstallHost final : public UpdateHost
     {
@@ -74,12 +79,10 @@ namespace
         {
         }
 
-        // A window ends without resumeAfterInstall when it refused the firmware before the
-        // transfer (nothing written) or after the transfer, when the program starts again.
-        ~InstallHost() override { end (transferStarted); }
+        ~InstallHost() override { end (true); }
 
-        void clearUpdateBusy() override {}
-        void stopForInstall() override { transferStarted = true; }
+        void clearUpdateBusy() override { end (false); }
+        void stopForInstall() override {}
         void resumeAfterInstall() override { end (false); }
         void firmwareTransferOver() override
         {
@@ -97,7 +100,6 @@ namespace
         UpdateHost& page;
         std::function<void (bool)> finished;
         std::weak_ptr<bool> serviceAlive;
-        bool transferStarted = false;
     };
 } // namespace
 

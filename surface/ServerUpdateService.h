@@ -17,11 +17,11 @@ namespace sorvik::update
     closes a window still open, without telling the page anything more.
 
     The page that receives an offer must be an UpdateHost as well (both device pages
-    are): the dialog stops it before the transfer and runs it again after one that did
-    not write. The busy claim stays with the window and is let go when the window ends.
-    A firmware installation reports its end once through finished: installed once the
-    transfer ran (the program then starts again), otherwise not, as soon as the window
-    closes.
+    are): the dialog stops it before the transfer, after which only the program's new
+    start runs it again. The busy claim stays with the window and is let go when the window ends.
+    A firmware installation reports its end once through finished: installed where the
+    window starts the program again (after the transfer, or "Close" on a refusal),
+    otherwise not, as soon as the window closes.
 
     Message thread only.
 */

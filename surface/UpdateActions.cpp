@@ -202,7 +202,8 @@ void UpdateActions::firmwareFileRead (update::firmware_file::Check file)
         return; // a check, an offer or an installation is under way: the file is ignored
 
     // Everything about the file is checked before anything stops; a file that cannot go in is
-    // refused by the installation window, while the page runs on.
+    // refused by the installation window, while the page runs on until the window's "Close"
+    // starts the program again.
     if (const auto why = update::checkBeforeTransfer (device, file); why != UpdateThread::Outcome::ok)
     {
         replaceUpdateService();

@@ -30,11 +30,12 @@ struct NoServiceNotice
     the flag, so no check or offer in flight is ever cut off. A chosen file that is empty
     (or cannot be examined), or one chosen while another update holds the flag, is
     ignored without a word. Any other file is checked before anything stops, and one
-    that cannot go in is refused in the installation window, with the page running on.
-    Firmware goes in only after the page's device thread has
-    ended; the host stops watching the bus meanwhile. When the installation leaves the
-    interface as it was, the page polls again; once the transfer ran, the update window
-    starts the program again and the page stays stopped until then.
+    that cannot go in is refused in the installation window, with the page running on
+    until its "Close" starts the program again. Firmware goes in only after the page's
+    device thread has ended; the host stops watching the bus meanwhile. Once the
+    transfer ran, the update window starts the program again and the page stays
+    stopped until then; a window that closes without that (taken away before any
+    transfer) leaves the interface as it was, and the page polls again.
 */
 class UpdateActions
 {

@@ -55,9 +55,10 @@ public:
     /**
         Installs a firmware the page has checked into the device, whatever its version. The
         page has stopped its own processing first. finished(installed) runs at the end:
-        false when nothing was written (the window refused the firmware before the
-        transfer), and then the page runs again; true once the transfer ran, successful or
-        not, and then the program starts again, with the page left stopped. The page hears
+        true where the window starts the program again (after the transfer, successful or
+        not, or "Close" on a firmware it refused before the transfer), with the page left
+        stopped; false where it closed without that (taken away from outside before any
+        transfer), and then the page runs again. The page hears
         firmwareTransferOver() before, as soon as a transfer has ended, while the window may
         still be open; it is not stopped or run again through page, which did that itself.
     */
@@ -67,7 +68,8 @@ public:
     /**
         Shows, in the window that installs firmware, why a file the user chose cannot be
         installed (invalidFile or notForThisDevice). The page checked it before stopping
-        anything and runs on; the claim is let go when the window closes.
+        anything and runs on; the window's "Close" starts the program again. Taken away from
+        outside (an interface came or went), the window closes and the claim is let go.
     */
     virtual void refuseFirmware (component::UpdateThread::Outcome why, component::UpdateBusyFlag::Claim claim) = 0;
 };

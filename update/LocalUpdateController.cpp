@@ -30,6 +30,7 @@ LocalUpdateController::LocalUpdateController (UpdateHost& h, UpdateThread::Outco
     , host (h)
     , pollMs (200)
 {
+    view.heading = juce::translate ("Updating");
     refuse (refused);
 }
 
@@ -76,8 +77,7 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
 {
     outcome = why;
     state = State::finished;
-    // Over either way: the heading no longer says "Updating".
-    view.heading = interfaceWritten ? juce::translate ("Update failed") : juce::translate ("Firmware not installed");
+    // The heading stays: the message line says what came of it.
     view.progressVisible = transferStarted; // the bar keeps the last value read once a transfer ran
     view.cancelButtonVisible = false;
     view.info = UpdateThread::resultText (why); // in place of the warning
@@ -99,7 +99,6 @@ void LocalUpdateController::timerCallback()
     stopTimer();
     outcome = transfer->result().getOutcome();
     transfer.reset();
-    interfaceWritten = outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed;
     host.firmwareTransferOver();
 
     if (outcome != UpdateThread::Outcome::ok)
@@ -117,8 +116,9 @@ void LocalUpdateController::timerCallback()
 
 void LocalUpdateController::pressButton()
 {
+    // Both of its texts start the program again: after a refusal, as after a transfer.
     if (! exited && state == State::finished)
-        end();
+        exitWith (Exit::relaunch);
 }
 
 bool LocalUpdateController::abandon()
@@ -143,7 +143,8 @@ void LocalUpdateController::end()
 {
     // Once the transfer has run, the page, its device thread and the hot-plug detection stay
     // stopped: only a new start of the program runs them again, and it meets the interface
-    // as the transfer left it. Before that, nothing was stopped and the page goes on.
+    // as the transfer left it. A refusal taken away from outside stopped nothing: the page
+    // goes on.
     if (transferStarted)
     {
         exitWith (Exit::relaunch);

@@ -17,18 +17,19 @@ namespace sorvik::update
     user picked into the interface, on the transfer thread, and follows it.
 
     The file is checked first, while the page still runs: a file that is unreadable,
-    damaged or meant for another model is refused with its reason and "Close", which
-    closes the window, and the page goes on. Any other firmware goes in, whatever its
-    version: the page is stopped (the host's stopForInstall) and the transfer started;
-    the bar follows the blocks written. From then on the page, its device thread and the
-    hot-plug detection stay stopped, and the window's end starts the program again:
-    after the transfer, successful ("Relaunch app") or not (its failure and "Close"),
-    the button relaunches it, and the new instance meets the interface as the transfer
-    left it. The user's file is never removed.
+    damaged or meant for another model is refused, its reason under the heading
+    "Updating", with "Close". Any other firmware goes in, whatever its version: the page
+    is stopped (the host's stopForInstall) and the transfer started; the bar follows the
+    blocks written. From then on the page, its device thread and the hot-plug detection
+    stay stopped until the program starts again. Both texts of the button start the
+    program again: "Relaunch app" after a successful transfer, "Close" after a failed
+    one (its failure in the message line) or a refusal; the new instance meets the
+    interface as the transfer left it. The user's file is never removed.
 
     The shell taking the window away: during the transfer, which cannot be stopped
-    without leaving the interface without working firmware, the window says so and ends
-    as its button would once the transfer is over; otherwise as its button would now.
+    without leaving the interface without working firmware, the window says so and
+    starts the program again once the transfer is over; after it, at once. A refusal,
+    which stopped nothing, only closes, and the page goes on.
 
     Message thread only.
 */
@@ -38,7 +39,7 @@ public:
     enum class State
     {
         transferring, // the button is hidden
-        finished,     // "Relaunch app", or the failure (or the file's refusal) and "Close"
+        finished,     // "Relaunch app", or the failure (or the file's refusal) and "Close"; both relaunch
     };
 
     using Exit = UpdateExit;
@@ -50,7 +51,7 @@ public:
                            int pollMs = 200);
     /**
         For a file the page found it cannot install (invalidFile or notForThisDevice), before
-        anything stopped: shows why, with "Close", which ends the window and nothing else.
+        anything stopped: shows why, with "Close", which starts the program again.
     */
     LocalUpdateController (UpdateHost& host, component::UpdateThread::Outcome refused);
     ~LocalUpdateController() override;
@@ -61,9 +62,9 @@ public:
     void pressButton();
 
     /**
-        The shell taking modal windows away: what the button does, except during the
-        transfer, which it asks to end the window as the button would once the transfer
-        is over. Whether the window ends now.
+        The shell taking modal windows away: during the transfer, it asks to start the
+        program again once the transfer is over; after it, starts it again now; a refusal
+        closes, and the page goes on. Whether the window ends now.
     */
     bool abandon();
     /** Whether the window ends by itself once the transfer is over. */
@@ -98,7 +99,6 @@ private:
     std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
     bool transferStarted = false; // the page stopped for it: only a relaunch runs it again
-    bool interfaceWritten = false;
     bool endWhenOver = false;
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -51,7 +51,7 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
     if (! platform::makePrivateFolder (request.folder))
         return failed (DownloadError::folder);
     updates_folder::removeLeftovers (request.folder, leftoverAge);
-    auto file = TemporaryFile::create (request.folder);
+    auto file = PartialFile::create (request.folder, request.fileName);
     if (! file)
         return failed (DownloadError::folder);
 
@@ -105,9 +105,12 @@ DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& requ
         return failed (DownloadError::folder);
     if (! sameMd5 (digest.finish(), request.release.MD5))
         return failed (DownloadError::checksumMismatch);
+    const auto kept = file->keep();
+    if (! kept)
+        return failed (DownloadError::folder);
 
     DownloadResult ok;
-    ok.file = std::make_shared<TemporaryFile> (std::move (*file));
+    ok.file = *kept;
     return ok;
 }
 

@@ -40,6 +40,7 @@ struct DownloadRequest
     juce::String userAgentLine;
     tSwData release; // its ID and MD5
     juce::File folder;
+    juce::String fileName; // the file's name in the folder
     std::uint64_t sizeLimit = 0;
 };
 
@@ -54,17 +55,19 @@ struct DownloadResult
 {
     DownloadError error = DownloadError::none;
     int httpStatus = 0; // of the answer that failed, when it had one
-    /** The verified file, under a name of its own in the folder; removed when the last holder lets go. */
-    std::shared_ptr<TemporaryFile> file;
+    /** The verified file, under its name in the folder; none after a failure. */
+    juce::File file;
 };
 
 /**
     Downloads one release on the calling thread (a worker): fetches the download page
     (<base>driver/download/?uid=<ID>), takes the file address from it (same origin as
-    the base only), and writes the file into the private folder under a name of its
-    own. The file counts only when the answer was 2xx, the body was not empty and no
-    larger than the limit, its length matched the announced length and its MD5 matches
-    the release's. Any failure removes what was written.
+    the base only), and writes the file into the private folder under the request's file
+    name, replacing the file of that name. The file counts only when the answer was 2xx,
+    the body was not empty and no larger than the limit, its length matched the
+    announced length and its MD5 matches the release's; until then it is written beside
+    the name (see PartialFile). Any failure removes what was written, and leaves a file
+    already under the name as it was.
 */
 DownloadResult downloadRelease (HttpsClient& client, const DownloadRequest& request, DownloadProgress& progress);
 

@@ -65,8 +65,9 @@ void BaseUpdateComponent::showFrame (const update::UpdateDialogView& view)
     standardButton.setVisible (view.standardButtonVisible);
 }
 
-UpdateComponent::UpdateComponent()
+UpdateComponent::UpdateComponent (Window w)
     : cancelButton (SorvikTextButton::OutlineWhite, {}, fonts::Default (13.0f))
+    , window (w)
 {
     cancelButton.font = boldFont();
     cancelButton.setButtonText (juce::translate ("Cancel"));
@@ -101,8 +102,7 @@ void UpdateComponent::resized()
     modelLabel.setBounds (94, 78, 85, 25);
     firmwareLabel.setBounds (175, 78, 180, 25);
     progressBar.setBounds (99, 48, 295, 8);
-    // As wide as the bar: besides the percentage it says what a transfer waits for.
-    percentLabel.setBounds (94, 58, 300, 25);
+    percentLabel.setBounds (window == Window::local ? 95 : 94, 58, 60, 25);
     // The notice under a running bar; an explanation, with no bar, takes the room under the heading.
     infoLabel.setBounds (progressBar.isVisible()   ? juce::Rectangle<int> (95, 74, 485, 50)
                          : commandText.isVisible() ? juce::Rectangle<int> (94, 44, 316, 40)

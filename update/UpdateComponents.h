@@ -55,7 +55,14 @@ public:
 class UpdateComponent : public BaseUpdateComponent
 {
 public:
-    UpdateComponent();
+    /** The window it fills: its percentage stands at x 94 in the dialog, at x 95 in the local window. */
+    enum class Window
+    {
+        dialog,
+        local,
+    };
+
+    explicit UpdateComponent (Window window = Window::dialog);
 
     void resized() override;
     void onStdButtonClicked() override;
@@ -72,6 +79,9 @@ public:
     juce::Label percentLabel;
     juce::Label infoLabel;
     SelectableText commandText;
+
+private:
+    const Window window;
 };
 
 /** The dialog's answer when nothing newer exists: the message and "OK". */

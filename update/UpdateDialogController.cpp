@@ -174,6 +174,7 @@ void UpdateDialogController::startDownload (eUpdateState downloading)
     request.userAgentLine = offer.userAgentLine;
     request.release = firmware ? offer.firmware : offer.application;
     request.folder = environment.folder;
+    request.fileName = firmware ? firmwareFileName (offer.hardware) : applicationFileName;
     request.sizeLimit = firmware ? firmware_file::maximumSize : environment.applicationSizeLimit;
     download.start (environment.server, request, [this] (DownloadResult r) { downloadFinished (std::move (r)); });
     startTimer (environment.downloadPollMs);
@@ -234,9 +235,8 @@ void UpdateDialogController::cancelDownload()
 {
     download.cancel();
     stopTimer();
+    // Only the button changes: the heading and the bar stay where the download stopped.
     state = eUpdateState::finished;
-    view.progressVisible = false;
-    view.heading = juce::translate ("Download cancelled");
     view.standardButton = juce::translate ("Close");
     changed();
 }
@@ -250,9 +250,10 @@ void UpdateDialogController::install()
     }
 
     // The file is checked before anything is stopped, so that a bad file leaves the page running.
-    const auto check = checkBeforeTransfer (device, firmwareFile->file(), offer.firmware.MD5);
+    const auto check = checkBeforeTransfer (device, firmwareFile, offer.firmware.MD5);
     if (check != UpdateThread::Outcome::ok)
     {
+        removeIfInvalid (check);
         fail (UpdateThread::resultText (check), {});
         return;
     }
@@ -277,7 +278,7 @@ void UpdateDialogController::startTransfer()
     transferEnded = false;
     UpdateThread::Options options;
     options.expectedMd5 = offer.firmware.MD5;
-    transfer = std::make_unique<FirmwareTransfer> (device, firmwareFile->file(), options);
+    transfer = std::make_unique<FirmwareTransfer> (device, firmwareFile, options);
     startTimer (environment.transferPollMs);
     changed();
 }
@@ -295,14 +296,12 @@ void UpdateDialogController::pollTransfer()
     transferOutcome = transfer->result().getOutcome();
     const auto text = transfer->result().getResultText();
     transfer.reset();
-    firmwareFile.reset(); // used: removed
     transferEnded = true;
-    interfaceWritten =
-        transferOutcome == UpdateThread::Outcome::ok || transferOutcome == UpdateThread::Outcome::downloadFailed;
     host.firmwareTransferOver();
 
     if (transferOutcome != UpdateThread::Outcome::ok)
     {
+        removeIfInvalid (transferOutcome);
         view.heading = text;
         view.standardButton = juce::translate ("Close");
         view.standardButtonVisible = true;
@@ -323,21 +322,15 @@ void UpdateDialogController::pollTransfer()
 void UpdateDialogController::handOverApplication()
 {
     stopTimer();
-    // Checked again right before it is handed on.
-    if (applicationFile == nullptr || ! sameMd5 (md5OfFile (applicationFile->file()), offer.application.MD5))
+    // Checked again right before it is handed on; one that changed meanwhile is not left under its name.
+    if (applicationFile == juce::File() || ! sameMd5 (md5OfFile (applicationFile), offer.application.MD5))
     {
-        applicationFile.reset();
+        if (applicationFile != juce::File())
+            applicationFile.deleteFile();
         fail (errorOccurred, damagedText());
         return;
     }
-    const auto saved = applicationFile->keepAs (applicationFileName);
-    applicationFile.reset();
-    if (! saved)
-    {
-        fail (errorOccurred, downloadFailedText);
-        return;
-    }
-    savedApplication = *saved;
+    savedApplication = applicationFile;
 
     // Installing a package is the user's to do on this system: show it instead of running it.
     state = eUpdateState::applicationSaved;
@@ -346,13 +339,20 @@ void UpdateDialogController::handOverApplication()
     view.info = juce::translate ("The new Tonvane is saved in the folder now open:") + "\n" +
                 displayPath (savedApplication.getParentDirectory()) + "\n" +
                 juce::translate ("Install %1 from there.").replace ("%1", savedApplication.getFileName());
-    view.standardButton = interfaceWritten ? juce::String ("Relaunch app") : juce::translate ("Close");
+    view.standardButton = hostStopped ? juce::String ("Relaunch app") : juce::translate ("Close");
     view.standardButtonVisible = true;
     if (environment.reveal)
         environment.reveal (savedApplication);
     else
         revealInFileManager (savedApplication);
     changed();
+}
+
+void UpdateDialogController::removeIfInvalid (UpdateThread::Outcome outcome)
+{
+    // What is not the firmware the server described never stays under the firmware's name.
+    if (outcome == UpdateThread::Outcome::invalidFile)
+        firmwareFile.deleteFile();
 }
 
 void UpdateDialogController::fail (const juce::String& heading, const juce::String& info)
@@ -371,15 +371,14 @@ void UpdateDialogController::fail (const juce::String& heading, const juce::Stri
 void UpdateDialogController::endDialog()
 {
     download.cancel();
-    // Firmware went into the interface (or failed half-way): its device object is closed
-    // and the interface comes back anew, which only a fresh start of the program meets.
-    if (interfaceWritten)
+    // The page was stopped for a transfer, whatever came of it (firmware in, failed half-way,
+    // or the file refused before anything was written): only a fresh start of the program
+    // runs it again, and meets the interface as the transfer left it.
+    if (hostStopped)
     {
         exitWith (Exit::relaunch);
         return;
     }
-    if (std::exchange (hostStopped, false))
-        host.resumeAfterInstall();
     host.clearUpdateBusy();
     exitWith (Exit::close);
 }

@@ -37,19 +37,19 @@ enum class eUpdateState : std::int32_t
 
 /**
     The update dialog without its drawing: it offers the newer releases, downloads them
-    (on a worker) into the private updates folder, checks the firmware file, transfers it
-    into the interface on the transfer thread and hands the verified application package
-    to the user. The window shows getView() and forwards its two buttons; onExit tells it how
-    the dialog ended.
+    (on a worker) into the private updates folder, as tn2FirmwareUpdate.dfu or
+    tn6FirmwareUpdate.dfu and tn6ApplicationUpdate.pkg, checks the firmware file,
+    transfers it into the interface on the transfer thread and hands the verified
+    application package to the user. The window shows getView() and forwards its two
+    buttons; onExit tells it how the dialog ended.
 
     Paths: firmware 0 → 1 → 7 → 8 → relaunch; application 0 → 2 → 7 → 11; both
     0 → 3 → 4 → 2 → 7 → 9 → 11 → relaunch. From 0 "Cancel" closes; during a
-    download the standard button cancels it (→ 6); a failed download or file check
-    leads to 6, whose "Close" closes. A failed transfer shows its text and "Close":
-    when the interface was written to, Close relaunches (the interface comes back
-    anew); when the transfer thread refused the file first, Close runs the page
-    again (resumeAfterInstall) and closes. Every close clears the page's update-busy
-    flag; a relaunch leaves it set, as the program ends.
+    download the standard button cancels it (→ 6, the bar where it stopped); a failed
+    download or file check leads to 6, whose "Close" closes. A failed transfer shows
+    its text and "Close", which relaunches, whatever the transfer wrote: the page was
+    stopped for it, and only a new start runs it again. Every close clears the page's
+    update-busy flag; a relaunch leaves it set, as the program ends.
 
     Message thread only.
 */
@@ -112,6 +112,11 @@ public:
 
     /** The package's name in the updates folder. */
     static constexpr const char* applicationFileName = "tn6ApplicationUpdate.pkg";
+    /** The firmware's name in the updates folder, by model. */
+    static const char* firmwareFileName (HardwareType hardware) noexcept
+    {
+        return hardware == HardwareType::kordan2 ? "tn2FirmwareUpdate.dfu" : "tn6FirmwareUpdate.dfu";
+    }
 
 private:
     void timerCallback() override;
@@ -125,6 +130,7 @@ private:
     void pollTransfer();
     void pollDownload();
     void handOverApplication();
+    void removeIfInvalid (component::UpdateThread::Outcome outcome);
     void fail (const juce::String& heading, const juce::String& info);
     void endDialog();
     void exitWith (Exit e);
@@ -140,15 +146,14 @@ private:
     UpdateDialogView view;
 
     ReleaseDownload download;
-    std::shared_ptr<TemporaryFile> firmwareFile;
-    std::shared_ptr<TemporaryFile> applicationFile;
+    juce::File firmwareFile;    // once downloaded and verified
+    juce::File applicationFile; // the same
     juce::File savedApplication;
 
     std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome transferOutcome = component::UpdateThread::Outcome::ok;
     bool transferEnded = false;
-    bool hostStopped = false;
-    bool interfaceWritten = false;
+    bool hostStopped = false; // for the transfer: only a relaunch runs the page again
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -22,17 +22,17 @@ public:
     virtual void stopForInstall() = 0;
 
     /**
-        After stopForInstall(), when the installation ended without writing to the
-        interface (its file turned out bad, or the user declined it): starts the device
-        thread, the interface timer and the hot-plug detector again, as they were.
-        An installation that wrote to the interface ends with a relaunch instead.
+        After stopForInstall(), where the window ends without a relaunch after all: starts
+        the device thread, the interface timer and the hot-plug detector again, as they
+        were. Once a transfer has run, whatever it wrote, the window ends with a relaunch
+        instead.
     */
     virtual void resumeAfterInstall() = 0;
 
     /**
         After stopForInstall(), once the transfer has ended, whatever it wrote: nothing
-        more goes to the interface. The page stays stopped until the window ends (with a
-        relaunch, or resumeAfterInstall()); a quit need no longer wait.
+        more goes to the interface. The page stays stopped until the program starts again;
+        a quit need no longer wait.
     */
     virtual void firmwareTransferOver() {}
 };

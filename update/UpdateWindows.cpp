@@ -28,7 +28,7 @@ namespace
 
     std::unique_ptr<juce::Component> localContent (LocalUpdateController& controller)
     {
-        auto content = std::make_unique<UpdateComponent>();
+        auto content = std::make_unique<UpdateComponent> (UpdateComponent::Window::local);
         content->show (controller.getView());
         content->onStandardButton = [&controller] { controller.pressButton(); };
         return content;

@@ -21,7 +21,8 @@ namespace sorvik::update
     The shell taking modal windows away (an interface came or went) asks the controller
     to abandon the window. The dialog does so only while the page has not been stopped
     for the firmware, and otherwise stays, modal, until its own buttons end it; the local
-    window ends as its button would, and during the transfer once the transfer is over.
+    window closes a refusal (nothing was stopped), and otherwise starts the program
+    again, as its button would: at once after the transfer, during it once it is over.
 
     Where the controller ends with a relaunch and the new instance does not start, the
     window stays and says so, with the command that starts the program by hand (the

@@ -393,6 +393,36 @@ TEST_F (ServerUpdateServiceTest, aCheckedFirmwareNewerOrNotGoesInWithProgressAnd
     }
 }
 
+TEST_F (ServerUpdateServiceTest, aFirmwareTheWindowRefusesRelaunchesOnCloseAndRunsThePageAgainWhenTakenAway)
+{
+    auto device = attach<SRK::Kordan2::Kordan2Device> (testing_support::makeKordan2(), SRK::Kordan2::defaultConf);
+    auto kordan6Firmware = firmware_file::fromBytes (
+        firmware_file::make (SRK::Emulated::firmwareImage ({2, 4, 0}, 6000), SRK::sorvikVendorId, 5, {2, 4, 0}));
+    ASSERT_TRUE (kordan6Firmware.ok());
+    for (const bool takenAway : {false, true})
+    {
+        SCOPED_TRACE (takenAway ? "taken away from outside" : "closed by its button");
+        relaunches = 0;
+        page = std::make_unique<Page> (host, device.get(), HardwareType::kordan2, "1.12.0");
+        page->installFirmware (kordan6Firmware.holder);
+        ASSERT_NE (local(), nullptr);
+        auto& shown = local()->getContent();
+        EXPECT_EQ (shown.headingLabel.getText(), "Updating");
+        EXPECT_EQ (shown.infoLabel.getText(), "Firmware is not meant for this device.");
+        EXPECT_EQ (shown.standardButton.getButtonText(), "Close");
+        if (takenAway)
+            local()->exitModalState (0); // as the main component does when an interface comes or goes
+        else
+            shown.standardButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return page->window() == nullptr; }));
+        EXPECT_EQ (relaunches, takenAway ? 0 : 1);
+        EXPECT_EQ (*page->installs, std::vector<bool>{! takenAway}) << "told once, installed where it relaunches";
+        EXPECT_EQ (page->polling(), takenAway) << "the page runs again only without a relaunch";
+        EXPECT_FALSE (page->isBusy());
+        page.reset();
+    }
+}
+
 TEST_F (ServerUpdateServiceTest, aPageThatGoesClosesItsOpenWindowAndHearsNothingMore)
 {
     auto device = attach<SRK::Kordan6::Kordan6Device> (testing_support::makeKordan6(), SRK::Kordan6::defaultConf);

@@ -30,8 +30,16 @@ struct Downloads : sorvik::test::EmulatedServerTest
         r.userAgentLine = "User-Agent: test";
         r.release = release;
         r.folder = downloads();
+        r.fileName = name;
         r.sizeLimit = limit;
         return downloadRelease (client, r, progress);
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& f)
+    {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        return bytes;
     }
 
     static int modeOf (const juce::File& f)
@@ -43,22 +51,21 @@ struct Downloads : sorvik::test::EmulatedServerTest
         return static_cast<int> (st.st_mode & 0777);
     }
 
+    static constexpr const char* name = "tn6FirmwareUpdate.dfu";
     tSwData release;
     DownloadProgress progress;
 };
 
-TEST_F (Downloads, aVerifiedFileLandsInThePrivateFolderUnderANameOfItsOwn)
+TEST_F (Downloads, aVerifiedFileLandsInThePrivateFolderUnderItsName)
 {
     auto result = fetch();
     ASSERT_EQ (result.error, DownloadError::none) << describe (result.error);
-    ASSERT_NE (result.file, nullptr);
-    const auto file = result.file->file();
-    EXPECT_EQ (file.getParentDirectory(), downloads());
-    EXPECT_TRUE (file.getFileName().startsWith ("download-"));
+    const auto file = result.file;
+    EXPECT_EQ (file, downloads().getChildFile (name));
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray (name)) << "nothing else is left";
     EXPECT_EQ (modeOf (downloads()), 0700);
     EXPECT_EQ (modeOf (file), 0600);
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
+    const auto bytes = bytesOf (file);
     EXPECT_TRUE (sameMd5 (Md5::of (bytes.getData(), bytes.getSize()), release.MD5));
     EXPECT_EQ (progress.received.load(), bytes.getSize());
     EXPECT_EQ (progress.total.load(), static_cast<std::int64_t> (bytes.getSize()));
@@ -69,10 +76,11 @@ TEST_F (Downloads, aVerifiedFileLandsInThePrivateFolderUnderANameOfItsOwn)
         << "the file itself is fetched without the program's identification";
     EXPECT_EQ (requests[requests.size() - 2].userAgent, "test");
 
+    file.replaceWithText ("an older download");
     const auto second = fetch();
-    EXPECT_NE (second.file->file(), file) << "a second download does not touch the first";
-    result.file.reset();
-    EXPECT_FALSE (file.exists()) << "removed once nobody holds it";
+    EXPECT_EQ (second.file, file) << "the next download of the name replaces the file";
+    EXPECT_EQ (bytesOf (file), bytes);
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray (name));
 }
 
 TEST_F (Downloads, aPageThatQuotesOtherAddressesBeforeItsFileStillGivesTheFile)
@@ -113,6 +121,10 @@ TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
         {"file cut within its chunks", Stage::file, Fault::chunksCutWithoutNotify, DownloadError::lengthMismatch, 0},
         {"page header cut", Stage::page, Fault::headCutWithoutNotify, DownloadError::pageUnreachable, 0},
     };
+    // An earlier download under the name: no failure replaces it, or leaves anything beside it.
+    const auto earlier = fetch().file;
+    ASSERT_TRUE (earlier.existsAsFile());
+    const auto earlierBytes = bytesOf (earlier);
     server.setDripDelay (std::chrono::milliseconds (50)); // within the read time-out: the answer's bound ends it
     for (const auto& c : cases)
     {
@@ -121,8 +133,9 @@ TEST_F (Downloads, everyBadAnswerFailsAndLeavesNothingBehind)
         const auto result = fetch();
         EXPECT_EQ (result.error, c.error) << c.name << ": " << describe (result.error);
         EXPECT_EQ (result.httpStatus, c.status) << c.name;
-        EXPECT_EQ (result.file, nullptr) << c.name;
-        EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << c.name;
+        EXPECT_EQ (result.file, juce::File()) << c.name;
+        EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray (name)) << c.name;
+        EXPECT_EQ (bytesOf (earlier), earlierBytes) << c.name;
         if (c.stage == Stage::page)
         {
             EXPECT_EQ (server.count ("/files/"), filesAsked) << c.name << ": no file is fetched after a bad page";
@@ -175,11 +188,13 @@ TEST_F (Downloads, cancellingStopsAtOnceAndRemovesThePartialFile)
     r.base = *HttpsAddress::parse (server.baseUrl());
     r.release = release;
     r.folder = downloads();
+    r.fileName = name;
     r.sizeLimit = 1 << 20;
     bool finished = false;
     download.start (cfg, r, [&] (DownloadResult) { finished = true; });
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.count ("/files/") == 1; }));
-    EXPECT_EQ (sorvik::test::fileNames (downloads()).size(), 1) << "the partial file";
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6FirmwareUpdate.dfu.part"))
+        << "the partial file, beside the name";
 
     const auto started = std::chrono::steady_clock::now();
     download.cancel();
@@ -203,7 +218,10 @@ TEST_F (Downloads, theFolderIsMadePrivateAgainAndRefusedWhenItIsALink)
     const auto link = folder.getFile().getChildFile ("link");
     ASSERT_TRUE (elsewhere.createSymbolicLink (link, true));
     EXPECT_FALSE (sorvik::platform::makePrivateFolder (link));
-    EXPECT_FALSE (TemporaryFile::create (juce::File ("/nonexistent-folder")).has_value());
+    EXPECT_FALSE (PartialFile::create (juce::File ("/nonexistent-folder"), name).has_value());
+    for (const char* notAName : {"", ".", "..", "../elsewhere/tn6FirmwareUpdate.dfu"})
+        EXPECT_FALSE (PartialFile::create (downloads(), notAName).has_value()) << notAName;
+    EXPECT_TRUE (sorvik::test::fileNames (elsewhere).isEmpty());
 
     const auto old = downloads().getChildFile ("download-1234.part");
     old.replaceWithText ("left over");
@@ -212,5 +230,30 @@ TEST_F (Downloads, theFolderIsMadePrivateAgainAndRefusedWhenItIsALink)
     mine.replaceWithText ("kept");
     updates_folder::removeLeftovers (downloads(), std::chrono::minutes (60));
     EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("notes.txt"));
+}
+TEST_F (Downloads, aLaterDownloadOfANameOwnsItAndAnEarlierOneStillEndingLeavesItsFileAlone)
+{
+    // A cancelled download's worker may still be ending when the next download of the name begins.
+    ASSERT_TRUE (sorvik::platform::makePrivateFolder (downloads()));
+    auto earlier = PartialFile::create (downloads(), name);
+    ASSERT_TRUE (earlier.has_value());
+    ASSERT_TRUE (earlier->write ("old", 3));
+    auto later = PartialFile::create (downloads(), name);
+    ASSERT_TRUE (later.has_value());
+    ASSERT_TRUE (later->write ("new", 3));
+
+    EXPECT_FALSE (earlier->keep().has_value());
+    earlier.reset();
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6FirmwareUpdate.dfu.part"));
+    const auto kept = later->keep();
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_EQ (kept->loadFileAsString(), "new");
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray (name));
+
+    // The name is free again once its owner is done.
+    auto next = PartialFile::create (downloads(), name);
+    ASSERT_TRUE (next.has_value());
+    next.reset();
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray (name)) << "what was not kept goes";
 }
 } // namespace

@@ -140,7 +140,7 @@ TEST_F (LocalUpdate, closingTheWindowDuringTheTransferEndsItAsItsButtonWouldOnce
     }
 }
 
-TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
+TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOnAndCloseRelaunchesTheProgram)
 {
     struct Case
     {
@@ -173,15 +173,24 @@ TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOn)
         FakeDevice device (c.model, SRK::usb::FirmwareVersion{1, 0, 0});
         auto window = open (device, c.file (*this));
         EXPECT_EQ (window->getState(), LocalState::finished) << c.name;
-        EXPECT_EQ (window->getView().heading, "Firmware not installed") << c.name;
+        EXPECT_EQ (window->getView().heading, "Updating") << c.name;
         EXPECT_EQ (window->getView().info, c.reason) << c.name;
         EXPECT_EQ (window->getView().standardButton, "Close") << c.name;
         EXPECT_EQ (host.stopped, 0) << c.name;
         window->pressButton();
-        EXPECT_TRUE (exitedOnce()) << c.name;
-        EXPECT_EQ (host.busyCleared, 1) << c.name;
+        EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << c.name;
+        EXPECT_EQ (host.busyCleared, 0) << c.name << ": the program ends with the page busy";
         EXPECT_EQ (device.downloads, 0) << c.name;
     }
+
+    // Taken away from outside (an interface came or went), a refusal only closes: nothing was stopped.
+    host = {};
+    exits = 0;
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{1, 0, 0});
+    auto window = open (device, cases[0].file (*this));
+    EXPECT_TRUE (window->abandon());
+    EXPECT_TRUE (exitedOnce (LocalExit::close));
+    EXPECT_EQ (host.busyCleared, 1);
 }
 
 TEST_F (LocalUpdate, firmwareThatIsNotNewerGoesInAsChosenWithoutAQuestion)
@@ -216,7 +225,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     failing.fails = true;
     auto written = open (failing, file);
     ASSERT_TRUE (settled (*written));
-    EXPECT_EQ (written->getView().heading, "Update failed");
+    EXPECT_EQ (written->getView().heading, "Updating") << "the message line says what came of it";
     EXPECT_EQ (written->getView().info, "Firmware download failed.") << "in place of the warning";
     EXPECT_EQ (written->getView().standardButton, "Close");
     written->pressButton();
@@ -231,7 +240,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     auto untouched = open (refusing, file);
     EXPECT_EQ (host.stopped, 1);
     ASSERT_TRUE (settled (*untouched));
-    EXPECT_EQ (untouched->getView().heading, "Firmware not installed");
+    EXPECT_EQ (untouched->getView().heading, "Updating");
     EXPECT_EQ (untouched->getView().info, "Firmware is not meant for this device.");
     EXPECT_EQ (host.transfersOver, 1) << "over, though it wrote nothing";
     untouched->pressButton();

@@ -155,6 +155,7 @@ TEST_F (UpdateDialog, firmwareIsDownloadedCheckedAndTransferredThenTheProgramRel
     EXPECT_EQ (dialog->getView().standardButton, "Install update");
     EXPECT_EQ (dialog->getView().percent, "100%");
     EXPECT_EQ (host.stopped, 0);
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6FirmwareUpdate.dfu"));
 
     dialog->pressStandardButton();
     EXPECT_EQ (dialog->getState(), State::transferring);
@@ -166,7 +167,8 @@ TEST_F (UpdateDialog, firmwareIsDownloadedCheckedAndTransferredThenTheProgramRel
     EXPECT_EQ (device.downloads, 1);
     EXPECT_EQ (device.received.major, 2);
     EXPECT_EQ (device.received.minor, 4);
-    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << "the used file is removed";
+    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6FirmwareUpdate.dfu"))
+        << "the used file stays, for the next download of the name to replace";
 
     dialog->pressStandardButton();
     EXPECT_TRUE (exitsWith (Exit::relaunch));
@@ -194,7 +196,8 @@ TEST_F (UpdateDialog, bothReleasesDownloadOneAfterTheOtherAndThePackageIsHandedT
     EXPECT_TRUE (dialog->getView().info.contains (downloads().getFullPathName() + "\n"));
     EXPECT_TRUE (dialog->getView().info.contains ("tn6ApplicationUpdate.pkg"));
     EXPECT_EQ (dialog->getView().standardButton, "Relaunch app") << "the page was stopped for the firmware";
-    EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("tn6ApplicationUpdate.pkg"));
+    EXPECT_EQ (sorvik::test::fileNames (downloads()),
+               juce::StringArray ("tn2FirmwareUpdate.dfu", "tn6ApplicationUpdate.pkg"));
     dialog->pressStandardButton();
     EXPECT_TRUE (exitsWith (Exit::relaunch));
 }
@@ -232,15 +235,20 @@ TEST_F (UpdateDialog, aFileOfUnknownLengthShowsAnIndeterminateBarAndTheBytesRece
     EXPECT_EQ (dialog->getView().percent, "100%");
 }
 
-TEST_F (UpdateDialog, cancellingADownloadRemovesItsFileAndCloseFreesThePage)
+TEST_F (UpdateDialog, cancellingADownloadChangesOnlyTheButtonRemovesItsFileAndCloseFreesThePage)
 {
     setFault (Stage::file, Fault::slow);
     auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
     dialog->pressStandardButton();
     ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return server.count ("/files/") == 1; }));
+    const auto downloading = dialog->getView();
     dialog->pressStandardButton(); // "Cancel"
     EXPECT_EQ (dialog->getState(), State::finished);
     EXPECT_EQ (dialog->getView().standardButton, "Close");
+    EXPECT_EQ (dialog->getView().heading, "Downloading updates...");
+    EXPECT_TRUE (dialog->getView().progressVisible) << "the bar stays where the download stopped";
+    EXPECT_EQ (dialog->getView().percent, downloading.percent);
+    EXPECT_EQ (dialog->getView().progress, downloading.progress);
     EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return sorvik::test::fileNames (downloads()).isEmpty(); }));
     dialog->pressStandardButton();
     EXPECT_TRUE (exitsWith (Exit::close));
@@ -421,6 +429,7 @@ TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelStopsBeforeThePageIsStopped)
     dialog->pressStandardButton();
     EXPECT_EQ (dialog->getState(), State::finished);
     EXPECT_EQ (dialog->getView().heading, "Firmware file is invalid");
+    EXPECT_TRUE (sorvik::test::fileNames (downloads()).isEmpty()) << "nothing damaged stays under the name";
 
     FakeDevice k2 (SRK::Kordan2::defaultConf, SRK::usb::FirmwareVersion{1, 0, 0});
     emulated::publishEmulatedReleases (server);
@@ -435,23 +444,48 @@ TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelStopsBeforeThePageIsStopped)
     EXPECT_TRUE (exitsWith (Exit::close));
 }
 
-TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunches)
+TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunchesWhetherItWroteOrNot)
 {
-    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
-    device.fails = true;
-    auto dialog = open (&device, offerFor (HardwareType::kordan6, "5.0.0", "2.3.0"));
-    dialog->pressStandardButton();
-    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
-    dialog->pressStandardButton();
-    EXPECT_EQ (dialog->getState(), State::transferringThenApplication);
-    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
-    EXPECT_EQ (dialog->getView().heading, "Firmware download failed.");
-    EXPECT_EQ (dialog->getView().info,
-               "Please do not unplug your device or close the\napplication until the update is complete.");
-    EXPECT_EQ (dialog->getView().standardButton, "Close");
-    EXPECT_TRUE (dialog->getSavedApplication() == juce::File()) << "nothing handed over after a failure";
-    dialog->pressStandardButton();
-    EXPECT_TRUE (exitsWith (Exit::relaunch)) << "no dead end: the stopped page comes back in the new instance";
-    EXPECT_EQ (host.resumed, 0);
+    struct Case
+    {
+        const char* name;
+        const char* app; // older than the server's: the package follows the firmware
+        bool fails;
+        int acceptedChecks; // the thread checks again right before it writes, and may refuse
+        const char* heading;
+        State state;
+    };
+    const Case cases[] = {
+        {"failed half-way, the package next", "5.0.0", true, -1, "Firmware download failed.",
+         State::transferringThenApplication},
+        {"refused by the thread, nothing written", "5.2.2", false, 1, "Firmware is not meant for this device.",
+         State::transferring},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        host = {};
+        exits.clear();
+        FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+        device.fails = c.fails;
+        device.acceptedChecks = c.acceptedChecks;
+        auto dialog = open (&device, offerFor (HardwareType::kordan6, c.app, "2.3.0"));
+        dialog->pressStandardButton();
+        ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+        dialog->pressStandardButton();
+        EXPECT_EQ (dialog->getState(), c.state);
+        EXPECT_EQ (host.stopped, 1);
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
+        EXPECT_EQ (dialog->getView().heading, c.heading);
+        EXPECT_EQ (dialog->getView().info,
+                   "Please do not unplug your device or close the\napplication until the update is complete.");
+        EXPECT_EQ (dialog->getView().standardButton, "Close");
+        EXPECT_TRUE (dialog->getSavedApplication() == juce::File()) << "nothing handed over after a failure";
+        EXPECT_FALSE (dialog->abandon()) << "the stopped page waits for the dialog's own button";
+        dialog->pressStandardButton();
+        EXPECT_TRUE (exitsWith (Exit::relaunch)) << "no dead end: the stopped page comes back in the new instance";
+        EXPECT_EQ (host.resumed, 0);
+        EXPECT_EQ (host.busyCleared, 0);
+    }
 }
 } // namespace

@@ -101,6 +101,7 @@ TEST_F (UpdateWindows, theDialogIsAFixedModalWindowThatLeadsFromTheOfferToTheRel
     EXPECT_FALSE (content.standardButton.isVisible());
     EXPECT_NEAR (content.progress, 0.37, 1e-6);
     EXPECT_EQ (content.infoLabel.getBounds(), juce::Rectangle<int> (95, 74, 485, 50)) << "the notice under the bar";
+    EXPECT_EQ (content.percentLabel.getBounds(), juce::Rectangle<int> (94, 58, 60, 25));
     EXPECT_EQ (host.stopped, 1);
 
     device.holdAt37 = false;
@@ -198,6 +199,8 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
                "Please do not unplug your device or close the\napplication until the update is complete.");
     ASSERT_TRUE (pumpUntil ([&] { return content.percentLabel.getText() == "37%"; }));
     EXPECT_FALSE (content.standardButton.isVisible());
+    EXPECT_EQ (content.percentLabel.getBounds(), juce::Rectangle<int> (95, 58, 60, 25))
+        << "a step right of the dialog's";
 
     // The window manager's close changes nothing.
     window->userTriedToCloseWindow();
@@ -236,6 +239,7 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     auto& failedContent = failed->getContent();
     ASSERT_TRUE (pumpUntil ([&] { return failedContent.standardButton.isVisible(); }));
     EXPECT_EQ (failedContent.infoLabel.getText(), "Firmware download failed.");
+    EXPECT_EQ (failedContent.headingLabel.getText(), "Updating");
     EXPECT_EQ (failedContent.standardButton.getButtonText(), "Close");
     click (failedContent.standardButton);
     EXPECT_TRUE (gone (failed));

@@ -211,6 +211,13 @@ namespace
         return content;
     }
 
+    std::unique_ptr<juce::Component> localTile (const UpdateDialogView& view)
+    {
+        auto content = std::make_unique<UpdateComponent> (UpdateComponent::Window::local);
+        content->show (view);
+        return content;
+    }
+
     std::unique_ptr<juce::Component> dialogScene()
     {
         auto& server = emulatedServer().server;
@@ -340,7 +347,7 @@ namespace
         using LocalState = LocalUpdateController::State;
         auto board = std::make_unique<Board> (1330);
         const auto add = [&board] (const UpdateDialogView& view, const juce::String& caption)
-        { board->add (tile (view), 420, 190, caption); };
+        { board->add (localTile (view), 420, 190, caption); };
 
         board->section ("The local firmware update: restarting, transferring, taken away while transferring, done");
         {
@@ -363,7 +370,7 @@ namespace
         {
             NoHost host;
             add (LocalUpdateController (host, sorvik::component::UpdateThread::Outcome::notForThisDevice).getView(),
-                 "a file for another model, refused before anything stopped");
+                 "a file for another model, refused before anything stopped: close relaunches");
         }
         {
             LocalRun failing ({2, 3, 0}, {2, 4, 0}, false, true);

@@ -3,6 +3,7 @@
 #include "surface/PageHost.h"
 #include "surface/kordan6/FirmwarePrompt.h"
 #include "update/FirmwareFile.h"
+#include "update/Relaunch.h"
 
 namespace sorvik::test
 {
@@ -215,9 +216,16 @@ namespace
         EXPECT_TRUE (page.trace.empty());
     }
 
-    TEST_F (FirmwarePromptTest, aRefusedFileIsNamedInTheInstallationWindowWhoseCloseLeavesThePageAsItWas)
+    TEST_F (FirmwarePromptTest, aRefusedFileIsNamedInTheInstallationWindowWhoseCloseStartsTheProgramAgain)
     {
         update::updateServiceFactory() = fakes.previousFactory;
+        int relaunches = 0;
+        const juce::ScopedValueSetter<std::function<update::Relaunch()>> countRelaunches (update::relaunchAction(),
+                                                                                          [&]
+                                                                                          {
+                                                                                              ++relaunches;
+                                                                                              return update::Relaunch{};
+                                                                                          });
         auto damaged = firmwareFor (5, {2, 4, 0});
         damaged[100] ^= 0xFF;
         const struct
@@ -237,15 +245,17 @@ namespace
             ASSERT_TRUE (pumpUntil ([&] { return (window = openInstallWindow()) != nullptr; }));
             auto& content = window->getContent();
             EXPECT_EQ (window->getName(), "Software update");
+            EXPECT_EQ (content.headingLabel.getText(), "Updating");
             EXPECT_EQ (content.infoLabel.getText(), c.text);
             EXPECT_EQ (content.standardButton.getButtonText(), "Close");
             EXPECT_TRUE (content.standardButton.isVisible());
             EXPECT_TRUE (page.busy());
 
+            const auto before = relaunches;
             content.standardButton.triggerClick();
             EXPECT_TRUE (pumpUntil ([&] { return openInstallWindow() == nullptr; }));
-            EXPECT_FALSE (page.busy());
-            EXPECT_TRUE (page.trace.empty()) << "nothing stopped, nothing to run again";
+            EXPECT_EQ (relaunches, before + 1);
+            EXPECT_TRUE (page.trace.empty()) << "the page ran on until the relaunch";
             EXPECT_EQ (host.started, 0);
             EXPECT_TRUE (fakes.told.empty());
         }
