@@ -135,7 +135,6 @@ TEST_F (PresetSelectorActions, APresetThatCannotBeReadIsSilentAndNeverBecomesCur
     };
     const Case cases[] = {
         {"Corrupt", R"({"presetVersion":2,"payload":{"Threshold":-36)"},
-        {"Future", R"({"presetVersion":3,"payload":{"Threshold":-36}})"},
         {"Empty", ""},
     };
     for (const auto& c : cases)
@@ -156,22 +155,30 @@ TEST_F (PresetSelectorActions, APresetThatCannotBeReadIsSilentAndNeverBecomesCur
 
 TEST_F (PresetSelectorActions, LoadedValuesAreHeldToTheControlsRangesBeforeTheyReachTheInterface)
 {
-    test::writeText (fileOf ("Wild"), R"({"presetVersion":2,"scope":"Compressor","payload":{
-        "Active": true, "Threshold": 200, "Ratio": "strong", "Attack": 1e9, "Release": 12.7, "Makeup": -5}})");
-    value ("Input1/Compressor/Ratio") = 4.0;
+    // A later version than the program writes is read as its own, and held as firmly.
+    for (const auto* version : {"2", "3", "17.5"})
+    {
+        SCOPED_TRACE (version);
+        const auto name = juce::String ("Wild ") + version;
+        test::writeText (fileOf (name), juce::String (R"({"presetVersion":)") + version +
+                                            R"(,"scope":"Compressor","payload":{
+            "Active": true, "Threshold": 200, "Ratio": "strong", "Attack": 1e9, "Release": 12.7, "Makeup": -5}})");
+        value ("Input1/Compressor/Ratio") = 4.0;
+        value ("Input1/Compressor/Threshold") = -20.0;
 
-    actions.load ("Wild");
-    EXPECT_EQ (actions.currentName(), "Wild");
-    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
-    EXPECT_EQ (number ("Input1/Compressor/Ratio"), 4.0) << "a text is refused";
-    EXPECT_EQ (number ("Input1/Compressor/Attack"), 300.0);
-    EXPECT_EQ (number ("Input1/Compressor/Release"), 50.0);
-    EXPECT_EQ (number ("Input1/Compressor/Makeup"), 0.0);
+        actions.load (name);
+        EXPECT_EQ (actions.currentName(), name);
+        EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+        EXPECT_EQ (number ("Input1/Compressor/Ratio"), 4.0) << "a text is refused";
+        EXPECT_EQ (number ("Input1/Compressor/Attack"), 300.0);
+        EXPECT_EQ (number ("Input1/Compressor/Release"), 50.0);
+        EXPECT_EQ (number ("Input1/Compressor/Makeup"), 0.0);
 
-    // What the device is sent: the threshold field holds the value x 256 as a signed 16-bit number.
-    rig.device.tick (true);
-    data.root->pullValues();
-    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+        // What the device is sent: the threshold field holds the value x 256 as a signed 16-bit number.
+        rig.device.tick (true);
+        data.root->pullValues();
+        EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+    }
 }
 
 TEST_F (PresetSelectorActions, AnAnswerThatComesAfterTheSelectorIsGoneDoesNothing)
