@@ -181,6 +181,53 @@ TEST_F (PresetSelectorActions, LoadedValuesAreHeldToTheControlsRangesBeforeTheyR
     }
 }
 
+TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhatThePagesControlsOffer)
+{
+    presets::PresetsModel wholeDevice{{"main", {}, {}}};
+    PresetActions mainActions{wholeDevice, data, dialogs};
+    const auto file = documents.folder().getChildFile ("SORVIK/KORDAN6/Presets/Loud.main.preset");
+    const auto sampleRate = number ("HardwareBox/SampleRate");
+    struct Held
+    {
+        const char* path;
+        juce::var before;
+        double after; // as the interface then reports it
+    };
+    const Held held[] = {
+        {"Input1/Volume", 20.0, 72.0},                // 500 dB
+        {"Input2/FaderMixA", -10.0, 0.0},             // 40 dB
+        {"AuxIn/FaderMixB", -10.0, 12.0},             // 99 dB
+        {"Out78/FaderMixA", -10.0, -60.0},            // -1000 dB
+        {"MixerA/Volume", 5.0, 10.0},                 // 50
+        {"Speakers/Volume", -20.0, 0.0},              // 30 dB
+        {"Headphone2/Volume", -20.0, -60.0},          // -300 dB
+        {"Speakers/Source", 0, 0.0},                  // 42: no source
+        {"Headphone1/Source", 0, 3.0},                // 3: Input 2
+        {"Input1/Compressor/Threshold", -20.0, -1.0}, // 12 dB
+    };
+    for (const auto* version : {"2", "3"})
+    {
+        SCOPED_TRACE (version);
+        test::writeText (file, juce::String (R"({"presetVersion":)") + version + R"(,"payload":{
+            "Input1": {"Volume": 500, "Compressor": {"Threshold": 12}}, "Input2": {"FaderMixA": 40},
+            "AuxIn": {"FaderMixB": 99}, "Out78": {"FaderMixA": -1000}, "MixerA": {"Volume": 50},
+            "Speakers": {"Volume": 30, "Source": 42}, "Headphone1": {"Source": 3}, "Headphone2": {"Volume": -300},
+            "HardwareBox": {"SampleRate": 12345}}})");
+        for (const auto& h : held)
+            value (h.path) = h.before;
+        rig.device.tick (true);
+        data.root->pullValues();
+
+        mainActions.load ("Loud");
+        EXPECT_EQ (mainActions.currentName(), "Loud");
+        rig.device.tick (true);
+        data.root->pullValues();
+        for (const auto& h : held)
+            EXPECT_EQ (number (h.path), h.after) << h.path;
+        EXPECT_EQ (number ("HardwareBox/SampleRate"), sampleRate) << "a preset holds no settings of the interface";
+    }
+}
+
 TEST_F (PresetSelectorActions, AnAnswerThatComesAfterTheSelectorIsGoneDoesNothing)
 {
     actions.saveAs ("Vocal");
