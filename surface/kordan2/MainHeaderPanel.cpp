@@ -63,7 +63,9 @@ void MainHeaderPanel::onSettingsButtonClicked()
 
     auto* pageIdentity = dynamic_cast<ref::Identity*> (getParentComponent());
     auto content = std::make_unique<SettingsComponent> (pageIdentity, deviceRoot, onboardingRestarter);
-    auto* window = new SettingsWindow (juce::translate ("Settings"), std::move (content), true);
+    // Centred on the screen that holds the page, as the page's wizards are.
+    auto* window = new SettingsWindow (juce::translate ("Settings"), std::move (content), true,
+                                       WindowPlacement::screenCentre, Modality::none, this);
     settingsWindow = window;
 
     tree::bindPropertiesToComponents (&window->getSettings(), deviceRoot.getTreeData().root.get());

@@ -14,8 +14,9 @@ namespace sorvik::component::kordan2
 {
 /**
     The 773 x 50 bar across the top of the Kordan 2 page: the logo strip, the interface's
-    sample rate and the settings button. The button opens the settings window, which
-    the header owns: one at most, raised by a further click, deleted with the header.
+    sample rate and the settings button. The button opens the settings window, centred
+    on the screen that holds the page (as its wizards), which the header owns: one at
+    most, raised by a further click, deleted with the header.
     The header binds the window's page to the tree once it is built, so its controls
     show the current values at once.
 */

@@ -5,6 +5,7 @@
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "userdata/presets/ProcessorRanges.h"
 
 namespace sorvik::component
 {
@@ -45,12 +46,12 @@ CommonChannelPanel::CommonChannelPanel (ControlId id, ref::Path path, juce::Stri
     , leftMeter (ref::Paths (id::LeftLevel, true), meterImages(), {}, false)
     , rightMeter (ref::Paths (id::RightLevel, true), meterImages(), {}, false)
     , meterDivider (loadPicture ("k6_channel_divider"), true, juce::RectanglePlacement::doNotResize)
-    , faderMixA (faderPaths (id::FaderMixA, id::FaderMixB), 12.0,
+    , faderMixA (faderPaths (id::FaderMixA, id::FaderMixB), presets::ranges::channelFader.maximum,
                  {loadPicture ("k6_channel_track"), loadPicture ("k6_channel_track_disabled")},
                  {loadPicture ("k6_channel_fill"), {}},
                  {loadPicture ("k6_fader_cap"), {}, loadPicture ("k6_fader_cap_disabled")}, &faderMixB, &linkButton,
                  &root.getTreeData())
-    , faderMixB (faderPaths (id::FaderMixB, id::FaderMixA), 12.0,
+    , faderMixB (faderPaths (id::FaderMixB, id::FaderMixA), presets::ranges::channelFader.maximum,
                  {loadPicture ("k6_channel_track"), loadPicture ("k6_channel_track_disabled")},
                  {loadPicture ("k6_channel_fill"), {}},
                  {loadPicture ("k6_fader_cap"), {}, loadPicture ("k6_fader_cap_disabled")}, &faderMixA, &linkButton,

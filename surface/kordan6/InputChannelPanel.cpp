@@ -7,6 +7,7 @@
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "userdata/presets/ProcessorRanges.h"
 
 namespace sorvik::component::kordan6
 {
@@ -65,8 +66,9 @@ InputChannelPanel::InputChannelPanel (ControlId id, ref::Path groupPath, juce::S
     , DeviceRootReferrer (root)
     , autoSetupButton (opener (controlids::control (id, input::autoSetup), "k6_autosetup", TRANS ("Autosetup"),
                                juce::Font (fonts::getFontName(), 13.0f, juce::Font::bold), 42))
-    , gainKnob (controlids::control (id, input::gain), path (id::Volume), loadPicture ("k6_gain_knob"), -6.0, 72.0,
-                27.0f, 2.7f, true, fonts::Default (13.0f), {}, {}, {})
+    , gainKnob (controlids::control (id, input::gain), path (id::Volume), loadPicture ("k6_gain_knob"),
+                presets::ranges::inputGain.minimum, presets::ranges::inputGain.maximum, 27.0f, 2.7f, true,
+                fonts::Default (13.0f), {}, {}, {})
     , phantomPowerButton (
           pictureSwitch (controlids::control (id, input::phantomPower), path (id::PhantomPower), "k6_phantom"))
     , highPassFilterButton (
@@ -84,12 +86,12 @@ InputChannelPanel::InputChannelPanel (ControlId id, ref::Path groupPath, juce::S
     , clipMark (ref::Path (id::Clipping, true))
     , levelMeter (path (id::Level), {loadPicture ("k6_input_meter_back"), loadPicture ("k6_input_meter_lit")}, {},
                   false)
-    , faderMixA (faderPaths (id::FaderMixA, id::FaderMixB), 0.0,
+    , faderMixA (faderPaths (id::FaderMixA, id::FaderMixB), presets::ranges::inputFader.maximum,
                  {loadPicture ("k6_input_track"), loadPicture ("k6_input_track_disabled")},
                  {loadPicture ("k6_input_fill"), {}},
                  {loadPicture ("k6_fader_cap"), {}, loadPicture ("k6_fader_cap_disabled")}, &faderMixB,
                  &mixABLinkButton, &root.getTreeData())
-    , faderMixB (faderPaths (id::FaderMixB, id::FaderMixA), 0.0,
+    , faderMixB (faderPaths (id::FaderMixB, id::FaderMixA), presets::ranges::inputFader.maximum,
                  {loadPicture ("k6_input_track"), loadPicture ("k6_input_track_disabled")},
                  {loadPicture ("k6_input_fill"), {}},
                  {loadPicture ("k6_fader_cap"), {}, loadPicture ("k6_fader_cap_disabled")}, &faderMixA,

@@ -5,6 +5,7 @@
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "userdata/presets/ProcessorRanges.h"
 
 namespace sorvik::component::kordan6
 {
@@ -20,7 +21,8 @@ MixerPanel::MixerPanel (ControlId id, ref::Path path, juce::String name)
                        true, false, TRANS ("Maximizer"), {kColorText, kColorAccent, kColorAccent, kColorAccent},
                        fonts::Default (12.0f), 0)
     , volumeKnob (controlids::control (id, controlids::mixer::volume), ref::Paths (id::Volume, true),
-                  loadPicture ("k6_volume_knob"), 0.0, 10.0, 27.0f, 2.7f, false, fonts::Default (13.0f), {}, {}, {})
+                  loadPicture ("k6_volume_knob"), presets::ranges::mixVolume.minimum,
+                  presets::ranges::mixVolume.maximum, 27.0f, 2.7f, false, fonts::Default (13.0f), {}, {}, {})
     // The rings lie on the knob face's black ring: input level inside, gain reduction outside.
     , inLevelMeter (ref::Path (id::InLevel, true), -60.0f, 0.0f, kColorAccent, 35.5f, 3.0f, -141.0f, 141.0f, false)
     , gainMeter (ref::Path (id::Gain, true), -60.0f, 0.0f, kColorGainReduction, 40.5f, 3.0f, -141.0f, 141.0f, true)

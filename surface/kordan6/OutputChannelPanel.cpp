@@ -1,14 +1,18 @@
 #include "surface/kordan6/OutputChannelPanel.h"
 
-#include "userdata/ChoiceLists.h"
 #include "surface/kordan6/Kordan6ControlIds.h"
 #include "surface/kordan6/Kordan6Layout.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 #include "ui/Fonts.h"
+#include "userdata/ChoiceLists.h"
+#include "userdata/presets/ProcessorRanges.h"
 
 namespace sorvik::component::kordan6
 {
+// A preset's levels are held to the range the faders show.
+static_assert (VertSlider::minimumLevel == presets::ranges::faderFloor);
+
 namespace
 {
     Meter::ImageSet meterImages()
@@ -26,7 +30,7 @@ OutputChannelPanel::OutputChannelPanel (ControlId id, ref::Path path, MultiRes t
     , rightMeter (ref::Paths (id::RightLevel, true), meterImages(), {}, false)
     , levelScale (loadPicture ("k6_output_scale"), true, juce::RectanglePlacement::doNotResize)
     , meterDivider (loadPicture ("k6_output_divider"), true, juce::RectanglePlacement::doNotResize)
-    , volumeFader (ref::Paths (id::Volume, true), 0.0,
+    , volumeFader (ref::Paths (id::Volume, true), presets::ranges::outputVolume.maximum,
                    {loadPicture ("k6_output_track"), loadPicture ("k6_output_track_disabled")},
                    {loadPicture ("k6_output_fill"), {}},
                    {loadPicture ("k6_fader_cap"), {}, loadPicture ("k6_fader_cap_disabled")}, nullptr, nullptr, nullptr)

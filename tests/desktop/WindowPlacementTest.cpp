@@ -91,8 +91,25 @@ namespace
         return {0, 0, desktop.screenWidth(), desktop.screenHeight()};
     }
 
+    /** Where a family's settings window opens. */
+    enum class SettingsPlace
+    {
+        onTheScreen, // centred on the screen, as the page's wizards are
+        overThePage, // centred over the page they are opened from, kept on the screen
+    };
+
+    struct Family
+    {
+        const char* emulate;
+        Gear gear;
+        SettingsPlace settings;
+    };
+
+    constexpr Family kordan2{"kordan2", kordan2Gear, SettingsPlace::onTheScreen},
+        kordan6{"kordan6", kordan6Gear, SettingsPlace::overThePage};
+
     /** The program's main window, once drawn; it opened at the page's size on the screen's centre. */
-    WindowId openedMainWindow (Desktop& desktop, Tonvane& program)
+    WindowId openedMainWindow (Desktop& desktop, Tonvane& program, const Family& family = kordan2)
     {
         const auto main = program.mainWindow();
         if (main == 0 || ! drawnAt (desktop, desktop.bounds (main)))
@@ -100,25 +117,28 @@ namespace
         const auto screen = screenOf (desktop);
         const auto area = desktop.settledBounds (main);
         const auto frame = desktop.frameExtents (main);
-        EXPECT_EQ (contentOf (desktop, main).width, 773) << toString (area);
+        EXPECT_EQ (contentOf (desktop, main).width, family.gear.page.width) << toString (area);
         EXPECT_LE (std::abs (area.centreX() - screen.centreX()), frame[0] + frame[1] + 1) << toString (area);
         EXPECT_LE (std::abs (area.centreY() - screen.centreY()), frame[2] + frame[3] + 1) << toString (area);
         return main;
     }
 
-    /** Opens the settings from the page header's gear and closes them, again and again: they open over the page. */
-    void openSettingsOverThePage (Desktop& desktop, Tonvane& program, WindowId main, int openings)
+    /** Opens the settings from the page header's gear and closes them, again and again: each time where they belong. */
+    void openTheSettings (Desktop& desktop, Tonvane& program, WindowId main, const Family& family, int openings)
     {
+        const auto screen = screenOf (desktop);
         for (int opening = 1; opening <= openings; ++opening)
         {
             const auto page = desktop.settledBounds (main);
-            const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
+            const auto [gearX, gearY] = program.onPage (family.gear.x, family.gear.y, family.gear.page);
             const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
             ASSERT_NE (settings, 0u) << "opening " << opening;
             // 900 x 550 under the title bar it draws itself.
             constexpr int width = 900 + 2 * OwnTitleBar::border,
                           height = 550 + OwnTitleBar::height + 2 * OwnTitleBar::border;
-            const auto [x, y] = centreOnScreen (page.centreX(), page.centreY(), width, height, screenOf (desktop));
+            const auto [x, y] = family.settings == SettingsPlace::overThePage
+                                    ? centreOnScreen (page.centreX(), page.centreY(), width, height, screen)
+                                    : std::pair (screen.centreX(), screen.centreY());
             expectOpenedWhole (desktop, settings, {"Settings", 900, 550, x, y}, opening);
             desktop.requestClose (settings);
             ASSERT_TRUE (gone (desktop, settings));
@@ -193,18 +213,17 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     const auto main = openedMainWindow (desktop, program);
     ASSERT_NE (main, 0u) << program.log();
 
-    // The settings window opens over the page it belongs to. A window sent to the screen's
-    // corner as it was shown showed about once in a few hundred openings on a busy machine:
-    // it opens and closes many times.
-    ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 30));
+    // The settings window opens on the screen's centre. A window sent to the screen's corner
+    // as it was shown showed about once in a few hundred openings on a busy machine: it opens
+    // and closes many times.
+    ASSERT_NO_FATAL_FAILURE (openTheSettings (desktop, program, main, kordan2, 30));
 
-    // With the page off the screen's centre, the settings follow it, kept on the screen; the
-    // windows that belong on the screen's centre (the setup wizard, the update dialog, the power
-    // cycle window) do not.
+    // With the page off the screen's centre, the windows that belong on the screen's centre (the
+    // settings, the setup wizard, the update dialog, the power cycle window) stay there.
     const auto whole = desktop.bounds (main);
     desktop.requestMoveResize (main, {40, 60, whole.width, whole.height});
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
-    ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 1));
+    ASSERT_NO_FATAL_FAILURE (openTheSettings (desktop, program, main, kordan2, 2));
     ASSERT_NO_FATAL_FAILURE (openTheWizard (desktop, program, 2));
     const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
     const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
@@ -212,22 +231,45 @@ TEST (DesktopWindows, everyWindowTheFlowsOpenComesUpAtItsOwnSizeAndPlace)
     ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 3));
 }
 
+// The Kordan 6's settings open over the page, wherever the page is, kept on the screen.
+TEST (DesktopWindows, theKordan6sSettingsFollowThePage)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, kordan6.emulate);
+    const auto main = openedMainWindow (desktop, program, kordan6);
+    ASSERT_NE (main, 0u) << program.log();
+    ASSERT_NO_FATAL_FAILURE (openTheSettings (desktop, program, main, kordan6, 3));
+
+    const auto whole = desktop.bounds (main);
+    desktop.requestMoveResize (main, {40, 60, whole.width, whole.height});
+    ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).x < 100; }, patience));
+    ASSERT_NO_FATAL_FAILURE (openTheSettings (desktop, program, main, kordan6, 2));
+}
+
 // A busy window manager takes a window into its frame at the screen's corner first and
 // moves it to its place a moment later, without a word to the window: the program, reading
 // where its window is in that moment, must neither send it to the corner nor go on believing
-// it there (the settings, opened over the page, would open in the corner).
+// it there (the Kordan 6's settings, opened over the page, would open in the corner).
 TEST (DesktopWindows, underAWindowManagerThatTakesItsTimeEveryWindowStillOpensWhereItWasPut)
 {
-    Desktop desktop ({.windowManager = Desktop::Manager::slowToPlace});
-    UserFolders user (desktop.folder());
-    Tonvane program (desktop, user, "kordan2");
-    const auto main = openedMainWindow (desktop, program);
-    ASSERT_NE (main, 0u) << program.log();
+    for (const auto* family : {&kordan6, &kordan2})
+    {
+        SCOPED_TRACE (family->emulate);
+        Desktop desktop ({.windowManager = Desktop::Manager::slowToPlace});
+        UserFolders user (desktop.folder());
+        Tonvane program (desktop, user, family->emulate);
+        const auto main = openedMainWindow (desktop, program, *family);
+        ASSERT_NE (main, 0u) << program.log();
 
-    ASSERT_NO_FATAL_FAILURE (openSettingsOverThePage (desktop, program, main, 3));
-    const auto [gearX, gearY] = program.onPage (736, 24, kordan2Page);
-    const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
-    ASSERT_NE (settings, 0u);
-    ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 1));
+        ASSERT_NO_FATAL_FAILURE (openTheSettings (desktop, program, main, *family, 3));
+        if (family == &kordan2)
+        {
+            const auto [gearX, gearY] = program.onPage (kordan2Gear.x, kordan2Gear.y, kordan2Page);
+            const auto settings = openBy (desktop, program.pid(), gearX, gearY, "Settings");
+            ASSERT_NE (settings, 0u);
+            ASSERT_NO_FATAL_FAILURE (openWhatTheSettingsOpen (desktop, program, settings, 1));
+        }
+    }
 }
 } // namespace sorvik::desktop

@@ -135,7 +135,6 @@ TEST_F (PresetSelectorActions, APresetThatCannotBeReadIsSilentAndNeverBecomesCur
     };
     const Case cases[] = {
         {"Corrupt", R"({"presetVersion":2,"payload":{"Threshold":-36)"},
-        {"Future", R"({"presetVersion":3,"payload":{"Threshold":-36}})"},
         {"Empty", ""},
     };
     for (const auto& c : cases)
@@ -156,22 +155,77 @@ TEST_F (PresetSelectorActions, APresetThatCannotBeReadIsSilentAndNeverBecomesCur
 
 TEST_F (PresetSelectorActions, LoadedValuesAreHeldToTheControlsRangesBeforeTheyReachTheInterface)
 {
-    test::writeText (fileOf ("Wild"), R"({"presetVersion":2,"scope":"Compressor","payload":{
-        "Active": true, "Threshold": 200, "Ratio": "strong", "Attack": 1e9, "Release": 12.7, "Makeup": -5}})");
-    value ("Input1/Compressor/Ratio") = 4.0;
+    // A later version than the program writes is read as its own, and held as firmly.
+    for (const auto* version : {"2", "3", "17.5"})
+    {
+        SCOPED_TRACE (version);
+        const auto name = juce::String ("Wild ") + version;
+        test::writeText (fileOf (name), juce::String (R"({"presetVersion":)") + version +
+                                            R"(,"scope":"Compressor","payload":{
+            "Active": true, "Threshold": 200, "Ratio": "strong", "Attack": 1e9, "Release": 12.7, "Makeup": -5}})");
+        value ("Input1/Compressor/Ratio") = 4.0;
+        value ("Input1/Compressor/Threshold") = -20.0;
 
-    actions.load ("Wild");
-    EXPECT_EQ (actions.currentName(), "Wild");
-    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
-    EXPECT_EQ (number ("Input1/Compressor/Ratio"), 4.0) << "a text is refused";
-    EXPECT_EQ (number ("Input1/Compressor/Attack"), 300.0);
-    EXPECT_EQ (number ("Input1/Compressor/Release"), 50.0);
-    EXPECT_EQ (number ("Input1/Compressor/Makeup"), 0.0);
+        actions.load (name);
+        EXPECT_EQ (actions.currentName(), name);
+        EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+        EXPECT_EQ (number ("Input1/Compressor/Ratio"), 4.0) << "a text is refused";
+        EXPECT_EQ (number ("Input1/Compressor/Attack"), 300.0);
+        EXPECT_EQ (number ("Input1/Compressor/Release"), 50.0);
+        EXPECT_EQ (number ("Input1/Compressor/Makeup"), 0.0);
 
-    // What the device is sent: the threshold field holds the value x 256 as a signed 16-bit number.
-    rig.device.tick (true);
-    data.root->pullValues();
-    EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+        // What the device is sent: the threshold field holds the value x 256 as a signed 16-bit number.
+        rig.device.tick (true);
+        data.root->pullValues();
+        EXPECT_EQ (number ("Input1/Compressor/Threshold"), -1.0);
+    }
+}
+
+TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhatThePagesControlsOffer)
+{
+    presets::PresetsModel wholeDevice{{"main", {}, {}}};
+    PresetActions mainActions{wholeDevice, data, dialogs};
+    const auto file = documents.folder().getChildFile ("SORVIK/KORDAN6/Presets/Loud.main.preset");
+    const auto sampleRate = number ("HardwareBox/SampleRate");
+    struct Held
+    {
+        const char* path;
+        juce::var before;
+        double after; // as the interface then reports it
+    };
+    const Held held[] = {
+        {"Input1/Volume", 20.0, 72.0},                // 500 dB
+        {"Input2/FaderMixA", -10.0, 0.0},             // 40 dB
+        {"AuxIn/FaderMixB", -10.0, 12.0},             // 99 dB
+        {"Out78/FaderMixA", -10.0, -60.0},            // -1000 dB
+        {"MixerA/Volume", 5.0, 10.0},                 // 50
+        {"Speakers/Volume", -20.0, 0.0},              // 30 dB
+        {"Headphone2/Volume", -20.0, -60.0},          // -300 dB
+        {"Speakers/Source", 0, 0.0},                  // 42: no source
+        {"Headphone1/Source", 0, 3.0},                // 3: Input 2
+        {"Input1/Compressor/Threshold", -20.0, -1.0}, // 12 dB
+    };
+    for (const auto* version : {"2", "3"})
+    {
+        SCOPED_TRACE (version);
+        test::writeText (file, juce::String (R"({"presetVersion":)") + version + R"(,"payload":{
+            "Input1": {"Volume": 500, "Compressor": {"Threshold": 12}}, "Input2": {"FaderMixA": 40},
+            "AuxIn": {"FaderMixB": 99}, "Out78": {"FaderMixA": -1000}, "MixerA": {"Volume": 50},
+            "Speakers": {"Volume": 30, "Source": 42}, "Headphone1": {"Source": 3}, "Headphone2": {"Volume": -300},
+            "HardwareBox": {"SampleRate": 12345}}})");
+        for (const auto& h : held)
+            value (h.path) = h.before;
+        rig.device.tick (true);
+        data.root->pullValues();
+
+        mainActions.load ("Loud");
+        EXPECT_EQ (mainActions.currentName(), "Loud");
+        rig.device.tick (true);
+        data.root->pullValues();
+        for (const auto& h : held)
+            EXPECT_EQ (number (h.path), h.after) << h.path;
+        EXPECT_EQ (number ("HardwareBox/SampleRate"), sampleRate) << "a preset holds no settings of the interface";
+    }
 }
 
 TEST_F (PresetSelectorActions, AnAnswerThatComesAfterTheSelectorIsGoneDoesNothing)

@@ -1,5 +1,5 @@
 // Preset files as they come from the user's folder: parsed, converted when they are of
-// version 1, held to the processors' ranges, and written out again in the program's own
+// version 1, held to the controls' ranges, and written out again in the program's own
 // layout, which must read back.
 #include "helpers/SameVar.h"
 #include "tree/Identifiers.h"
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         preset = converted;
     }
 
-    // Held to what the processors' controls offer, as a load does before the values reach the tree.
+    // Held to what the controls offer, as a load does before the values reach the tree.
     if (auto* payload = preset["payload"].getDynamicObject())
         presets::limitPresetPayload (*payload, scope);
 

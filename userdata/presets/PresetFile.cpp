@@ -78,15 +78,8 @@ namespace
                                    : static_cast<int> (version) == 1);
     }
 
-    /** The layout this program writes; a file of a later one may mean something else by the same names. */
+    /** The layout this program writes, and reads of every file but one of version 1. */
     constexpr int currentVersion = 2;
-
-    bool isNewerThanWeWrite (const juce::DynamicObject& preset)
-    {
-        const auto& version = preset.getProperty (versionKey);
-        return (version.isInt() || version.isInt64() || version.isDouble()) &&
-               static_cast<double> (version) > currentVersion;
-    }
 } // namespace
 
 juce::var buildPresetObject (const PresetsModel& model, const tree::TreeData& treeData, const juce::String& name)
@@ -150,8 +143,6 @@ LoadResult loadPreset (const PresetsModel& model, const tree::TreeData& treeData
         return {LoadResult::Outcome::unreadable};
     juce::var preset;
     if ((preset = parsePresetText (*text)).getDynamicObject() == nullptr)
-        return {LoadResult::Outcome::unreadable};
-    if (isNewerThanWeWrite (*preset.getDynamicObject()))
         return {LoadResult::Outcome::unreadable};
 
     const auto scope = model.scopePath.empty() ? juce::Identifier() : model.scopePath.elements.back().name;

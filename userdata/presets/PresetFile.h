@@ -9,8 +9,8 @@
     Saving, deleting and loading preset files: what the preset selector does with a name. A preset file is one JSON
     object: "name", "presetVersion" 2, "scope" (the last element of the scope path, only when there is one) and
     "payload", the writable values of the scope's group without the hardware box and the automatic make-up switches.
-    Files without a version, or of version 1, are converted to the current layout when loaded; files of a later
-    version than 2 are refused.
+    Files without a version, or of version 1, are converted to the current layout when loaded; a file of any other
+    version is read as one of version 2, its values held to the controls' ranges as every file's are.
 */
 namespace sorvik::presets
 {
@@ -33,7 +33,7 @@ struct LoadResult
     {
         loaded,        // the payload was written into the scope's group
         nothingLoaded, // a valid preset file without a payload for this tree
-        unreadable,    // missing, unreadable, no preset object or of a newer version: nothing changed
+        unreadable,    // missing, unreadable or no preset object: nothing changed
     };
 
     Outcome outcome;
@@ -43,7 +43,7 @@ struct LoadResult
 };
 
 /**
-    Reads the preset, holds its values to what the processors' controls offer (limitPresetPayload) and writes them
+    Reads the preset, holds its values to what the controls offer (limitPresetPayload) and writes them
     into the scope's group as one bulk write (the tree data's flag is raised around it), so that the values reach the
     device at once.
 */

@@ -3,6 +3,7 @@
 #include "tree/Identifiers.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
@@ -17,7 +18,7 @@ namespace
             flag,   // a switch: true, false, or a number (0 is off)
             number, // clamped to the range
             whole,  // clamped to the range and rounded
-            filterType,
+            code,   // one of the codes 0 to the range's maximum, else refused
         };
 
         Kind kind;
@@ -37,6 +38,10 @@ namespace
     Limit whole (ranges::Range r)
     {
         return {Limit::Kind::whole, r};
+    }
+    Limit code (int count)
+    {
+        return {Limit::Kind::code, {0.0, count - 1.0}};
     }
 
     const Limits& limitsOf (const juce::Identifier& processor)
@@ -61,7 +66,7 @@ namespace
             {id::Channel1,
              {{id::Enabled, flag()},
               {id::Frequency, whole (ranges::bandFrequency)},
-              {id::Type, {Limit::Kind::filterType}},
+              {id::Type, code (ranges::bandTypeCount)},
               {id::Gain, number (ranges::equalizerGain)},
               {id::Q, number (ranges::bandQ)}}},
             {id::Ducker,
@@ -71,6 +76,16 @@ namespace
               {id::Attack, whole (ranges::duckerAttack)},
               {id::Release, whole (ranges::duckerRelease)},
               {id::DuckerButtons, whole (ranges::duckerKeys)}}},
+            // The strips of a whole-device preset, each kind under the name of its first.
+            {id::Input1,
+             {{id::Volume, number (ranges::inputGain)},
+              {id::FaderMixA, number (ranges::inputFader)},
+              {id::FaderMixB, number (ranges::inputFader)}}},
+            {id::AuxIn,
+             {{id::FaderMixA, number (ranges::channelFader)}, {id::FaderMixB, number (ranges::channelFader)}}},
+            {id::MixerA, {{id::Volume, number (ranges::mixVolume)}}},
+            {id::Speakers,
+             {{id::Volume, number (ranges::outputVolume)}, {id::Source, code (ranges::mixerSourceCount)}}},
         };
         static const Limits none;
         const auto found = all.find (processor);
@@ -82,6 +97,21 @@ namespace
         return name == id::Channel1 || name == id::Channel2 || name == id::Channel3 || name == id::Channel4;
     }
 
+    /** The strip of a whole-device payload whose limits a top-level member has, or null. */
+    juce::Identifier stripKind (const juce::Identifier& name)
+    {
+        for (const auto& kind : std::initializer_list<std::initializer_list<juce::Identifier>>{
+                 {id::Input1, id::Input2},
+                 {id::AuxIn, id::MobileIn, id::Out12, id::Out34, id::Out56, id::Out78},
+                 {id::MixerA, id::MixerB},
+                 {id::Speakers, id::Headphone1, id::Headphone2, id::MobileOut, id::Loopback, id::Loopback2,
+                  id::Loopback3}})
+            for (const auto& strip : kind)
+                if (strip == name)
+                    return *kind.begin();
+        return {};
+    }
+
     /** Which limits apply inside the member named child of an object whose limits are those of context. */
     juce::Identifier contextInside (const juce::Identifier& context, const juce::Identifier& child)
     {
@@ -89,6 +119,8 @@ namespace
             return id::Channel1; // every band has the same limits
         if (child == id::Compressor || child == id::Expander || child == id::Equalizer || child == id::Ducker)
             return child;
+        if (context == id::Main)
+            return stripKind (child);
         return {};
     }
 
@@ -116,8 +148,8 @@ namespace
                     return {};
                 return juce::var (
                     static_cast<int> (std::round (juce::jlimit (limit->range.minimum, limit->range.maximum, number))));
-            case Limit::Kind::filterType:
-                if (! isNumber || number != std::floor (number) || number < 0.0 || number >= ranges::bandTypeCount)
+            case Limit::Kind::code:
+                if (! isNumber || number != std::floor (number) || number < 0.0 || number > limit->range.maximum)
                     return {};
                 return juce::var (static_cast<int> (number));
         }
@@ -131,6 +163,11 @@ namespace
         juce::NamedValueSet kept;
         for (const auto& entry : object.getProperties())
         {
+            if (context == id::Main && entry.name == id::HardwareBox)
+            {
+                refused.add (entry.name);
+                continue;
+            }
             if (auto* nested = entry.value.getDynamicObject())
             {
                 limitObject (*nested, contextInside (context, entry.name));
@@ -151,6 +188,6 @@ namespace
 
 void limitPresetPayload (juce::DynamicObject& payload, const juce::Identifier& scope)
 {
-    limitObject (payload, contextInside ({}, scope));
+    limitObject (payload, scope.isNull() ? id::Main : contextInside ({}, scope));
 }
 } // namespace sorvik::presets

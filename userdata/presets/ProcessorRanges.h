@@ -3,9 +3,10 @@
 #include <juce_core/juce_core.h>
 
 /**
-    What the controls of the Kordan 6's processors offer: the range of every value the compressor, expander, equaliser
-    and ducker editors set. The editors build their knobs and handles from these, and a preset is held to them before
-    it reaches the tree, so a file edited by hand cannot send the interface a value no control could.
+    What the controls of the Kordan 6 offer: the range of every value the compressor, expander, equaliser and ducker
+    editors set, and of the page's own levels and choices that a whole-device preset sets besides. The editors and the
+    page build their knobs and faders from these, and a preset is held to them before it reaches the tree, so a file
+    edited by hand, or written by a later version, cannot send the interface a value no control could.
 */
 namespace sorvik::presets::ranges
 {
@@ -36,16 +37,28 @@ inline constexpr Range equalizerGain{-20.0, 20.0}; // the overall gain and every
 inline constexpr Range bandFrequency{20.0, 20000.0};
 inline constexpr Range bandQ{0.1, 10.0};
 inline constexpr int bandTypeCount = 6; // filter codes 0 to 5
+
+// The page's strips. A fader's range starts at the floor every fader of the page shows.
+inline constexpr double faderFloor = -60.0;
+inline constexpr Range inputGain{-6.0, 72.0};
+inline constexpr Range inputFader{faderFloor, 0.0};    // an input's sends to the mixes
+inline constexpr Range channelFader{faderFloor, 12.0}; // the other channels' sends
+inline constexpr Range outputVolume{faderFloor, 0.0};
+inline constexpr Range mixVolume{0.0, 10.0};
+inline constexpr int mixerSourceCount = 11; // an output's source: codes 0 to 10
 } // namespace sorvik::presets::ranges
 
 namespace sorvik::presets
 {
 /**
-    Holds every value of a preset's payload to what the processors' controls offer, in place, at any depth: a value
-    inside a Compressor, Expander, Equalizer (or one of its bands) or Ducker object is clamped to its control's range
-    (whole values rounded), a filter type that is not one of the six codes is removed, and so is every value anywhere
-    that is not a switch or a finite number. scope names the processor the payload itself belongs to (the last element
-    of an editor's scope path); it is null for a whole-device payload.
+    Holds every value of a preset's payload to what the controls offer, in place, at any depth: a value inside a
+    Compressor, Expander, Equalizer (or one of its bands) or Ducker object is clamped to its control's range (whole
+    values rounded), and so are the levels of a whole-device payload's strips (inputs' gains and faders, the other
+    channels' faders, the mixes' and outputs' volumes). A filter type or an output's source that is not one of the
+    codes is removed, and so is every value anywhere that is not a switch or a finite number, and a whole-device
+    payload's HardwareBox, which no preset holds: the interface's own settings are not the preset's to change. scope
+    names the processor the payload itself belongs to (the last element of an editor's scope path); it is null for a
+    whole-device payload.
 */
 void limitPresetPayload (juce::DynamicObject& payload, const juce::Identifier& scope);
 } // namespace sorvik::presets

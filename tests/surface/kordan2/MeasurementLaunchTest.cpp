@@ -225,7 +225,7 @@ TEST_F (MeasurementLaunches, theStripsMeasureTheirOwnChannel)
     }
 }
 
-TEST_F (MeasurementLaunches, theWizardAndThePopupsOpenCentredOnTheScreenOfThePage)
+TEST_F (MeasurementLaunches, theWizardThePopupsAndTheSettingsOpenCentredOnTheScreenOfThePage)
 {
     // Two monitors; the page's window on the right one, off its centre.
     sorvik::test::TwoMonitors monitors (600);
@@ -250,6 +250,12 @@ TEST_F (MeasurementLaunches, theWizardAndThePopupsOpenCentredOnTheScreenOfThePag
              clickDenoise (page->instrumentPanel);
              return windows().denoiseWindow.get();
          }},
+        {"Settings",
+         [this]
+         {
+             page->mainHeader.onSettingsButtonClicked();
+             return page->mainHeader.getSettingsWindow();
+         }},
     };
     for (const auto& w : windowsOpened)
     {
@@ -259,6 +265,7 @@ TEST_F (MeasurementLaunches, theWizardAndThePopupsOpenCentredOnTheScreenOfThePag
         EXPECT_NEAR (window->getScreenBounds().getCentreX(), screen.getCentreX(), 1);
         EXPECT_NEAR (window->getScreenBounds().getCentreY(), screen.getCentreY(), 1);
         windows().closeAll();
+        page->mainHeader.closeSettingsWindow();
         pumpMessages();
     }
 }
