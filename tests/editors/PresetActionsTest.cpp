@@ -186,7 +186,6 @@ TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhat
     presets::PresetsModel wholeDevice{{"main", {}, {}}};
     PresetActions mainActions{wholeDevice, data, dialogs};
     const auto file = documents.folder().getChildFile ("SORVIK/KORDAN6/Presets/Loud.main.preset");
-    const auto sampleRate = number ("HardwareBox/SampleRate");
     struct Held
     {
         const char* path;
@@ -211,8 +210,7 @@ TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhat
         test::writeText (file, juce::String (R"({"presetVersion":)") + version + R"(,"payload":{
             "Input1": {"Volume": 500, "Compressor": {"Threshold": 12}}, "Input2": {"FaderMixA": 40},
             "AuxIn": {"FaderMixB": 99}, "Out78": {"FaderMixA": -1000}, "MixerA": {"Volume": 50},
-            "Speakers": {"Volume": 30, "Source": 42}, "Headphone1": {"Source": 3}, "Headphone2": {"Volume": -300},
-            "HardwareBox": {"SampleRate": 12345}}})");
+            "Speakers": {"Volume": 30, "Source": 42}, "Headphone1": {"Source": 3}, "Headphone2": {"Volume": -300}}})");
         for (const auto& h : held)
             value (h.path) = h.before;
         rig.device.tick (true);
@@ -224,7 +222,6 @@ TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhat
         data.root->pullValues();
         for (const auto& h : held)
             EXPECT_EQ (number (h.path), h.after) << h.path;
-        EXPECT_EQ (number ("HardwareBox/SampleRate"), sampleRate) << "a preset holds no settings of the interface";
     }
 }
 

@@ -163,11 +163,6 @@ namespace
         juce::NamedValueSet kept;
         for (const auto& entry : object.getProperties())
         {
-            if (context == id::Main && entry.name == id::HardwareBox)
-            {
-                refused.add (entry.name);
-                continue;
-            }
             if (auto* nested = entry.value.getDynamicObject())
             {
                 limitObject (*nested, contextInside (context, entry.name));

@@ -55,9 +55,9 @@ namespace sorvik::presets
     Compressor, Expander, Equalizer (or one of its bands) or Ducker object is clamped to its control's range (whole
     values rounded), and so are the levels of a whole-device payload's strips (inputs' gains and faders, the other
     channels' faders, the mixes' and outputs' volumes). A filter type or an output's source that is not one of the
-    codes is removed, and so is every value anywhere that is not a switch or a finite number, and a whole-device
-    payload's HardwareBox, which no preset holds: the interface's own settings are not the preset's to change. scope
-    names the processor the payload itself belongs to (the last element of an editor's scope path); it is null for a
+    codes is removed, and so is every value anywhere that is not a switch or a finite number. The interface's own
+    settings (a whole-device payload's HardwareBox, which the program never saves) are only checked for numbers: the
+    interface judges them as it judges the settings window's. scope names the processor the payload itself belongs to (the last element of an editor's scope path); it is null for a
     whole-device payload.
 */
 void limitPresetPayload (juce::DynamicObject& payload, const juce::Identifier& scope);
