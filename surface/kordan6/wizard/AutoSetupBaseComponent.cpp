@@ -26,7 +26,7 @@ AutoSetupBaseComponent::~AutoSetupBaseComponent()
 {
     // The page goes while the whole wizard is still here. Nothing is put back: a calibration
     // under way runs to its end in the interface.
-    setView (nullptr, false);
+    closePage();
 }
 
 wizard::WizardFrame::PageView AutoSetupBaseComponent::buildPage (int page)
