@@ -298,7 +298,8 @@ TEST_F (EmulatedKordan6, aCalibrationRunsToItsEndWhateverTheHostWritesMeanwhile)
         double gainAtEnd, thresholdAtEnd; // dB
     } cases[] = {
         {"gain: the gain it found", DspCommand::gainCalibration, Outcome::succeed, 1, 18.0, -40.0},
-        {"gain, nothing heard: the gain it began with", DspCommand::gainCalibration, Outcome::noSignal, 241, 20.0, -40.0},
+        {"gain, nothing heard: the gain it began with", DspCommand::gainCalibration, Outcome::noSignal, 241, 20.0,
+         -40.0},
         {"noise: the noise floor it found", DspCommand::noiseCalibration, Outcome::succeed, 1, -3.0, -55.0},
     };
     for (const auto& c : cases)
@@ -318,7 +319,8 @@ TEST_F (EmulatedKordan6, aCalibrationRunsToItsEndWhateverTheHostWritesMeanwhile)
         tick();
         ASSERT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationRunning)
             << "still calibrating";
-        for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration; t += std::chrono::milliseconds (20))
+        for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration;
+             t += std::chrono::milliseconds (20))
             tick();
 
         EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), c.statusAtEnd);
