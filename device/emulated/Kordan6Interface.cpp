@@ -257,7 +257,7 @@ void Kordan6Interface::startCalibration (int input, std::uint8_t kind)
         return;
 
     const auto gain = load<iface_settings_t>().gen.in_volumes[input];
-    calibrations[static_cast<std::size_t> (input)] = Calibration{kind, now(), gain, gain};
+    calibrations[static_cast<std::size_t> (input)] = Calibration{kind, outcome, now(), gain, std::nullopt};
     auto status = load<iface_status_t>();
     status.autosetup_status[input] = calibrationRunning;
     store (status);
@@ -267,37 +267,34 @@ void Kordan6Interface::startCalibration (int input, std::uint8_t kind)
 void Kordan6Interface::followCalibration (int input)
 {
     auto& c = calibrations[static_cast<std::size_t> (input)];
-    if (! c || c->kind != DspCommand::gainCalibration || outcome == CalibrationOutcome::tooLoud)
+    if (! c || c->kind != DspCommand::gainCalibration || c->outcome == CalibrationOutcome::tooLoud)
         return;
-
-    auto s = load<iface_settings_t>();
-    if (s.gen.in_volumes[input] != c->gainSet)
-    {
-        // The host has set the gain itself: the calibration gives up and leaves that gain.
-        auto status = load<iface_status_t>();
-        status.autosetup_status[input] = calibrationFailed;
-        store (status);
-        c.reset();
-        return;
-    }
 
     // From unity at the most towards the target: the programme never reaches full scale on the way.
     const double from = std::min (dB (c->gainAtStart), 0.0);
     const double done = std::clamp (std::chrono::duration<double> (now() - c->started).count() /
                                         std::chrono::duration<double> (calibrationDuration).count(),
                                     0.0, 1.0);
-    c->gainSet = static_cast<std::int16_t> (std::lround ((from + (calibratedGain - from) * done) * 256));
-    s.gen.in_volumes[input] = c->gainSet;
+    const auto gain = static_cast<std::int16_t> (std::lround ((from + (calibratedGain - from) * done) * 256));
+    if (c->gainSet == gain)
+        return; // not moved since: a gain the host has set meanwhile stays until it moves again
+
+    // The calibration goes on whatever the host has set meanwhile: its own gain takes over again.
+    c->gainSet = gain;
+    auto s = load<iface_settings_t>();
+    s.gen.in_volumes[input] = gain;
     store (s);
 }
 
-void Kordan6Interface::finishCalibration (int input, std::uint8_t kind)
+void Kordan6Interface::finishCalibration (int input)
 {
     const auto i = static_cast<std::size_t> (input);
+    const auto kind = calibrations[i]->kind;
+    const auto ending = calibrations[i]->outcome;
     auto status = load<iface_status_t>();
     auto s = load<iface_settings_t>();
-    const bool unknown = outcome == CalibrationOutcome::unknownStatus;
-    if (! signalPresent[i] || outcome == CalibrationOutcome::noSignal || unknown)
+    const bool unknown = ending == CalibrationOutcome::unknownStatus;
+    if (! signalPresent[i] || ending == CalibrationOutcome::noSignal || unknown)
     {
         status.autosetup_status[input] = unknown ? calibrationFailed : calibrationNoSignal;
         if (kind == DspCommand::gainCalibration)
@@ -328,9 +325,9 @@ void Kordan6Interface::updateStatus()
     {
         followCalibration (input);
         auto& c = calibrations[static_cast<std::size_t> (input)];
-        if (c && outcome != CalibrationOutcome::neverEnds && now() - c->started >= calibrationDuration)
+        if (c && c->outcome != CalibrationOutcome::neverEnds && now() - c->started >= calibrationDuration)
         {
-            finishCalibration (input, c->kind);
+            finishCalibration (input);
             c.reset();
         }
     }
@@ -356,7 +353,8 @@ void Kordan6Interface::updateLevels()
         const bool live = signalPresent[static_cast<std::size_t> (i)] && s.gen.in_mutes[i] == 0;
         in[i] = live ? programmeLevel (t, i) + microphoneLevel + dB (s.gen.in_volumes[i]) : silence;
         const bool clipsWhileCalibrating =
-            outcome == CalibrationOutcome::tooLoud && calibrations[static_cast<std::size_t> (i)].has_value();
+            calibrations[static_cast<std::size_t> (i)].has_value() &&
+            calibrations[static_cast<std::size_t> (i)]->outcome == CalibrationOutcome::tooLoud;
         if (in[i] >= -0.5 || clipsWhileCalibrating)
         {
             auto* counter = levels + offsetof (iface_levels_t, clip_counters) + 4 * i;

@@ -83,7 +83,7 @@ public:
     void setSignalPresent (int input, bool present);
     void setAuxConnected (bool connected);
     void setMobileConnected (bool connected);
-    /** A calibration that is started never ends (true), or ends by the outcome set (false: success). */
+    /** The calibrations started from now on never end (true), or succeed (false). */
     void setCalibrationNeverEnds (bool never);
     void setCalibrationOutcome (CalibrationOutcome outcome);
     /** Every calibration command received so far, oldest first. */
@@ -107,10 +107,11 @@ private:
     void updateStatus();
     void updateLevels();
     void startCalibration (int input, std::uint8_t kind);
-    void finishCalibration (int input, std::uint8_t kind);
+    void finishCalibration (int input);
     /**
-        The gain a running gain calibration holds the input at, moving from where it began
-        to its target. A gain the host sets meanwhile ends the calibration (status 2).
+        The gain a running gain calibration sets on the input, moving from where it began to
+        its target. A gain the host sets meanwhile ends nothing: the calibration sets its own
+        again as it moves on, and runs to its end as given.
     */
     void followCalibration (int input);
     void declareVersion();
@@ -122,12 +123,14 @@ private:
     CalibrationOutcome outcome;
     std::vector<ReceivedCalibration> received;
 
+    /** A calibration under way; it ends as the outcome set when it started says. */
     struct Calibration
     {
         std::uint8_t kind;
+        CalibrationOutcome outcome;
         Clock::time_point started;
         std::int16_t gainAtStart;
-        std::int16_t gainSet; // what a gain calibration last set; another gain is the host's
+        std::optional<std::int16_t> gainSet; // what a gain calibration last set (nothing before its first step)
     };
     std::array<std::optional<Calibration>, 2> calibrations;
 };

@@ -23,8 +23,15 @@ WizardFrame::WizardFrame (DeviceRoot& root, ref::Identity* parentIdentity, bool 
 WizardFrame::~WizardFrame()
 {
     // The page goes first: its bindings and timers refer to the frame.
-    if (currentPanel != nullptr)
-        removeChildComponent (currentPanel.get());
+    closePage();
+}
+
+void WizardFrame::closePage()
+{
+    if (currentPanel == nullptr)
+        return;
+    currentPanel->wizardClosing();
+    removeChildComponent (currentPanel.get());
     currentPanel.reset();
 }
 

@@ -62,6 +62,12 @@ protected:
 
     /** Shows the panel in place of the one on screen (which is deleted) and binds it to the tree. */
     void setView (std::unique_ptr<WizardPage> panel, bool showBackButton);
+    /**
+        The wizard closes: the page on screen hears it (WizardPage::wizardClosing) and goes.
+        A model's frame calls it from its own destructor, so that the page goes while the
+        whole wizard is still here; this frame's destructor calls it otherwise.
+    */
+    void closePage();
 
 private:
     /** Builds the page and shows it; false, with nothing changed, when the number has no page. */

@@ -22,6 +22,12 @@ public:
     */
     juce::Rectangle<int> placeTitleAndGetRemainingArea();
 
+    /**
+        The wizard closes (its window goes) with this page on screen; the page goes right
+        after. A switch to another page (Back included) does not call it.
+    */
+    virtual void wizardClosing() {}
+
     const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
     const juce::Label& getSubtitleLabel() const noexcept { return subtitleLabel; }
 

@@ -39,6 +39,13 @@ AutoSetupBaseComponent::AutoSetupBaseComponent (DeviceRoot& page, ref::Identity*
 {
 }
 
+AutoSetupBaseComponent::~AutoSetupBaseComponent()
+{
+    // The page goes while the whole wizard is still here: a measurement page hears that the
+    // wizard closes (a switch to another page, Back too, is no close).
+    closePage();
+}
+
 wizard::WizardFrame::PageView AutoSetupBaseComponent::buildPage (int page)
 {
     using P = AutoSetupPanel;

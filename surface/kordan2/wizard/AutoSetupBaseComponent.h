@@ -17,6 +17,7 @@ class AutoSetupBaseComponent : public wizard::WizardFrame
 {
 public:
     AutoSetupBaseComponent (DeviceRoot& page, ref::Identity* caption);
+    ~AutoSetupBaseComponent() override;
 
     /** Written by the type page; the other pages read it. */
     AutoSetupType wizardType = AutoSetupType::microphone;

@@ -43,6 +43,12 @@ AutoSetupMeasurementPanel::~AutoSetupMeasurementPanel()
 {
     stopTimer();
     waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
+}
+
+void AutoSetupMeasurementPanel::wizardClosing()
+{
+    // The window's going sends the leave command after this, which stops the interface's
+    // measurement part-way, with the gain wherever it had moved it: that goes back.
     if (run.isMeasuring())
         restoreValues();
 }

@@ -17,7 +17,10 @@ namespace sorvik::component::kordan2
     whatever shows meanwhile; where the interface has not answered a second after it ran
     out, the bar says that the page waits for the answer. Start does nothing while the
     countdown or the measurement runs. A measurement that does not succeed (a failure, a
-    time-out, the page left while it runs) puts back what it changed.
+    time-out) puts back what it changed. Left by Back while it runs, the page sends and
+    writes nothing: the interface goes on measuring and sets what it finds. The wizard
+    closing while it runs puts back what it changed, since the window's going leaves
+    measurement mode, which stops the interface's measurement where it stands.
 */
 class AutoSetupMeasurementPanel : public wizard::MeasuringPage<AutoSetupPanel>, public juce::Timer
 {
@@ -28,6 +31,8 @@ public:
     void timerCallback() override;
     /** The clip watch. */
     void valueChanged (juce::Value& value) override;
+    /** A measurement still running puts back what it changed. */
+    void wizardClosing() override;
 
     MeasurementRun run;
 

@@ -60,11 +60,8 @@ void MeasurementPopupContent::endEarly()
     if (! run.isMeasuring())
         return;
     run.cancel();
-    if (putsBackWhenGone)
-    {
-        const juce::ScopedValueSetter<bool> ownWrites (writingOwnValues, true);
-        savedValues.restore (*this);
-    }
+    const juce::ScopedValueSetter<bool> ownWrites (writingOwnValues, true);
+    savedValues.restore (*this);
 }
 
 void MeasurementPopupContent::putBack()
@@ -233,18 +230,12 @@ DenoiseComponent::DenoiseComponent (std::function<void (bool)> onFinished)
                                std::make_unique<RoundCountdownTimerWidget> (5.0f))
     , finished (std::move (onFinished))
 {
-    putsBackWhenGone = false;
 }
 
 void DenoiseComponent::trigger()
 {
-    write (own (id::Mute), false);
+    write (own (id::Mute), false); // not put back: the channel stays unmuted however it ends
     write (own (id::DenoiseMeasurement), 0);
-}
-
-std::vector<ref::Path> DenoiseComponent::changedValues() const
-{
-    return {own (id::Mute)};
 }
 
 void DenoiseComponent::notSucceeded()

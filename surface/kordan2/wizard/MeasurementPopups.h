@@ -25,8 +25,8 @@ class MeasurementPopupRoot;
     closes. Its paths resolve below the strip's channel group.
 
     It reports (its finished callback) exactly once, and only when it closes its window
-    itself; a window deleted by the page does not report. A measurement that has not
-    ended when the content goes puts back what it changed, where the class says so.
+    itself; a window deleted by the page does not report. A measurement that fails, times
+    out, or has not ended when the content goes puts back the values its class names.
 */
 class MeasurementPopupContent : public wizard::WizardPage, public wizard::PageBinder, public juce::Timer
 {
@@ -63,7 +63,7 @@ protected:
     /** Sends the measurement's command (and what goes with it). */
     virtual void trigger() = 0;
     /** The values the measurement may change, put back when it does not succeed. */
-    virtual std::vector<ref::Path> changedValues() const = 0;
+    virtual std::vector<ref::Path> changedValues() const { return {}; }
     /** The measurement ended without success (a failure or a time-out). */
     virtual void notSucceeded() {}
     /** A poll found the measurement still running. */
@@ -78,8 +78,6 @@ protected:
     void finish (bool succeeded);
 
     bool writingOwnValues = false; // the content's own resets are no clips
-    /** Whether a measurement still running when the content goes puts back what it changed. */
-    bool putsBackWhenGone = true;
 
 private:
     /** The content goes: a measurement still running ends there. */
@@ -129,11 +127,11 @@ private:
 };
 
 /**
-    The ambient-noise measurement that tunes the strip's noise reduction (command 6 or 7),
-    with the channel unmuted while it runs. After a failure or a time-out the channel's
-    Denoise goes off again, so the switch and the interface agree, and the mute comes back.
-    Gone while it measures (its page went), it leaves both as they are: the noise reduction
-    as the click switched it, the channel unmuted as after any measurement.
+    The ambient-noise measurement that tunes the strip's noise reduction (command 6 or 7).
+    It unmutes the channel as it starts, and the channel stays unmuted however it ends.
+    After a failure or a time-out the channel's Denoise goes off again, so the switch and
+    the interface agree; gone while it measures (its page went), it leaves the noise
+    reduction as the click switched it.
 */
 class DenoiseComponent : public MeasurementPopupContent
 {
@@ -142,7 +140,6 @@ public:
 
 protected:
     void trigger() override;
-    std::vector<ref::Path> changedValues() const override;
     void notSucceeded() override;
     juce::String failureText() const override;
     void report (bool succeeded) override;

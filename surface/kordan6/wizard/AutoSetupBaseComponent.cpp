@@ -24,9 +24,9 @@ AutoSetupBaseComponent::AutoSetupBaseComponent (DeviceRoot& page, ref::Identity*
 
 AutoSetupBaseComponent::~AutoSetupBaseComponent()
 {
-    // The page goes while the whole wizard is still here: a sound test still running puts
-    // back the gain from before its Start. Nothing else is put back.
-    setView (nullptr, false);
+    // The page goes while the whole wizard is still here. Nothing is put back: a calibration
+    // under way runs to its end in the interface.
+    closePage();
 }
 
 wizard::WizardFrame::PageView AutoSetupBaseComponent::buildPage (int page)

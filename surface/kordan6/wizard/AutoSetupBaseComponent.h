@@ -15,7 +15,7 @@ namespace sorvik::component::kordan6
 
     Built under the input strip's identity, so its pages' paths resolve below the input's
     group (Main/Input1 or Main/Input2). Every choice is written when it is made and stays
-    when the wizard closes; only a sound test still running then puts back what it changed.
+    when the wizard closes, and a calibration under way then runs to its end in the interface.
 */
 class AutoSetupBaseComponent : public wizard::WizardFrame
 {

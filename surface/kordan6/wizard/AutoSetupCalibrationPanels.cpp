@@ -82,10 +82,8 @@ AutoSetupSoundTestPanel::~AutoSetupSoundTestPanel()
 {
     stopTimer();
     waiting.end (wizard->informationBar); // the frame, and its bar, outlive the page
-    // Left while it runs (Back, or the wizard closing): the gain goes back to before Start,
-    // not the 20 dB set for the calibration. The input stays unmuted, as after any end.
-    if (run.isActive() && savedGain.has_value())
-        write (volume, *savedGain);
+    // Left while it runs (Back, or the wizard closing), the page writes nothing: the interface
+    // finishes the calibration it was given and sets the gain it found, as after a success.
 }
 
 void AutoSetupSoundTestPanel::propertiesBound()

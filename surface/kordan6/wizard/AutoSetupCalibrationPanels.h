@@ -43,8 +43,9 @@ protected:
     wizard's information bar once it has waited a second, unless a warning stands there;
     Start does nothing from its click until the outcome. A success goes on to the
     compressor page on the advanced path, straight to the summary on the basic one; any
-    other end puts the gain from before Start back, and so does leaving the page while it
-    runs; the input stays unmuted either way.
+    other end puts the gain from before Start back, and the input stays unmuted. Left while
+    it runs (Back, or the wizard closing), the page writes nothing: the interface finishes
+    the calibration it was given.
 */
 class AutoSetupSoundTestPanel : public AutoSetupCalibrationPanel, private juce::Timer
 {

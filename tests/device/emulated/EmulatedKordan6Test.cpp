@@ -283,20 +283,56 @@ TEST_F (EmulatedKordan6, theSoundTestsStartingGainNeverClipsAPlainInputAlsoWhenI
     }
 }
 
-TEST_F (EmulatedKordan6, aGainCalibrationGivesUpWhenTheHostSetsTheGainItself)
+TEST_F (EmulatedKordan6, aCalibrationRunsToItsEndWhateverTheHostWritesMeanwhile)
 {
+    using Outcome = Kordan6Interface::CalibrationOutcome;
     const auto& gainField = findField (SettingsMessage::fields(), "gen/in_volumes/0");
-    device->settings.setDesired (gainField, std::int16_t (20 * 256));
-    device->postDspCommand (0, DspCommand::gainCalibration);
-    for (int i = 0; i < 50; ++i)
-        tick();
+    const auto& muteField = findField (SettingsMessage::fields(), "gen/in_mutes/0");
+    const auto& thresholdField = findField (TweakingMessage::fields(), "etweak/0/thrdb/0");
+    const struct
+    {
+        const char* what;
+        std::uint8_t kind;
+        Outcome outcome;
+        std::uint8_t statusAtEnd;
+        double gainAtEnd, thresholdAtEnd; // dB
+    } cases[] = {
+        {"gain: the gain it found", DspCommand::gainCalibration, Outcome::succeed, 1, 18.0, -40.0},
+        {"gain, nothing heard: the gain it began with", DspCommand::gainCalibration, Outcome::noSignal, 241, 20.0,
+         -40.0},
+        {"noise: the noise floor it found", DspCommand::noiseCalibration, Outcome::succeed, 1, -3.0, -55.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setCalibrationOutcome (c.outcome);
+        device->settings.setDesired (gainField, std::int16_t (20 * 256));
+        device->settings.setDesired (muteField, std::int8_t (0));
+        device->postDspCommand (0, c.kind);
+        for (int i = 0; i < 50; ++i)
+            tick();
 
-    device->settings.setDesired (gainField, std::int16_t (-3 * 256));
-    for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration; t += std::chrono::milliseconds (20))
+        // A second into it, the host sets the gain, the mute and the expander's threshold.
+        device->settings.setDesired (gainField, std::int16_t (-3 * 256));
+        device->settings.setDesired (muteField, std::int8_t (1));
+        device->processor.setDesired (thresholdField, std::int16_t (-40 * 256));
         tick();
-    const std::int16_t gain = iface->settings().gen.in_volumes[0]; // a copy: the record is packed
-    EXPECT_EQ (gain, -3 * 256) << "the host's gain stays";
-    EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationFailed);
+        ASSERT_EQ (device->status.get<std::uint8_t> (Image::current, 13), Kordan6Interface::calibrationRunning)
+            << "still calibrating";
+        for (auto t = std::chrono::milliseconds (0); t <= iface->calibrationDuration;
+             t += std::chrono::milliseconds (20))
+            tick();
+
+        EXPECT_EQ (device->status.get<std::uint8_t> (Image::current, 13), c.statusAtEnd);
+        const std::int16_t gain = iface->settings().gen.in_volumes[0]; // copies: the records are packed
+        const std::int16_t threshold = iface->processor().etweak[0].thrdb[0];
+        const std::int8_t mute = iface->settings().gen.in_mutes[0];
+        EXPECT_EQ (gain, c.gainAtEnd * 256);
+        EXPECT_EQ (threshold, c.thresholdAtEnd * 256);
+        EXPECT_EQ (mute, 1) << "what the calibration does not set stays as the host set it";
+        device->processor.setDesired (thresholdField, std::int16_t (-50 * 256));
+        tick();
+    }
 }
 
 TEST_F (EmulatedKordan6, statusReportsAuxAndMobileConnection)

@@ -545,31 +545,52 @@ TEST_F (MeasurementLaunches, everyTeardownLeavesMeasurementModeOnce)
     }
 }
 
-// Fault: after a failed denoise measurement the switch, the property and the interface agree;
-// a measurement that does not succeed puts back the mute and the gain it changed.
-TEST_F (MeasurementLaunches, aFailedOrAbandonedMeasurementLeavesNothingChanged)
+// Fault: after a denoise measurement that does not succeed the switch, the property and the
+// interface agree (noise reduction off). The channel stays unmuted, as after a success.
+TEST_F (MeasurementLaunches, aDenoisePopupThatDoesNotSucceedSwitchesNoiseReductionOffAndLeavesTheChannelUnmuted)
 {
-    value (id::Microphone, id::Mute) = true;
-    advance (60);
-    iface->setMeasurementOutcome (Outcome::tooQuiet);
-    auto* content = clickDenoise (page->microphonePanel);
-    ASSERT_NE (content, nullptr);
-    advance (1000, follow (windows().denoiseWindow));
-    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "unmuted to measure";
-    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "switched on by the click";
-    advance (6000, follow (windows().denoiseWindow));
+    const struct
+    {
+        const char* what;
+        Outcome outcome;
+        int ms;
+        const char* warning;
+    } cases[] = {
+        {"a failure", Outcome::tooQuiet, 6000, "Background noise too loud! Please repeat measurement."},
+        {"the time-out", Outcome::neverEnds, 13000, "The measurement did not finish. Please repeat measurement."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        value (id::Microphone, id::Mute) = true;
+        advance (60);
+        iface->setMeasurementOutcome (c.outcome);
+        auto* content = clickDenoise (page->microphonePanel);
+        ASSERT_NE (content, nullptr);
+        advance (1000, follow (windows().denoiseWindow));
+        EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "unmuted to measure";
+        EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "switched on by the click";
+        advance (c.ms, follow (windows().denoiseWindow));
 
-    EXPECT_EQ (barText (*content), "Background noise too loud! Please repeat measurement.");
-    EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0) << "noise reduction off again";
-    EXPECT_FALSE (static_cast<bool> (value (id::Microphone, id::Denoise).getValue()));
-    EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch follows";
-    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 1) << "muted again";
-    content->onQuitButtonClicked();
-    pumpMessages();
-    EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState());
+        EXPECT_EQ (barText (*content), c.warning);
+        EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0) << "noise reduction off again";
+        EXPECT_FALSE (static_cast<bool> (value (id::Microphone, id::Denoise).getValue()));
+        EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch follows";
+        EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "still unmuted";
+        EXPECT_FALSE (static_cast<bool> (value (id::Microphone, id::Mute).getValue()));
+        content->onQuitButtonClicked();
+        pumpMessages();
+        advance (100);
+        EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState());
+        EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "Close writes nothing either";
+    }
+}
 
-    // An automatic gain abandoned half-way (its page rebuilt) puts the gain back.
-    iface->setMeasurementOutcome (Outcome::succeed);
+// Fault: an automatic gain abandoned half-way (its page rebuilt), and the wizard closed while
+// its sound test measures (the leave command stops the measurement where it stands), put back
+// the gain the measurement had moved.
+TEST_F (MeasurementLaunches, anAbandonedAutomaticGainOrAWizardClosedWhileItMeasuresPutsTheGainBack)
+{
     value (id::Instrument, id::Volume) = 10.0;
     advance (60);
     autoGain (page->instrumentPanel);

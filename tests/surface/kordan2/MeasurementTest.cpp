@@ -353,6 +353,41 @@ TEST_F (MeasurementPages, theWaitingNoticeShowsOnlyWhenTheAnswerIsLateBeyondASec
     }
 }
 
+// Back while the interface measures sends and writes nothing: the interface goes on and
+// sets the gain it finds. The wizard closing puts the gain back at once, since its window's
+// leave command then stops the measurement where it stands.
+TEST_F (MeasurementPages, backWhileTheSoundTestMeasuresLeavesTheInterfaceMeasuringAndOnlyClosingPutsTheGainBack)
+{
+    for (const bool closing : {false, true})
+    {
+        SCOPED_TRACE (closing ? "the wizard closing" : "Back");
+        value (id::Microphone, id::Volume) = 20.0;
+        advance (60);
+        openWizard();
+        showPage (Type::microphone, P::SoundTest);
+        measure (3000);
+        ASSERT_GT (gain ("mic/gain"), 21.0) << "the interface is moving the gain";
+        auto& volume = value (id::Microphone, id::Volume);
+        const auto shownBefore = volume.getValue();
+        const auto sent = commands().size();
+
+        if (closing)
+        {
+            frame = nullptr;
+            ownFrame.reset();
+            EXPECT_EQ (volume.getValue(), juce::var (20.0)) << "the gain from before Start";
+            continue;
+        }
+        frame->onBackButtonClicked();
+        EXPECT_EQ (volume.getValue(), shownBefore) << "no gain written";
+        advance (10000);
+        EXPECT_EQ (static_cast<double> (value (id::Microphone, id::AutoSetupProgress).getValue()), 100.0)
+            << "the interface finished its measurement";
+        EXPECT_NEAR (gain ("mic/gain"), 26.0, 0.01) << "and set the gain it found";
+        EXPECT_EQ (commands().size(), sent) << "nothing sent";
+    }
+}
+
 TEST_F (MeasurementPages, startWhileTheCountdownRunsSendsNothingMore)
 {
     openWizard();

@@ -188,20 +188,54 @@ TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsO
     EXPECT_EQ (iface->receivedCalibrations().size(), 0u) << "nothing starts before Start";
 }
 
-TEST_F (Calibrations, leavingTheSoundTestWhileItRunsPutsBackTheGainFromBeforeStart)
+TEST_F (Calibrations, leavingTheSoundTestWhileItRunsWritesNothingAndTheInterfaceFinishesItsCalibration)
 {
-    openAt (P::SoundTest);
-    calibrate (3000);
-    ASSERT_FALSE (muted());
-    frame->onBackButtonClicked();
-    advance (100);
-    EXPECT_NEAR (gain(), 10.0, 0.01);
-    EXPECT_FALSE (muted()) << "unmuted, as Start left it";
-    advance (10000);
-    EXPECT_NEAR (gain(), 10.0, 0.01) << "the interface gave its calibration up";
+    const struct
+    {
+        const char* what;
+        bool closeWizard; // else Back
+        Outcome outcome;
+        int statusAtEnd;
+        double gainAtEnd;
+    } cases[] = {
+        {"Back", false, Outcome::succeed, 1, Interface::calibratedGain},
+        {"the wizard closing", true, Outcome::succeed, 1, Interface::calibratedGain},
+        {"the wizard closing, nothing heard: the 20 dB of Start", true, Outcome::noSignal, 241, 20.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        iface->setCalibrationOutcome (c.outcome);
+        openAt (P::SoundTest);
+        calibrate (3000);
+        ASSERT_FALSE (muted());
+        auto& volume = value (0, Path (id::Volume, true));
+        const auto volumeBefore = volume.getValue();
+        const auto calibrations = iface->receivedCalibrations().size();
+
+        if (c.closeWizard)
+            frame.reset();
+        else
+            frame->onBackButtonClicked();
+        EXPECT_EQ (volume.getValue(), volumeBefore) << "the page wrote no gain as it went";
+        if (frame != nullptr)
+        {
+            EXPECT_EQ (warning(), "");
+        }
+
+        advance (6000); // the interface's eight seconds are over
+        EXPECT_EQ (value (0, Path (id::CalibrationStatus, true)).getValue(), juce::var (c.statusAtEnd));
+        EXPECT_NEAR (gain(), c.gainAtEnd, 0.01);
+        EXPECT_FALSE (muted()) << "unmuted, as Start left it";
+        const auto s = iface->settings();
+        EXPECT_EQ (s.dsp.in_compressor[0] + s.dsp.in_expander[0] + s.dsp.in_equalizer[0], 0) << "processors off";
+        EXPECT_EQ (iface->receivedCalibrations().size(), calibrations) << "nothing started again";
+        frame.reset();
+        advance (40);
+    }
 }
 
-TEST_F (Calibrations, closingTheWizardPutsBackOnlyTheGainOfASoundTestStillRunning)
+TEST_F (Calibrations, closingTheWizardPutsNothingBack)
 {
     enum Run
     {
@@ -220,10 +254,12 @@ TEST_F (Calibrations, closingTheWizardPutsBackOnlyTheGainOfASoundTestStillRunnin
         double gainAfter;
     } cases[] = {
         {"no test ran: muted as the page left it", false, none, true, 10.0},
-        {"a test left by Back: its 20 dB gone, unmuted as Start left it", true, leftByBack, false, 10.0},
+        {"a test left by Back: unmuted, the gain the interface found", true, leftByBack, false,
+         Interface::calibratedGain},
         {"a test that found no signal: unmuted as it left it", true, failed, false, 10.0},
         {"a test that succeeded", true, succeeded, false, Interface::calibratedGain},
-        {"a test still running: the gain from before Start, unmuted as Start left it", true, running, false, 10.0},
+        {"a test still running: unmuted, the gain the interface found", true, running, false,
+         Interface::calibratedGain},
     };
     for (const auto& c : cases)
     {
@@ -247,10 +283,9 @@ TEST_F (Calibrations, closingTheWizardPutsBackOnlyTheGainOfASoundTestStillRunnin
         }
         advance (60);
         frame.reset();
-        advance (100);
+        advance (10000); // a calibration left running ends in the interface
         EXPECT_EQ (muted(), c.mutedAfter);
         EXPECT_NEAR (gain(), c.gainAfter, 0.01);
-        advance (10000); // a calibration left running gives up
     }
 }
 
