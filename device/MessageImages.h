@@ -4,6 +4,7 @@
 #include "Message.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,14 @@ enum class Image
     desired
 };
 
+/** How far the running tick got with the write of one message or value. */
+enum class WriteStage
+{
+    notReached, // the tick has not come to the write yet
+    writing,    // outgoing() merged the edits, sent() has not followed
+    done        // written, or nothing to write
+};
+
 /**
     The current, previous and desired image of one readable and writable message.
 
@@ -28,7 +37,11 @@ enum class Image
 
     An edit is a field whose desired bytes differ from the base the desired image was
     last synchronised to. Edits survive a failed write and any edit made while a tick
-    runs; both go out with the next write that succeeds.
+    runs; both go out with the next write that succeeds. An edit that a tick should have
+    carried and did not (its write failed, or the tick failed before it) is refused: the
+    interface has answered it by keeping its own value, which the current image shows. It
+    stays refused, and is retried with every tick, until a write carries it or it is made
+    again.
 */
 template <typename Msg>
 class StateImages
@@ -49,11 +62,14 @@ public:
         return get<T> (which, checked<T> (field));
     }
 
+    /** An edit, also one to the value the desired image holds: it waits for the interface's answer again. */
     template <typename T>
     void setDesired (std::size_t offset, T value)
     {
         std::lock_guard lock (mutex);
         storeLE (desired.data() + offset, value);
+        if (anyRefused)
+            std::fill_n (refused.begin() + static_cast<std::ptrdiff_t> (offset), sizeof (T), false);
     }
 
     template <typename T>
@@ -62,12 +78,21 @@ public:
         setDesired (checked<T> (field), value);
     }
 
-    /** Edits several desired bytes in one step; fn gets the desired payload. */
+    /** Edits several desired bytes in one step; fn gets the desired payload. The bytes it changes are edits. */
     template <typename Fn>
     void editDesired (Fn&& fn)
     {
         std::lock_guard lock (mutex);
+        if (! anyRefused)
+        {
+            fn (desired.data());
+            return;
+        }
+        const Msg before = desired;
         fn (desired.data());
+        for (std::size_t i = 0; i < refused.size(); ++i)
+            if (before.data()[i] != desired.data()[i])
+                refused[i] = false;
     }
 
     /** True when the bytes differ between the previous and the current image. */
@@ -88,6 +113,19 @@ public:
         return differs (base, desired, field);
     }
 
+    /**
+        True while an edit of the field waits for the interface's answer: pending, and no
+        tick that should have carried it has failed since it was made. The current image
+        then still holds what the interface reported before the edit, which says nothing
+        about the edit. Once such a tick failed, the interface has kept its own value, and
+        the current image tells what it holds, also while later ticks retry the edit.
+    */
+    bool unanswered (const FieldInfo& field) const
+    {
+        std::lock_guard lock (mutex);
+        return differs (base, desired, field) && ! isRefused (field);
+    }
+
     Msg copy (Image which) const
     {
         std::lock_guard lock (mutex);
@@ -102,6 +140,7 @@ public:
         std::lock_guard lock (mutex);
         previous = current;
         base = previous;
+        stage = WriteStage::notReached;
     }
 
     /** Stores what the interface answered (read into a copy of the current image). */
@@ -116,6 +155,8 @@ public:
     {
         std::lock_guard lock (mutex);
         previous = desired = base = current;
+        refused.fill (false);
+        anyRefused = false;
     }
 
     /**
@@ -128,7 +169,10 @@ public:
     {
         std::lock_guard lock (mutex);
         if (desired == previous)
+        {
+            stage = WriteStage::done;
             return std::nullopt;
+        }
 
         beforeMerge (desired.data());
         Msg out = current;
@@ -136,6 +180,7 @@ public:
             if (differs (previous, desired, f))
                 std::memcpy (out.data() + f.offset, desired.data() + f.offset, f.size);
         sentDesired = desired;
+        stage = WriteStage::writing;
         return out;
     }
 
@@ -150,27 +195,64 @@ public:
         std::lock_guard lock (mutex);
         current = out;
         base = sentDesired;
+        stage = WriteStage::done;
     }
 
     /**
-        A tick ends, also when it failed: the desired image follows the current one,
-        except for fields edited since the last successful write, which stay pending.
+        A tick ends: the desired image follows the current one, except for fields edited
+        since the last successful write, which stay pending. When the tick failed before
+        its write of this message succeeded, the edits it would have carried are refused:
+        those its write merged, or every edit when it never came to the write. An edit made
+        after the merge went with no write and is not refused.
     */
-    void finishTick()
+    void finishTick (bool failed)
     {
         std::lock_guard lock (mutex);
+        if (failed && stage != WriteStage::done)
+        {
+            const Msg& due = stage == WriteStage::writing ? sentDesired : desired;
+            for (const auto& f : Msg::fields())
+                if (differs (base, due, f) && ! differs (due, desired, f))
+                {
+                    std::fill_n (refused.begin() + f.offset, f.size, true);
+                    anyRefused = true;
+                }
+        }
+
         Msg next = current;
         for (const auto& f : Msg::fields())
             if (differs (base, desired, f))
                 std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
         desired = next;
         base = current;
+
+        if (anyRefused)
+            forgetRefusalsOfSettledFields();
     }
 
 private:
     static bool differs (const Msg& a, const Msg& b, const FieldInfo& f)
     {
         return std::memcmp (a.data() + f.offset, b.data() + f.offset, f.size) != 0;
+    }
+
+    /** A refusal ends with its edit: once written, taken back, or overtaken by the interface's own value. */
+    void forgetRefusalsOfSettledFields()
+    {
+        anyRefused = false;
+        for (const auto& f : Msg::fields())
+        {
+            if (! differs (base, desired, f))
+                std::fill_n (refused.begin() + f.offset, f.size, false);
+            else
+                anyRefused = anyRefused || isRefused (f);
+        }
+    }
+
+    bool isRefused (const FieldInfo& f) const
+    {
+        const auto from = refused.begin() + f.offset;
+        return std::find (from, from + f.size, true) != from + f.size;
     }
 
     template <typename T>
@@ -196,6 +278,9 @@ private:
     Msg current, previous, desired;
     Msg base;        // what the desired image holds where nothing was edited
     Msg sentDesired; // the desired image as the last outgoing() merged it
+    WriteStage stage = WriteStage::done;
+    std::array<bool, Msg::wireSize> refused{}; // per byte: its field's edit was refused
+    bool anyRefused = false;                   // some byte of refused is set
 };
 
 /** The current and previous image of a read-only message. */
@@ -329,6 +414,7 @@ public:
     {
         std::lock_guard lock (mutex);
         desired = value;
+        refused = false;
     }
 
     /** True while a desired value waits to reach the interface (see StateImages::pending). */
@@ -338,10 +424,18 @@ public:
         return desired != base;
     }
 
+    /** True while a desired value waits for the interface's answer (see StateImages::unanswered). */
+    bool unanswered() const
+    {
+        std::lock_guard lock (mutex);
+        return desired != base && ! refused;
+    }
+
     void startTick()
     {
         std::lock_guard lock (mutex);
         previous = base = current;
+        stage = WriteStage::notReached;
     }
 
     void received (T value)
@@ -355,14 +449,19 @@ public:
         std::lock_guard lock (mutex);
         current = previous = base = currentValue;
         desired = desiredValue;
+        refused = false;
     }
 
     std::optional<T> outgoing()
     {
         std::lock_guard lock (mutex);
         if (desired == previous)
+        {
+            stage = WriteStage::done;
             return std::nullopt;
+        }
         sentDesired = desired;
+        stage = WriteStage::writing;
         return desired;
     }
 
@@ -371,19 +470,32 @@ public:
         std::lock_guard lock (mutex);
         current = value;
         base = sentDesired;
+        stage = WriteStage::done;
     }
 
-    void finishTick()
+    /** As StateImages::finishTick: a failed tick refuses the value it should have carried. */
+    void finishTick (bool failed)
     {
         std::lock_guard lock (mutex);
+        if (failed && stage != WriteStage::done)
+        {
+            const T due = stage == WriteStage::writing ? sentDesired : desired;
+            if (due != base && due == desired)
+                refused = true;
+        }
+
         if (desired == base)
             desired = current;
         base = current;
+        if (desired == base)
+            refused = false;
     }
 
 private:
     mutable std::mutex mutex;
     T current{}, previous{}, desired{}, base{};
     T sentDesired{};
+    WriteStage stage = WriteStage::done;
+    bool refused = false; // the desired value was due in a tick that failed
 };
 } // namespace SRK

@@ -48,8 +48,10 @@ public:
     juce::Identifier Id() const override { return id; }
     Item* findItem (ref::PathRef at) override;
     juce::Value& getValueObject() override { return value; }
-    /** Takes the adapter's value when it differs from the stored one, unless a write of it waits to reach the device.
-     */
+    /**
+        Takes the adapter's value when it differs from the stored one, unless a write of it waits for the device's
+        answer (it has not reached the device, and no attempt to write it has failed).
+    */
     void pullValues() override;
 
     /** The value as the tree holds it; the adapter is not read. */
@@ -126,8 +128,8 @@ public:
     Item* findItem (ref::PathRef at) override;
     /**
         Pulls every property, then every child group, in order: each property takes its
-        adapter's value where it differs, unless its own write still waits to reach the
-        device (a written action goes back to void, so that the same write runs it again).
+        adapter's value where it differs, unless its own write still waits for the device's
+        answer (a written action goes back to void, so that the same write runs it again).
     */
     void pullValues() override;
 

@@ -27,8 +27,11 @@ public:
     /** Whether a write runs something once instead of storing a value. */
     virtual bool isAction() const { return false; }
     /**
-        Whether a value written has not reached the device yet, so that the getter still
-        reads what the device held before. False for an adapter that cannot tell.
+        Whether a value written waits for the device's answer: it has not reached the device
+        yet, and no attempt to write it has failed, so that the getter still reads what the
+        device held before, which says nothing of the write. False once an attempt failed:
+        the device kept its value, and the getter tells it. False for an adapter that cannot
+        tell.
     */
     virtual bool isWritePending() { return false; }
 };

@@ -6,7 +6,9 @@
 #include <functional>
 
 // The tree passes over what the interface reports of a field while an edit of it waits:
-// an edit waits from the moment it is made until a write that carries it succeeded.
+// an edit waits from the moment it is made until a write that carries it succeeded. It
+// waits for the interface's answer only until a tick that should have carried it failed:
+// the interface then holds its own value, and that is what the tree shows.
 namespace
 {
 using namespace SRK;
@@ -15,17 +17,48 @@ using Settings = Kordan6::APIv1::SettingsMessage;
 const FieldInfo brightness = findField (Settings::fields(), "ex/led_brightness");
 const FieldInfo other = findField (Settings::fields(), "gen/master_slider_map");
 
-/** One tick of the device thread; the write succeeds unless told otherwise. Edits may be made after its merge. */
-void tick (StateImages<Settings>& images, bool writes = true, const std::function<void()>& afterMerge = {})
+/** How a tick of the device thread ends for the message. */
+enum class Ends
+{
+    written,      // its write succeeds, and so does the rest of the tick
+    writeFails,   // its write fails
+    failsBefore,  // an earlier step fails: the tick never comes to its write
+    failsAfterIt, // its write succeeds, a later step fails
+};
+
+/** One tick of the device thread; edits may be made after its merge. */
+void tick (StateImages<Settings>& images, Ends ends = Ends::written, const std::function<void()>& afterMerge = {})
 {
     images.startTick();
     images.received (images.copy (Image::current));
+    if (ends == Ends::failsBefore)
+    {
+        images.finishTick (true);
+        return;
+    }
     const auto out = images.outgoing();
     if (afterMerge)
         afterMerge();
-    if (out && writes)
+    if (out && ends != Ends::writeFails)
         images.sent (*out);
-    images.finishTick();
+    images.finishTick (ends != Ends::written);
+}
+
+void tick (ValueImages<std::uint32_t>& rate, Ends ends = Ends::written, const std::function<void()>& afterMerge = {})
+{
+    rate.startTick();
+    rate.received (rate.get (Image::current));
+    if (ends == Ends::failsBefore)
+    {
+        rate.finishTick (true);
+        return;
+    }
+    const auto out = rate.outgoing();
+    if (afterMerge)
+        afterMerge();
+    if (out && ends != Ends::writeFails)
+        rate.sent (*out);
+    rate.finishTick (ends != Ends::written);
 }
 } // namespace
 
@@ -38,7 +71,7 @@ TEST (PendingEdit, anEditWaitsUntilAWriteCarryingItSucceeded)
     images.setDesired<std::uint8_t> (brightness, 2);
     EXPECT_TRUE (images.pending (brightness));
     EXPECT_FALSE (images.pending (other)) << "only the field edited";
-    tick (images, false);
+    tick (images, Ends::writeFails);
     EXPECT_TRUE (images.pending (brightness)) << "a failed write leaves it waiting";
     tick (images);
     EXPECT_FALSE (images.pending (brightness));
@@ -46,7 +79,7 @@ TEST (PendingEdit, anEditWaitsUntilAWriteCarryingItSucceeded)
 
     // An edit made while a tick runs, after the merge of a write that then succeeds, goes with the next write.
     images.setDesired<std::uint8_t> (other, 3);
-    tick (images, true, [&] { images.setDesired<std::uint8_t> (brightness, 1); });
+    tick (images, Ends::written, [&] { images.setDesired<std::uint8_t> (brightness, 1); });
     EXPECT_FALSE (images.pending (other));
     EXPECT_TRUE (images.pending (brightness));
     tick (images);
@@ -61,11 +94,103 @@ TEST (PendingEdit, anEditWaitsUntilAWriteCarryingItSucceeded)
     rate.reset (48000, 48000);
     rate.setDesired (96000);
     EXPECT_TRUE (rate.pending());
-    rate.startTick();
-    rate.received (48000);
-    const auto out = rate.outgoing();
-    ASSERT_TRUE (out.has_value());
-    rate.sent (*out);
-    rate.finishTick();
+    tick (rate);
     EXPECT_FALSE (rate.pending());
+}
+
+TEST (PendingEdit, anEditATickShouldHaveCarriedAndDidNotIsAnsweredUntilItIsMadeAgain)
+{
+    const struct
+    {
+        const char* what;
+        Ends ends;
+        bool madeAfterTheMerge;
+        bool answered; // the edit no longer waits for the interface's answer
+        bool pending;  // it still waits to reach the interface, and goes with the next write
+    } cases[] = {
+        {"its write failed", Ends::writeFails, false, true, true},
+        {"the tick failed before its write", Ends::failsBefore, false, true, true},
+        {"the tick failed after its write", Ends::failsAfterIt, false, true, false},
+        {"made after the merge of a write that failed", Ends::writeFails, true, false, true},
+        {"made after the merge of a write that went out, the tick failing later", Ends::failsAfterIt, true, false,
+         true},
+        {"the tick went through", Ends::written, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StateImages<Settings> images;
+        images.synchronise();
+        ValueImages<std::uint32_t> rate;
+        rate.reset (48000, 48000);
+        const auto editBrightness = [&] { images.setDesired<std::uint8_t> (brightness, 2); };
+        const auto editRate = [&] { rate.setDesired (96000); };
+
+        images.setDesired<std::uint8_t> (other, 1); // so that the write of the messages goes out in any case
+        if (c.madeAfterTheMerge)
+        {
+            tick (images, c.ends, editBrightness);
+            tick (rate, c.ends, editRate);
+        }
+        else
+        {
+            editBrightness();
+            editRate();
+            EXPECT_TRUE (images.unanswered (brightness));
+            EXPECT_TRUE (rate.unanswered());
+            tick (images, c.ends);
+            tick (rate, c.ends);
+        }
+        EXPECT_EQ (images.unanswered (brightness), ! c.answered);
+        EXPECT_EQ (images.pending (brightness), c.pending);
+        EXPECT_EQ (rate.unanswered(), ! c.answered);
+        EXPECT_EQ (rate.pending(), c.pending);
+        if (! c.pending)
+            continue;
+
+        // A refused edit goes on waiting for the interface: the next write carries it, and that one is answered.
+        images.startTick();
+        const auto out = images.outgoing();
+        ASSERT_TRUE (out.has_value());
+        EXPECT_EQ (loadLE<std::uint8_t> (out->data() + brightness.offset), 2);
+        images.finishTick (true);
+        rate.startTick();
+        EXPECT_EQ (rate.outgoing(), std::optional<std::uint32_t> (96000));
+        rate.finishTick (true);
+        EXPECT_FALSE (images.unanswered (brightness));
+        EXPECT_FALSE (rate.unanswered());
+
+        // Made again, even to the value it had, the edit waits for an answer once more, until a write carries it.
+        editBrightness();
+        editRate();
+        EXPECT_TRUE (images.unanswered (brightness));
+        EXPECT_TRUE (rate.unanswered());
+        tick (images);
+        tick (rate);
+        EXPECT_FALSE (images.pending (brightness));
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), 2);
+        EXPECT_FALSE (rate.pending());
+        EXPECT_EQ (rate.get (Image::current), 96000u);
+    }
+}
+
+TEST (PendingEdit, severalBytesEditedInOneStepWaitForAnAnswerAgainWhereTheyChanged)
+{
+    StateImages<Settings> images;
+    images.synchronise();
+    images.setDesired<std::uint8_t> (brightness, 2);
+    images.setDesired<std::uint8_t> (other, 3);
+    tick (images, Ends::failsBefore);
+    ASSERT_FALSE (images.unanswered (brightness));
+    ASSERT_FALSE (images.unanswered (other));
+
+    images.editDesired ([] (std::uint8_t* desired) { desired[brightness.offset] = 4; });
+    EXPECT_TRUE (images.unanswered (brightness));
+    EXPECT_FALSE (images.unanswered (other)) << "a field the step left as it was";
+
+    // A refusal ends with its edit: written, the field waits for nothing, and a new edit for its answer.
+    tick (images);
+    ASSERT_FALSE (images.pending (other));
+    images.editDesired ([] (std::uint8_t* desired) { desired[other.offset] = 5; });
+    EXPECT_TRUE (images.unanswered (other));
 }

@@ -1,6 +1,7 @@
 #include "Kordan2Fixture.h"
 
 #include <set>
+#include <tuple>
 
 using namespace tree_testing;
 namespace id = sorvik::id;
@@ -474,4 +475,46 @@ TEST_F (Kordan2Tree, anEditReachesTheInterfaceWithTheNextTick)
     EXPECT_EQ (endpoint.peek<std::int16_t> (settingsRequest, field ("speaker/volume").offset), -2560);
     EXPECT_EQ (static_cast<double> (valueOf (id::Microphone, id::Volume)), 10.0);
     EXPECT_EQ (static_cast<double> (valueOf (id::Speaker, id::Volume)), -10.0);
+}
+
+TEST_F (Kordan2Tree, editsOfATickThatFailedShowWhatTheInterfaceHoldsUntilAWriteCarriesThem)
+{
+    const auto shown = [this]
+    {
+        return std::tuple{static_cast<bool> (valueOf (id::Microphone, id::PhantomPower)),
+                          static_cast<int> (valueOf (id::HardwareBox, id::Icons)),
+                          static_cast<int> (valueOf (id::HardwareBox, id::SampleRate))};
+    };
+    const std::tuple held{false, 0, 48000};
+    refresh();
+    ASSERT_EQ (shown(), held);
+
+    // The settings write fails; the sample rate, set after it, never comes to be written.
+    endpoint.failWhen = [] (const SRK::SetupPacket& s) { return ! s.isDeviceToHost() && s.value == settingsRequest; };
+    set (id::Microphone, id::PhantomPower, true);
+    set (id::HardwareBox, id::Icons, 0x123456);
+    set (id::HardwareBox, id::SampleRate, 96000);
+    root->pullValues();
+    EXPECT_EQ (shown(), std::tuple (true, 0x123456, 96000)) << "the choices while their writes wait";
+    for (int period = 0; period < 3; ++period)
+    {
+        EXPECT_ANY_THROW (device.tick (true));
+        root->pullValues();
+        EXPECT_EQ (shown(), held) << "what the interface holds";
+    }
+
+    // A colour picked again (its three bytes in one step) shows until the next tick has failed to carry it too.
+    set (id::HardwareBox, id::Icons, 0x654321);
+    root->pullValues();
+    EXPECT_EQ (static_cast<int> (valueOf (id::HardwareBox, id::Icons)), 0x654321);
+    EXPECT_ANY_THROW (device.tick (true));
+    root->pullValues();
+    EXPECT_EQ (shown(), held);
+
+    endpoint.failWhen = nullptr;
+    refresh();
+    EXPECT_EQ (endpoint.peek<std::uint8_t> (settingsRequest, field ("mic/phantom_enabled").offset), 1);
+    EXPECT_EQ (endpoint.peek<std::uint8_t> (settingsRequest, field ("led/color/icons/0").offset), 0x65);
+    EXPECT_EQ (endpoint.sampleRate, 96000u);
+    EXPECT_EQ (shown(), std::tuple (true, 0x654321, 96000));
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 using namespace tree_testing;
 
@@ -346,7 +348,7 @@ TEST_F (Kordan6Tree, anEditReachesTheInterfaceWithTheNextTick)
     EXPECT_EQ (static_cast<double> (valueOf ("Input2/Volume")), 35.5);
 }
 
-TEST_F (Kordan6Tree, aWrittenValueStaysUntilTheInterfaceAnswersHoweverLongItsWriteFails)
+TEST_F (Kordan6Tree, aValueShowsWhatTheInterfaceHoldsOnceItsWriteFailedAndWhatItAnswersOnceAWriteGoesOut)
 {
     const auto mixerWrites = [] (const SRK::SetupPacket& s)
     { return ! s.isDeviceToHost() && s.value == request (Msg::mixer); };
@@ -375,17 +377,19 @@ TEST_F (Kordan6Tree, aWrittenValueStaysUntilTheInterfaceAnswersHoweverLongItsWri
 
         endpoint.failWhen = mixerWrites;
         set ("Input1/FaderMixB", -6.5);
+        root->pullValues();
+        EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5) << "the choice while its write waits";
         for (int period = 0; period < 3; ++period)
         {
             device.readLevels();
             EXPECT_ANY_THROW (device.tick (true));
             root->pullValues();
-            EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5)
-                << "the choice, never the -1 dB before";
+            EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0)
+                << "what the interface holds, never the choice its write failed to bring";
         }
         EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -256);
 
-        // The write goes out; what the interface answers then is shown.
+        // The edit is kept and retried: the write goes out, and what the interface answers then is shown.
         {
             std::lock_guard lock (endpoint.mutex);
             before = endpoint.memoryFor (request (Msg::mixer));
@@ -395,5 +399,67 @@ TEST_F (Kordan6Tree, aWrittenValueStaysUntilTheInterfaceAnswersHoweverLongItsWri
         refresh();
         EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), c.answered);
         endpoint.onWrite = nullptr;
+    }
+}
+
+TEST_F (Kordan6Tree, editsATickFailedBeforeShowWhatTheInterfaceHoldsUntilAWriteCarriesThem)
+{
+    // A tick stops at its first failure: whatever it would have written after goes with no write.
+    const struct
+    {
+        const char* what;
+        std::function<bool (const SRK::SetupPacket&)> fails;
+    } failures[] = {
+        {"the settings write",
+         [] (const SRK::SetupPacket& s) { return ! s.isDeviceToHost() && s.value == request (Msg::settings); }},
+        {"the status read",
+         [] (const SRK::SetupPacket& s) { return s.isDeviceToHost() && s.value == request (Msg::status); }},
+    };
+    for (const auto& f : failures)
+    {
+        SCOPED_TRACE (f.what);
+        poke (Msg::settings, 36, 1, 0); // 48V of input 1 off
+        poke (Msg::mixer, 14, 2, -256); // Input1/FaderMixB, -1 dB
+        endpoint.sampleRate = 48000;
+        refresh();
+        const auto shown = [this]
+        {
+            return std::tuple{static_cast<bool> (valueOf ("Input1/PhantomPower")),
+                              static_cast<double> (valueOf ("Input1/FaderMixB")),
+                              static_cast<int> (valueOf ("HardwareBox/SampleRate"))};
+        };
+        const std::tuple chosen{true, -6.5, 96000};
+        const std::tuple held{false, -1.0, 48000};
+        ASSERT_EQ (shown(), held);
+
+        endpoint.failWhen = f.fails;
+        set ("Input1/PhantomPower", true);
+        set ("Input1/FaderMixB", -6.5);
+        set ("HardwareBox/SampleRate", 96000);
+        root->pullValues();
+        EXPECT_EQ (shown(), chosen) << "the choices while their writes wait";
+        for (int period = 0; period < 3; ++period)
+        {
+            device.readLevels();
+            EXPECT_ANY_THROW (device.tick (true));
+            root->pullValues();
+            EXPECT_EQ (shown(), held) << "what the interface holds";
+        }
+
+        // Made again, an edit shows until the next tick has failed to carry it too.
+        set ("Input1/FaderMixB", -6.5);
+        root->pullValues();
+        EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5);
+        EXPECT_ANY_THROW (device.tick (true));
+        root->pullValues();
+        EXPECT_EQ (shown(), held);
+
+        // The edits are kept: the first tick that goes through carries them all.
+        endpoint.failWhen = nullptr;
+        refresh();
+        EXPECT_EQ (peek (Msg::settings, 36, 1), 1);
+        EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -1664);
+        EXPECT_EQ (endpoint.sampleRate, 96000u);
+        EXPECT_EQ (shown(), chosen);
     }
 }

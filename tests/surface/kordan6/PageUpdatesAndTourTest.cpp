@@ -220,28 +220,22 @@ namespace
         box.setSelectedId (3 + 1, juce::sendNotificationSync); // "Loopback1"
         ASSERT_TRUE (settles (3, "Loopback1"));
 
-        using namespace SRK::Kordan6::APIv1;
-        const auto writesOf = [] (std::uint8_t apiMajor, std::uint8_t messageId)
-        { return SRK::Emulated::messageWrite (SRK::requestValue (apiMajor, messageId)); };
-        const auto mixerWrites = writesOf (iface_mixer_t::apiMajor, iface_mixer_t::messageId);
-        const auto settingsWrites = writesOf (iface_settings_t::apiMajor, iface_settings_t::messageId);
         auto& phantom = controlAt<component::Button> (*page, "Input1/PhantomPower");
         auto& sendA = controlAt<component::Button> (*page, "Input2/MixAMute");
         const struct
         {
             const char* what;
             juce::Button& button;
-            SRK::Emulated::RequestMatch writes;
             std::function<bool()> interfaceOn; // what the interface holds, as the switch shows it
         } cases[] = {
-            {"Overwrite input 1/2, off", section->overwriteInput12Button, mixerWrites,
+            {"Overwrite input 1/2, off", section->overwriteInput12Button,
              [&] { return k6.iface->mixer().in12_mapping != 0; }},
-            {"Overwrite input 1/2, on again", section->overwriteInput12Button, mixerWrites,
+            {"Overwrite input 1/2, on again", section->overwriteInput12Button,
              [&] { return k6.iface->mixer().in12_mapping == 3; }},
-            {"Mobile streaming mode", section->mobileStreamingModeButton, mixerWrites,
+            {"Mobile streaming mode", section->mobileStreamingModeButton,
              [&] { return k6.iface->mixer().in12_monomix_enabled > 0; }},
-            {"Input 2 to Mix A", sendA, mixerWrites, [&] { return k6.iface->mixer().MIXA_mutes[1] == 0; }},
-            {"48V of input 1", phantom, settingsWrites, [&] { return k6.iface->settings().gen.phantom_power[0] > 0; }},
+            {"Input 2 to Mix A", sendA, [&] { return k6.iface->mixer().MIXA_mutes[1] == 0; }},
+            {"48V of input 1", phantom, [&] { return k6.iface->settings().gen.phantom_power[0] > 0; }},
         };
         for (const auto& c : cases)
         {
@@ -249,10 +243,10 @@ namespace
             const bool chosen = ! c.button.getToggleState();
             ASSERT_NE (c.interfaceOn(), chosen);
 
-            // The interface takes no write for several periods meanwhile, so that the page surely reads what it
-            // held before the click, again and again. The switch shows the choice throughout, and the source box
-            // the source in use.
-            k6.iface->faults.error (c.writes);
+            // The interface answers slowly meanwhile, so that the page surely reads what it held before the click,
+            // and pulls it again and again before the write has gone out. The switch shows the choice throughout,
+            // and the source box the source in use.
+            k6.iface->faults.setLatency (std::chrono::milliseconds (30));
             std::vector<bool> seen;
             std::vector<juce::String> sources{shown()};
             const auto watched = [&] (const std::function<bool()>& done)
@@ -274,16 +268,85 @@ namespace
             };
             click (c.button); // it may run the message loop itself (the window is brought to the front)
             seen.push_back (c.button.getToggleState());
-            ASSERT_TRUE (watched (periodsLater (50)));
-            EXPECT_NE (c.interfaceOn(), chosen) << "no write went out";
-            k6.iface->faults.clear();
             ASSERT_TRUE (watched ([&] { return c.interfaceOn() == chosen; }));
+            k6.iface->faults.clear();
             ASSERT_TRUE (watched (periodsLater (50)));
 
             EXPECT_EQ (seen, std::vector<bool>{chosen});
             EXPECT_EQ (sources, std::vector<juce::String>{"Loopback1"});
             EXPECT_EQ (section->input12SourceOverlay.isVisible(), ! section->overwriteInput12Button.getToggleState());
         }
+    }
+
+    TEST_F (PageUpdatesAndTourTest, aSwitchWhoseWriteTheInterfaceRefusesShowsWhatTheInterfaceHolds)
+    {
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+
+        /** Every value a switch's property takes, from the moment it is made. */
+        struct Shown : juce::Value::Listener
+        {
+            explicit Shown (juce::Value& property)
+                : value (property)
+            {
+                value.addListener (this);
+            }
+            ~Shown() override { value.removeListener (this); }
+            void valueChanged (juce::Value& v) override { seen.push_back (static_cast<bool> (v.getValue())); }
+
+            juce::Value value;
+            std::vector<bool> seen;
+        };
+        auto& phantom = controlAt<component::Button> (*page, "Input1/PhantomPower");
+        auto& sendA = controlAt<component::Button> (*page, "Input2/MixAMute");
+        const auto phantomOn = [&] { return k6.iface->settings().gen.phantom_power[0] > 0; };
+        const auto sendsToA = [&] { return k6.iface->mixer().MIXA_mutes[1] == 0; };
+        ASSERT_TRUE (pumpUntil (
+            [&] { return phantom.getToggleState() == phantomOn() && sendA.getToggleState() == sendsToA(); }));
+
+        // From now on the interface stalls every write of its settings: each cycle of the page stops there, before
+        // it comes to the mixer.
+        using namespace SRK::Kordan6::APIv1;
+        k6.iface->faults.stall (
+            SRK::Emulated::messageWrite (SRK::requestValue (iface_settings_t::apiMajor, iface_settings_t::messageId)));
+        const struct
+        {
+            const char* what;
+            component::Button& button;
+            juce::String property;
+            std::function<bool()> interfaceOn; // as the switch shows it
+        } switches[] = {
+            {"48V of input 1", phantom, "Input1/PhantomPower", phantomOn},
+            {"Input 2 to Mix A", sendA, "Input2/MixAMute", sendsToA},
+        };
+        std::vector<std::unique_ptr<Shown>> shown;
+        for (const auto& s : switches)
+        {
+            SCOPED_TRACE (s.what);
+            const bool held = s.interfaceOn();
+            ASSERT_EQ (s.button.getToggleState(), held);
+            auto& values =
+                *shown.emplace_back (std::make_unique<Shown> (propertyAt (*page, s.property)->getValueObject())).get();
+            click (s.button);
+            ASSERT_FALSE (values.seen.empty()) << "the click";
+            const bool chosenValue = values.seen.front();
+
+            ASSERT_TRUE (pumpUntil ([&] { return values.seen.size() > 1; }));
+            const auto until = k6.iface->requestCount() + 50;
+            ASSERT_TRUE (pumpUntil ([&] { return k6.iface->requestCount() > until; }));
+            EXPECT_EQ (values.seen, (std::vector<bool>{chosenValue, ! chosenValue}))
+                << "the choice until its write failed, then what the interface holds, for good";
+            EXPECT_EQ (s.button.getToggleState(), held);
+            EXPECT_EQ (s.interfaceOn(), held);
+        }
+
+        // The interface takes writes again: the choices, kept and retried, reach it, and the switches show them.
+        k6.iface->faults.clear();
+        ASSERT_TRUE (pumpUntil ([&] { return phantomOn() && ! sendsToA(); }));
+        ASSERT_TRUE (pumpUntil ([&] { return phantom.getToggleState() && ! sendA.getToggleState(); }));
+        for (const auto& values : shown)
+            EXPECT_EQ (values->seen.size(), 3u) << "the interface's answer";
     }
 
     TEST_F (PageUpdatesAndTourTest, retriggerOnboardingRestartsThePagesTourAndClosesTheWindowAfterTheClick)
