@@ -87,8 +87,8 @@ EndSignals::EndSignals (std::function<void (int)> f)
         if (::sigaction (taken[i], nullptr, &before[i]) != 0)
             continue;
         // A signal the program was started to ignore stays ignored: nohup's SIGHUP, the SIGINT
-        // of a job a shell started in the background. The framework's own SIGINT handler,
-        // set since, would quit on Ctrl+C in that terminal: it goes, and does not come back.
+        // of a job a shell started in the background. A handler set since would act on a
+        // Ctrl+C in that terminal: it goes, and does not come back.
         if (ignoredAtStart ? (*ignoredAtStart)[i] : before[i].sa_handler == SIG_IGN)
         {
             ::sigaction (taken[i], &ignore, nullptr);

@@ -18,7 +18,8 @@ namespace sorvik
     ending meanwhile does nothing more); afterwards each signal has the action it had
     before. A signal the program was started to ignore (nohup's SIGHUP, the SIGINT of a job
     a shell started in the background) stays ignored, also where something set a handler
-    for it since (the framework sets one for SIGINT as it starts): see noteHowTheyStood().
+    for it since: see noteHowTheyStood(). (The framework's keyboard break is never set over
+    an ignored SIGINT, see juce/Events.cpp: the signal is ignored from the start on.)
     One object at a time, made and deleted on the message thread.
 */
 class EndSignals

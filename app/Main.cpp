@@ -27,7 +27,7 @@ JUCE_CREATE_APPLICATION_DEFINE (sorvik::TonvaneApplication)
 
 int main (int argc, char* argv[])
 {
-    // As the process was started, before the framework sets handlers of its own.
+    // As the process was started, before anything sets a handler.
     sorvik::EndSignals::noteHowTheyStood();
     openClosedStandardDescriptors();
     sorvik::update::sayItRuns();

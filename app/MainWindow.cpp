@@ -9,6 +9,8 @@
 #include "userdata/Platform.h"
 #include "userdata/Translations.h"
 
+#include <vector>
+
 namespace sorvik
 {
 MonitorsFollowed::MonitorsFollowed()
@@ -237,8 +239,26 @@ void MainWindow::minimisationStateChanged (bool isNowMinimised)
 
 void MainWindow::watchMonitor()
 {
+    // A window the user can no longer take by its title bar (moved off every monitor, or all
+    // but a sliver of it, by a script or a drag) comes back whole onto the monitor nearest to
+    // it, as after a move onto another monitor: without a window manager nothing else would.
     const auto area = monitorArea();
-    followMonitor (monitorWatch.seen (isOnDesktop() && isMinimised(), area.getWidth(), area.getHeight()));
+    followMonitor (monitorWatch.seen (isOnDesktop() && isMinimised(), area.getWidth(), area.getHeight(),
+                                      ! isOnDesktop() || titleBarInReach()));
+}
+
+bool MainWindow::titleBarInReach()
+{
+    auto grip = getTitleBarArea();
+    for (const auto* button : {getMinimiseButton(), getCloseButton()})
+        if (button != nullptr && button->isVisible())
+            grip.setRight (juce::jmin (grip.getRight(), button->getX()));
+    std::vector<juce::Rectangle<int>> areas;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        areas.push_back (monitorAreas::userAreaOf (display));
+    // Room for the pointer: as wide as the title bar is high, and half as high.
+    const int height = getTitleBarHeight();
+    return monitorAreas::withinReach (grip + getScreenPosition(), {height, height / 2}, areas);
 }
 
 void MainWindow::monitorChangeCameDue()

@@ -104,6 +104,11 @@ private:
     /** That second has passed. */
     void monitorChangeCameDue();
     void followMonitor (MonitorWatch::Step);
+    /**
+        Whether the user can take the window by its title bar: a monitor's user area shows
+        a piece of it beside its buttons (see monitorAreas::withinReach).
+    */
+    bool titleBarInReach();
     /** Moves the window into its monitor's user area where it no longer lies wholly in it. */
     void keepOn (juce::Rectangle<int> monitorUserArea);
     void tellWindowManager();

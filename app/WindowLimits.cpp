@@ -142,7 +142,7 @@ std::optional<juce::Point<int>> ShapeHold::sized (juce::Point<int> size, juce::P
     return held;
 }
 
-MonitorWatch::Step MonitorWatch::seen (bool minimised, int monitorWidth, int monitorHeight)
+MonitorWatch::Step MonitorWatch::seen (bool minimised, int monitorWidth, int monitorHeight, bool inReach)
 {
     if (minimised || state == State::waiting)
         return Step::nothing;
@@ -151,7 +151,7 @@ MonitorWatch::Step MonitorWatch::seen (bool minimised, int monitorWidth, int mon
         state = State::watching;
         return Step::apply;
     }
-    if (monitorWidth == width && monitorHeight == height)
+    if (monitorWidth == width && monitorHeight == height && inReach)
         return Step::nothing;
     state = State::waiting;
     return Step::applySoon;

@@ -93,7 +93,9 @@ private:
 };
 
 /**
-    The main window's watch over the size of its monitor's user area. A change is applied a
+    The main window's watch over the size of its monitor's user area, and over a window left
+    where the user cannot take it by its title bar (moved off every monitor, or all but a
+    sliver of it), which comes back as after a change of the monitor. A change is applied a
     second after it was first seen, with the user area as it is by then; more changes seen
     meanwhile wait for that second too. Nothing is applied while the window is minimised: a
     change whose second ran out meanwhile is applied as soon as the window comes back, and
@@ -109,8 +111,11 @@ public:
         apply,     // compute the limits anew and size the window to them
     };
 
-    /** The monitor may have changed (the displays were read afresh, the window came back): its user area now. */
-    Step seen (bool minimised, int monitorWidth, int monitorHeight);
+    /**
+        The monitor may have changed (the displays were read afresh, the window moved or came
+        back): its user area now, and whether the window is within the user's reach there.
+    */
+    Step seen (bool minimised, int monitorWidth, int monitorHeight, bool inReach = true);
 
     /** The second since a change was first seen has passed. */
     Step due (bool minimised);

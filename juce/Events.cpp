@@ -102,9 +102,38 @@ void setReadAhead (int fd, bool (*queued)())
 }
 } // namespace sorvik::eventLoop
 
-// The loop sleeps in poll, and in the one below it minds the read-ahead.
+namespace sorvik::eventLoop
+{
+namespace
+{
+    /**
+        Where the framework sets a signal's action: it sets its keyboard break for SIGINT as
+        it starts, whatever the action was. A program started to ignore SIGINT (a job a shell
+        started in the background, env --ignore-signal=INT) would then quit on the next
+        Ctrl+C in that terminal, meant for another program. A signal ignored stays ignored.
+    */
+    int setActionUnlessIgnored (int number, const struct sigaction* action, struct sigaction* former)
+    {
+        struct sigaction now
+        {
+        };
+        if (action != nullptr && ::sigaction (number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+        {
+            if (former != nullptr)
+                *former = now;
+            return 0;
+        }
+        return ::sigaction (number, action, former);
+    }
+} // namespace
+} // namespace sorvik::eventLoop
+
+// The loop sleeps in poll, and in the one below it minds the read-ahead. (Only the calls
+// take the other names: "struct sigaction" stays the type.)
 #define poll sorvik::eventLoop::pollMindingReadAhead
+#define sigaction(number, action, former) sorvik::eventLoop::setActionUnlessIgnored (number, action, former)
 #include <juce_events/native/juce_linux_Messaging.cpp>
+#undef sigaction
 #undef poll
 
 namespace sorvik::eventLoop

@@ -90,6 +90,19 @@ int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectang
     return best;
 }
 
+bool withinReach (juce::Rectangle<int> grip, juce::Point<int> least, const std::vector<juce::Rectangle<int>>& areas)
+{
+    if (grip.isEmpty())
+        return true;
+    const int width = std::clamp (least.x, 1, grip.getWidth()), height = std::clamp (least.y, 1, grip.getHeight());
+    return std::any_of (areas.begin(), areas.end(),
+                        [&] (juce::Rectangle<int> area)
+                        {
+                            const auto piece = area.getIntersection (grip);
+                            return piece.getWidth() >= width && piece.getHeight() >= height;
+                        });
+}
+
 const juce::Displays::Display* displayHolding (juce::Rectangle<int> window)
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();

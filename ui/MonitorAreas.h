@@ -84,6 +84,15 @@ std::optional<juce::Rectangle<int>> workAreaOf (const std::vector<long>& items, 
 */
 int monitorHolding (juce::Rectangle<int> window, const std::vector<juce::Rectangle<int>>& monitors);
 
+/**
+    Whether the user can take a window by its title bar: one of the areas (the monitors' user
+    areas) shows a piece of grip, the part of the title bar by which the window is dragged, at
+    least least.x wide and least.y high (all of it, where it is smaller). A window moved on
+    none of them, or with a sliver on one, cannot be taken back by the user where no window
+    manager keeps it in reach. A grip of no size counts as within reach.
+*/
+bool withinReach (juce::Rectangle<int> grip, juce::Point<int> least, const std::vector<juce::Rectangle<int>>& areas);
+
 /** The framework's display that monitorHolding() names for a window at bounds, or null where it lists none. */
 const juce::Displays::Display* displayHolding (juce::Rectangle<int> window);
 } // namespace sorvik::monitorAreas

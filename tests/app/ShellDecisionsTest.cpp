@@ -318,13 +318,14 @@ namespace
     {
         enum Kind
         {
-            seen,  // the displays were read afresh, or the window came back
+            seen,  // the displays were read afresh, the window moved or came back
             due,   // the second since a change was first seen has passed
             noted, // the limits were computed (for width x height; it answers nothing)
         } kind;
         bool minimised = false;
         int width = 0, height = 0;
         MonitorWatch::Step answer = MonitorWatch::Step::nothing;
+        bool inReach = true; // seen: whether the user can take the window by its title bar
     };
 
     struct WatchStory
@@ -361,6 +362,12 @@ TEST (WindowLimitsTest, theMonitorWatchAppliesAChangeASecondAfterItWasFirstSeenA
           {E::noted, false, 1440, 875},
           {E::due, false},
           {E::seen, false, 1440, 875}}},
+        {"a window out of the user's reach is followed as a change, on a monitor of the same size too",
+         {{E::seen, true, 1920, 1080, Step::nothing, false},
+          {E::seen, false, 1920, 1080, Step::applySoon, false},
+          {E::seen, false, 1920, 1080, Step::nothing, false},
+          {E::due, false, 0, 0, Step::apply},
+          {E::seen, false, 1920, 1080}}},
         {"new limits noted meanwhile (another page) still leave the change to be applied",
          {{E::seen, false, 1440, 875, Step::applySoon},
           {E::noted, false, 1440, 875},
@@ -377,7 +384,8 @@ TEST (WindowLimitsTest, theMonitorWatchAppliesAChangeASecondAfterItWasFirstSeenA
             if (e.kind == E::noted)
                 watch.noted (e.width, e.height);
             else
-                EXPECT_EQ (e.kind == E::seen ? watch.seen (e.minimised, e.width, e.height) : watch.due (e.minimised),
+                EXPECT_EQ (e.kind == E::seen ? watch.seen (e.minimised, e.width, e.height, e.inReach)
+                                             : watch.due (e.minimised),
                            e.answer);
         }
     }

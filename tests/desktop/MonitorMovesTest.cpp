@@ -3,11 +3,13 @@
 // sizes the main window anew once, to the same size every time and within a pixel of the
 // page's shape, whatever the window manager makes of the sizes it is asked for; a move onto
 // the larger one leaves the size as it is. One monitor holds the window, and both its limits
-// and its place come from that one.
+// and its place come from that one. A window moved where no monitor shows its title bar comes
+// back whole onto the nearest.
 #include "Program.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -224,5 +226,62 @@ TEST (DesktopMonitorMoves, aWindowLeftAcrossTwoMonitorsTakesItsLimitsAndItsPlace
     EXPECT_TRUE (after.x >= small.x && after.right() <= small.right() && after.y >= small.y &&
                  after.bottom() <= small.bottom())
         << toString (after) << " is not on the monitor it was sized for, " << toString (small);
+}
+
+namespace
+{
+    struct OutOfReach
+    {
+        const char* name;
+        int x, y;  // where a script moves the window's top left corner
+        Rect onto; // the monitor it comes back onto
+    };
+
+    std::string toString (const OutOfReach& o)
+    {
+        return std::string (o.name) + " (moved to " + std::to_string (o.x) + ", " + std::to_string (o.y) + ")";
+    }
+} // namespace
+
+TEST (DesktopMonitorMoves, aWindowMovedWhereNoMonitorShowsItsTitleBarComesBackWholeOntoTheNearest)
+{
+    // Without a window manager nothing else brings it back, and the user cannot reach it.
+    std::string whyNot;
+    const auto desktop = twoMonitors (Desktop::Manager::none, whyNot);
+    if (desktop == nullptr)
+        GTEST_SKIP() << whyNot;
+    UserFolders user (desktop->folder());
+    Tonvane program (*desktop, user, "kordan6");
+    const auto main = program.mainWindow();
+    ASSERT_NE (main, 0u) << program.log();
+    desktop->settledBounds (main);
+
+    // One after the other: each comes back to a place of its own, moved no further than it must.
+    const OutOfReach moves[] = {
+        {"below both", 300, 3000, large},
+        {"a pixel on the large one", 1919, 1079, large},
+        {"right of both", 5000, 40, small},
+        {"on the screen below the small one, on neither", 2500, 900, small},
+        {"above and left of both", -3000, -3000, large},
+    };
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE (toString (m));
+        ChildProcess xdotool (
+            {"/usr/bin/xdotool", "windowmove", std::to_string (main), std::to_string (m.x), std::to_string (m.y)},
+            {"DISPLAY=" + desktop->display()}, desktop->folder() + "/xdotool.log");
+        ASSERT_EQ (xdotool.waitForExit (patience), 0);
+        // Whole on the monitor, at the place nearest to the one it was moved to (at its size by then).
+        const auto back = [&]
+        {
+            const auto b = desktop->bounds (main);
+            const int x = std::clamp (m.x, m.onto.x, m.onto.right() - b.width);
+            const int y = std::clamp (m.y, m.onto.y, m.onto.bottom() - b.height);
+            return b.x == x && b.y == y && b.right() <= m.onto.right() && b.bottom() <= m.onto.bottom();
+        };
+        EXPECT_TRUE (waitFor (back, patience))
+            << toString (desktop->bounds (main)) << " is not back whole on " << toString (m.onto);
+    }
+    EXPECT_TRUE (program.process().running()) << program.log();
 }
 } // namespace sorvik::desktop

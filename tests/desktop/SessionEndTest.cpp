@@ -4,6 +4,7 @@
 // program writes settings only 3 s after a change; a signal ends the program as "Quit" does.
 // A signal the program was started to ignore ends nothing.
 #include "Program.h"
+#include "Starts.h"
 
 #include <juce_core/juce_core.h>
 
@@ -106,16 +107,6 @@ namespace
     void PrintTo (const Ignored& c, std::ostream* out)
     {
         *out << c.name;
-    }
-
-    /** Whether the process ignores the signal now: its bit in the SigIgn mask of /proc/PID/status. */
-    bool ignores (int pid, int number)
-    {
-        const auto status = juce::File ("/proc/" + std::to_string (pid) + "/status").loadFileAsString();
-        const auto mask = status.fromFirstOccurrenceOf ("SigIgn:", false, false)
-                              .trimStart()
-                              .upToFirstOccurrenceOf ("\n", false, false);
-        return ((mask.getHexValue64() >> (number - 1)) & 1) != 0;
     }
 
     class DesktopIgnoredSignal : public ::testing::TestWithParam<Ignored>

@@ -1,10 +1,13 @@
 // The program started on a display that answers slowly, as one at the end of a link whose
 // round trips take long: it gets the time it needs, however many answers its start takes,
 // and the start ends only once the display has said nothing for the program's deadline.
+// A signal the program was started to ignore stays ignored all the while.
 #include "DisplayProxy.h"
 #include "Starts.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -88,5 +91,40 @@ TEST (SlowDisplay, thatFallsSilentEndsTheStartWhenItHasSaidNothingForTheDeadline
         << fileText (logFile);
     const auto log = fileText (logFile);
     EXPECT_NE (log.find ("[error] " + silenceSaid (proxy.display())), std::string::npos) << log;
+}
+
+TEST (SlowDisplay, anInterruptTheProgramWasStartedToIgnoreStaysIgnoredWhileItStarts)
+{
+    // A job a shell started in the background, on a display answering 0.3 s late for its
+    // first 15 s: the Ctrl+C meant for the shell's foreground job comes while the program
+    // checks the display, long before its window.
+    CaseFolder folder;
+    const UserFolders user (folder.path());
+    test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log");
+    DisplayProxy proxy (server.display(), {300ms, 15s});
+    const auto logFile = folder.path() + "/interrupted.log";
+    auto program = startTonvane (proxy.display(), user, "", logFile, {"/usr/bin/env", "--ignore-signal=INT"});
+    // An answer passed: the program runs, and the framework has set itself up.
+    ASSERT_TRUE (waitFor ([&] { return proxy.answersPassed() > 0 || ! program->running(); }, patience))
+        << fileText (logFile);
+    bool ignoredThroughout = ignores (program->pid(), SIGINT);
+    ::kill (program->pid(), SIGINT);
+
+    const bool shown = waitFor (
+        [&]
+        {
+            if (! program->running())
+                return true;
+            ignoredThroughout = ignores (program->pid(), SIGINT) && ignoredThroughout;
+            return fileText (logFile).find ("first-frame-unix-ns") != std::string::npos;
+        },
+        60s + patience);
+    EXPECT_TRUE (ignoredThroughout) << "something took the signal during the start";
+    EXPECT_TRUE (shown && program->running()) << "the interrupt ended the program\n" << fileText (logFile);
+    // Ended by a signal that it takes, as ever.
+    ::kill (program->pid(), SIGTERM);
+    EXPECT_EQ (program->waitForExit (60s + patience), 0) << fileText (logFile);
+    EXPECT_NE (fileText (logFile).find ("Tonvane was asked to end (SIGTERM); it quits."), std::string::npos)
+        << fileText (logFile);
 }
 } // namespace sorvik::desktop

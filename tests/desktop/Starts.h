@@ -56,6 +56,15 @@ inline bool showsItsWindow (const std::string& logFile, std::chrono::millisecond
     return waitFor ([&] { return fileText (logFile).find ("first-frame-unix-ns") != std::string::npos; }, deadline);
 }
 
+/** Whether the process ignores the signal now: its bit in the SigIgn mask of /proc/PID/status. */
+inline bool ignores (int pid, int number)
+{
+    const auto status = juce::File ("/proc/" + std::to_string (pid) + "/status").loadFileAsString();
+    const auto mask =
+        status.fromFirstOccurrenceOf ("SigIgn:", false, false).trimStart().upToFirstOccurrenceOf ("\n", false, false);
+    return ((mask.getHexValue64() >> (number - 1)) & 1) != 0;
+}
+
 /** How long the program gives a display that says nothing: its own deadline. */
 inline constexpr auto displayAnswersWithin = 10s;
 

@@ -123,4 +123,36 @@ TEST (MonitorAreasTest, theMonitorHoldingAWindowIsTheOneWithTheLargestPartOfIt)
         EXPECT_EQ (monitorAreas::monitorHolding (c.window, c.monitors), c.expected) << c.what;
 }
 
+TEST (MonitorAreasTest, aTitleBarIsWithinReachWhereAMonitorShowsAPieceOfItLargeEnoughForThePointer)
+{
+    // 1920 x 1080, and 1280 x 800 to its right; a grip 1240 x 26, taken by a piece of 26 x 13.
+    const std::vector<juce::Rectangle<int>> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 800}};
+    const juce::Point<int> least{26, 13};
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> grip;
+        std::vector<juce::Rectangle<int>> areas;
+        bool expected;
+    } cases[] = {
+        {"wholly on the first", {100, 100, 1240, 26}, two, true},
+        {"across both", {1300, 40, 1240, 26}, two, true},
+        {"a pixel of it on the first", {1919, 1079, 1240, 26}, two, false},
+        {"below both", {300, 3000, 1240, 26}, two, false},
+        {"right of both", {5000, 40, 1240, 26}, two, false},
+        {"on the screen below the second, on neither", {2500, 900, 1240, 26}, two, false},
+        {"its end at the first's left edge, as wide as the least piece", {-1214, 100, 1240, 26}, two, true},
+        {"its end at the first's left edge, narrower", {-1215, 100, 1240, 26}, two, false},
+        {"half its height above the first's top", {100, -13, 1240, 26}, two, true},
+        {"more than half its height above it", {100, -14, 1240, 26}, two, false},
+        {"pieces too low on the second, too narrow on the first", {1906, 790, 1240, 26}, two, false},
+        {"smaller than the least piece, all of it shown", {100, 100, 20, 10}, two, true},
+        {"smaller than the least piece, split between the two", {1910, 100, 20, 10}, two, false},
+        {"no monitor", {100, 100, 1240, 26}, {}, false},
+        {"no grip", {}, two, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (monitorAreas::withinReach (c.grip, least, c.areas), c.expected) << c.what;
+}
+
 } // namespace sorvik::test
