@@ -31,6 +31,8 @@ struct NoServiceNotice
     (or cannot be examined), or one chosen while another update holds the flag, is
     ignored without a word. Any other file is checked before anything stops, and one
     that cannot go in is refused in the installation window, with the page running on.
+    A file that cannot be read because the system makes no thread for the read just now
+    (the user's limit of processes) is not looked at: the user is told so in a message box.
     Firmware goes in only after the page's device thread has
     ended; the host stops watching the bus meanwhile. When the installation leaves the
     interface as it was, the page polls again; once the transfer ran, the update window

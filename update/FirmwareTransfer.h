@@ -12,7 +12,8 @@ namespace sorvik::update
 /**
     One run of the transfer thread with the percentage it shares, as both update windows
     start and follow it: started on construction; the destructor waits for the end,
-    which the thread's own limits bound.
+    which the thread's own limits bound. A thread the system could not make has ended at
+    once, with the outcome downloadFailed and nothing written (see wroteNothing()).
 */
 class FirmwareTransfer
 {
@@ -27,6 +28,8 @@ public:
         and returns false.
     */
     bool follow (UpdateDialogView& view);
+    /** The thread could not be made: neither the file nor the interface was touched. */
+    bool wroteNothing() const noexcept { return ! thread->wasStarted(); }
     /** Its outcome, result text and file details; read once it has ended. */
     const component::UpdateThread& result() const noexcept { return *thread; }
 

@@ -98,8 +98,10 @@ void LocalUpdateController::timerCallback()
 
     stopTimer();
     outcome = transfer->result().getOutcome();
+    transferRan = ! transfer->wroteNothing();
     transfer.reset();
-    interfaceWritten = outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed;
+    interfaceWritten =
+        transferRan && (outcome == UpdateThread::Outcome::ok || outcome == UpdateThread::Outcome::downloadFailed);
     host.firmwareTransferOver();
 
     if (outcome != UpdateThread::Outcome::ok)
@@ -143,12 +145,15 @@ void LocalUpdateController::end()
 {
     // Once the transfer has run, the page, its device thread and the hot-plug detection stay
     // stopped: only a new start of the program runs them again, and it meets the interface
-    // as the transfer left it. Before that, nothing was stopped and the page goes on.
-    if (transferStarted)
+    // as the transfer left it. Before that, nothing was stopped and the page goes on; so it
+    // does where the transfer's thread could not be made, which touched nothing.
+    if (transferRan)
     {
         exitWith (Exit::relaunch);
         return;
     }
+    if (transferStarted)
+        host.resumeAfterInstall();
     host.clearUpdateBusy();
     exitWith (Exit::close);
 }

@@ -24,7 +24,9 @@ namespace sorvik::update
     hot-plug detection stay stopped, and the window's end starts the program again:
     after the transfer, successful ("Relaunch app") or not (its failure and "Close"),
     the button relaunches it, and the new instance meets the interface as the transfer
-    left it. The user's file is never removed.
+    left it. A transfer whose thread the system could not make (the user's limit of
+    processes) wrote nothing: it ends as a failed download ("Firmware download failed."
+    and "Close"), and the page goes on. The user's file is never removed.
 
     The shell taking the window away: during the transfer, which cannot be stopped
     without leaving the interface without working firmware, the window says so and ends
@@ -97,7 +99,8 @@ private:
     UpdateDialogView view;
     std::unique_ptr<FirmwareTransfer> transfer;
     component::UpdateThread::Outcome outcome = component::UpdateThread::Outcome::ok;
-    bool transferStarted = false; // the page stopped for it: only a relaunch runs it again
+    bool transferStarted = false; // the page stopped for it: once it ran, only a relaunch runs it again
+    bool transferRan = false;     // its thread was made (unlike one the system refused)
     bool interfaceWritten = false;
     bool endWhenOver = false;
     bool exited = false;

@@ -294,11 +294,12 @@ void UpdateDialogController::pollTransfer()
 
     transferOutcome = transfer->result().getOutcome();
     const auto text = transfer->result().getResultText();
+    const bool wroteNothing = transfer->wroteNothing(); // its thread could not be made
     transfer.reset();
     firmwareFile.reset(); // used: removed
     transferEnded = true;
-    interfaceWritten =
-        transferOutcome == UpdateThread::Outcome::ok || transferOutcome == UpdateThread::Outcome::downloadFailed;
+    interfaceWritten = ! wroteNothing && (transferOutcome == UpdateThread::Outcome::ok ||
+                                          transferOutcome == UpdateThread::Outcome::downloadFailed);
     host.firmwareTransferOver();
 
     if (transferOutcome != UpdateThread::Outcome::ok)

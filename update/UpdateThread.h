@@ -48,6 +48,15 @@ public:
 
     void run() override;
 
+    /**
+        Starts the thread. Where the system makes no thread (the user's limit of processes
+        is reached), the run never happens: the outcome is downloadFailed, and neither the
+        file nor the device was touched. Whether the thread was made.
+    */
+    bool start();
+    /** Whether start() made the thread: only then may the device have been written to. */
+    bool wasStarted() const noexcept { return started; }
+
     /** Read these only once the thread has ended. */
     Outcome getOutcome() const noexcept { return outcome; }
     /** "OK" after success, else the failure text the windows show. */
@@ -63,6 +72,7 @@ private:
     const Options options;
 
     Outcome outcome = Outcome::ok;
+    bool started = false;
     update::firmware_file::Problem fileProblem = update::firmware_file::Problem::none;
 };
 } // namespace sorvik::component
