@@ -12,7 +12,10 @@
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 namespace sorvik
@@ -43,6 +46,7 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
     , bus (std::move (b))
     , devices (bus)
 {
+    retry.tick = [this] { retryTick(); };
     noDeviceLabel.setText (TRANS ("No SORVIK device connected!"), juce::dontSendNotification);
     noDeviceLabel.setColour (juce::Label::textColourId, findColour (colorid::kColorText));
     noDeviceLabel.setFont (juce::Font (fonts::getFontName(), 25.0f, juce::Font::bold));
@@ -87,6 +91,7 @@ MainComponent::MainComponent (MainWindow* o, std::shared_ptr<SRK::UsbBus> b, Opt
 MainComponent::~MainComponent()
 {
     stopTimer();
+    retry.stopTimer();
     detector.reset(); // no event comes after this
     cancelPendingUpdate();
     removePage();
@@ -106,20 +111,36 @@ void MainComponent::paintOverChildren (juce::Graphics&)
 
 std::vector<DeviceEvent> MainComponent::startDetection()
 {
-    component::runGuarded (
-        "Starting the hot-plug detector",
-        [this]
-        {
-            detector = std::make_unique<SRK::SorvikDeviceDetectorThread> (
-                SRK::anyConf,
-                [this] (SRK::SorvikDeviceID id, bool added)
-                {
-                    events.push ({std::move (id), added});
-                    triggerAsyncUpdate(); // posts a message, never waits for the message thread
-                },
-                bus);
-        },
-        shortageAtStart());
+    const bool owedBefore = std::exchange (watchOwed, false);
+    try
+    {
+        component::runGuarded (
+            "Starting the hot-plug detector",
+            [this]
+            {
+                detector = std::make_unique<SRK::SorvikDeviceDetectorThread> (
+                    SRK::anyConf,
+                    [this] (SRK::SorvikDeviceID id, bool added)
+                    {
+                        events.push ({std::move (id), added});
+                        triggerAsyncUpdate(); // posts a message, never waits for the message thread
+                    },
+                    bus);
+            },
+            component::ThreadShortage::passedOn);
+        if (owedBefore)
+            spdlog::info ("The hot-plug detector runs again.");
+    }
+    catch (const std::system_error& e)
+    {
+        if (starting)
+            throw; // the start ends
+        if (! owedBefore)
+            spdlog::error ("Starting the hot-plug detector failed: {}; it is tried again every {} ms.", e.what(),
+                           options.retryMs);
+        watchOwed = true;
+        retryLater();
+    }
     // The detector reports every attached interface before its constructor returns.
     return events.takeAll();
 }
@@ -201,6 +222,7 @@ void MainComponent::SwitchToDeviceType (dev::tDeviceTypesPresent type)
         removePage();
     }
 
+    pageOwed = false;
     if (! showFamily (chosen))
     {
         // A stale count: nothing of that family is left. The label, at its own size.
@@ -236,22 +258,42 @@ bool MainComponent::showFamily (dev::tDeviceTypesPresent family, Lists lists)
     const bool usable = info.has_value() && ! info->inDFU;
 
     std::unique_ptr<juce::Component> made;
-    // A page polls its interface while it is built; one that leaves meanwhile must not end the program.
-    component::runGuarded (
-        "Building the page of an interface",
-        [&]
-        {
-            if (family == dev::kKordan6)
+    try
+    {
+        // A page polls its interface while it is built; one that leaves meanwhile must not end the program.
+        component::runGuarded (
+            "Building the page of an interface",
+            [&]
             {
-                if (auto* k6 = dynamic_cast<SRK::Kordan6::Kordan6Device*> (device))
-                    made = pages::makeKordan6Page (k6, usable);
-            }
-            else if (auto* k2 = dynamic_cast<SRK::Kordan2::Kordan2Device*> (device))
-                made = pages::makeKordan2Page (k2, usable);
-        },
-        shortageAtStart());
+                if (family == dev::kKordan6)
+                {
+                    if (auto* k6 = dynamic_cast<SRK::Kordan6::Kordan6Device*> (device))
+                        made = pages::makeKordan6Page (k6, usable);
+                }
+                else if (auto* k2 = dynamic_cast<SRK::Kordan2::Kordan2Device*> (device))
+                    made = pages::makeKordan2Page (k2, usable);
+            },
+            component::ThreadShortage::passedOn);
+    }
+    catch (const std::system_error& e)
+    {
+        if (starting)
+            throw; // the start ends
+        // Its device thread could not be made: the interface is there, and its page is tried again.
+        if (owedTries++ == 0)
+            spdlog::error ("Building the page of an interface failed: {}; it is tried again every {} ms.", e.what(),
+                           options.retryMs);
+        pageOwed = true;
+        owedFamily = family;
+        return false;
+    }
     if (made == nullptr)
         return false;
+    if (std::exchange (owedTries, 0) > 0)
+        spdlog::info ("The page of the interface is built now.");
+    pageOwed = false;
+    if (! watchOwed)
+        retry.stopTimer();
 
     page = std::move (made);
     addAndMakeVisible (*page); // above the label
@@ -265,6 +307,7 @@ bool MainComponent::showFamily (dev::tDeviceTypesPresent family, Lists lists)
 
 void MainComponent::showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second, Lists lists)
 {
+    pageOwed = false;
     if (! showFamily (first, lists) && ! showFamily (second, lists))
         showLabel();
 }
@@ -276,6 +319,41 @@ void MainComponent::showLabel()
     pageWidth = 600;
     pageHeight = 300;
     scale = 1.0f;
+    // An interface whose page is owed is attached: the label never says that none is.
+    noDeviceLabel.setText (pageOwed ? TRANS ("Opening the SORVIK device...") : TRANS ("No SORVIK device connected!"),
+                           juce::dontSendNotification);
+    if (pageOwed)
+        retryLater();
+    else
+        owedTries = 0;
+}
+
+void MainComponent::retryLater()
+{
+    if (! retry.isTimerRunning())
+        retry.startTimer (options.retryMs);
+}
+
+void MainComponent::retryTick()
+{
+    if (installs > 0)
+    {
+        // The installation's end watches the bus again and shows what is attached.
+        retry.stopTimer();
+        return;
+    }
+    if (watchOwed)
+        component::runGuarded ("Watching the bus again", [this] { catchUpOnTheBus(); });
+    if (pageOwed && page == nullptr)
+        component::runGuarded ("Building the page of an interface again",
+                               [this]
+                               {
+                                   scale = 1.0f;
+                                   showFirstOf (owedFamily, dev::otherFamily (owedFamily));
+                                   applySize();
+                               });
+    if (! watchOwed && ! pageOwed)
+        retry.stopTimer();
 }
 
 void MainComponent::removePage()
@@ -343,6 +421,7 @@ void MainComponent::firmwareInstallStarted()
     transferOver = false;
     stopTimer();
     detector.reset();
+    watchOwed = false; // the installation's end watches the bus again
 }
 
 void MainComponent::firmwareInstallEnded()

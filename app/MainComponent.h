@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,12 @@ class MainWindow;
     until the interfaces have settled (a one-shot timer that gathers the events of those
     seconds) before it opens and shows them; the window stays responsive meanwhile.
 
+    Where a page cannot be built, or the bus watched again after a firmware installation,
+    because the system makes no thread for it (the user's limit of processes is reached),
+    it is tried again every second, the interfaces opened anew each time, until it can be;
+    meanwhile the label says that the interface is being opened, never that none is
+    attached. Nothing is tried again while nothing failed so.
+
     The page is built at its family's natural size and drawn scaled to the window: as
     large as fits whatever size the window has, at its own shape, centred.
 */
@@ -38,6 +45,8 @@ public:
     {
         /** How long an arrival waits before the interfaces are opened: a fresh interface needs a moment. */
         int settleMs = 5000;
+        /** How soon a page or the bus's watch that found no thread to be made is tried again. */
+        int retryMs = 1000;
     };
 
     /** owner may be null (a component shown on its own): then no window follows the size. */
@@ -60,6 +69,8 @@ public:
     /** The shown page's natural size (the label's where no page is shown), which it is drawn scaled from. */
     juce::Point<int> getPageSize() const noexcept { return {pageWidth, pageHeight}; }
     bool isSettling() const { return isTimerRunning(); }
+    /** Whether a page or the bus's watch that could not be made for want of a thread waits to be tried again. */
+    bool isRetrying() const { return retry.isTimerRunning(); }
     bool isDetecting() const noexcept { return detector != nullptr; }
     /** Whether firmware may be going into an interface now: a quit waits for it. */
     bool firmwareInstallRunning() const noexcept { return installs > 0 && ! transferOver; }
@@ -84,14 +95,6 @@ private:
     void handle (const DeviceEvent& event, Report report);
     /** Starts the hot-plug detector; returns its reports of the interfaces attached now. */
     std::vector<DeviceEvent> startDetection();
-    /**
-        Where a thread the start needs cannot be made, the start ends (the application says
-        why); afterwards, a page or detector without one is a failure as any other.
-    */
-    component::ThreadShortage shortageAtStart() const noexcept
-    {
-        return starting ? component::ThreadShortage::passedOn : component::ThreadShortage::taken;
-    }
     void catchUpOnTheBus();
     /** Whether a family's list is refreshed (its interfaces opened anew) before its page is built. */
     enum class Lists
@@ -102,6 +105,12 @@ private:
     bool showFamily (dev::tDeviceTypesPresent family, Lists lists = Lists::refresh);
     void showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second, Lists lists = Lists::refresh);
     void showLabel();
+    /**
+        A page or the bus's watch could not be made for want of a thread: tried again at
+        the next tick of the retry, and the label says meanwhile what is being done.
+    */
+    void retryLater();
+    void retryTick();
     void removePage();
     void applySize();
     static void dismissModals();
@@ -129,6 +138,22 @@ private:
     bool transferOver = false; // of the install running (one at a time), nothing more goes to an interface
     bool catchUpPending = false;
     bool reopenShown = false; // a download went through the shown interface: show it afresh
-    bool starting = true;     // until the constructor has built what the start shows
+    // Until the constructor has built what the start shows: where a thread the start needs
+    // cannot be made, the start ends (the application says why); afterwards it is owed.
+    bool starting = true;
+
+    // The page of an attached interface that found no thread to be made, and how often in a row.
+    bool pageOwed = false;
+    dev::tDeviceTypesPresent owedFamily = dev::kNoDevice;
+    int owedTries = 0;
+    bool watchOwed = false; // the detector, after an installation, found no thread to be made
+
+    /** Runs only while something is owed: a page, or the watch of the bus. */
+    struct Retry : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    };
+    Retry retry;
 };
 } // namespace sorvik

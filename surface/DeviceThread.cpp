@@ -39,6 +39,25 @@ void DeviceThread::start()
         throw SRK::threadShortage (getThreadName().toStdString());
 }
 
+bool DeviceThread::resume()
+{
+    if (startThread() || isThreadRunning())
+        return true;
+    if (! owed.exchange (true))
+        spdlog::error ("{} could not start again: no thread could be made; it is tried again at the page's next "
+                       "tick.",
+                       getThreadName().toStdString());
+    return false;
+}
+
+void DeviceThread::startOwed()
+{
+    if (! owed.load() || ! startThread())
+        return;
+    owed = false;
+    spdlog::info ("{} runs again.", getThreadName().toStdString());
+}
+
 void DeviceThread::run()
 {
     using Clock = std::chrono::steady_clock;
@@ -94,6 +113,7 @@ void DeviceThread::stopAndWait()
         return;
     }
 
+    owed = false; // stopped on purpose: nothing is owed any more
     {
         // Under the sleep's mutex, so that the flag cannot be set between the thread's test of
         // it and the start of its sleep: the notification would find nobody asleep there, and

@@ -42,6 +42,22 @@ public:
     */
     void start();
 
+    /**
+        startThread() again, after a stop, for a page that goes on while its thread cannot
+        be made: where the system makes none (the user's limit of processes), the thread is
+        owed, and startOwed() makes it once it can. Whether it runs. Message thread only.
+    */
+    bool resume();
+
+    /**
+        Makes the thread resume() could not make, where the system makes one now; does
+        nothing else. A page calls it on each tick of its timer. Message thread only.
+    */
+    void startOwed();
+
+    /** Whether resume() could not make the thread and no stop has come since. */
+    bool isStartOwed() const noexcept { return owed.load(); }
+
     /** One cycle of device work; called only from run(), on this thread. */
     virtual void doDeviceWork() = 0;
 
@@ -73,5 +89,6 @@ private:
     void runOneCycle();
 
     std::atomic<int> lastWorkMs{0};
-    std::string lastFailure; // this thread only: the failure logged last, so a repeating one is logged once
+    std::atomic<bool> owed{false}; // resume() found no thread to be made; a stop clears it
+    std::string lastFailure;       // this thread only: the failure logged last, so a repeating one is logged once
 };

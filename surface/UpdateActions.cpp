@@ -179,16 +179,25 @@ void UpdateActions::firmwareFileChosen (const platform::NativePath& file)
 {
     if (file.isEmpty() || page == nullptr || page->getUpdateDevice() == nullptr)
         return; // cancelled, or nothing to install into
-    fileRead.start (nullptr,
-                    [this, file]() -> update::BackgroundTask::Completion
-                    {
-                        // A file of no size is not looked at, and the choice is ignored: an empty one, one
-                        // that is gone, a pipe or a device (opening a pipe would hold the read).
-                        if (platform::statusOf (file).size < 1)
-                            return {};
-                        auto read = std::make_shared<update::firmware_file::Check> (update::firmware_file::read (file));
-                        return [this, read] { firmwareFileRead (std::move (*read)); };
-                    });
+    fileRead.start (
+        nullptr,
+        [this, file]() -> update::BackgroundTask::Completion
+        {
+            // A file of no size is not looked at, and the choice is ignored: an empty one, one
+            // that is gone, a pipe or a device (opening a pipe would hold the read).
+            if (platform::statusOf (file).size < 1)
+                return {};
+            auto read = std::make_shared<update::firmware_file::Check> (update::firmware_file::read (file));
+            return [this, read] { firmwareFileRead (std::move (*read)); };
+        },
+        // No worker could be made for the read: the file stays unread, and nothing stops.
+        [this]
+        {
+            if (services.tell)
+                services.tell (juce::translate ("Software update"),
+                               juce::translate ("Tonvane could not read the firmware file just now.") + "\n" +
+                                   juce::translate ("Please try again later..."));
+        });
 }
 
 void UpdateActions::firmwareFileRead (update::firmware_file::Check file)

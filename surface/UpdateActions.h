@@ -31,7 +31,9 @@ struct NoServiceNotice
     (or cannot be examined), or one chosen while another update holds the flag, is
     ignored without a word. Any other file is checked before anything stops, and one
     that cannot go in is refused in the installation window, with the page running on
-    until its "Close" starts the program again. Firmware goes in only after the page's
+    until its "Close" starts the program again. A file that cannot be read because the
+    system makes no thread for the read just now (the user's limit of processes) is not
+    looked at: the user is told so in a message box. Firmware goes in only after the page's
     device thread has ended; the host stops watching the bus meanwhile. Once the
     transfer ran, the update window starts the program again and the page stays
     stopped until then; a window that closes without that (taken away before any

@@ -34,8 +34,13 @@ public:
     BackgroundTask (const BackgroundTask&) = delete;
     BackgroundTask& operator= (const BackgroundTask&) = delete;
 
-    /** Cancels a task still running, then starts this one; client (may be null) is cancelled with it. */
-    void start (std::shared_ptr<HttpsClient> client, Work work);
+    /**
+        Cancels a task still running, then starts this one; client (may be null) is cancelled
+        with it. Where the system makes no thread for the work (the user's limit of
+        processes is reached), the work never runs and refused takes the place of its
+        completion: it runs on the message thread afterwards, under the same rules.
+    */
+    void start (std::shared_ptr<HttpsClient> client, Work work, Completion refused);
 
     void cancel();
 

@@ -8,7 +8,7 @@ FirmwareTransfer::FirmwareTransfer (SRK::SorvikDevice* device, const juce::File&
                                     component::UpdateThread::Options options)
     : thread (std::make_unique<component::UpdateThread> (device, file.getFullPathName(), progress, std::move (options)))
 {
-    thread->startThread();
+    thread->start();
 }
 
 bool FirmwareTransfer::follow (UpdateDialogView& view)

@@ -12,7 +12,8 @@ namespace sorvik::update
 /**
     One run of the transfer thread with the percentage it shares, as both update windows
     start and follow it: started on construction; the destructor waits for the end,
-    which the thread's own limits bound.
+    which the thread's own limits bound. A thread the system could not make has ended at
+    once, with the outcome downloadFailed and nothing written.
 */
 class FirmwareTransfer
 {

@@ -24,7 +24,9 @@ namespace sorvik::update
     stay stopped until the program starts again. Both texts of the button start the
     program again: "Relaunch app" after a successful transfer, "Close" after a failed
     one (its failure in the message line) or a refusal; the new instance meets the
-    interface as the transfer left it. The user's file is never removed.
+    interface as the transfer left it. A transfer whose thread the system could not make
+    (the user's limit of processes) wrote nothing and ends as a failed download
+    ("Firmware download failed." and "Close"). The user's file is never removed.
 
     The shell taking the window away: during the transfer, which cannot be stopped
     without leaving the interface without working firmware, the window says so and

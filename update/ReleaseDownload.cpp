@@ -118,12 +118,16 @@ void ReleaseDownload::start (const ServerConfig& config, DownloadRequest request
 {
     auto client = std::make_shared<HttpsClient> (config);
     progress = std::make_shared<DownloadProgress>(); // a worker cancelled before may still be ending
-    task.start (client,
-                [progress = progress, client, request = std::move (request), finished = std::move (finished)]
-                {
-                    auto result = downloadRelease (*client, request, *progress);
-                    return [result, finished] { finished (result); };
-                });
+    task.start (
+        client,
+        [progress = progress, client, request = std::move (request), finished]
+        {
+            auto result = downloadRelease (*client, request, *progress);
+            return [result, finished] { finished (result); };
+        },
+        [finished] {
+            finished ({DownloadError::noWorker, 0, nullptr});
+        });
 }
 
 std::optional<double> ReleaseDownload::fraction() const noexcept
@@ -142,6 +146,7 @@ const char* describe (DownloadError e) noexcept
     {
         case DownloadError::none: return "downloaded";
         case DownloadError::cancelled: return "cancelled";
+        case DownloadError::noWorker: return "no thread could be made for the download";
         case DownloadError::noRelease: return "no release to download";
         case DownloadError::badBase: return "base address is not https";
         case DownloadError::pageUnreachable: return "download page unreachable";

@@ -17,6 +17,7 @@ enum class DownloadError
 {
     none,
     cancelled,
+    noWorker,  // the system made no thread for the download (the user's limit of processes)
     noRelease, // the query gave no download identifier or no valid checksum
     badBase,   // the base address is not a valid https address
     pageUnreachable,

@@ -107,24 +107,32 @@ void SoftwareUpdate::TriggerNewVersionCheck (HardwareType hardware, CheckFinishe
     generateUserAgentString();
     auto config = serverConfig();
     auto client = std::make_shared<HttpsClient> (config);
-    check.start (client,
-                 [this, client, hardware, finished = std::move (finished), base = config.baseUrl, line = userAgent,
-                  app = applicationVersion, fw = firmwareVersion, releases = Releases{application, firmware}]() mutable
-                 {
-                     std::optional<eUpdateTarget> target;
-                     if (const auto address = HttpsAddress::parse (base))
-                         target = runVersionCheck (*client, *address, hardware, line, app, fw, releases);
-                     // Runs on the message thread, and only while this object and its check live.
-                     return [this, answered = target.has_value(), target = target.value_or (eUpdateTarget::none),
-                             releases, finished]
-                     {
-                         application = releases.application;
-                         firmware = releases.firmware;
-                         checkFailed = ! answered;
-                         if (finished)
-                             finished (target);
-                     };
-                 });
+    check.start (
+        client,
+        [this, client, hardware, finished, base = config.baseUrl, line = userAgent, app = applicationVersion,
+         fw = firmwareVersion, releases = Releases{application, firmware}]() mutable
+        {
+            std::optional<eUpdateTarget> target;
+            if (const auto address = HttpsAddress::parse (base))
+                target = runVersionCheck (*client, *address, hardware, line, app, fw, releases);
+            // Runs on the message thread, and only while this object and its check live.
+            return [this, answered = target.has_value(), target = target.value_or (eUpdateTarget::none), releases,
+                    finished]
+            {
+                application = releases.application;
+                firmware = releases.firmware;
+                checkFailed = ! answered;
+                if (finished)
+                    finished (target);
+            };
+        },
+        // No worker could be made: the check failed, as without an answer.
+        [this, finished]
+        {
+            checkFailed = true;
+            if (finished)
+                finished (eUpdateTarget::none);
+        });
 }
 
 void SoftwareUpdate::cancelCheck()

@@ -1,5 +1,7 @@
 #include "UpdateThread.h"
 
+#include <spdlog/spdlog.h>
+
 namespace sorvik::component
 {
 UpdateThread::UpdateThread (SRK::SorvikDevice* d, juce::String p, std::atomic<int>& counter, Options o)
@@ -37,6 +39,15 @@ juce::String UpdateThread::resultText (Outcome o)
 juce::String UpdateThread::getResultText() const
 {
     return resultText (outcome);
+}
+
+bool UpdateThread::start()
+{
+    if (startThread())
+        return true;
+    outcome = Outcome::downloadFailed;
+    spdlog::error ("The firmware transfer could not start: no thread could be made for it.");
+    return false;
 }
 
 void UpdateThread::run()

@@ -48,6 +48,13 @@ public:
 
     void run() override;
 
+    /**
+        Starts the thread. Where the system makes no thread (the user's limit of processes
+        is reached), the run never happens: the outcome is downloadFailed, and neither the
+        file nor the device was touched. Whether the thread was made.
+    */
+    bool start();
+
     /** Read these only once the thread has ended. */
     Outcome getOutcome() const noexcept { return outcome; }
     /** "OK" after success, else the failure text the windows show. */

@@ -72,6 +72,7 @@ void EmulatedInterface::stopWorker()
     {
         std::lock_guard lock (workerMutex);
         stopping = true;
+        changes.clear(); // what it has not begun is dropped: the interface goes
     }
     workerWake.notify_all();
     std::lock_guard launch (launchMutex);
@@ -562,41 +563,59 @@ void EmulatedInterface::arrive()
 
 void EmulatedInterface::launchReenumeration (std::function<void()> change)
 {
-    std::lock_guard launch (launchMutex);
     {
         std::lock_guard lock (workerMutex);
         if (stopping)
             return;
+        changes.push_back (std::move (change));
     }
-    if (worker.joinable())
-        worker.join();
+    workerWake.notify_all();
+}
 
-    worker = std::thread (
-        [this, change = std::move (change)]
+void EmulatedInterface::reenumerateInTurn()
+{
+    const auto pause = [this] (std::chrono::milliseconds d)
+    {
+        std::unique_lock lock (workerMutex);
+        return ! workerWake.wait_for (lock, d, [this] { return stopping; });
+    };
+    for (;;)
+    {
+        std::function<void()> change;
         {
-            const auto pause = [this] (std::chrono::milliseconds d)
-            {
-                std::unique_lock lock (workerMutex);
-                return ! workerWake.wait_for (lock, d, [this] { return stopping; });
-            };
-            if (! pause (timing.leave))
+            std::unique_lock lock (workerMutex);
+            workerWake.wait (lock, [this] { return stopping || ! changes.empty(); });
+            if (stopping)
                 return;
-            leave();
-            {
-                std::lock_guard lock (mutex);
-                change();
-            }
-            if (pause (timing.comeBack))
-                arrive();
-        });
+            change = std::move (changes.front());
+            changes.pop_front();
+        }
+        if (! pause (timing.leave))
+            return;
+        leave();
+        {
+            std::lock_guard lock (mutex);
+            change();
+        }
+        if (! pause (timing.comeBack))
+            return;
+        arrive();
+    }
 }
 
 void EmulatedInterface::plugInto (Socket& s)
 {
     {
-        std::lock_guard lock (workerMutex);
-        socket = &s;
-        stopping = false;
+        std::lock_guard launch (launchMutex);
+        {
+            std::lock_guard lock (workerMutex);
+            socket = &s;
+            stopping = false;
+        }
+        // Made while it is plugged in, not when it re-enumerates: the interface is hardware,
+        // which leaves and comes back however many threads its host may make by then.
+        if (! worker.joinable())
+            worker = std::thread ([this] { reenumerateInTurn(); });
     }
     arrive();
 }

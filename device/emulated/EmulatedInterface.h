@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -97,7 +98,10 @@ public:
     std::optional<std::uint64_t> currentAttachment() const;
     std::uint64_t requestCount() const noexcept { return requests.load(); }
 
-    /** Plugs the interface into a socket; it arrives at once. */
+    /**
+        Plugs the interface into a socket; it arrives at once. Its worker, which re-enumerates
+        it, is made now: throws std::system_error where the system makes no thread.
+    */
     void plugInto (Socket& socket);
     /** The cable is pulled. */
     void unplug();
@@ -194,6 +198,8 @@ private:
     void arrive();
     void notify (bool arrived);
     void launchReenumeration (std::function<void()> change);
+    /** The worker's life: each re-enumeration launched, one after the other, until it stops. */
+    void reenumerateInTurn();
 
     DfuFunction dfuFunction;
     std::vector<std::uint8_t> installed;
@@ -212,6 +218,7 @@ private:
     std::mutex workerMutex;
     std::condition_variable workerWake;
     bool stopping = false;
-    std::thread worker;
+    std::deque<std::function<void()>> changes; // launched, waiting for the worker
+    std::thread worker;                        // from plugInto() to stopWorker()
 };
 } // namespace SRK::Emulated

@@ -65,6 +65,7 @@ void Kordan2Component::timerCallback()
 
 void Kordan2Component::tickTimer()
 {
+    deviceThread.startOwed();
     // Armed only when the setting was on as the page was built; a switch since counts for the next page.
     if (decisions.updateCheckDue())
         automaticUpdateCheck.checkForUpdates (false, UpdateActions::Asker::automatic);
@@ -138,7 +139,7 @@ void Kordan2Component::resumeProcessing()
 {
     if (! isDrivingDevice())
         return;
-    deviceThread.startThread();
+    deviceThread.resume(); // where no thread can be made now, the timer's ticks make it later
     startTimer (20);
 }
 
@@ -153,7 +154,7 @@ bool Kordan2Component::sendCommandNow (std::uint16_t command)
     if (device == nullptr)
         return false;
 
-    const bool wasRunning = deviceThread.isThreadRunning();
+    const bool wasRunning = deviceThread.isThreadRunning() || deviceThread.isStartOwed();
     pauseProcessing();
     // A command still waiting for the thread's next cycle (a measurement window that has
     // just gone left measurement mode) goes first: posting this one would replace it.

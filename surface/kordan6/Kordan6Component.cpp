@@ -233,7 +233,7 @@ void Kordan6Component::resumePolling()
 {
     if (! deviceUsable || device == nullptr)
         return;
-    deviceThread.startThread();
+    deviceThread.resume(); // where no thread can be made now, the timer's ticks make it later
     startTimer (20);
 }
 
@@ -297,6 +297,7 @@ void Kordan6Component::timerCallback()
     runGuarded ("The Kordan 6 page's tick",
                 [this]
                 {
+                    deviceThread.startOwed();
                     countDownToUpdateCheck();
                     {
                         // The strips' repaints of one refresh go out as one area each, even when it throws.

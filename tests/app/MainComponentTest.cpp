@@ -3,12 +3,14 @@
 #include "ShellSupport.h"
 
 #include "device/kordan6/Kordan6Device.h"
+#include "helpers/ThreadsRefused.h"
 #include "surface/PageHost.h"
 #include "surface/kordan2/Kordan2Component.h"
 #include "surface/kordan6/Kordan6Component.h"
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace sorvik::test
 {
@@ -210,6 +212,68 @@ TEST_F (MainComponentTest, aFirmwareInstallStopsWatchingUntilItEndsThenCatchesUp
     ASSERT_TRUE (pumpUntil ([&] { return main->getShownType() == dev::kKordan2; }))
         << "the departure missed during the download was not caught up";
     EXPECT_TRUE (main->isDetecting());
+}
+
+TEST_F (MainComponentTest, aPageThatFindsNoThreadIsTriedAgainUntilOneCanBeMadeAndMeanwhileNoneIsSaidToBeAbsent)
+{
+    if (! ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    auto kordan2 = plugInKordan2();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 2");
+    const auto label = [&] { return main->getNoDeviceLabel().getText(); };
+    kordan2->unplug();
+    ASSERT_TRUE (pumpUntil ([&] { return shown (*main) == "label"; }));
+    EXPECT_EQ (label(), "No SORVIK device connected!");
+
+    {
+        ThreadsRefused refused;
+        // Plugged back in, its page's device thread cannot be made.
+        kordan2->plugBackIn();
+        ASSERT_TRUE (pumpUntil ([&] { return refused.refusals() > 0 && ! main->isSettling(); }));
+        EXPECT_EQ (shown (*main), "label");
+        EXPECT_EQ (label(), "Opening the SORVIK device...") << "an interface is attached";
+        EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (600, 300));
+        const auto tried = refused.refusals();
+        ASSERT_TRUE (pumpUntil ([&] { return refused.refusals() > tried; })) << "it is tried again";
+        EXPECT_EQ (label(), "Opening the SORVIK device...");
+
+        // Gone meanwhile: nothing is owed any more, and the label says that none is attached.
+        kordan2->unplug();
+        ASSERT_TRUE (pumpUntil ([&] { return label() == "No SORVIK device connected!"; }));
+        EXPECT_FALSE (main->isRetrying());
+        kordan2->plugBackIn();
+        ASSERT_TRUE (pumpUntil ([&] { return label() == "Opening the SORVIK device..."; }));
+    }
+
+    ASSERT_TRUE (pumpUntil ([&] { return shown (*main) == "Kordan 2"; })) << "built once a thread can be made";
+    EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (773, 396));
+    EXPECT_TRUE (dynamic_cast<component::kordan2::Kordan2Component&> (*main->getPage()).isPolling());
+    EXPECT_FALSE (main->isRetrying()) << "nothing is tried again while nothing failed";
+}
+
+TEST_F (MainComponentTest, aBusWatchThatFindsNoThreadAfterAnInstallIsTriedAgainUntilItRuns)
+{
+    if (! ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    auto kordan2 = plugInKordan2();
+    auto main = makeMainComponent();
+    ASSERT_EQ (shown (*main), "Kordan 2");
+
+    std::optional<component::ScopedFirmwareInstall> install (std::in_place, *main->getPage());
+    ASSERT_FALSE (main->isDetecting());
+    {
+        ThreadsRefused refused;
+        install.reset(); // it wrote nothing: the bus is to be watched again
+        ASSERT_TRUE (pumpUntil ([&] { return refused.refusals() > 0; }));
+        const auto tried = refused.refusals();
+        ASSERT_TRUE (pumpUntil ([&] { return refused.refusals() > tried; })) << "it is tried again";
+        EXPECT_FALSE (main->isDetecting());
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return main->isDetecting(); })) << "watched once a thread can be made";
+    EXPECT_FALSE (main->isRetrying());
+    kordan2->unplug();
+    EXPECT_TRUE (pumpUntil ([&] { return shown (*main) == "label"; })) << "the bus is followed again";
 }
 
 TEST_F (MainComponentTest, anInterfaceRewrittenDuringAnInstallIsShownAfreshWithItsNewFirmware)

@@ -1,57 +1,18 @@
 // A start at the user's limit of processes, where every thread counts (RLIMIT_NPROC): a
 // start that cannot make a thread it needs before its window says so, lets go of its lock
 // and ends with an error. It never aborts, and never runs on without the thread.
+#include "ProcessLimit.h"
 #include "Starts.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace sorvik::desktop
 {
-namespace
-{
-    /**
-        A user of the test's own, whose processes are the program's alone: the limit does not
-        bind root, and counts every process of the user.
-    */
-    uid_t userOfItsOwn()
-    {
-        return static_cast<uid_t> (200000 + ::getpid());
-    }
-
-    /** What starts a program (its path comes last) as that user, with a limit of so many processes and threads. */
-    std::vector<std::string> asUserWithin (uid_t uid, int limit)
-    {
-        const auto id = std::to_string (uid), most = std::to_string (limit);
-        return {"/usr/bin/prlimit", "--nproc=" + most + ":" + most,
-                "/usr/bin/setpriv", "--reuid=" + id,
-                "--regid=" + id,    "--clear-groups"};
-    }
-
-    /** Whether this run may start programs as another user (as root does). */
-    bool canChangeUser (uid_t uid)
-    {
-        auto probe = asUserWithin (uid, 64);
-        probe.push_back ("/bin/true");
-        ChildProcess tried (probe, {}, "/dev/null");
-        return tried.waitForExit (patience) == 0;
-    }
-
-    void giveTo (const std::string& folder, uid_t uid)
-    {
-        ::chown (folder.c_str(), uid, uid);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator (folder))
-            ::lchown (entry.path().c_str(), uid, uid);
-    }
-} // namespace
-
 struct Limited
 {
     const char* name;

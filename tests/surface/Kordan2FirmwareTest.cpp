@@ -4,8 +4,10 @@
 #include "helpers/BackgroundWork.h"
 #include "helpers/MessageLoop.h"
 #include "helpers/NamedPipe.h"
+#include "helpers/ThreadsRefused.h"
 #include "helpers/UpdateWindows.h"
 #include "ui/widgets/FileChooserWindow.h"
+#include "update/BackgroundTask.h"
 #include "update/Relaunch.h"
 #include "update/ServerConfig.h"
 #include "update/UpdateWindows.h"
@@ -108,6 +110,31 @@ TEST_F (ManualUpdate, aPipeChosenAsFirmwareFileIsIgnoredWithoutHoldingTheWindow)
     EXPECT_TRUE (updates->refusals.empty());
     EXPECT_TRUE (running());
     EXPECT_FALSE (page->updateBusy->isBusy());
+}
+
+TEST_F (ManualUpdate, aFileNoThreadCanBeMadeToReadIsToldOfWhileThePageRunsAndGoesInOnceOneCan)
+{
+    if (! sorvik::test::ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    folder.createDirectory();
+    const auto file = goodFile();
+    {
+        sorvik::test::ThreadsRefused refused;
+        page->promptActions.firmwareFileChosen (file);
+        ASSERT_TRUE (pumpUntil ([&] { return ! messages.isEmpty(); }));
+        EXPECT_GT (refused.refusals(), 0);
+    }
+    EXPECT_EQ (messages, juce::StringArray ("Tonvane could not read the firmware file just now.\n"
+                                            "Please try again later..."));
+    EXPECT_FALSE (page->promptActions.isReadingFile());
+    EXPECT_EQ (sorvik::update::BackgroundTask::workersRunning(), 0);
+    EXPECT_FALSE (updates->pendingInstall);
+    EXPECT_TRUE (updates->refusals.empty()) << "the file was not read, so not judged";
+    EXPECT_TRUE (running());
+    EXPECT_FALSE (page->updateBusy->isBusy());
+
+    choose (file);
+    EXPECT_TRUE (updates->pendingInstall) << "once a thread can be made, the same file goes in";
 }
 
 TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)

@@ -1,5 +1,8 @@
 #include "Kordan2PageFixture.h"
 
+#include "helpers/MessageLoop.h"
+#include "helpers/ThreadsRefused.h"
+
 #include "device/emulated/EmulatedSupport.h"
 
 #include <thread>
@@ -147,5 +150,28 @@ TEST_F (Kordan2Page, aCommandWhoseExchangeFailsStaysPendingAndThePageRunsOn)
     ASSERT_TRUE (waitFor ([&] { return ! commandsSent().empty(); }));
     std::this_thread::sleep_for (60ms);
     EXPECT_EQ (commandsSent(), (std::vector<std::uint16_t>{0x104}));
+}
+TEST_F (Kordan2Page, aDeviceThreadThatCannotStartAgainAfterACommandIsStartedByThePagesTickOnceItCan)
+{
+    if (! sorvik::test::ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    auto& p = build();
+    {
+        sorvik::test::ThreadsRefused refused;
+        EXPECT_TRUE (p.sendCommandNow (4)); // paused, sent on the message thread; its thread not made again
+        EXPECT_FALSE (p.deviceThread.isThreadRunning());
+        EXPECT_TRUE (p.isTimerRunning());
+        EXPECT_TRUE (p.sendCommandNow (5)); // a second meanwhile finds the page still meant to run
+        sorvik::test::pumpFor (100ms);
+        EXPECT_FALSE (p.deviceThread.isThreadRunning());
+    }
+    ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return p.deviceThread.isThreadRunning(); }))
+        << "the page's tick makes its thread once one can be made";
+    p.postCommand (4);
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return commandsSent() == std::vector<std::uint16_t>{4, 5, 4};
+        }))
+        << "the interface is polled again";
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The update service against a server that does not play fair: a header without end,
 // a header that drips in, a server that accepts and never speaks.
 #include "UpdateTestSupport.h"
+#include "helpers/ThreadsRefused.h"
 #include "update/BackgroundTask.h"
 #include "update/HttpsClient.h"
 #include "update/SoftwareUpdate.h"
@@ -137,5 +138,21 @@ TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAnd
         [&] { return server.openConnections() == 0 && BackgroundTask::workersRunning() == 0; }))
         << "the cancelled workers closed their connections and ended";
     EXPECT_EQ (calls, 0);
+}
+TEST_F (HostileServer, aConnectionItHasNoThreadForIsClosedUnansweredAndItServesTheNextOne)
+{
+    if (! sorvik::test::ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    HttpsClient client (config());
+    {
+        sorvik::test::ThreadsRefused refused; // the emulated server lives in the program's process
+        const auto answer = client.get (query(), "test", 64 * 1024);
+        EXPECT_NE (answer.failure, HttpsClient::Failure::none);
+        EXPECT_GT (refused.refusals(), 0);
+    }
+    EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return server.openConnections() == 0; }));
+    const auto answer = client.get (query(), "test", 64 * 1024);
+    EXPECT_EQ (answer.failure, HttpsClient::Failure::none);
+    EXPECT_EQ (answer.status, 200);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 #include "device/emulated/EmulatedInterface.h"
+#include "helpers/ThreadsRefused.h"
 #include "update/FirmwareFile.h"
 #include "update/LocalUpdateController.h"
 
@@ -247,5 +248,29 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";
     EXPECT_EQ (host.resumed, 0);
     EXPECT_EQ (refusing.downloads, 0);
+}
+TEST_F (LocalUpdate, aTransferWithoutAThreadFailsWritingNothingAndCloseRelaunchesAsAfterAnyFailure)
+{
+    if (! sorvik::test::ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    std::unique_ptr<LocalUpdateController> window;
+    {
+        sorvik::test::ThreadsRefused refused;
+        window = open (device, firmwareFile ({2, 4, 0}));
+        EXPECT_EQ (host.stopped, 1);
+        ASSERT_TRUE (settled (*window));
+    }
+    EXPECT_EQ (window->getOutcome(), sorvik::component::UpdateThread::Outcome::downloadFailed) << "never a success";
+    EXPECT_EQ (window->getView().info, "Firmware download failed.");
+    EXPECT_EQ (window->getView().standardButton, "Close");
+    EXPECT_TRUE (window->getView().standardButtonVisible);
+    EXPECT_EQ (device.downloads, 0);
+    EXPECT_EQ (host.transfersOver, 1);
+
+    window->pressButton();
+    EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";
+    EXPECT_EQ (host.resumed, 0);
+    EXPECT_EQ (host.busyCleared, 0);
 }
 } // namespace

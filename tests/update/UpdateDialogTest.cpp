@@ -1,4 +1,6 @@
 #include "UpdateTestSupport.h"
+#include "helpers/ThreadsRefused.h"
+#include "update/BackgroundTask.h"
 #include "update/FirmwareFile.h"
 #include "update/LocalUpdateController.h"
 #include "update/Md5.h"
@@ -264,6 +266,7 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
         Fault fault;
         const char* heading;
         const char* info;
+        bool noThread = false; // the system makes no thread for the download (the user's limit of processes)
     };
     const char* failed = "Download of updates failed! Please try again later...";
     const char* damaged = "The downloaded file is damaged.\nPlease try again later...";
@@ -275,15 +278,24 @@ TEST_F (UpdateDialog, aFailedDownloadShowsWhyAndLeavesNothingBehind)
         {"truncated file", Stage::file, Fault::truncated, "Error occurred!", damaged},
         {"wrong checksum", Stage::query, Fault::wrongChecksum, "Error occurred!", damaged},
         {"slow file", Stage::file, Fault::slow, "Error occurred!", failed},
+        {"no thread for the download", Stage::file, Fault::none, "Error occurred!", failed, true},
     };
     for (const auto& c : cases)
     {
+        if (c.noThread && ! sorvik::test::ThreadsRefused::available())
+            continue;
         setFault (c.stage, c.fault);
         exits.clear();
         host = {};
         auto dialog = open (nullptr, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
-        dialog->pressStandardButton();
-        ASSERT_TRUE (runUntil (*dialog, State::finished)) << c.name;
+        {
+            std::optional<sorvik::test::ThreadsRefused> refused;
+            if (c.noThread)
+                refused.emplace();
+            dialog->pressStandardButton();
+            ASSERT_TRUE (runUntil (*dialog, State::finished)) << c.name;
+        }
+        EXPECT_EQ (BackgroundTask::workersRunning(), 0) << c.name;
         EXPECT_EQ (dialog->getView().heading, c.heading) << c.name;
         EXPECT_EQ (dialog->getView().info, c.info) << c.name;
         EXPECT_EQ (dialog->getView().standardButton, "Close") << c.name;
@@ -487,5 +499,29 @@ TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunchesWhetherItWrot
         EXPECT_EQ (host.resumed, 0);
         EXPECT_EQ (host.busyCleared, 0);
     }
+}
+TEST_F (UpdateDialog, aTransferWithoutAThreadFailsWritingNothingAndCloseRelaunchesAsAfterAnyFailure)
+{
+    if (! sorvik::test::ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    auto dialog = open (&device, offerFor (HardwareType::kordan6, "5.2.2", "2.3.0"));
+    dialog->pressStandardButton();
+    ASSERT_TRUE (runUntil (*dialog, State::downloaded));
+    {
+        sorvik::test::ThreadsRefused refused;
+        dialog->pressStandardButton();
+        EXPECT_EQ (host.stopped, 1);
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return dialog->getView().standardButtonVisible; }));
+    }
+    EXPECT_EQ (dialog->getView().heading, "Firmware download failed.") << "never a success";
+    EXPECT_EQ (dialog->getView().standardButton, "Close");
+    EXPECT_EQ (device.downloads, 0);
+    EXPECT_EQ (host.transfersOver, 1);
+
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::relaunch)) << "the page was stopped for the transfer: only a new start runs it";
+    EXPECT_EQ (host.resumed, 0);
+    EXPECT_EQ (host.busyCleared, 0);
 }
 } // namespace

@@ -1,4 +1,6 @@
 #include "UpdateTestSupport.h"
+#include "helpers/ThreadsRefused.h"
+#include "update/BackgroundTask.h"
 #include "update/SoftwareUpdate.h"
 #include "update/VersionAnswer.h"
 #include "userdata/Platform.h"
@@ -233,6 +235,30 @@ TEST_F (VersionCheck, aCancelledCheckNeverCallsBackNorDoesOneWhoseObjectIsGone)
     } // destroyed while waiting for the slow server: cancelled at once
     sorvik::test::pumpFor (std::chrono::milliseconds (300));
     EXPECT_EQ (calls, 0);
+}
+
+TEST_F (VersionCheck, withoutAThreadForItTheCheckFailsLaterAndLeavesNoWorkerToWaitFor)
+{
+    if (! sorvik::test::ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    SoftwareUpdate update ("5.2.2", "2.3.0");
+    std::optional<eUpdateTarget> result;
+    {
+        sorvik::test::ThreadsRefused refused;
+        update.TriggerNewVersionCheck (HardwareType::kordan6, [&] (eUpdateTarget t) { result = t; });
+        EXPECT_GT (refused.refusals(), 0);
+        EXPECT_FALSE (result.has_value()) << "the caller hears of it later, from the message loop";
+        EXPECT_EQ (BackgroundTask::workersRunning(), 0);
+        EXPECT_TRUE (BackgroundTask::waitForAll (std::chrono::milliseconds (0)))
+            << "the program's end would wait for a worker that was never made";
+        ASSERT_TRUE (sorvik::test::pumpUntil ([&] { return result.has_value(); }));
+    }
+    EXPECT_EQ (*result, eUpdateTarget::none);
+    EXPECT_TRUE (update.lastCheckFailed()) << "no answer, not nothing newer";
+    EXPECT_FALSE (update.isChecking());
+
+    EXPECT_EQ (check (update, HardwareType::kordan6), eUpdateTarget::firmware) << "once threads can be made";
+    EXPECT_FALSE (update.lastCheckFailed());
 }
 
 TEST_F (VersionCheck, onlyTheTrustedAuthorityAndHttpsAreAccepted)

@@ -2,8 +2,11 @@
 
 #include "ui/Fonts.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace sorvik::component
@@ -127,6 +130,14 @@ FolderBrowser::FolderBrowser (const NativePath& start, const juce::String& patte
     addAndMakeVisible (fileLabel);
     fileLabel.attachToComponent (&fileNameBox, true);
 
+    addChildComponent (notReadNotice);
+    notReadNotice.setText (juce::translate ("The folder cannot be read just now. Tonvane tries again."),
+                           juce::dontSendNotification);
+    notReadNotice.setJustificationType (juce::Justification::centred);
+    notReadNotice.setColour (juce::Label::textColourId,
+                             list.findColour (juce::DirectoryContentsDisplayComponent::textColourId));
+    notReadNotice.setInterceptsMouseClicks (false, false);
+
     setFolder (start);
 }
 
@@ -147,6 +158,7 @@ void FolderBrowser::resized()
     bottom.removeFromLeft (20);
     fileNameBox.setBounds (bottom);
     list.setBounds (area.reduced (0, 10));
+    notReadNotice.setBounds (list.getBounds().reduced (10));
 }
 
 void FolderBrowser::setFolder (const NativePath& newFolder)
@@ -178,22 +190,45 @@ void FolderBrowser::startListing()
     stopListing();
     auto job = std::make_shared<Listing> (folder, wildcards, *this);
     listing = job;
-    std::thread (
-        [job]
-        {
-            auto found = entriesToList (job->folder, job->wildcards, job->stop);
-            const std::scoped_lock lock (job->handing);
-            if (job->stop)
-                return;
-            juce::MessageManager::callAsync (
-                [weak = std::weak_ptr<Listing> (job), found = std::move (found)]() mutable
-                {
-                    // Only the listing the browser still waits for gets through.
-                    if (const auto l = weak.lock(); l != nullptr && l->owner != nullptr)
-                        l->owner->listed (std::move (found));
-                });
-        })
-        .detach();
+    try
+    {
+        std::thread (
+            [job]
+            {
+                auto found = entriesToList (job->folder, job->wildcards, job->stop);
+                const std::scoped_lock lock (job->handing);
+                if (job->stop)
+                    return;
+                juce::MessageManager::callAsync (
+                    [weak = std::weak_ptr<Listing> (job), found = std::move (found)]() mutable
+                    {
+                        // Only the listing the browser still waits for gets through.
+                        if (const auto l = weak.lock(); l != nullptr && l->owner != nullptr)
+                            l->owner->listed (std::move (found));
+                    });
+            })
+            .detach();
+    }
+    catch (const std::system_error& e)
+    {
+        // The user's limit of processes, most likely: the list says so, and a second later
+        // the folder is read again, until a thread can be made for it.
+        listing.reset();
+        if (! isTimerRunning())
+            spdlog::error ("The folder {} cannot be read just now: no thread could be made for it ({}); it is tried "
+                           "again every second.",
+                           folder.shown().toStdString(), e.what());
+        notReadNotice.setVisible (true);
+        startTimer (1000);
+        return;
+    }
+    stopTimer();
+    notReadNotice.setVisible (false);
+}
+
+void FolderBrowser::timerCallback()
+{
+    startListing();
 }
 
 void FolderBrowser::stopListing()

@@ -25,9 +25,11 @@ namespace sorvik::component
 
     Message thread only, but for the worker, which touches nothing of the browser's and is
     never waited for: a folder that takes long to read (a mount that stalls) keeps no
-    window from answering, nor from closing.
+    window from answering, nor from closing. Where the system makes no thread for the
+    worker (the user's limit of processes is reached), the list says that the folder
+    cannot be read just now, and the browser tries again every second until it can.
 */
-class FolderBrowser : public juce::Component, private juce::ListBoxModel
+class FolderBrowser : public juce::Component, private juce::ListBoxModel, private juce::Timer
 {
 public:
     struct Entry
@@ -48,7 +50,9 @@ public:
     void setFolder (const platform::NativePath& newFolder);
 
     /** Whether the folder is still being read: the list is empty until it has been. */
-    bool isListing() const noexcept { return listing != nullptr; }
+    bool isListing() const noexcept { return listing != nullptr || waitsForAThread(); }
+    /** Whether its reading waits for the system to make a thread for it (the list says so meanwhile). */
+    bool waitsForAThread() const noexcept { return isTimerRunning(); }
     /** The entries listed, in the list's order. */
     const std::vector<Entry>& getEntries() const noexcept { return entries; }
 
@@ -81,6 +85,8 @@ private:
     struct Listing;
 
     void startListing();
+    /** The worker could not be made: tried again later. */
+    void timerCallback() override;
     void stopListing();
     void listed (std::vector<Entry> result);
     platform::NativePath resolve (const juce::String& typed) const;
@@ -118,6 +124,7 @@ private:
     juce::ListBox list{"Files", this};
     juce::TextEditor fileNameBox;
     juce::Label fileLabel;
+    juce::Label notReadNotice; // over the list while its reading waits for a thread
 
     std::shared_ptr<Listing> listing;
 };

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace sorvik::update::emulated
 {
@@ -392,14 +393,24 @@ void TlsFront::acceptLoop()
         }
         auto ended = std::make_shared<std::atomic<bool>> (false);
         ++open;
-        connections.emplace_back (std::thread (
-                                      [this, socket, ended]
-                                      {
-                                          Connection::serve (*this, socket);
-                                          --open;
-                                          *ended = true;
-                                      }),
-                                  ended);
+        try
+        {
+            connections.emplace_back (std::thread (
+                                          [this, socket, ended]
+                                          {
+                                              Connection::serve (*this, socket);
+                                              --open;
+                                              *ended = true;
+                                          }),
+                                      ended);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread for it (the process is at its user's limit): the connection is closed
+            // unanswered, as by a server that has no room for it, and the server goes on.
+            --open;
+            ::close (socket);
+        }
     }
 }
 } // namespace sorvik::update::emulated

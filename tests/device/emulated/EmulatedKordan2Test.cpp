@@ -3,8 +3,11 @@
 #include "device/Exceptions.h"
 #include "device/emulated/Kordan2Interface.h"
 #include "device/kordan2/Kordan2Device.h"
+#include "helpers/ThreadsRefused.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -129,18 +132,32 @@ TEST_F (EmulatedKordan2, factoryResetAndLedResetRestoreDefaults)
     EXPECT_EQ (settingsField<std::int16_t> ("mic/gain"), 20 * 256);
 }
 
-TEST_F (EmulatedKordan2, deviceModeSwitchReEnumeratesUnderTheOtherProductId)
+TEST_F (EmulatedKordan2, deviceModeSwitchReEnumeratesUnderTheOtherProductIdAlsoWhereTheHostMakesNoMoreThreads)
 {
-    attach (makeKordan2());
-    device->postCommand (Command::switchToDeviceMode1);
-    tick();
-    ASSERT_TRUE (waitFor ([&] { return bus.list().empty(); })) << "the interface leaves the bus";
-    EXPECT_THROW (tick(), Exceptions::USBBackendException) << "the old handle is dead";
-    ASSERT_TRUE (waitFor ([&] { return bus.list().size() == 1; }));
-    const auto entry = bus.list().front();
-    EXPECT_EQ (entry.productId, Kordan2Interface::productMode1);
-    EXPECT_EQ (entry.serial, "K2SN0001");
-    EXPECT_EQ (iface->deviceMode(), 1);
+    // The interface is hardware: it leaves and comes back whatever its host (whose process
+    // the emulation shares) can make at the time.
+    for (const bool hostShortOfThreads : {false, true})
+    {
+        if (hostShortOfThreads && ! sorvik::test::ThreadsRefused::available())
+            continue;
+        SCOPED_TRACE (hostShortOfThreads ? "the host makes no more threads" : "the host makes threads");
+        attach (makeKordan2());
+        std::optional<sorvik::test::ThreadsRefused> refused;
+        if (hostShortOfThreads)
+            refused.emplace();
+        device->postCommand (Command::switchToDeviceMode1);
+        tick();
+        ASSERT_TRUE (waitFor ([&] { return bus.list().empty(); })) << "the interface leaves the bus";
+        EXPECT_THROW (tick(), Exceptions::USBBackendException) << "the old handle is dead";
+        ASSERT_TRUE (waitFor ([&] { return bus.list().size() == 1; }));
+        const auto entry = bus.list().front();
+        EXPECT_EQ (entry.productId, Kordan2Interface::productMode1);
+        EXPECT_EQ (entry.serial, "K2SN0001");
+        EXPECT_EQ (iface->deviceMode(), 1);
+        refused.reset();
+        device.reset();
+        bus.remove (iface);
+    }
 }
 
 TEST_F (EmulatedKordan2, measurementsReportProgressAndOutcome)

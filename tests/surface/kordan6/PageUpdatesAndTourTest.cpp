@@ -4,6 +4,7 @@
 #include "PageRig.h"
 
 #include "helpers/Brightness.h"
+#include "helpers/ThreadsRefused.h"
 #include "surface/kordan6/GeneralSettings.h"
 #include "surface/kordan6/Kordan6Component.h"
 #include "surface/kordan6/SettingsPage.h"
@@ -391,6 +392,30 @@ namespace
         fakes.endInstall (false); // cancelled in the installation window
         EXPECT_TRUE (page->isPolling());
         EXPECT_FALSE (page->updateBusy->isBusy());
+        const auto before = k6.iface->requestCount();
+        EXPECT_TRUE (pumpUntil ([&] { return k6.iface->requestCount() > before; })) << "the interface is polled again";
+    }
+
+    TEST_F (PageUpdatesAndTourTest, aPageWhoseDeviceThreadCannotStartAgainAfterAnInstallOfNothingPollsOnceItCan)
+    {
+        if (! ThreadsRefused::available())
+            GTEST_SKIP() << "threads cannot be refused in this build";
+        general().setValue (settings::k_onboardingDidNotRunYet, false);
+        EmulatedKordan6Device k6 ({2, 3, 0});
+        auto page = pageOver (k6);
+        auto& settings = openSettings (*page);
+        settings.manualUpdateButton.onClick();
+        fakes.chooser->answer (firmwareFile ({2, 4, 0}));
+        ASSERT_FALSE (page->isPolling());
+
+        {
+            ThreadsRefused refused;
+            fakes.endInstall (false); // cancelled in the installation window, where no thread can be made
+            pumpFor (100);
+            EXPECT_FALSE (page->isPolling());
+            EXPECT_FALSE (page->updateBusy->isBusy());
+        }
+        EXPECT_TRUE (pumpUntil ([&] { return page->isPolling(); })) << "the page's tick makes its thread once it can";
         const auto before = k6.iface->requestCount();
         EXPECT_TRUE (pumpUntil ([&] { return k6.iface->requestCount() > before; })) << "the interface is polled again";
     }

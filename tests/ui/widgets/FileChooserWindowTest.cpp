@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "helpers/Components.h"
+#include "helpers/ThreadsRefused.h"
 #include "ui/widgets/FileChooserWindow.h"
 
 #include <cstdio>
@@ -183,6 +184,38 @@ TEST_F (FileChooserWindowTest, escapeTheCloseButtonTheWindowManagersCloseAndAnEn
         c.request (open());
         EXPECT_EQ (answer(), "");
     }
+}
+
+TEST_F (FileChooserWindowTest, aFolderNoThreadCanBeMadeToReadIsSaidSoAndListedOnceOneCanBe)
+{
+    if (! ThreadsRefused::available())
+        GTEST_SKIP() << "threads cannot be refused in this build";
+    // What the list says in place of the folder's entries, where it says anything.
+    const auto notice = [] (component::FolderBrowser& browser)
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child);
+                label != nullptr && label->isVisible() &&
+                browser.getList().getBounds().contains (label->getBounds().getCentre()))
+                return label->getText();
+        return juce::String();
+    };
+
+    std::optional<ThreadsRefused> refused (std::in_place);
+    auto& w = open();
+    auto& browser = w.getBrowser();
+    EXPECT_GT (refused->refusals(), 0);
+    EXPECT_TRUE (w.isCurrentlyModal()) << "the window stays open: a name can be typed, or the choice cancelled";
+    EXPECT_TRUE (browser.isListing());
+    EXPECT_TRUE (browser.getEntries().empty());
+    EXPECT_EQ (notice (browser), "The folder cannot be read just now. Tonvane tries again.");
+    pumpFor (1500); // tried again meanwhile, in vain
+    EXPECT_TRUE (browser.isListing());
+    EXPECT_TRUE (answers.empty());
+
+    refused.reset();
+    EXPECT_EQ (listed (w).joinIntoString (" "), "sub kordan6.dfu");
+    EXPECT_EQ (notice (browser), "");
 }
 
 TEST_F (FileChooserWindowTest, opensWithTheKeyboardInItsFileNameBox)
