@@ -126,7 +126,7 @@ void ReleaseDownload::start (const ServerConfig& config, DownloadRequest request
             return [result, finished] { finished (result); };
         },
         [finished] {
-            finished ({DownloadError::noWorker, 0, nullptr});
+            finished ({DownloadError::noWorker, 0, {}});
         });
 }
 
