@@ -270,7 +270,7 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     const auto dialog = openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 550, 141));
     expectTitleBar (desktop, dialog, Buttons::none);
     const auto [cancelX, cancelY] = inContentOf (desktop, dialog, 177, 149);
-    desktop.clickAndSettle (cancelX, cancelY, desktop.bounds (dialog));
+    desktop.click (cancelX, cancelY);
     ASSERT_TRUE (gone (desktop, dialog));
 
     // The power cycle window: neither the window manager's close nor Escape closes it,
