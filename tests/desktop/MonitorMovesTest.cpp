@@ -183,8 +183,8 @@ TEST_P (DesktopMonitorMoves, eachMoveOntoTheSmallerMonitorResizesTheWindowOnceTo
         const auto fitsTheSmallMonitor = [&] (PageSize shown)
         { return shown.width <= onSmall.width && shown.height <= onSmall.height; };
         EXPECT_TRUE (there.until (onSmall, fitsTheSmallMonitor))
-            << "the window tells " << toString (std::vector<PageSize>{toldLargest (*desktop, main)}) << " at most; the page showed"
-            << toString (there.sizes);
+            << "the window tells " << toString (std::vector<PageSize>{toldLargest (*desktop, main)})
+            << " at most; the page showed" << toString (there.sizes);
         const auto& sizes = there.sizes;
         EXPECT_EQ (sizes.size(), 2u) << "the page showed" << toString (sizes);
         const auto last = sizes.back();
@@ -230,7 +230,8 @@ TEST (DesktopMonitorMoves, aWindowLeftAcrossTwoMonitorsTakesItsLimitsAndItsPlace
     SizesSeen seen (*desktop, main);
     ASSERT_TRUE (move (seen, Mover::xdotool, 1300, 40)) << toString (desktop->bounds (main));
     // 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
-    EXPECT_TRUE (seen.until ({1152, 644}, [] (PageSize shown) { return shown == PageSize{1152, 644}; }))
+    constexpr PageSize onSmall{1152, 644};
+    EXPECT_TRUE (seen.until (onSmall, [&] (PageSize shown) { return shown == onSmall; }))
         << "the page showed" << toString (seen.sizes);
     // Moved onto it right after the resize (no window manager here moves it).
     EXPECT_TRUE (waitFor (

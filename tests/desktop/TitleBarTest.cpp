@@ -87,8 +87,8 @@ namespace
                 return desktop.exists (w) && OwnTitleBar::of (desktop, w) && hints.functionsGiven &&
                        (hints.functions & MotifHints::allFunctions) == 0 &&
                        (hints.functions & ~MotifHints::move) == closeOnly && size.hasMinimum && size.hasMaximum &&
-                       size.minWidth == area.width && size.maxWidth == area.width &&
-                       size.minHeight == area.height && size.maxHeight == area.height;
+                       size.minWidth == area.width && size.maxWidth == area.width && size.minHeight == area.height &&
+                       size.maxHeight == area.height;
             },
             patience);
         EXPECT_TRUE (told) << "it does not ask for a title bar of its own, offers more than its buttons (functions "

@@ -179,7 +179,7 @@ namespace
             const auto area = contentOf (desktop, question);
             const int dx = (width - 350) / 2;
             ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
-            desktop.click (area.x + dx + 102, area.y + 122); // "Cancel"
+            desktop.click (area.x + dx + 102, area.y + 122);                           // "Cancel"
             ASSERT_TRUE (gone (desktop, question)) << desktop.saveScreenshot ("power-cycle");
         }
     }
