@@ -1187,32 +1187,6 @@ void Desktop::click (int x, int y, int button)
     impl->sync();
 }
 
-bool Desktop::clickAndSettle (int x, int y, const Rect& watched)
-{
-    const auto atRest = [&]
-    {
-        auto last = capture (watched);
-        return waitFor (
-            [&]
-            {
-                auto now = capture (watched);
-                return std::exchange (last, now).rgb == now.rgb;
-            },
-            patience, 200ms);
-    };
-    // The mouse arrives first: what it lights up by being there is no answer to the click.
-    moveMouse (x, y);
-    atRest();
-    const auto before = capture (watched);
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        click (x, y);
-        if (waitFor ([&] { return capture (watched).rgb != before.rgb; }, 5s))
-            return atRest();
-    }
-    return false;
-}
-
 bool Desktop::drag (int fromX, int fromY, int toX, int toY, const std::function<bool()>& followed)
 {
     moveMouse (fromX, fromY);

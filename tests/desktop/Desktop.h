@@ -270,12 +270,6 @@ public:
     void moveMouse (int x, int y);
     void click (int x, int y, int button = 1);
     /**
-        Clicks at (x, y) and waits until what the area shows has changed and come to rest.
-        A window that has only just opened may not take a click yet: when nothing changes,
-        it clicks again (twice at most). Whether it changed.
-    */
-    bool clickAndSettle (int x, int y, const Rect& watched);
-    /**
         Presses at from, waits for the window manager to have read the press, moves in
         steps to to and holds the button there until followed() says the drag has been
         followed (as a hand waits for the window it drags), then releases. Whether it was

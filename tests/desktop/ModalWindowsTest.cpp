@@ -167,7 +167,7 @@ TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForThe
     desktop.saveScreenshot ("modal-offer-after-the-answer");
 
     // It takes the user's answer: "Cancel" closes it.
-    desktop.clickAndSettle (area.x + 177, area.y + 149, area);
+    desktop.click (area.x + 177, area.y + 149);
     EXPECT_TRUE (gone (desktop, shown)) << stackingOf (desktop, program.pid());
 }
 
@@ -230,7 +230,7 @@ TEST (DesktopModalWindows, theSettingsUnderTheAutomaticUpdateOfferAreDrawnWherev
 
     desktop.settledBounds (offer);
     const auto moved = contentOf (desktop, offer);
-    desktop.clickAndSettle (moved.x + 177, moved.y + 149, moved); // "Cancel"
+    desktop.click (moved.x + 177, moved.y + 149); // "Cancel"
     EXPECT_TRUE (gone (desktop, offer));
     EXPECT_TRUE (samePicture (desktop.capture (general), before));
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,45 +54,47 @@ namespace
         return std::abs (size.height - size.width / ratio) <= 1.0 || std::abs (size.width - size.height * ratio) <= 1.0;
     }
 
-    /** Every size the page shows, from the one it has when this is made on. */
+    /** Every size the page shows, from the one given on (the one it has by default). */
     struct SizesSeen
     {
         SizesSeen (Desktop& d, WindowId w)
+            : SizesSeen (d, w, pageOf (d, w))
+        {
+        }
+
+        SizesSeen (Desktop& d, WindowId w, PageSize from)
             : desktop (d)
             , main (w)
-            , sizes{pageOf (d, w)}
+            , sizes{from}
         {
         }
 
         void look()
         {
             if (const auto now = pageOf (desktop, main); now != sizes.back())
-            {
                 sizes.push_back (now);
-                changed = Clock::now();
-            }
         }
 
         /**
-            Looks until the window tells largest and its size has stood for longer than the
-            program's shape hold and a window manager take to answer a size.
+            Looks until the window tells largest, the program's sign that it has taken the
+            monitor's limits, and shown() holds for the size it shows; whether it did within
+            the patience. The program sizes the window a second after the move (longer on a
+            busy machine), and the window manager answers that in its own time.
         */
-        void untilAtRest (PageSize largest)
+        bool until (PageSize largest, const std::function<bool (PageSize)>& shown)
         {
-            waitFor (
+            return waitFor (
                 [&]
                 {
                     look();
-                    return toldLargest (desktop, main) == largest && Clock::now() - changed > 1500ms;
+                    return toldLargest (desktop, main) == largest && shown (sizes.back());
                 },
                 patience, 5ms);
         }
 
-        using Clock = std::chrono::steady_clock;
         Desktop& desktop;
         WindowId main;
         std::vector<PageSize> sizes;
-        Clock::time_point changed = Clock::now();
     };
 
     enum class Mover
@@ -175,22 +178,31 @@ TEST_P (DesktopMonitorMoves, eachMoveOntoTheSmallerMonitorResizesTheWindowOnceTo
             << toString (desktop->bounds (main));
         desktop->settledBounds (main);
 
+        // Until the window has come within the small monitor's limits: any size it shows on
+        // the way is one resize too many.
         SizesSeen there (*desktop, main);
         ASSERT_TRUE (move (there, m.mover, 2000, 40)) << toString (desktop->bounds (main));
-        there.untilAtRest (onSmall);
+        const auto fitsTheSmallMonitor = [&] (PageSize shown)
+        { return shown.width <= onSmall.width && shown.height <= onSmall.height; };
+        EXPECT_TRUE (there.until (onSmall, fitsTheSmallMonitor))
+            << "the window tells " << toString (std::vector<PageSize>{toldLargest (*desktop, main)})
+            << " at most; the page showed" << toString (there.sizes);
         const auto& sizes = there.sizes;
         EXPECT_EQ (sizes.size(), 2u) << "the page showed" << toString (sizes);
         const auto last = sizes.back();
-        EXPECT_TRUE (inShape (last, kordan2Page) && last.width <= onSmall.width && last.height <= onSmall.height &&
-                     last.width >= onSmall.width - 2)
+        EXPECT_TRUE (inShape (last, kordan2Page) && fitsTheSmallMonitor (last) && last.width >= onSmall.width - 2)
             << "the page showed" << toString (sizes);
         atRest.push_back (last);
         EXPECT_EQ (last, atRest.front()) << "at rest after the moves:" << toString (atRest);
 
-        // And back: the large monitor's limits, and the size as it is.
-        SizesSeen back (*desktop, main);
+        // And back: the large monitor's limits, and the size as it is. Followed on from the
+        // last size seen, so that a later resize after the first move shows here too: the
+        // program puts a size in shape a third of a second after it came, and applies the
+        // move back a second after the move.
+        SizesSeen back (*desktop, main, last);
         ASSERT_TRUE (move (back, m.mover, 100, 100)) << toString (desktop->bounds (main));
-        back.untilAtRest (onLarge);
+        EXPECT_TRUE (back.until (onLarge, [] (PageSize) { return true; }))
+            << "the window tells " << toString (std::vector<PageSize>{toldLargest (*desktop, main)}) << " at most";
         EXPECT_EQ (back.sizes.size(), 1u) << "the page showed" << toString (back.sizes);
     }
 }
@@ -220,12 +232,19 @@ TEST (DesktopMonitorMoves, aWindowLeftAcrossTwoMonitorsTakesItsLimitsAndItsPlace
     SizesSeen seen (*desktop, main);
     ASSERT_TRUE (move (seen, Mover::xdotool, 1300, 40)) << toString (desktop->bounds (main));
     // 0.9 x 1280 = 1152 wide, 1152 / (1304 / 730) = 644 high.
-    seen.untilAtRest ({1152, 644});
-    EXPECT_EQ (seen.sizes.back(), (PageSize{1152, 644})) << "the page showed" << toString (seen.sizes);
-    const auto after = desktop->bounds (main);
-    EXPECT_TRUE (after.x >= small.x && after.right() <= small.right() && after.y >= small.y &&
-                 after.bottom() <= small.bottom())
-        << toString (after) << " is not on the monitor it was sized for, " << toString (small);
+    constexpr PageSize onSmall{1152, 644};
+    EXPECT_TRUE (seen.until (onSmall, [&] (PageSize shown) { return shown == onSmall; }))
+        << "the page showed" << toString (seen.sizes);
+    // Moved onto it right after the resize (no window manager here moves it).
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto after = desktop->bounds (main);
+            return after.x >= small.x && after.right() <= small.right() && after.y >= small.y &&
+                   after.bottom() <= small.bottom();
+        },
+        patience))
+        << toString (desktop->bounds (main)) << " is not on the monitor it was sized for, " << toString (small);
 }
 
 namespace

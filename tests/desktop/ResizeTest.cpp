@@ -33,9 +33,23 @@ namespace
     constexpr Shape kordan2{"kordan2", kordan2Page.width, kordan2Page.height, 386, 198, 1728, 885};
     constexpr Shape noInterface{"label", 600, 300, 300, 150, 1728, 864};
 
+    /** Whether the window tells the window manager the shape's limits, ratio and base (its title bar and edge). */
+    bool toldOf (const SizeHints& hints, const Shape& s)
+    {
+        return hints.hasMinimum && hints.minWidth == s.minWidth + OwnTitleBar::aroundWidth &&
+               hints.minHeight == s.minHeight + OwnTitleBar::aroundHeight && hints.hasMaximum &&
+               hints.maxWidth == s.maxWidth + OwnTitleBar::aroundWidth &&
+               hints.maxHeight == s.maxHeight + OwnTitleBar::aroundHeight && hints.hasAspect &&
+               hints.minAspectX * s.height == hints.minAspectY * s.width &&
+               hints.maxAspectX * s.height == hints.maxAspectY * s.width && hints.hasBase &&
+               hints.baseWidth == OwnTitleBar::aroundWidth && hints.baseHeight == OwnTitleBar::aroundHeight;
+    }
+
     void expectToldOf (Desktop& desktop, WindowId main, const Shape& s)
     {
-        const auto hints = desktop.sizeHints (main);
+        // Told as the page changes, in its own time beside the resize.
+        SizeHints hints;
+        waitFor ([&] { return toldOf (hints = desktop.sizeHints (main), s); }, patience);
         SCOPED_TRACE (s.page);
         EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth + OwnTitleBar::aroundWidth &&
                      hints.minHeight == s.minHeight + OwnTitleBar::aroundHeight)
@@ -108,27 +122,34 @@ TEST (DesktopResize, aCornerDragAndMaximisingKeepThePageWhole)
     // The window manager may read where the mouse is while it catches up: the mouse stays until it has.
     area = desktop.settledBounds (main);
     program.parkMouse();
+    // Where the window manager left it out of shape, the window puts itself back in shape once the drag is over.
+    EXPECT_TRUE (waitFor ([&] { return inShape (desktop, main, kordan2); }, patience))
+        << toString (desktop.bounds (main)) << ": the page is cut or squeezed";
     const bool painted =
         waitFor ([&] { return unpaintedSquares (desktop.capture (contentOf (desktop, main))) == 0; }, patience);
     desktop.saveScreenshot ("corner-drag");
-    EXPECT_TRUE (inShape (desktop, main, kordan2)) << toString (area) << ": the page is cut or squeezed";
     EXPECT_TRUE (painted);
 
     // Far smaller than the smallest: the smallest.
     std::tie (cornerX, cornerY) = corner (area);
     ASSERT_TRUE (desktop.drag (cornerX, cornerY, area.x + 100, area.y + 40,
                                [&] { return desktop.bounds (main).width < area.width; }));
-    area = desktop.settledBounds (main);
     program.parkMouse();
-    EXPECT_TRUE (inShape (desktop, main, kordan2)) << toString (area);
-    EXPECT_NEAR (contentOf (desktop, main).width, kordan2.minWidth, 1);
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return inShape (desktop, main, kordan2) &&
+                   std::abs (contentOf (desktop, main).width - kordan2.minWidth) <= 1;
+        },
+        patience))
+        << toString (desktop.bounds (main)) << ": not the smallest in shape, " << kordan2.minWidth << " wide";
+    area = desktop.settledBounds (main);
 
     // Maximised by the window manager (its shortcut; the title bar has no such button): within the limits.
     desktop.requestMaximised (main, true);
     ASSERT_TRUE (waitFor ([&] { return desktop.bounds (main).width > area.width; }, patience))
         << "not maximised; it may: " << ::testing::PrintToString (desktop.allowedActions (main));
-    area = desktop.settledBounds (main);
-    EXPECT_TRUE (inShape (desktop, main, kordan2)) << toString (area) << " maximised";
+    EXPECT_TRUE (waitFor ([&] { return inShape (desktop, main, kordan2); }, patience))
+        << toString (desktop.bounds (main)) << " maximised";
 }
 
 TEST (DesktopResize, aSizeForcedOnTheWindowIsPutBackIntoShape)

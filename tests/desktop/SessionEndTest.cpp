@@ -12,6 +12,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -51,6 +53,15 @@ namespace
     constexpr Rect tooltipsSwitch{840, 253, 40, 18};
     const std::string tooltipsOff = "<VALUE name=\"general.showTooltips\" val=\"0\"/>";
 
+    // The switch's colours: its track filled while on (only outlined while off), its thumb
+    // white, and light grey while the mouse is over it.
+    constexpr std::uint32_t trackOn = 0x96be0d, thumb = 0xffffff, thumbUnderTheMouse = 0xd0d0d0;
+
+    bool shows (const Pixels& p, std::uint32_t colour)
+    {
+        return std::count (p.rgb.begin(), p.rgb.end(), colour) >= 20;
+    }
+
     class DesktopSessionEnd : public ::testing::TestWithParam<SessionEnd>
     {
     };
@@ -67,13 +78,28 @@ TEST_P (DesktopSessionEnd, rightAfterASettingChangedKeepsTheSettingInTheFile)
     const auto settings = program.openSettings();
     ASSERT_NE (settings, 0u) << desktop.saveScreenshot ("session-end-no-settings") << program.log();
 
-    // A user's click on the switch (the mouse there first, so that only the click changes its picture).
+    // A user's click on the switch, as a hand gives it: on the switch drawn on, with the mouse
+    // there and the switch lit by it (the window follows the mouse, and takes its click), and
+    // then until the switch shows off. Any other change of its picture is no answer to the
+    // click: the switch lit late, or drawn for the first time.
     desktop.settledBounds (settings);
     const auto content = contentOf (desktop, settings);
     const Rect shown{content.x + tooltipsSwitch.x, content.y + tooltipsSwitch.y, tooltipsSwitch.width,
                      tooltipsSwitch.height};
-    const bool switched = desktop.clickAndSettle (shown.centreX(), shown.centreY(), shown);
-    ASSERT_TRUE (switched) << desktop.saveScreenshot ("session-end-switch-stays");
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto now = desktop.capture (shown);
+            return shows (now, trackOn) && shows (now, thumb);
+        },
+        patience))
+        << desktop.saveScreenshot ("session-end-switch-not-drawn");
+    desktop.moveMouse (shown.centreX(), shown.centreY());
+    ASSERT_TRUE (waitFor ([&] { return shows (desktop.capture (shown), thumbUnderTheMouse); }, patience))
+        << desktop.saveScreenshot ("session-end-switch-not-lit");
+    desktop.click (shown.centreX(), shown.centreY());
+    ASSERT_TRUE (waitFor ([&] { return ! shows (desktop.capture (shown), trackOn); }, patience))
+        << desktop.saveScreenshot ("session-end-switch-stays");
 
     // At once: well within the 3 s after which the program would write the change itself.
     const bool writtenBefore = settingsFile.loadFileAsString().contains (tooltipsOff);

@@ -71,6 +71,30 @@ namespace
     {
         SCOPED_TRACE ("\"" + desktop.title (w) + "\"");
         ASSERT_NE (w, 0u);
+        // What the window tells the window manager is read first, while it is open: a popup
+        // that ends by itself (the denoise popup after its measurement) may have gone by the
+        // time a busy machine has brought the window to rest and taken its picture.
+        const auto closeOnly = buttons == Buttons::close ? MotifHints::close : 0;
+        MotifHints hints;
+        SizeHints size;
+        Rect area;
+        const bool told = waitFor (
+            [&]
+            {
+                hints = desktop.motifHints (w);
+                size = desktop.sizeHints (w);
+                area = desktop.bounds (w);
+                return desktop.exists (w) && OwnTitleBar::of (desktop, w) && hints.functionsGiven &&
+                       (hints.functions & MotifHints::allFunctions) == 0 &&
+                       (hints.functions & ~MotifHints::move) == closeOnly && size.hasMinimum && size.hasMaximum &&
+                       size.minWidth == area.width && size.maxWidth == area.width && size.minHeight == area.height &&
+                       size.maxHeight == area.height;
+            },
+            patience);
+        EXPECT_TRUE (told) << "it does not ask for a title bar of its own, offers more than its buttons (functions "
+                           << hints.functions << ") or can be resized (" << size.minWidth << "x" << size.minHeight
+                           << " to " << size.maxWidth << "x" << size.maxHeight << " at " << toString (area) << ")";
+
         desktop.settledBounds (w);
         auto name = "title-bar-" + desktop.title (w);
         std::replace_if (
@@ -79,18 +103,6 @@ namespace
         const auto drawnByManager = windowManagersButtons (desktop, w);
         EXPECT_TRUE (drawnByManager.empty()) << "the window manager draws " << drawnByManager.size()
                                              << " buttons on its own title bar (minimise, maximise, close): " << shot;
-
-        const auto hints = desktop.motifHints (w);
-        EXPECT_TRUE (OwnTitleBar::of (desktop, w)) << "it does not ask for a title bar of its own";
-        EXPECT_TRUE (hints.functionsGiven && (hints.functions & MotifHints::allFunctions) == 0);
-        EXPECT_EQ (hints.functions & ~MotifHints::move, buttons == Buttons::close ? MotifHints::close : 0)
-            << "it offers more than its buttons";
-
-        const auto area = desktop.bounds (w);
-        const auto size = desktop.sizeHints (w);
-        EXPECT_TRUE (size.hasMinimum && size.hasMaximum && size.minWidth == area.width && size.maxWidth == area.width &&
-                     size.minHeight == area.height && size.maxHeight == area.height)
-            << "it can be resized";
 
         const int expected = buttons == Buttons::close ? 1 : 0;
         EXPECT_TRUE (waitFor ([&] { return ownButtons (desktop, w) == expected; }, patience))
@@ -270,7 +282,7 @@ TEST (DesktopTitleBars, eachWindowOfAKordan2ShowsItsOwnButtonsOnlyAndEachButtonS
     const auto dialog = openByClickAt (desktop, program.pid(), inContentOf (desktop, settings, 550, 141));
     expectTitleBar (desktop, dialog, Buttons::none);
     const auto [cancelX, cancelY] = inContentOf (desktop, dialog, 177, 149);
-    desktop.clickAndSettle (cancelX, cancelY, desktop.bounds (dialog));
+    desktop.click (cancelX, cancelY);
     ASSERT_TRUE (gone (desktop, dialog));
 
     // The power cycle window: neither the window manager's close nor Escape closes it,

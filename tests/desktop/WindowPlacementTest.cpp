@@ -179,7 +179,7 @@ namespace
             desktop.settledBounds (dialog);
             const auto area = contentOf (desktop, dialog);
             ASSERT_TRUE (drawnAt (desktop, {area.x + 110, area.y + 134, 134, 30}));
-            desktop.clickAndSettle (area.x + 177, area.y + 149, area); // "Cancel"
+            desktop.click (area.x + 177, area.y + 149); // "Cancel"
             ASSERT_TRUE (gone (desktop, dialog));
         }
 
@@ -199,7 +199,7 @@ namespace
             const auto area = contentOf (desktop, question);
             const int dx = (width - 350) / 2;
             ASSERT_TRUE (drawnAt (desktop, {area.x + dx + 45, area.y + 120, 20, 15})); // below the bar
-            desktop.clickAndSettle (area.x + dx + 102, area.y + 122, area);            // "Cancel"
+            desktop.click (area.x + dx + 102, area.y + 122);                           // "Cancel"
             ASSERT_TRUE (gone (desktop, question)) << desktop.saveScreenshot ("power-cycle");
         }
     }
