@@ -129,6 +129,13 @@ void UpdateDialogController::pressStandardButton()
                 endDialog();
             break;
         case eUpdateState::finished:
+            // A firmware refused at the install starts the program again, as a transfer that
+            // refused it would; the page never stopped for it.
+            if (firmwareRefused)
+                exitWith (Exit::relaunch);
+            else
+                endDialog();
+            break;
         case eUpdateState::applicationSaved:
         case eUpdateState::noUpdate: endDialog(); break;
     }
@@ -249,12 +256,13 @@ void UpdateDialogController::install()
         return;
     }
 
-    // The file is checked before anything is stopped, so that a bad file leaves the page running.
+    // The file is checked before anything is stopped, so that the page polls until "Close".
     const auto check = checkBeforeTransfer (device, firmwareFile, offer.firmware.MD5);
     if (check != UpdateThread::Outcome::ok)
     {
         removeIfInvalid (check);
         fail (UpdateThread::resultText (check), {});
+        firmwareRefused = true;
         return;
     }
     startTransfer();

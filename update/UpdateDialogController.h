@@ -154,6 +154,7 @@ private:
     component::UpdateThread::Outcome transferOutcome = component::UpdateThread::Outcome::ok;
     bool transferEnded = false;
     bool hostStopped = false; // for the transfer: only a relaunch runs the page again
+    bool firmwareRefused = false; // by the check before the transfer: "Close" relaunches too
     bool exited = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

@@ -428,7 +428,7 @@ TEST_F (UpdateDialog, firmwareThatIsNotNewerThanTheInterfacesGoesInAsOfferedWith
     }
 }
 
-TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelStopsBeforeThePageIsStopped)
+TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelIsRefusedBeforeThePageStopsAndCloseRelaunches)
 {
     // The file the server describes, checksum and all, but damaged inside.
     auto bad = firmware_file::make (std::vector<std::uint8_t> (500, 7), SRK::sorvikVendorId, 5, {2, 4, 0});
@@ -452,8 +452,13 @@ TEST_F (UpdateDialog, aBadFileOrOneForTheOtherModelStopsBeforeThePageIsStopped)
     EXPECT_EQ (other->getView().heading, "Firmware is not meant for this device.");
     EXPECT_EQ (host.stopped, 0);
     EXPECT_EQ (k6.downloads + k2.downloads, 0);
-    other->pressStandardButton();
+    EXPECT_TRUE (other->abandon()) << "taken away, a refusal only closes: nothing was stopped";
     EXPECT_TRUE (exitsWith (Exit::close));
+
+    exits.clear();
+    dialog->pressStandardButton();
+    EXPECT_TRUE (exitsWith (Exit::relaunch)) << "its Close starts the program again, as after a refusing transfer";
+    EXPECT_EQ (host.stopped, 0);
 }
 
 TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunchesWhetherItWroteOrNot)
