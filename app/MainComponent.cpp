@@ -139,7 +139,7 @@ std::vector<DeviceEvent> MainComponent::startDetection()
             spdlog::error ("Starting the hot-plug detector failed: {}; it is tried again every {} ms.", e.what(),
                            options.retryMs);
         watchOwed = true;
-        retryLater();
+        retryWhileOwed();
     }
     // The detector reports every attached interface before its constructor returns.
     return events.takeAll();
@@ -292,8 +292,7 @@ bool MainComponent::showFamily (dev::tDeviceTypesPresent family, Lists lists)
     if (std::exchange (owedTries, 0) > 0)
         spdlog::info ("The page of the interface is built now.");
     pageOwed = false;
-    if (! watchOwed)
-        retry.stopTimer();
+    retryWhileOwed();
 
     page = std::move (made);
     addAndMakeVisible (*page); // above the label
@@ -322,15 +321,16 @@ void MainComponent::showLabel()
     // An interface whose page is owed is attached: the label never says that none is.
     noDeviceLabel.setText (pageOwed ? TRANS ("Opening the SORVIK device...") : TRANS ("No SORVIK device connected!"),
                            juce::dontSendNotification);
-    if (pageOwed)
-        retryLater();
-    else
+    if (! pageOwed)
         owedTries = 0;
+    retryWhileOwed();
 }
 
-void MainComponent::retryLater()
+void MainComponent::retryWhileOwed()
 {
-    if (! retry.isTimerRunning())
+    if (! pageOwed && ! watchOwed)
+        retry.stopTimer();
+    else if (! retry.isTimerRunning())
         retry.startTimer (options.retryMs);
 }
 
@@ -352,8 +352,7 @@ void MainComponent::retryTick()
                                    showFirstOf (owedFamily, dev::otherFamily (owedFamily));
                                    applySize();
                                });
-    if (! watchOwed && ! pageOwed)
-        retry.stopTimer();
+    retryWhileOwed();
 }
 
 void MainComponent::removePage()

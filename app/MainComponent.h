@@ -106,10 +106,10 @@ private:
     void showFirstOf (dev::tDeviceTypesPresent first, dev::tDeviceTypesPresent second, Lists lists = Lists::refresh);
     void showLabel();
     /**
-        A page or the bus's watch could not be made for want of a thread: tried again at
-        the next tick of the retry, and the label says meanwhile what is being done.
+        The retry runs while a page or the bus's watch is owed (could not be made for want
+        of a thread), and stops as soon as nothing is.
     */
-    void retryLater();
+    void retryWhileOwed();
     void retryTick();
     void removePage();
     void applySize();

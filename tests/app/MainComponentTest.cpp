@@ -230,9 +230,10 @@ TEST_F (MainComponentTest, aPageThatFindsNoThreadIsTriedAgainUntilOneCanBeMadeAn
         ThreadsRefused refused;
         // Plugged back in, its page's device thread cannot be made.
         kordan2->plugBackIn();
-        ASSERT_TRUE (pumpUntil ([&] { return refused.refusals() > 0 && ! main->isSettling(); }));
+        ASSERT_TRUE (pumpUntil ([&] { return label() == "Opening the SORVIK device..."; }))
+            << "an interface is attached: " << label();
+        EXPECT_GT (refused.refusals(), 0);
         EXPECT_EQ (shown (*main), "label");
-        EXPECT_EQ (label(), "Opening the SORVIK device...") << "an interface is attached";
         EXPECT_EQ (sizeOf (*main), juce::Rectangle<int> (600, 300));
         const auto tried = refused.refusals();
         ASSERT_TRUE (pumpUntil ([&] { return refused.refusals() > tried; })) << "it is tried again";

@@ -98,8 +98,6 @@ public:
 
     /** Whether every place left has been taken: nothing of the user can make a thread or process now. */
     bool full() const { return shared != nullptr && shared->full.load(); }
-    /** How many places they hold. */
-    int taken() const { return shared != nullptr ? shared->taken.load() : 0; }
 
     void free()
     {
@@ -114,7 +112,6 @@ public:
 private:
     struct Shared
     {
-        std::atomic<int> taken{0};
         std::atomic<bool> full{false};
     };
 
@@ -144,7 +141,6 @@ private:
                 if (p < 0)
                     break; // EAGAIN: the user's limit is reached
                 held[count++] = p;
-                shared->taken = count;
             }
             shared->full = true;
             // Until released (the pipe's end closes), every place that comes free is taken too.

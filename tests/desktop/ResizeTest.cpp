@@ -33,36 +33,36 @@ namespace
     constexpr Shape kordan2{"kordan2", kordan2Page.width, kordan2Page.height, 386, 198, 1728, 885};
     constexpr Shape noInterface{"label", 600, 300, 300, 150, 1728, 864};
 
-    /** Whether the window tells the window manager the shape's limits, ratio and base (its title bar and edge). */
-    bool toldOf (const SizeHints& hints, const Shape& s)
+    /** Which of the shape's limits, ratio and base (its title bar and edge) the window tells the window manager. */
+    struct Told
     {
-        return hints.hasMinimum && hints.minWidth == s.minWidth + OwnTitleBar::aroundWidth &&
-               hints.minHeight == s.minHeight + OwnTitleBar::aroundHeight && hints.hasMaximum &&
-               hints.maxWidth == s.maxWidth + OwnTitleBar::aroundWidth &&
-               hints.maxHeight == s.maxHeight + OwnTitleBar::aroundHeight && hints.hasAspect &&
-               hints.minAspectX * s.height == hints.minAspectY * s.width &&
-               hints.maxAspectX * s.height == hints.maxAspectY * s.width && hints.hasBase &&
-               hints.baseWidth == OwnTitleBar::aroundWidth && hints.baseHeight == OwnTitleBar::aroundHeight;
+        bool minimum, maximum, aspect, base;
+        bool all() const { return minimum && maximum && aspect && base; }
+    };
+
+    Told toldOf (const SizeHints& hints, const Shape& s)
+    {
+        return {hints.hasMinimum && hints.minWidth == s.minWidth + OwnTitleBar::aroundWidth &&
+                    hints.minHeight == s.minHeight + OwnTitleBar::aroundHeight,
+                hints.hasMaximum && hints.maxWidth == s.maxWidth + OwnTitleBar::aroundWidth &&
+                    hints.maxHeight == s.maxHeight + OwnTitleBar::aroundHeight,
+                hints.hasAspect && hints.minAspectX * s.height == hints.minAspectY * s.width &&
+                    hints.maxAspectX * s.height == hints.maxAspectY * s.width,
+                hints.hasBase && hints.baseWidth == OwnTitleBar::aroundWidth &&
+                    hints.baseHeight == OwnTitleBar::aroundHeight};
     }
 
     void expectToldOf (Desktop& desktop, WindowId main, const Shape& s)
     {
         // Told as the page changes, in its own time beside the resize.
         SizeHints hints;
-        waitFor ([&] { return toldOf (hints = desktop.sizeHints (main), s); }, patience);
+        waitFor ([&] { return toldOf (hints = desktop.sizeHints (main), s).all(); }, patience);
         SCOPED_TRACE (s.page);
-        EXPECT_TRUE (hints.hasMinimum && hints.minWidth == s.minWidth + OwnTitleBar::aroundWidth &&
-                     hints.minHeight == s.minHeight + OwnTitleBar::aroundHeight)
-            << hints.minWidth << "x" << hints.minHeight;
-        EXPECT_TRUE (hints.hasMaximum && hints.maxWidth == s.maxWidth + OwnTitleBar::aroundWidth &&
-                     hints.maxHeight == s.maxHeight + OwnTitleBar::aroundHeight)
-            << hints.maxWidth << "x" << hints.maxHeight;
-        EXPECT_TRUE (hints.hasAspect && hints.minAspectX * s.height == hints.minAspectY * s.width &&
-                     hints.maxAspectX * s.height == hints.maxAspectY * s.width)
-            << hints.minAspectX << ":" << hints.minAspectY;
-        EXPECT_TRUE (hints.hasBase && hints.baseWidth == OwnTitleBar::aroundWidth &&
-                     hints.baseHeight == OwnTitleBar::aroundHeight)
-            << "the ratio is not of the page: base " << hints.baseWidth << "x" << hints.baseHeight;
+        const auto told = toldOf (hints, s);
+        EXPECT_TRUE (told.minimum) << hints.minWidth << "x" << hints.minHeight;
+        EXPECT_TRUE (told.maximum) << hints.maxWidth << "x" << hints.maxHeight;
+        EXPECT_TRUE (told.aspect) << hints.minAspectX << ":" << hints.minAspectY;
+        EXPECT_TRUE (told.base) << "the ratio is not of the page: base " << hints.baseWidth << "x" << hints.baseHeight;
     }
 
     /** Whether the page the window shows has the shape and size it may have. */

@@ -26,11 +26,16 @@ enum class Ends
     failsAfterIt, // its write succeeds, a later step fails
 };
 
-/** One tick of the device thread; edits may be made after its merge. */
-void tick (StateImages<Settings>& images, Ends ends = Ends::written, const std::function<void()>& afterMerge = {})
+/** One tick of the device thread over a message's or a value's images; edits may be made after its merge. */
+template <typename Images>
+void tick (Images& images, Ends ends = Ends::written, const std::function<void()>& afterMerge = {})
 {
     images.startTick();
-    images.received (images.copy (Image::current));
+    // The interface reports what it holds.
+    if constexpr (requires { images.copy (Image::current); })
+        images.received (images.copy (Image::current));
+    else
+        images.received (images.get (Image::current));
     if (ends == Ends::failsBefore)
     {
         images.finishTick (true);
@@ -42,23 +47,6 @@ void tick (StateImages<Settings>& images, Ends ends = Ends::written, const std::
     if (out && ends != Ends::writeFails)
         images.sent (*out);
     images.finishTick (ends != Ends::written);
-}
-
-void tick (ValueImages<std::uint32_t>& rate, Ends ends = Ends::written, const std::function<void()>& afterMerge = {})
-{
-    rate.startTick();
-    rate.received (rate.get (Image::current));
-    if (ends == Ends::failsBefore)
-    {
-        rate.finishTick (true);
-        return;
-    }
-    const auto out = rate.outgoing();
-    if (afterMerge)
-        afterMerge();
-    if (out && ends != Ends::writeFails)
-        rate.sent (*out);
-    rate.finishTick (ends != Ends::written);
 }
 } // namespace
 

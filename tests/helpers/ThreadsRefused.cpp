@@ -59,14 +59,7 @@ ThreadsRefused::ThreadsRefused()
 
 ThreadsRefused::~ThreadsRefused()
 {
-    let();
-}
-
-void ThreadsRefused::let()
-{
-    if (refusing)
-        --refusers;
-    refusing = false;
+    --refusers;
 }
 
 int ThreadsRefused::refusals() const noexcept

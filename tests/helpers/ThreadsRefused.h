@@ -15,21 +15,17 @@ public:
     /** Whether this binary can refuse threads. */
     static bool available() noexcept;
 
-    /** From now until it goes (or let() is called), no thread of the process can be made. */
+    /** From now until it goes, no thread of the process can be made. */
     ThreadsRefused();
     ~ThreadsRefused();
 
     ThreadsRefused (const ThreadsRefused&) = delete;
     ThreadsRefused& operator= (const ThreadsRefused&) = delete;
 
-    /** Threads can be made again from now on, as when places are freed. */
-    void let();
-
     /** How many threads were refused since this began. */
     int refusals() const noexcept;
 
 private:
-    bool refusing = true;
     int refusedBefore = 0;
 };
 } // namespace sorvik::test

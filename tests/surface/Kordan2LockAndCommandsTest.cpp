@@ -151,6 +151,7 @@ TEST_F (Kordan2Page, aCommandWhoseExchangeFailsStaysPendingAndThePageRunsOn)
     std::this_thread::sleep_for (60ms);
     EXPECT_EQ (commandsSent(), (std::vector<std::uint16_t>{0x104}));
 }
+
 TEST_F (Kordan2Page, aDeviceThreadThatCannotStartAgainAfterACommandIsStartedByThePagesTickOnceItCan)
 {
     if (! sorvik::test::ThreadsRefused::available())

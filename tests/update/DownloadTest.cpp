@@ -231,6 +231,7 @@ TEST_F (Downloads, theFolderIsMadePrivateAgainAndRefusedWhenItIsALink)
     updates_folder::removeLeftovers (downloads(), std::chrono::minutes (60));
     EXPECT_EQ (sorvik::test::fileNames (downloads()), juce::StringArray ("notes.txt"));
 }
+
 TEST_F (Downloads, aLaterDownloadOfANameOwnsItAndAnEarlierOneStillEndingLeavesItsFileAlone)
 {
     // A cancelled download's worker may still be ending when the next download of the name begins.

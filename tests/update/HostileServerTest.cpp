@@ -139,6 +139,7 @@ TEST_F (HostileServer, cancellingACheckReturnsAtOnceWhileTheServerSaysNothingAnd
         << "the cancelled workers closed their connections and ended";
     EXPECT_EQ (calls, 0);
 }
+
 TEST_F (HostileServer, aConnectionItHasNoThreadForIsClosedUnansweredAndItServesTheNextOne)
 {
     if (! sorvik::test::ThreadsRefused::available())

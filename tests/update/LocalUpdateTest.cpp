@@ -249,6 +249,7 @@ TEST_F (LocalUpdate, afterAFailedTransferCloseRelaunchesTheProgramWhetherTheInte
     EXPECT_EQ (host.resumed, 0);
     EXPECT_EQ (refusing.downloads, 0);
 }
+
 TEST_F (LocalUpdate, aTransferWithoutAThreadFailsWritingNothingAndCloseRelaunchesAsAfterAnyFailure)
 {
     if (! sorvik::test::ThreadsRefused::available())

@@ -505,6 +505,7 @@ TEST_F (UpdateDialog, aFailedTransferShowsItsTextAndCloseRelaunchesWhetherItWrot
         EXPECT_EQ (host.busyCleared, 0);
     }
 }
+
 TEST_F (UpdateDialog, aTransferWithoutAThreadFailsWritingNothingAndCloseRelaunchesAsAfterAnyFailure)
 {
     if (! sorvik::test::ThreadsRefused::available())

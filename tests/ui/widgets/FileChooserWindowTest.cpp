@@ -193,12 +193,10 @@ TEST_F (FileChooserWindowTest, aFolderNoThreadCanBeMadeToReadIsSaidSoAndListedOn
     // What the list says in place of the folder's entries, where it says anything.
     const auto notice = [] (component::FolderBrowser& browser)
     {
-        for (auto* child : browser.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child);
-                label != nullptr && label->isVisible() &&
-                browser.getList().getBounds().contains (label->getBounds().getCentre()))
-                return label->getText();
-        return juce::String();
+        const auto* label = findComponent<juce::Label> (
+            browser, [&] (juce::Label& l)
+            { return l.isVisible() && browser.getList().getBounds().contains (l.getBounds().getCentre()); });
+        return label != nullptr ? label->getText() : juce::String();
     };
 
     std::optional<ThreadsRefused> refused (std::in_place);
@@ -209,7 +207,8 @@ TEST_F (FileChooserWindowTest, aFolderNoThreadCanBeMadeToReadIsSaidSoAndListedOn
     EXPECT_TRUE (browser.isListing());
     EXPECT_TRUE (browser.getEntries().empty());
     EXPECT_EQ (notice (browser), "The folder cannot be read just now. Tonvane tries again.");
-    pumpFor (1500); // tried again meanwhile, in vain
+    const auto tried = refused->refusals();
+    ASSERT_TRUE (pumpUntil ([&] { return refused->refusals() > tried; })) << "it is tried again";
     EXPECT_TRUE (browser.isListing());
     EXPECT_TRUE (answers.empty());
 
