@@ -4,7 +4,6 @@
 #include "Message.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -36,12 +35,12 @@ enum class WriteStage
     never happens while it is held, so the message thread never waits for the bus.
 
     An edit is a field whose desired bytes differ from the base the desired image was
-    last synchronised to. Edits survive a failed write and any edit made while a tick
-    runs; both go out with the next write that succeeds. An edit that a tick should have
-    carried and did not (its write failed, or the tick failed before it) is refused: the
-    interface has answered it by keeping its own value, which the current image shows. It
-    stays refused, and is retried with every tick, until a write carries it or it is made
-    again.
+    last synchronised to. It waits until a write carries it. A tick that should have
+    carried it and did not (its write failed, or the tick failed before it) ends it: the
+    interface kept its own value, the current image shows that value, and the edit is
+    not sent later by itself; the interface gets it only when the user makes it again.
+    An edit made while a tick runs, after that tick merged its write, was not due in it
+    and goes with the next write.
 */
 template <typename Msg>
 class StateImages
@@ -62,14 +61,11 @@ public:
         return get<T> (which, checked<T> (field));
     }
 
-    /** An edit, also one to the value the desired image holds: it waits for the interface's answer again. */
     template <typename T>
     void setDesired (std::size_t offset, T value)
     {
         std::lock_guard lock (mutex);
         storeLE (desired.data() + offset, value);
-        if (anyRefused)
-            std::fill_n (refused.begin() + static_cast<std::ptrdiff_t> (offset), sizeof (T), false);
     }
 
     template <typename T>
@@ -83,16 +79,7 @@ public:
     void editDesired (Fn&& fn)
     {
         std::lock_guard lock (mutex);
-        if (! anyRefused)
-        {
-            fn (desired.data());
-            return;
-        }
-        const Msg before = desired;
         fn (desired.data());
-        for (std::size_t i = 0; i < refused.size(); ++i)
-            if (before.data()[i] != desired.data()[i])
-                refused[i] = false;
     }
 
     /** True when the bytes differ between the previous and the current image. */
@@ -104,26 +91,14 @@ public:
 
     /**
         True while an edit of the field waits to reach the interface: made since the last
-        write that succeeded and not sent yet. Until then the current image holds what the
-        interface reported before the edit.
+        write that succeeded, not sent yet, and not ended by a tick that failed to carry it.
+        Until then the current image holds what the interface reported before the edit,
+        which says nothing about the edit.
     */
     bool pending (const FieldInfo& field) const
     {
         std::lock_guard lock (mutex);
         return differs (base, desired, field);
-    }
-
-    /**
-        True while an edit of the field waits for the interface's answer: pending, and no
-        tick that should have carried it has failed since it was made. The current image
-        then still holds what the interface reported before the edit, which says nothing
-        about the edit. Once such a tick failed, the interface has kept its own value, and
-        the current image tells what it holds, also while later ticks retry the edit.
-    */
-    bool unanswered (const FieldInfo& field) const
-    {
-        std::lock_guard lock (mutex);
-        return differs (base, desired, field) && ! isRefused (field);
     }
 
     Msg copy (Image which) const
@@ -155,8 +130,6 @@ public:
     {
         std::lock_guard lock (mutex);
         previous = desired = base = current;
-        refused.fill (false);
-        anyRefused = false;
     }
 
     /**
@@ -199,60 +172,29 @@ public:
     }
 
     /**
-        A tick ends: the desired image follows the current one, except for fields edited
-        since the last successful write, which stay pending. When the tick failed before
-        its write of this message succeeded, the edits it would have carried are refused:
-        those its write merged, or every edit when it never came to the write. An edit made
-        after the merge went with no write and is not refused.
+        A tick ends: the desired image follows the current one, except for the edits still
+        pending. When the tick failed before its write of this message succeeded, the edits
+        it should have carried end without being sent: those its write merged, or every edit
+        when it never came to the write. An edit made after the merge was not due and stays.
     */
     void finishTick (bool failed)
     {
         std::lock_guard lock (mutex);
-        if (failed && stage != WriteStage::done)
-        {
-            const Msg& due = stage == WriteStage::writing ? sentDesired : desired;
-            for (const auto& f : Msg::fields())
-                if (differs (base, due, f) && ! differs (due, desired, f))
-                {
-                    std::fill_n (refused.begin() + f.offset, f.size, true);
-                    anyRefused = true;
-                }
-        }
+        const bool dueUnsent = failed && stage != WriteStage::done;
+        const Msg& due = stage == WriteStage::writing ? sentDesired : desired;
 
         Msg next = current;
         for (const auto& f : Msg::fields())
-            if (differs (base, desired, f))
+            if (differs (base, desired, f) && ! (dueUnsent && differs (base, due, f) && ! differs (due, desired, f)))
                 std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
         desired = next;
         base = current;
-
-        if (anyRefused)
-            forgetRefusalsOfSettledFields();
     }
 
 private:
     static bool differs (const Msg& a, const Msg& b, const FieldInfo& f)
     {
         return std::memcmp (a.data() + f.offset, b.data() + f.offset, f.size) != 0;
-    }
-
-    /** A refusal ends with its edit: once written, taken back, or overtaken by the interface's own value. */
-    void forgetRefusalsOfSettledFields()
-    {
-        anyRefused = false;
-        for (const auto& f : Msg::fields())
-        {
-            if (! differs (base, desired, f))
-                std::fill_n (refused.begin() + f.offset, f.size, false);
-            else
-                anyRefused = anyRefused || isRefused (f);
-        }
-    }
-
-    bool isRefused (const FieldInfo& f) const
-    {
-        const auto from = refused.begin() + f.offset;
-        return std::find (from, from + f.size, true) != from + f.size;
     }
 
     template <typename T>
@@ -279,8 +221,6 @@ private:
     Msg base;        // what the desired image holds where nothing was edited
     Msg sentDesired; // the desired image as the last outgoing() merged it
     WriteStage stage = WriteStage::done;
-    std::array<bool, Msg::wireSize> refused{}; // per byte: its field's edit was refused
-    bool anyRefused = false;                   // some byte of refused is set
 };
 
 /** The current and previous image of a read-only message. */
@@ -332,6 +272,10 @@ private:
     A message may carry several commands side by side (the Kordan 6's processor event
     holds one per input); each is a slot of bytes, and a send that failed puts back every
     command whose slot nobody has posted to since. By default the whole message is one slot.
+
+    A writer that has given up on its command (its flow told the user that it failed or
+    timed out) withdraws it: it is then never sent, also when a send of it was under way
+    and failed.
 */
 template <typename Msg>
 class OneShotImage
@@ -365,29 +309,45 @@ public:
     std::optional<Msg> take()
     {
         std::lock_guard lock (mutex);
-        if (isZero (pending, {0, pending.size()}))
+        if (isZero (pending, wholeMessage()))
             return std::nullopt;
-        Msg out = pending;
+        inFlight = pending;
         pending = Msg{};
-        return out;
+        return inFlight;
     }
 
-    /** Puts the commands of a message whose send failed back, except where newer ones were posted meanwhile. */
-    void restore (const Msg& failed)
+    /**
+        The send of the message take() returned failed: puts its commands back, except
+        where newer ones were posted meanwhile or the command was withdrawn.
+    */
+    void restore()
     {
         std::lock_guard lock (mutex);
-        if (slots.empty())
-        {
-            if (isZero (pending, {0, pending.size()}))
-                pending = failed;
-            return;
-        }
-        for (const auto& slot : slots)
+        for (const auto& slot : commandSlots())
             if (isZero (pending, slot))
-                std::memcpy (pending.data() + slot.offset, failed.data() + slot.offset, slot.size);
+                std::memcpy (pending.data() + slot.offset, inFlight.data() + slot.offset, slot.size);
+        inFlight = Msg{};
+    }
+
+    /** Takes back the commands that command holds (its non-zero slots) wherever they still wait to be sent. */
+    void withdraw (const Msg& command)
+    {
+        std::lock_guard lock (mutex);
+        for (const auto& slot : commandSlots())
+        {
+            if (isZero (command, slot))
+                continue;
+            for (auto* held : {&pending, &inFlight})
+                if (std::memcmp (held->data() + slot.offset, command.data() + slot.offset, slot.size) == 0)
+                    std::memset (held->data() + slot.offset, 0, slot.size);
+        }
     }
 
 private:
+    static Slot wholeMessage() { return {0, Msg::wireSize}; }
+
+    std::vector<Slot> commandSlots() const { return slots.empty() ? std::vector<Slot>{wholeMessage()} : slots; }
+
     static bool isZero (const Msg& m, Slot slot)
     {
         const auto* d = m.data() + slot.offset;
@@ -397,9 +357,13 @@ private:
     const std::vector<Slot> slots{};
     mutable std::mutex mutex;
     Msg pending;
+    Msg inFlight; // taken by the running tick's send, until it failed
 };
 
-/** Current, previous and desired value of a device setting outside the messages (sample rate, buffer size). */
+/**
+    Current, previous and desired value of a device setting outside the messages (sample
+    rate, buffer size). A desired value ends as an edit of a message does (StateImages).
+*/
 template <typename T>
 class ValueImages
 {
@@ -414,7 +378,6 @@ public:
     {
         std::lock_guard lock (mutex);
         desired = value;
-        refused = false;
     }
 
     /** True while a desired value waits to reach the interface (see StateImages::pending). */
@@ -422,13 +385,6 @@ public:
     {
         std::lock_guard lock (mutex);
         return desired != base;
-    }
-
-    /** True while a desired value waits for the interface's answer (see StateImages::unanswered). */
-    bool unanswered() const
-    {
-        std::lock_guard lock (mutex);
-        return desired != base && ! refused;
     }
 
     void startTick()
@@ -449,7 +405,6 @@ public:
         std::lock_guard lock (mutex);
         current = previous = base = currentValue;
         desired = desiredValue;
-        refused = false;
     }
 
     std::optional<T> outgoing()
@@ -473,22 +428,15 @@ public:
         stage = WriteStage::done;
     }
 
-    /** As StateImages::finishTick: a failed tick refuses the value it should have carried. */
+    /** As StateImages::finishTick: a failed tick ends the value it should have carried. */
     void finishTick (bool failed)
     {
         std::lock_guard lock (mutex);
-        if (failed && stage != WriteStage::done)
-        {
-            const T due = stage == WriteStage::writing ? sentDesired : desired;
-            if (due != base && due == desired)
-                refused = true;
-        }
-
-        if (desired == base)
+        const bool dueUnsent = failed && stage != WriteStage::done;
+        const T due = stage == WriteStage::writing ? sentDesired : desired;
+        if (desired == base || (dueUnsent && due == desired))
             desired = current;
         base = current;
-        if (desired == base)
-            refused = false;
     }
 
 private:
@@ -496,6 +444,5 @@ private:
     T current{}, previous{}, desired{}, base{};
     T sentDesired{};
     WriteStage stage = WriteStage::done;
-    bool refused = false; // the desired value was due in a tick that failed
 };
 } // namespace SRK

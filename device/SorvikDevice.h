@@ -123,7 +123,7 @@ protected:
         catch (...)
         {
             if (message)
-                image.restore (*message);
+                image.restore();
             throw;
         }
     }

@@ -7,8 +7,8 @@ namespace SRK
 {
 /**
     Starts a tick on a set of images and finishes it when the scope ends, also when a
-    transfer failed half-way: the desired images then keep every unsent edit, and the
-    edits the tick should have carried are refused (see StateImages::unanswered).
+    transfer failed half-way: the edits the tick should have carried then end unsent, and
+    those made after its merge stay pending (see StateImages::finishTick).
 */
 template <typename... Images>
 class TickScope
@@ -30,6 +30,16 @@ public:
 
     TickScope (const TickScope&) = delete;
     TickScope& operator= (const TickScope&) = delete;
+
+    /**
+        A period of the device thread that failed before its tick began (its levels read):
+        it counts as a tick that failed before any of its writes.
+    */
+    static void failedBeforeItsStart (Images&... images)
+    {
+        (images.startTick(), ...);
+        (images.finishTick (true), ...);
+    }
 
 private:
     std::tuple<Images&...> all;

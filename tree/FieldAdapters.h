@@ -52,11 +52,11 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
     return test == OnWhen::nonZero ? raw != 0 : static_cast<std::int8_t> (raw) > 0;
 }
 
-/** The pending test of an adapter that writes one field of the images (see StateImages::unanswered). */
+/** The pending test of an adapter that writes one field of the images (see StateImages::pending). */
 template <typename Images>
 auto pendingField (Images* images, SRK::FieldInfo f)
 {
-    return [images, f] { return images->unanswered (f); };
+    return [images, f] { return images->pending (f); };
 }
 
 /** An on/off byte; true stores exactly 1, false 0. */
@@ -116,7 +116,7 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
                               settings->setDesired (kept, low);
                           },
                           [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); },
-                          [sizes, settings, kept] { return sizes->unanswered() || settings->unanswered (kept); })};
+                          [sizes, settings, kept] { return sizes->pending() || settings->pending (kept); })};
 }
 
 /** The sample rate, in Hz: any value is passed on as it is; the interface judges it. */
@@ -125,6 +125,6 @@ inline Definition sampleRate (const juce::Identifier& id, SRK::ValueImages<std::
     return {id, IntValue ([rates] { return static_cast<int> (rates->get (SRK::Image::current)); },
                           [rates] (int x) { rates->setDesired (static_cast<std::uint32_t> (x)); },
                           [rates] { return rates->get (SRK::Image::current) != rates->get (SRK::Image::previous); },
-                          [rates] { return rates->unanswered(); })};
+                          [rates] { return rates->pending(); })};
 }
 } // namespace sorvik::tree::adapters

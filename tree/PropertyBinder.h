@@ -9,12 +9,14 @@
 
 namespace sorvik::ref
 {
-/** What a control sees of a tree property: its value. */
+/** What a control sees of a tree property: its value, and for an action the withdrawal of what it posted. */
 class PropertyInterface
 {
 public:
     virtual ~PropertyInterface() = default;
     virtual juce::Value& getValueObject() = 0;
+    /** Takes back the command an action posted, where it has not been sent to the device yet. */
+    virtual void withdraw() {}
 };
 
 /**

@@ -48,7 +48,7 @@ void Property::pullValues()
         return;
     // Until a write has reached the device, the device reports the value the write replaced: taken, it would show
     // the old value for a moment (a switch would flip back for a tick). The next pull looks again. A write that
-    // failed has its answer: the device kept its value, and that is shown, not the user's choice.
+    // failed is dropped: the device kept its value, and that is shown, not the user's choice.
     if (adapter->isWritePending())
         return;
     exchanged = fresh;

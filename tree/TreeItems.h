@@ -48,9 +48,10 @@ public:
     juce::Identifier Id() const override { return id; }
     Item* findItem (ref::PathRef at) override;
     juce::Value& getValueObject() override { return value; }
+    void withdraw() override { adapter->withdraw(); }
     /**
-        Takes the adapter's value when it differs from the stored one, unless a write of it waits for the device's
-        answer (it has not reached the device, and no attempt to write it has failed).
+        Takes the adapter's value when it differs from the stored one, unless a write of it waits to reach the device
+        (not sent yet, and no attempt that should have carried it has failed).
     */
     void pullValues() override;
 

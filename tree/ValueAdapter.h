@@ -27,13 +27,15 @@ public:
     /** Whether a write runs something once instead of storing a value. */
     virtual bool isAction() const { return false; }
     /**
-        Whether a value written waits for the device's answer: it has not reached the device
-        yet, and no attempt to write it has failed, so that the getter still reads what the
-        device held before, which says nothing of the write. False once an attempt failed:
-        the device kept its value, and the getter tells it. False for an adapter that cannot
-        tell.
+        Whether a value written waits to reach the device, so that the getter still reads
+        what the device held before, which says nothing of the write. False once the write
+        went out, and once an attempt that should have carried it failed: the value is then
+        dropped, the device kept its own, and the getter tells it. False for an adapter that
+        cannot tell.
     */
     virtual bool isWritePending() { return false; }
+    /** Takes back the command an action posted, where it has not been sent to the device yet. */
+    virtual void withdraw() {}
 };
 
 /** The integer reading of a var, truncated toward zero and saturated to the int range (NaN reads 0). */
@@ -138,8 +140,10 @@ class Value<void, false> final : public ValueInterface
 public:
     using Action = std::function<void()>;
 
-    explicit Value (Action a)
+    /** withdrawal, when given, takes back what action posted, as long as the device has not been sent it. */
+    explicit Value (Action a, Action withdrawal = {})
         : action (std::move (a))
+        , withdrawal (std::move (withdrawal))
     {
     }
 
@@ -151,8 +155,13 @@ public:
     bool isValueChanged() override { return false; }
     juce::var getNull() override { return {}; }
     bool isAction() const override { return true; }
+    void withdraw() override
+    {
+        if (withdrawal)
+            withdrawal();
+    }
 
 private:
-    Action action;
+    Action action, withdrawal;
 };
 } // namespace dev

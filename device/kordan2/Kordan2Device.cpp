@@ -77,4 +77,11 @@ void Kordan2Device::postCommand (std::uint16_t command)
 {
     triggers.post ([command] (std::uint8_t* payload) { storeLE (payload, command); });
 }
+
+void Kordan2Device::withdrawCommand (std::uint16_t command)
+{
+    TriggersMessage posted;
+    storeLE (posted.data(), command);
+    triggers.withdraw (posted);
+}
 } // namespace SRK::Kordan2

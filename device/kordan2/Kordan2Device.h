@@ -28,6 +28,8 @@ public:
 
     /** Posts a command of the triggers record; the next tick sends it once. */
     void postCommand (std::uint16_t command);
+    /** Takes a command back where it has not been sent yet. */
+    void withdrawCommand (std::uint16_t command);
 
     StateImages<APIv1::SettingsMessage> settings;
     ReadImages<APIv1::StatusMessage> status;

@@ -135,6 +135,12 @@ void Kordan6Device::tick (bool readSettingsToo)
                    });
 }
 
+void Kordan6Device::missTick()
+{
+    TickScope<decltype (settings), decltype (mixer), decltype (processor), decltype (sampleRate),
+              decltype (bufferSize)>::failedBeforeItsStart (settings, mixer, processor, sampleRate, bufferSize);
+}
+
 void Kordan6Device::computeMakeupGains (std::uint8_t* desiredProcessor) const
 {
     for (int n = 0; n < 2; ++n)
@@ -162,6 +168,15 @@ void Kordan6Device::postDspCommand (int input, std::uint8_t command)
     if (input < 0 || input > 1)
         throw std::out_of_range ("input index");
     dspEvent.post ([input, command] (std::uint8_t* payload) { payload[input] = command; });
+}
+
+void Kordan6Device::withdrawDspCommand (int input, std::uint8_t command)
+{
+    if (input < 0 || input > 1)
+        throw std::out_of_range ("input index");
+    DspEventMessage posted;
+    posted.data()[input] = command;
+    dspEvent.withdraw (posted);
 }
 
 int Kordan6Device::doFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress)

@@ -32,8 +32,16 @@ public:
     /** Switches the interface into its update mode when it can be opened, then downloads. */
     int doSyncFWDownload (const SorvikDeviceFWHolder& holder, std::atomic<int>& progress);
 
+    /**
+        The device thread's period failed before its tick (the levels read): the edits the
+        tick would have carried end unsent, as in a tick that failed before its writes.
+    */
+    void missTick();
+
     /** Posts a calibration command for input 0 or 1; the next tick sends it once. */
     void postDspCommand (int input, std::uint8_t command);
+    /** Takes a calibration command for input 0 or 1 back where it has not been sent yet. */
+    void withdrawDspCommand (int input, std::uint8_t command);
 
     /** Automatic make-up gain of input compressor 0 or 1; switching it on takes effect at the next tick. */
     void setAutomaticMakeup (int compressor, bool on);

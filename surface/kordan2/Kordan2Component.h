@@ -119,7 +119,7 @@ public:
         (the command then stays pending and goes with the device thread's next cycle).
         Returns whether the exchange succeeded.
     */
-    bool sendCommandNow (std::uint16_t command) override;
+    bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) override;
 
     // What the update actions and windows ask of the page.
     SRK::SorvikDevice* getUpdateDevice() const noexcept override;
@@ -142,7 +142,8 @@ public:
     MeasurementWindows& getMeasurementWindows() override { return measurementWindows; }
 
     // The firmware-update prompt's buttons.
-    /** "Update firmware": the update window offers what the update server has that is newer; otherwise nothing shows. */
+    /** "Update firmware": the update window offers what the update server has that is newer; otherwise nothing shows.
+     */
     void onDfuOkButtonClicked();
     /** "Cancel": the program quits; the interface stays as it is. */
     void onDfuCancelButtonClicked();
@@ -183,7 +184,7 @@ public:
     StatusBar statusBar;
 
     Kordan2DeviceThread deviceThread;
-    RepaintGatherings repaintGatherings;         // one area per strip for each tick's repaints
+    RepaintGatherings repaintGatherings; // one area per strip for each tick's repaints
 
     /** The setup wizard and the strips' measurement popups; closed first when the page goes. */
     MeasurementWindows measurementWindows;

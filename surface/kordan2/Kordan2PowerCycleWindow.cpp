@@ -145,7 +145,7 @@ void PowerCycleComponent::onOKButtonClicked()
     // In order, each once, at once; the mode switch only after the command before it went.
     for (const auto command : commands)
     {
-        if (! p->sendCommandNow (command))
+        if (! p->sendCommandNow (command, MeasurementHost::IfNotTaken::withdraw))
         {
             fail (juce::translate ("The interface did not answer."));
             return;

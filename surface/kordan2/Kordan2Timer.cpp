@@ -149,7 +149,7 @@ void Kordan2Component::postCommand (std::uint16_t command)
         device->postCommand (command);
 }
 
-bool Kordan2Component::sendCommandNow (std::uint16_t command)
+bool Kordan2Component::sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken)
 {
     if (device == nullptr)
         return false;
@@ -162,6 +162,8 @@ bool Kordan2Component::sendCommandNow (std::uint16_t command)
         runGuarded ("A pending Kordan 2 command", [this] { deviceThread.poll(); });
     device->postCommand (command);
     const bool sent = runGuarded ("A Kordan 2 command", [this] { deviceThread.poll(); });
+    if (! sent && ifNotTaken == IfNotTaken::withdraw)
+        device->withdrawCommand (command);
     if (wasRunning)
         resumeProcessing();
     return sent;

@@ -39,7 +39,16 @@ void Kordan6Component::Kordan6DeviceThread::doDeviceWork()
     if (device == nullptr)
         return;
     // A USB failure of either call ends the cycle; the base drops it and the next cycle starts over.
-    device->readLevels();
+    try
+    {
+        device->readLevels();
+    }
+    catch (...)
+    {
+        // The period never came to its writes: what the user edited for it is not sent later by itself.
+        device->missTick();
+        throw;
+    }
     device->tick (true);
 }
 

@@ -36,6 +36,13 @@ bool PageBinder::write (const ref::Path& path, const juce::var& value) const
     return true;
 }
 
+void PageBinder::withdrawCommands() const
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (auto* property = getProperty (i))
+            property->withdraw();
+}
+
 std::optional<ref::Path> PageBinder::pathOf (const juce::Value& value) const
 {
     if (const auto index = indexOf (value); index.has_value() && *index < paths.size())

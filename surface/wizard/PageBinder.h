@@ -31,6 +31,13 @@ public:
     /** Sets the bound value; false, with nothing written, when the path is not bound. */
     bool write (const ref::Path& path, const juce::var& value) const;
 
+    /**
+        Takes back the commands the bound actions posted, where they have not been sent yet:
+        once a page has told the user that its measurement failed or timed out, the
+        interface must not start that measurement later by itself.
+    */
+    void withdrawCommands() const;
+
     /** The path of the first bound index whose value shares the value's source; nothing when none does. */
     std::optional<ref::Path> pathOf (const juce::Value& value) const;
 };

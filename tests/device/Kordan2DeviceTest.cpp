@@ -122,7 +122,7 @@ TEST_F (Kordan2, mergeSendsTheUserEditWithTheInterfacesOwnChange)
     EXPECT_EQ (settingsWrites().size(), 1u) << "an edit is sent once";
 }
 
-TEST_F (Kordan2, failedWriteKeepsTheEditPending)
+TEST_F (Kordan2, aFailedWriteEndsItsEditWhichGoesOnlyWhenMadeAgain)
 {
     open();
     device->settings.setDesired<std::int16_t> (micGain, 20 * 256);
@@ -130,11 +130,17 @@ TEST_F (Kordan2, failedWriteKeepsTheEditPending)
     endpoint.poke<std::int16_t> (settingsValue, speakerVolume.offset, -3 * 256);
     EXPECT_THROW (device->tick (true), Exceptions::USBBackendException);
 
-    // The interface's own change read in the failed tick is not mistaken for an edit.
+    // The interface kept its gain, and its own change read in the failed tick is not mistaken for an edit.
     EXPECT_EQ (device->settings.get<std::int16_t> (Image::desired, speakerVolume), -3 * 256);
+    EXPECT_EQ (device->settings.get<std::int16_t> (Image::desired, micGain), 0);
     EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, micGain), 0);
 
     endpoint.failWhen = nullptr;
+    device->tick (true);
+    EXPECT_TRUE (settingsWrites().empty()) << "the interface gets the gain only when the user sets it again";
+    EXPECT_EQ (endpoint.peek<std::int16_t> (settingsValue, micGain.offset), 0);
+
+    device->settings.setDesired<std::int16_t> (micGain, 20 * 256);
     device->tick (true);
     const auto writes = settingsWrites();
     ASSERT_EQ (writes.size(), 1u);

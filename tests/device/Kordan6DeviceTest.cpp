@@ -188,6 +188,44 @@ TEST_F (Kordan6, aFailedEventKeepsEachInputsCommandUntilItHasBeenSent)
     EXPECT_EQ (writes[0].data, expected);
 }
 
+TEST_F (Kordan6, aWithdrawnCommandIsNeverSentAlsoWhereItsSendWasUnderWayAndFailed)
+{
+    open();
+    const auto sentEvents = [this]
+    {
+        std::vector<std::vector<std::uint8_t>> sent;
+        for (const auto& w : endpoint.writes (eventValue))
+            sent.push_back ({w.data[0], w.data[1]});
+        return sent;
+    };
+
+    // Pending: withdrawn before any tick; a command the slot does not hold is left alone.
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    device->postDspCommand (1, DspCommand::noiseCalibration);
+    device->withdrawDspCommand (0, DspCommand::gainCalibration);
+    device->withdrawDspCommand (1, DspCommand::gainCalibration);
+    device->tick (false);
+    EXPECT_EQ (sentEvents(), (std::vector<std::vector<std::uint8_t>>{{0, DspCommand::noiseCalibration}}));
+
+    // Under way: its flow gives up while the send that then fails is on the bus.
+    device->postDspCommand (0, DspCommand::gainCalibration);
+    device->postDspCommand (1, DspCommand::noiseCalibration);
+    endpoint.failWhen = [this] (const SetupPacket& s)
+    {
+        if (s.isDeviceToHost() || s.value != eventValue)
+            return false;
+        device->withdrawDspCommand (0, DspCommand::gainCalibration);
+        return true;
+    };
+    EXPECT_THROW (device->tick (false), Exceptions::USBBackendException);
+    endpoint.failWhen = nullptr;
+    device->tick (false);
+    device->tick (false);
+    EXPECT_EQ (sentEvents(), (std::vector<std::vector<std::uint8_t>>{{0, DspCommand::noiseCalibration},
+                                                                     {0, DspCommand::noiseCalibration}}))
+        << "the other input's command, put back, goes once";
+}
+
 TEST_F (Kordan6, aCommandNeverLeavesBeforeTheEditsMadeBeforeIt)
 {
     // The setup wizard sets an input's gain, then starts its calibration, while a tick is on the bus.

@@ -6,9 +6,9 @@
 #include <functional>
 
 // The tree passes over what the interface reports of a field while an edit of it waits:
-// an edit waits from the moment it is made until a write that carries it succeeded. It
-// waits for the interface's answer only until a tick that should have carried it failed:
-// the interface then holds its own value, and that is what the tree shows.
+// an edit waits from the moment it is made until a write that carries it succeeded, or a
+// tick that should have carried it failed. The interface then holds its own value, which
+// the tree shows, and the edit is over: nothing sends it later unless the user makes it again.
 namespace
 {
 using namespace SRK;
@@ -59,8 +59,6 @@ TEST (PendingEdit, anEditWaitsUntilAWriteCarryingItSucceeded)
     images.setDesired<std::uint8_t> (brightness, 2);
     EXPECT_TRUE (images.pending (brightness));
     EXPECT_FALSE (images.pending (other)) << "only the field edited";
-    tick (images, Ends::writeFails);
-    EXPECT_TRUE (images.pending (brightness)) << "a failed write leaves it waiting";
     tick (images);
     EXPECT_FALSE (images.pending (brightness));
     EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), 2);
@@ -86,18 +84,18 @@ TEST (PendingEdit, anEditWaitsUntilAWriteCarryingItSucceeded)
     EXPECT_FALSE (rate.pending());
 }
 
-TEST (PendingEdit, anEditATickShouldHaveCarriedAndDidNotIsAnsweredUntilItIsMadeAgain)
+TEST (PendingEdit, anEditATickShouldHaveCarriedAndDidNotEndsAndIsSentOnlyOnceMadeAgain)
 {
     const struct
     {
         const char* what;
         Ends ends;
         bool madeAfterTheMerge;
-        bool answered; // the edit no longer waits for the interface's answer
-        bool pending;  // it still waits to reach the interface, and goes with the next write
+        bool carried; // the interface holds the edit
+        bool pending; // it still waits, and goes with the next write
     } cases[] = {
-        {"its write failed", Ends::writeFails, false, true, true},
-        {"the tick failed before its write", Ends::failsBefore, false, true, true},
+        {"its write failed", Ends::writeFails, false, false, false},
+        {"the tick failed before its write", Ends::failsBefore, false, false, false},
         {"the tick failed after its write", Ends::failsAfterIt, false, true, false},
         {"made after the merge of a write that failed", Ends::writeFails, true, false, true},
         {"made after the merge of a write that went out, the tick failing later", Ends::failsAfterIt, true, false,
@@ -124,35 +122,33 @@ TEST (PendingEdit, anEditATickShouldHaveCarriedAndDidNotIsAnsweredUntilItIsMadeA
         {
             editBrightness();
             editRate();
-            EXPECT_TRUE (images.unanswered (brightness));
-            EXPECT_TRUE (rate.unanswered());
             tick (images, c.ends);
             tick (rate, c.ends);
         }
-        EXPECT_EQ (images.unanswered (brightness), ! c.answered);
         EXPECT_EQ (images.pending (brightness), c.pending);
-        EXPECT_EQ (rate.unanswered(), ! c.answered);
         EXPECT_EQ (rate.pending(), c.pending);
-        if (! c.pending)
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), c.carried ? 2 : 0);
+        EXPECT_EQ (rate.get (Image::current), c.carried ? 96000u : 48000u);
+        if (c.carried)
             continue;
+        if (! c.pending)
+        {
+            // The desired image shows what the interface holds, and later ticks send nothing of the edit.
+            EXPECT_EQ (images.get<std::uint8_t> (Image::desired, brightness), 0);
+            EXPECT_EQ (rate.get (Image::desired), 48000u);
+            images.startTick();
+            EXPECT_EQ (images.outgoing(), std::nullopt);
+            images.finishTick (false);
+            rate.startTick();
+            EXPECT_EQ (rate.outgoing(), std::nullopt);
+            rate.finishTick (false);
 
-        // A refused edit goes on waiting for the interface: the next write carries it, and that one is answered.
-        images.startTick();
-        const auto out = images.outgoing();
-        ASSERT_TRUE (out.has_value());
-        EXPECT_EQ (loadLE<std::uint8_t> (out->data() + brightness.offset), 2);
-        images.finishTick (true);
-        rate.startTick();
-        EXPECT_EQ (rate.outgoing(), std::optional<std::uint32_t> (96000));
-        rate.finishTick (true);
-        EXPECT_FALSE (images.unanswered (brightness));
-        EXPECT_FALSE (rate.unanswered());
-
-        // Made again, even to the value it had, the edit waits for an answer once more, until a write carries it.
-        editBrightness();
-        editRate();
-        EXPECT_TRUE (images.unanswered (brightness));
-        EXPECT_TRUE (rate.unanswered());
+            // Made again, it waits once more, and a write carries it.
+            images.editDesired ([] (std::uint8_t* desired) { desired[brightness.offset] = 2; });
+            editRate();
+            EXPECT_TRUE (images.pending (brightness));
+            EXPECT_TRUE (rate.pending());
+        }
         tick (images);
         tick (rate);
         EXPECT_FALSE (images.pending (brightness));
@@ -160,25 +156,4 @@ TEST (PendingEdit, anEditATickShouldHaveCarriedAndDidNotIsAnsweredUntilItIsMadeA
         EXPECT_FALSE (rate.pending());
         EXPECT_EQ (rate.get (Image::current), 96000u);
     }
-}
-
-TEST (PendingEdit, severalBytesEditedInOneStepWaitForAnAnswerAgainWhereTheyChanged)
-{
-    StateImages<Settings> images;
-    images.synchronise();
-    images.setDesired<std::uint8_t> (brightness, 2);
-    images.setDesired<std::uint8_t> (other, 3);
-    tick (images, Ends::failsBefore);
-    ASSERT_FALSE (images.unanswered (brightness));
-    ASSERT_FALSE (images.unanswered (other));
-
-    images.editDesired ([] (std::uint8_t* desired) { desired[brightness.offset] = 4; });
-    EXPECT_TRUE (images.unanswered (brightness));
-    EXPECT_FALSE (images.unanswered (other)) << "a field the step left as it was";
-
-    // A refusal ends with its edit: written, the field waits for nothing, and a new edit for its answer.
-    tick (images);
-    ASSERT_FALSE (images.pending (other));
-    images.editDesired ([] (std::uint8_t* desired) { desired[other.offset] = 5; });
-    EXPECT_TRUE (images.unanswered (other));
 }

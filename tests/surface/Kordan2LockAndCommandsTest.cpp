@@ -12,6 +12,7 @@ namespace
 using namespace kordan2_testing;
 using namespace std::chrono_literals;
 using testing_support::waitFor;
+using IfNotTaken = sorvik::component::kordan2::MeasurementHost::IfNotTaken;
 
 struct HighRateLock : Kordan2Page
 {
@@ -128,7 +129,8 @@ TEST_F (Kordan2Page, oneShotCommandsAreSentExactlyOnceWhileTheDeviceThreadRuns)
         const auto command = static_cast<std::uint16_t> (n % 2 == 0 ? 4 : 5);
         expected.push_back (command);
         if (n % 3 == 0)
-            EXPECT_TRUE (p.sendCommandNow (command)); // paused, sent on the message thread, resumed
+            EXPECT_TRUE (
+                p.sendCommandNow (command, IfNotTaken::withdraw)); // paused, sent on the message thread, resumed
         else
             p.postCommand (command);
         ASSERT_TRUE (waitFor ([&] { return commandsSent().size() == expected.size(); }));
@@ -139,17 +141,27 @@ TEST_F (Kordan2Page, oneShotCommandsAreSentExactlyOnceWhileTheDeviceThreadRuns)
     EXPECT_TRUE (p.isTimerRunning());
 }
 
-TEST_F (Kordan2Page, aCommandWhoseExchangeFailsStaysPendingAndThePageRunsOn)
+TEST_F (Kordan2Page, aCommandTheInterfaceDidNotTakeGoesLaterOnlyWhereNobodyWasToldThatItFailed)
 {
     auto& p = build();
     endpoint.failWhen = [] (const SRK::SetupPacket&) { return true; };
-    EXPECT_FALSE (p.sendCommandNow (0x104));
+    // A mode switch whose window says that the interface did not answer.
+    EXPECT_FALSE (p.sendCommandNow (0x104, IfNotTaken::withdraw));
     EXPECT_TRUE (p.deviceThread.isThreadRunning());
     EXPECT_TRUE (p.isTimerRunning());
     endpoint.failWhen = nullptr;
-    ASSERT_TRUE (waitFor ([&] { return ! commandsSent().empty(); }));
+    // The next command would send one still pending first.
+    EXPECT_TRUE (p.sendCommandNow (4, IfNotTaken::withdraw));
+    EXPECT_EQ (commandsSent(), (std::vector<std::uint16_t>{4})) << "the withdrawn command never went";
+
+    // Leaving measurement mode, which nobody is told of, goes once the interface answers again.
+    endpoint.failWhen = [] (const SRK::SetupPacket&) { return true; };
+    EXPECT_FALSE (p.sendCommandNow (5, IfNotTaken::keepPending));
+    endpoint.failWhen = nullptr;
+    ASSERT_TRUE (waitFor ([&] { return commandsSent().size() == 2; }));
     std::this_thread::sleep_for (60ms);
-    EXPECT_EQ (commandsSent(), (std::vector<std::uint16_t>{0x104}));
+    EXPECT_EQ (commandsSent(), (std::vector<std::uint16_t>{4, 5}));
+    EXPECT_TRUE (p.deviceThread.isThreadRunning());
 }
 
 TEST_F (Kordan2Page, aDeviceThreadThatCannotStartAgainAfterACommandIsStartedByThePagesTickOnceItCan)
@@ -159,10 +171,12 @@ TEST_F (Kordan2Page, aDeviceThreadThatCannotStartAgainAfterACommandIsStartedByTh
     auto& p = build();
     {
         sorvik::test::ThreadsRefused refused;
-        EXPECT_TRUE (p.sendCommandNow (4)); // paused, sent on the message thread; its thread not made again
+        EXPECT_TRUE (p.sendCommandNow (
+            4, IfNotTaken::withdraw)); // paused, sent on the message thread; its thread not made again
         EXPECT_FALSE (p.deviceThread.isThreadRunning());
         EXPECT_TRUE (p.isTimerRunning());
-        EXPECT_TRUE (p.sendCommandNow (5)); // a second meanwhile finds the page still meant to run
+        EXPECT_TRUE (
+            p.sendCommandNow (5, IfNotTaken::withdraw)); // a second meanwhile finds the page still meant to run
         sorvik::test::pumpFor (100ms);
         EXPECT_FALSE (p.deviceThread.isThreadRunning());
     }

@@ -172,7 +172,8 @@ TEST_F (Kordan2Settings, powerCycleFailuresAreShownInTheWindowAndNothingFollowsT
     EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
     takeOver();
     cycle();
-    EXPECT_EQ (commandsSent(), Commands{Command::factoryReset}) << "the reset went later, the switch never";
+    EXPECT_EQ (commandsSent(), Commands{})
+        << "the window said that the reset failed: neither it nor the switch goes later";
 
     // A product id that is neither mode: the mode cannot be read.
     page->StopProcessing();

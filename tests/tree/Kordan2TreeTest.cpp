@@ -477,7 +477,7 @@ TEST_F (Kordan2Tree, anEditReachesTheInterfaceWithTheNextTick)
     EXPECT_EQ (static_cast<double> (valueOf (id::Speaker, id::Volume)), -10.0);
 }
 
-TEST_F (Kordan2Tree, editsOfATickThatFailedShowWhatTheInterfaceHoldsUntilAWriteCarriesThem)
+TEST_F (Kordan2Tree, editsOfATickThatFailedShowWhatTheInterfaceHoldsAndGoOnlyWhenMadeAgain)
 {
     const auto shown = [this]
     {
@@ -496,11 +496,14 @@ TEST_F (Kordan2Tree, editsOfATickThatFailedShowWhatTheInterfaceHoldsUntilAWriteC
     set (id::HardwareBox, id::SampleRate, 96000);
     root->pullValues();
     EXPECT_EQ (shown(), std::tuple (true, 0x123456, 96000)) << "the choices while their writes wait";
+    EXPECT_ANY_THROW (device.tick (true));
+    root->pullValues();
+    EXPECT_EQ (shown(), held) << "what the interface holds";
     for (int period = 0; period < 3; ++period)
     {
-        EXPECT_ANY_THROW (device.tick (true));
+        EXPECT_NO_THROW (device.tick (true)) << "nothing is left to write";
         root->pullValues();
-        EXPECT_EQ (shown(), held) << "what the interface holds";
+        EXPECT_EQ (shown(), held);
     }
 
     // A colour picked again (its three bytes in one step) shows until the next tick has failed to carry it too.
@@ -511,7 +514,17 @@ TEST_F (Kordan2Tree, editsOfATickThatFailedShowWhatTheInterfaceHoldsUntilAWriteC
     root->pullValues();
     EXPECT_EQ (shown(), held);
 
+    // The interface takes writes again: none of the edits goes by itself.
     endpoint.failWhen = nullptr;
+    refresh();
+    EXPECT_EQ (endpoint.peek<std::uint8_t> (settingsRequest, field ("mic/phantom_enabled").offset), 0);
+    EXPECT_EQ (endpoint.peek<std::uint8_t> (settingsRequest, field ("led/color/icons/0").offset), 0);
+    EXPECT_EQ (endpoint.sampleRate, 48000u);
+    EXPECT_EQ (shown(), held);
+
+    set (id::Microphone, id::PhantomPower, true);
+    set (id::HardwareBox, id::Icons, 0x654321);
+    set (id::HardwareBox, id::SampleRate, 96000);
     refresh();
     EXPECT_EQ (endpoint.peek<std::uint8_t> (settingsRequest, field ("mic/phantom_enabled").offset), 1);
     EXPECT_EQ (endpoint.peek<std::uint8_t> (settingsRequest, field ("led/color/icons/0").offset), 0x65);

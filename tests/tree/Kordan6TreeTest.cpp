@@ -348,7 +348,7 @@ TEST_F (Kordan6Tree, anEditReachesTheInterfaceWithTheNextTick)
     EXPECT_EQ (static_cast<double> (valueOf ("Input2/Volume")), 35.5);
 }
 
-TEST_F (Kordan6Tree, aValueShowsWhatTheInterfaceHoldsOnceItsWriteFailedAndWhatItAnswersOnceAWriteGoesOut)
+TEST_F (Kordan6Tree, aValueShowsWhatTheInterfaceHoldsOnceItsWriteFailedAndWhatItAnswersOnceMadeAgain)
 {
     const auto mixerWrites = [] (const SRK::SetupPacket& s)
     { return ! s.isDeviceToHost() && s.value == request (Msg::mixer); };
@@ -379,22 +379,31 @@ TEST_F (Kordan6Tree, aValueShowsWhatTheInterfaceHoldsOnceItsWriteFailedAndWhatIt
         set ("Input1/FaderMixB", -6.5);
         root->pullValues();
         EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5) << "the choice while its write waits";
+        device.readLevels();
+        EXPECT_ANY_THROW (device.tick (true));
+        root->pullValues();
+        EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0)
+            << "what the interface holds, never the choice its write failed to bring";
         for (int period = 0; period < 3; ++period)
         {
-            device.readLevels();
-            EXPECT_ANY_THROW (device.tick (true));
+            EXPECT_NO_THROW (device.tick (true)) << "nothing is left to write";
             root->pullValues();
-            EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0)
-                << "what the interface holds, never the choice its write failed to bring";
+            EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0);
         }
         EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -256);
 
-        // The edit is kept and retried: the write goes out, and what the interface answers then is shown.
+        // The edit is over: once the interface takes writes again, nothing goes by itself.
+        endpoint.failWhen = nullptr;
+        refresh();
+        EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -256);
+        EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -1.0);
+
+        // Made again, the write goes out, and what the interface answers then is shown.
         {
             std::lock_guard lock (endpoint.mutex);
             before = endpoint.memoryFor (request (Msg::mixer));
         }
-        endpoint.failWhen = nullptr;
+        set ("Input1/FaderMixB", -6.5);
         refresh();
         refresh();
         EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), c.answered);
@@ -402,18 +411,19 @@ TEST_F (Kordan6Tree, aValueShowsWhatTheInterfaceHoldsOnceItsWriteFailedAndWhatIt
     }
 }
 
-TEST_F (Kordan6Tree, editsATickFailedBeforeShowWhatTheInterfaceHoldsUntilAWriteCarriesThem)
+TEST_F (Kordan6Tree, editsATickFailedBeforeShowWhatTheInterfaceHoldsAndGoOnlyWhenMadeAgain)
 {
     // A tick stops at its first failure: whatever it would have written after goes with no write.
     const struct
     {
         const char* what;
         std::function<bool (const SRK::SetupPacket&)> fails;
+        bool everyTickFails; // else only those with an edit of the settings
     } failures[] = {
         {"the settings write",
-         [] (const SRK::SetupPacket& s) { return ! s.isDeviceToHost() && s.value == request (Msg::settings); }},
+         [] (const SRK::SetupPacket& s) { return ! s.isDeviceToHost() && s.value == request (Msg::settings); }, false},
         {"the status read",
-         [] (const SRK::SetupPacket& s) { return s.isDeviceToHost() && s.value == request (Msg::status); }},
+         [] (const SRK::SetupPacket& s) { return s.isDeviceToHost() && s.value == request (Msg::status); }, true},
     };
     for (const auto& f : failures)
     {
@@ -441,21 +451,33 @@ TEST_F (Kordan6Tree, editsATickFailedBeforeShowWhatTheInterfaceHoldsUntilAWriteC
         for (int period = 0; period < 3; ++period)
         {
             device.readLevels();
-            EXPECT_ANY_THROW (device.tick (true));
+            if (period == 0 || f.everyTickFails)
+                EXPECT_ANY_THROW (device.tick (true));
+            else
+                EXPECT_NO_THROW (device.tick (true)) << "nothing is left to write";
             root->pullValues();
             EXPECT_EQ (shown(), held) << "what the interface holds";
         }
 
         // Made again, an edit shows until the next tick has failed to carry it too.
-        set ("Input1/FaderMixB", -6.5);
+        set ("Input1/PhantomPower", true);
         root->pullValues();
-        EXPECT_EQ (static_cast<double> (valueOf ("Input1/FaderMixB")), -6.5);
+        EXPECT_TRUE (static_cast<bool> (valueOf ("Input1/PhantomPower")));
         EXPECT_ANY_THROW (device.tick (true));
         root->pullValues();
         EXPECT_EQ (shown(), held);
 
-        // The edits are kept: the first tick that goes through carries them all.
+        // The edits are over: the first tick that goes through carries none of them.
         endpoint.failWhen = nullptr;
+        refresh();
+        EXPECT_EQ (peek (Msg::settings, 36, 1), 0);
+        EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -256);
+        EXPECT_EQ (endpoint.sampleRate, 48000u);
+        EXPECT_EQ (shown(), held);
+
+        set ("Input1/PhantomPower", true);
+        set ("Input1/FaderMixB", -6.5);
+        set ("HardwareBox/SampleRate", 96000);
         refresh();
         EXPECT_EQ (peek (Msg::settings, 36, 1), 1);
         EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::mixer, 14, 2)), -1664);

@@ -96,8 +96,7 @@ namespace
                     },
                     [d, rgb] { return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return moved (d, f); }); },
                     [d, rgb] {
-                        return std::any_of (rgb.begin(), rgb.end(),
-                                            [d] (auto& f) { return d->settings.unanswered (f); });
+                        return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return d->settings.pending (f); });
                     })};
     }
 
@@ -203,7 +202,7 @@ namespace
 
     Definition command (const juce::Identifier& id, Device* d, std::uint16_t code)
     {
-        return {id, Action ([d, code] { d->postCommand (code); })};
+        return {id, Action ([d, code] { d->postCommand (code); }, [d, code] { d->withdrawCommand (code); })};
     }
 
     constexpr std::size_t statusOffset (std::size_t base, std::size_t index = 0)

@@ -52,6 +52,7 @@ Definition statusFlag (const juce::Identifier& id, Device* d, std::size_t offset
 
 Definition calibration (const juce::Identifier& id, Device* d, int input, std::uint8_t command)
 {
-    return {id, adapters::Action ([d, input, command] { d->postDspCommand (input, command); })};
+    return {id, adapters::Action ([d, input, command] { d->postDspCommand (input, command); },
+                                  [d, input, command] { d->withdrawDspCommand (input, command); })};
 }
 } // namespace sorvik::tree::kordan6

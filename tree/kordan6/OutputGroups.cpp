@@ -39,7 +39,7 @@ namespace
                                    d->processor.changed (target.offset, target.size);
                         },
                         [d, maximizer, threshold]
-                        { return d->processor.unanswered (threshold) || d->settings.unanswered (maximizer); })};
+                        { return d->processor.pending (threshold) || d->settings.pending (maximizer); })};
     }
 
     /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any).

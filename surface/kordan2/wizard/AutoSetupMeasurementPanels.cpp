@@ -105,6 +105,7 @@ void AutoSetupMeasurementPanel::timerCallback()
         case MeasurementRun::Poll::timedOut:
             stopTimer();
             waiting.end (wizard->informationBar);
+            withdrawCommands(); // a start the interface never got must not come later
             startButton.setStyle (SorvikTextButton::Accent);
             restoreValues();
             warn (measurementTimedOutText());
@@ -119,7 +120,10 @@ void AutoSetupMeasurementPanel::timerCallback()
             if (succeeded)
                 savedValues.forget();
             else
+            {
+                withdrawCommands();
                 restoreValues();
+            }
             ended (succeeded); // may delete this page
             return;
         }

@@ -27,14 +27,20 @@ enum InputChannelOverlayType
 class MeasurementHost
 {
 public:
+    /** What becomes of a command that sendCommandNow() could not get to the interface. */
+    enum class IfNotTaken
+    {
+        withdraw,   // the caller tells the user that it failed: it is never sent
+        keepPending // nobody is told: it goes with the device thread's next cycle that gets through
+    };
+
     /**
         Sends a one-shot command to the interface at once, from the message thread, while
         the page's device thread is paused (a command still pending goes out first, so that
         this one does not replace it); the page's processing runs again as it ran before.
-        Returns false when the interface did not take it: the command then stays pending
-        and goes with the device thread's next cycle.
+        Returns false when the interface did not take it.
     */
-    virtual bool sendCommandNow (std::uint16_t command) = 0;
+    virtual bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) = 0;
 
     /** Shows the overlay with the type's text (true), or hides it; "Autosetup" is enabled exactly when hidden. */
     virtual void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) = 0;

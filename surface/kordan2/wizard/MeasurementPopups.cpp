@@ -122,6 +122,7 @@ void MeasurementPopupContent::failed (const juce::String& text)
 {
     stopTimer();
     endWaiting();
+    withdrawCommands(); // a start the interface never got must not come later
     putBack();
     if (text.isNotEmpty())
         warn (text);

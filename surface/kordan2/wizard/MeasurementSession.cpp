@@ -29,7 +29,8 @@ MeasurementSession::MeasurementSession (MeasurementHost& h, InputChannelOverlayT
     const bool wizard = type == kAutoSetupOverlay;
     if (wizard)
         host.SetInputChannelsOverlay (true, type);
-    entered = host.sendCommandNow (K2::Command::enterMeasurementMode);
+    // Not taken, the window says so: measurement mode must not come later by itself.
+    entered = host.sendCommandNow (K2::Command::enterMeasurementMode, MeasurementHost::IfNotTaken::withdraw);
     if (! wizard)
         host.SetInputChannelsOverlay (true, type);
 }
@@ -45,6 +46,7 @@ void MeasurementSession::end()
         return;
     ended = true;
     host.SetInputChannelsOverlay (false, kAutoSetupOverlay);
-    host.sendCommandNow (K2::Command::leaveMeasurementMode);
+    // Nobody is told when the interface does not take it: it goes as soon as the interface answers again.
+    host.sendCommandNow (K2::Command::leaveMeasurementMode, MeasurementHost::IfNotTaken::keepPending);
 }
 } // namespace sorvik::component::kordan2

@@ -162,6 +162,7 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
         return;
     }
 
+    withdrawCommands(); // a calibration the interface never got must not start later
     if (outcome == CalibrationRun::Outcome::noSignal)
         warn (noSignalText());
     else if (! wizard->informationBar.isVisible())
@@ -198,7 +199,10 @@ void AutoSetupAmbientNoiseTestPanel::CountdownFinished()
 {
     startButton.setStyle (SorvikTextButton::Accent);
     if (clipped)
-        return;                       // the clipping warning shows; the user measures again
+    {
+        withdrawCommands(); // the clipping warning shows; the user measures again
+        return;
+    }
     wizard->switchToViewByOffset (1); // deletes this page
 }
 } // namespace sorvik::component::kordan6

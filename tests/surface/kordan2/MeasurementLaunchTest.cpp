@@ -132,7 +132,7 @@ TEST (MeasurementSession, thePopupsEnterMeasurementModeBeforeTheirOverlayShowsAn
 {
     struct Host : MeasurementHost
     {
-        bool sendCommandNow (std::uint16_t command) override
+        bool sendCommandNow (std::uint16_t command, IfNotTaken) override
         {
             trace.push_back ("command " + std::to_string (command));
             return true;
@@ -487,6 +487,32 @@ TEST_F (MeasurementLaunches, aPopupThatNeverEndsTimesOutIntoAFailureWithClose)
         {
             EXPECT_FALSE (page->instrumentPanel.denoiseButton.getToggleState());
         }
+    }
+}
+
+TEST_F (MeasurementLaunches, aStartTheInterfaceNeverGotBeforeThePopupTimedOutNeverGoesLater)
+{
+    for (bool denoise : {false, true})
+    {
+        SCOPED_TRACE (denoise ? "denoise" : "automatic gain");
+        auto* content = denoise ? clickDenoise (page->instrumentPanel) : autoGain (page->instrumentPanel);
+        ASSERT_NE (content, nullptr);
+        const auto followed = denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
+        const auto start = denoise ? C::denoiseInst : C::autoGainInst;
+        const auto before = count (start);
+        // In measurement mode, the interface takes no further command.
+        iface->faults.stall (SRK::Emulated::messageWrite (kordan2_testing::triggersRequest));
+        advance (denoise ? 12500 + 400 : 30000 + 400, followed);
+        ASSERT_TRUE (content->getCloseButton().isVisible());
+        EXPECT_EQ (barText (*content), "The measurement did not finish. Please repeat measurement.");
+
+        iface->faults.clear();
+        advance (1000, followed);
+        content->onQuitButtonClicked();
+        pumpMessages();
+        advance (100);
+        EXPECT_EQ (count (start), before) << "the popup said that it failed: the measurement never starts";
+        EXPECT_EQ (commands().back(), C::leaveMeasurementMode);
     }
 }
 

@@ -463,4 +463,19 @@ TEST_F (MeasurementPages, anInterfaceLostWhileMeasuringEndsInTheTimeOut)
     EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");
     EXPECT_FALSE (measurementPage().run.isMeasuring());
 }
+TEST_F (MeasurementPages, aStartTheInterfaceNeverGotBeforeTheSoundTestTimedOutNeverGoesLater)
+{
+    openWizard();
+    showPage (Type::microphone, P::SoundTest);
+    const auto before = count (K2::Command::autoGainMic);
+    // In measurement mode, the interface takes no further command.
+    iface->faults.stall (SRK::Emulated::messageWrite (kordan2_testing::triggersRequest));
+    measure (30400);
+    EXPECT_EQ (warning(), "The measurement did not finish. Please repeat measurement.");
+
+    iface->faults.clear();
+    advance (1000, [this] { return onScreen(); });
+    EXPECT_EQ (count (K2::Command::autoGainMic), before)
+        << "the page said that it failed: the measurement never starts";
+}
 } // namespace

@@ -175,6 +175,21 @@ TEST_F (Calibrations, anInterfaceUnpluggedDuringTheSoundTestEndsInTheTimeOut)
     EXPECT_TRUE (offersStart());
 }
 
+TEST_F (Calibrations, aCalibrationTheInterfaceNeverGotBeforeItsTimeOutNeverStartsLater)
+{
+    openAt (P::SoundTest);
+    const auto commands = iface->receivedCalibrations().size();
+    iface->faults.stall (SRK::Emulated::anyRequest()); // attached, answering nothing
+    calibrate (countdownAndGrace);
+    EXPECT_EQ (warning(), noResponseText());
+
+    iface->faults.clear();
+    advance (9000);
+    EXPECT_EQ (iface->receivedCalibrations().size(), commands) << "the page said it failed: nothing starts later";
+    EXPECT_NEAR (gain(), 10.0, 0.01);
+    EXPECT_TRUE (offersStart());
+}
+
 TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsOff)
 {
     for (const auto& processor : {id::Compressor, id::Expander, id::Equalizer})

@@ -124,9 +124,18 @@ struct Kordan6WizardRig : ::testing::Test
         now += 20;
         if (thread == nullptr)
         {
+            // As the page's device thread runs its period.
             try
             {
-                device->readLevels();
+                try
+                {
+                    device->readLevels();
+                }
+                catch (const SRK::Exceptions::USBBackendException&)
+                {
+                    device->missTick();
+                    throw;
+                }
                 device->tick (true);
             }
             catch (const SRK::Exceptions::USBBackendException&)

@@ -279,75 +279,123 @@ namespace
         }
     }
 
-    TEST_F (PageUpdatesAndTourTest, aSwitchWhoseWriteTheInterfaceRefusesShowsWhatTheInterfaceHolds)
+    TEST_F (PageUpdatesAndTourTest,
+            aSwitchWhoseWriteTheInterfaceRefusesShowsWhatTheInterfaceHoldsAndNothingFollowsLater)
     {
         general().setValue (settings::k_onboardingDidNotRunYet, false);
-        EmulatedKordan6Device k6 ({2, 3, 0});
-        auto page = pageOver (k6);
-
-        /** Every value a switch's property takes, from the moment it is made. */
-        struct Shown : juce::Value::Listener
-        {
-            explicit Shown (juce::Value& property)
-                : value (property)
-            {
-                value.addListener (this);
-            }
-            ~Shown() override { value.removeListener (this); }
-            void valueChanged (juce::Value& v) override { seen.push_back (static_cast<bool> (v.getValue())); }
-
-            juce::Value value;
-            std::vector<bool> seen;
-        };
-        auto& phantom = controlAt<component::Button> (*page, "Input1/PhantomPower");
-        auto& sendA = controlAt<component::Button> (*page, "Input2/MixAMute");
-        const auto phantomOn = [&] { return k6.iface->settings().gen.phantom_power[0] > 0; };
-        const auto sendsToA = [&] { return k6.iface->mixer().MIXA_mutes[1] == 0; };
-        ASSERT_TRUE (pumpUntil (
-            [&] { return phantom.getToggleState() == phantomOn() && sendA.getToggleState() == sendsToA(); }));
-
-        // From now on the interface stalls every write of its settings: each cycle of the page stops there, before
-        // it comes to the mixer.
         using namespace SRK::Kordan6::APIv1;
-        k6.iface->faults.stall (
-            SRK::Emulated::messageWrite (SRK::requestValue (iface_settings_t::apiMajor, iface_settings_t::messageId)));
         const struct
         {
             const char* what;
-            component::Button& button;
-            juce::String property;
-            std::function<bool()> interfaceOn; // as the switch shows it
-        } switches[] = {
-            {"48V of input 1", phantom, "Input1/PhantomPower", phantomOn},
-            {"Input 2 to Mix A", sendA, "Input2/MixAMute", sendsToA},
+            SRK::Emulated::RequestMatch stalled;
+            bool mixerWritten; // the cycles get past the settings to the mixer
+        } faults[] = {
+            // Each cycle with an edit of the settings stops at their write.
+            {"settings writes",
+             SRK::Emulated::messageWrite (SRK::requestValue (iface_settings_t::apiMajor, iface_settings_t::messageId)),
+             true},
+            // Each cycle of the page fails before its tick.
+            {"levels reads",
+             SRK::Emulated::messageRequest (SRK::requestValue (iface_levels_t::apiMajor, iface_levels_t::messageId)),
+             false},
+            // An interface that stays attached and answers nothing.
+            {"every request", SRK::Emulated::anyRequest(), false},
         };
-        std::vector<std::unique_ptr<Shown>> shown;
-        for (const auto& s : switches)
+        for (const auto& fault : faults)
         {
-            SCOPED_TRACE (s.what);
-            const bool held = s.interfaceOn();
-            ASSERT_EQ (s.button.getToggleState(), held);
-            auto& values =
-                *shown.emplace_back (std::make_unique<Shown> (propertyAt (*page, s.property)->getValueObject())).get();
-            click (s.button);
-            ASSERT_FALSE (values.seen.empty()) << "the click";
-            const bool chosenValue = values.seen.front();
+            SCOPED_TRACE (fault.what);
+            EmulatedKordan6Device k6 ({2, 3, 0});
+            auto page = pageOver (k6);
 
-            ASSERT_TRUE (pumpUntil ([&] { return values.seen.size() > 1; }));
-            const auto until = k6.iface->requestCount() + 50;
-            ASSERT_TRUE (pumpUntil ([&] { return k6.iface->requestCount() > until; }));
-            EXPECT_EQ (values.seen, (std::vector<bool>{chosenValue, ! chosenValue}))
-                << "the choice until its write failed, then what the interface holds, for good";
-            EXPECT_EQ (s.button.getToggleState(), held);
-            EXPECT_EQ (s.interfaceOn(), held);
+            /** Every value a switch's property takes, from the moment it is made. */
+            struct Shown : juce::Value::Listener
+            {
+                explicit Shown (juce::Value& property)
+                    : value (property)
+                {
+                    value.addListener (this);
+                }
+                ~Shown() override { value.removeListener (this); }
+                void valueChanged (juce::Value& v) override { seen.push_back (static_cast<bool> (v.getValue())); }
+
+                juce::Value value;
+                std::vector<bool> seen;
+            };
+            auto& phantom = controlAt<component::Button> (*page, "Input1/PhantomPower");
+            auto& sendA = controlAt<component::Button> (*page, "Input2/MixAMute");
+            const auto phantomOn = [&] { return k6.iface->settings().gen.phantom_power[0] > 0; };
+            const auto sendsToA = [&] { return k6.iface->mixer().MIXA_mutes[1] == 0; };
+            ASSERT_TRUE (pumpUntil (
+                [&] { return phantom.getToggleState() == phantomOn() && sendA.getToggleState() == sendsToA(); }));
+            const auto interfaceHolds = [&] { return std::tuple{phantomOn(), sendsToA()}; };
+            const auto switchesShow = [&] { return std::tuple{phantom.getToggleState(), sendA.getToggleState()}; };
+            const auto held = interfaceHolds();
+            // Waits until the page has made many more requests of the interface.
+            const auto manyRequestsLater = [&]
+            {
+                const auto until = k6.iface->requestCount() + 50;
+                return pumpUntil ([&] { return k6.iface->requestCount() > until; });
+            };
+
+            k6.iface->faults.stall (fault.stalled);
+            const struct
+            {
+                const char* what;
+                component::Button& button;
+                juce::String property;
+                bool written;
+            } switches[] = {
+                {"48V of input 1", phantom, "Input1/PhantomPower", false},
+                {"Input 2 to Mix A", sendA, "Input2/MixAMute", fault.mixerWritten},
+            };
+            std::vector<std::unique_ptr<Shown>> shown;
+            for (const auto& s : switches)
+            {
+                SCOPED_TRACE (s.what);
+                const bool before = s.button.getToggleState();
+                const auto interfaceBefore = interfaceHolds();
+                auto& values =
+                    *shown.emplace_back (std::make_unique<Shown> (propertyAt (*page, s.property)->getValueObject()))
+                         .get();
+                click (s.button);
+                ASSERT_FALSE (values.seen.empty()) << "the click";
+                const bool chosenValue = values.seen.front();
+
+                if (s.written)
+                {
+                    ASSERT_TRUE (pumpUntil ([&] { return interfaceHolds() != interfaceBefore; }));
+                }
+                else
+                {
+                    ASSERT_TRUE (pumpUntil ([&] { return values.seen.size() > 1; }));
+                }
+                ASSERT_TRUE (manyRequestsLater());
+                const auto expected =
+                    s.written ? std::vector<bool>{chosenValue} : std::vector<bool>{chosenValue, ! chosenValue};
+                EXPECT_EQ (values.seen, expected)
+                    << "the choice, and where the cycle that should have carried it failed, what the interface holds";
+                EXPECT_EQ (s.button.getToggleState(), s.written ? ! before : before);
+                EXPECT_EQ (switchesShow(), interfaceHolds());
+            }
+            const auto afterTheFault = interfaceHolds();
+            EXPECT_EQ (std::get<0> (afterTheFault), std::get<0> (held)) << "48V never reached the interface";
+
+            // The interface answers again: what the switches showed as refused never reaches it by itself.
+            k6.iface->faults.clear();
+            ASSERT_TRUE (manyRequestsLater());
+            EXPECT_EQ (interfaceHolds(), afterTheFault);
+            EXPECT_EQ (switchesShow(), afterTheFault);
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                EXPECT_EQ (shown[i]->seen.size(), switches[i].written ? 1u : 2u)
+                    << "nothing after what the interface holds";
+
+            // A click made again goes through, and the switch shows what the interface then holds.
+            click (phantom);
+            ASSERT_TRUE (pumpUntil ([&] { return phantomOn() != std::get<0> (held); }));
+            ASSERT_TRUE (pumpUntil ([&] { return phantom.getToggleState() == phantomOn(); }));
+            ASSERT_TRUE (manyRequestsLater());
+            EXPECT_EQ (phantom.getToggleState(), phantomOn());
         }
-
-        // The interface takes writes again: the choices, kept and retried, reach it, and the switches show them.
-        k6.iface->faults.clear();
-        ASSERT_TRUE (pumpUntil ([&] { return phantomOn() && ! sendsToA(); }));
-        ASSERT_TRUE (pumpUntil ([&] { return phantom.getToggleState() && ! sendA.getToggleState(); }));
-        for (const auto& values : shown)
-            EXPECT_EQ (values->seen.size(), 3u) << "the interface's answer";
     }
 
     TEST_F (PageUpdatesAndTourTest, retriggerOnboardingRestartsThePagesTourAndClosesTheWindowAfterTheClick)
