@@ -181,7 +181,7 @@ TEST_F (PresetSelectorActions, LoadedValuesAreHeldToTheControlsRangesBeforeTheyR
     }
 }
 
-TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhatThePagesControlsOffer)
+TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceNeverLouderThanSavedNorThanThePagesControlsOffer)
 {
     presets::PresetsModel wholeDevice{{"main", {}, {}}};
     PresetActions mainActions{wholeDevice, data, dialogs};
@@ -194,12 +194,16 @@ TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhat
     };
     const Held held[] = {
         {"Input1/Volume", 20.0, 72.0},                // 500 dB
+        {"Input2/Volume", 20.0, -30.0},               // -30 dB: below the knob's floor, as it was saved
         {"Input2/FaderMixA", -10.0, 0.0},             // 40 dB
         {"AuxIn/FaderMixB", -10.0, 12.0},             // 99 dB
-        {"Out78/FaderMixA", -10.0, -60.0},            // -1000 dB
-        {"MixerA/Volume", 5.0, 10.0},                 // 50
+        {"MobileIn/FaderMixA", -10.0, -128.0},        // -128 dB: the field's lowest
+        {"Out78/FaderMixA", -10.0, -10.0},            // -1000 dB: no field holds it
+        {"MixerA/Volume", 5.0, 5.0},                  // 50: the mix keeps its volume
+        {"MixerB/Volume", 3.0, 3.0},                  // -1
         {"Speakers/Volume", -20.0, 0.0},              // 30 dB
-        {"Headphone2/Volume", -20.0, -60.0},          // -300 dB
+        {"Headphone1/Volume", -20.0, -80.0},          // -80 dB, as the computer's volume control can set it
+        {"Headphone2/Volume", -20.0, -20.0},          // -300 dB
         {"Speakers/Source", 0, 0.0},                  // 42: no source
         {"Headphone1/Source", 0, 3.0},                // 3: Input 2
         {"Input1/Compressor/Threshold", -20.0, -1.0}, // 12 dB
@@ -208,9 +212,10 @@ TEST_F (PresetSelectorActions, AWholeDevicePresetReachesTheInterfaceOnlyWithWhat
     {
         SCOPED_TRACE (version);
         test::writeText (file, juce::String (R"({"presetVersion":)") + version + R"(,"payload":{
-            "Input1": {"Volume": 500, "Compressor": {"Threshold": 12}}, "Input2": {"FaderMixA": 40},
-            "AuxIn": {"FaderMixB": 99}, "Out78": {"FaderMixA": -1000}, "MixerA": {"Volume": 50},
-            "Speakers": {"Volume": 30, "Source": 42}, "Headphone1": {"Source": 3}, "Headphone2": {"Volume": -300}}})");
+            "Input1": {"Volume": 500, "Compressor": {"Threshold": 12}}, "Input2": {"Volume": -30, "FaderMixA": 40},
+            "AuxIn": {"FaderMixB": 99}, "MobileIn": {"FaderMixA": -128}, "Out78": {"FaderMixA": -1000},
+            "MixerA": {"Volume": 50}, "MixerB": {"Volume": -1}, "Speakers": {"Volume": 30, "Source": 42},
+            "Headphone1": {"Volume": -80, "Source": 3}, "Headphone2": {"Volume": -300}}})");
         for (const auto& h : held)
             value (h.path) = h.before;
         rig.device.tick (true);

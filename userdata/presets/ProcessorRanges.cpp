@@ -1,7 +1,9 @@
 #include "userdata/presets/ProcessorRanges.h"
 
+#include "tree/FieldAdapters.h"
 #include "tree/Identifiers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -9,6 +11,8 @@
 
 namespace sorvik::presets
 {
+static_assert (ranges::levelFieldFloor == tree::adapters::int16Min / 256.0);
+
 namespace
 {
     struct Limit
@@ -19,6 +23,8 @@ namespace
             number, // clamped to the range
             whole,  // clamped to the range and rounded
             code,   // one of the codes 0 to the range's maximum, else refused
+            level,  // no louder than the range's maximum; quieter as it is, down to what the field holds, else refused
+            asIs,   // any number: the property's setter ignores the values it does not take
         };
 
         Kind kind;
@@ -42,6 +48,14 @@ namespace
     Limit code (int count)
     {
         return {Limit::Kind::code, {0.0, count - 1.0}};
+    }
+    Limit level (ranges::Range r)
+    {
+        return {Limit::Kind::level, {ranges::levelFieldFloor, r.maximum}};
+    }
+    Limit asIs()
+    {
+        return {Limit::Kind::asIs};
     }
 
     const Limits& limitsOf (const juce::Identifier& processor)
@@ -78,14 +92,12 @@ namespace
               {id::DuckerButtons, whole (ranges::duckerKeys)}}},
             // The strips of a whole-device preset, each kind under the name of its first.
             {id::Input1,
-             {{id::Volume, number (ranges::inputGain)},
-              {id::FaderMixA, number (ranges::inputFader)},
-              {id::FaderMixB, number (ranges::inputFader)}}},
-            {id::AuxIn,
-             {{id::FaderMixA, number (ranges::channelFader)}, {id::FaderMixB, number (ranges::channelFader)}}},
-            {id::MixerA, {{id::Volume, number (ranges::mixVolume)}}},
-            {id::Speakers,
-             {{id::Volume, number (ranges::outputVolume)}, {id::Source, code (ranges::mixerSourceCount)}}},
+             {{id::Volume, level (ranges::inputGain)},
+              {id::FaderMixA, level (ranges::inputFader)},
+              {id::FaderMixB, level (ranges::inputFader)}}},
+            {id::AuxIn, {{id::FaderMixA, level (ranges::channelFader)}, {id::FaderMixB, level (ranges::channelFader)}}},
+            {id::MixerA, {{id::Volume, asIs()}}},
+            {id::Speakers, {{id::Volume, level (ranges::outputVolume)}, {id::Source, code (ranges::mixerSourceCount)}}},
         };
         static const Limits none;
         const auto found = all.find (processor);
@@ -152,6 +164,14 @@ namespace
                 if (! isNumber || number != std::floor (number) || number < 0.0 || number > limit->range.maximum)
                     return {};
                 return juce::var (static_cast<int> (number));
+            case Limit::Kind::level:
+                if (! isNumber || number < limit->range.minimum)
+                    return {};
+                return juce::var (std::min (number, limit->range.maximum));
+            case Limit::Kind::asIs:
+                if (! isNumber)
+                    return {};
+                return value;
         }
         return {};
     }

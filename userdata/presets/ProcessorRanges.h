@@ -46,6 +46,11 @@ inline constexpr Range channelFader{faderFloor, 12.0}; // the other channels' se
 inline constexpr Range outputVolume{faderFloor, 0.0};
 inline constexpr Range mixVolume{0.0, 10.0};
 inline constexpr int mixerSourceCount = 11; // an output's source: codes 0 to 10
+
+// The lowest level the interface's gain, fader and volume fields hold: a signed 16-bit number in 1/256 dB. The
+// interface itself keeps levels below a control's floor (the computer's own volume control moves an output's volume
+// directly), so a whole-device preset may hold them too.
+inline constexpr double levelFieldFloor = -128.0;
 } // namespace sorvik::presets::ranges
 
 namespace sorvik::presets
@@ -53,12 +58,14 @@ namespace sorvik::presets
 /**
     Holds every value of a preset's payload to what the controls offer, in place, at any depth: a value inside a
     Compressor, Expander, Equalizer (or one of its bands) or Ducker object is clamped to its control's range (whole
-    values rounded), and so are the levels of a whole-device payload's strips (inputs' gains and faders, the other
-    channels' faders, the mixes' and outputs' volumes). A filter type or an output's source that is not one of the
-    codes is removed, and so is every value anywhere that is not a switch or a finite number. The interface's own
-    settings (a whole-device payload's HardwareBox, which the program never saves) are only checked for numbers: the
-    interface judges them as it judges the settings window's. scope names the processor the payload itself belongs to (the last element of an editor's scope path); it is null for a
-    whole-device payload.
+    values rounded). The levels of a whole-device payload's strips (inputs' gains and faders, the other channels'
+    faders, the outputs' volumes) are never louder than their control's maximum, and load as they are below the
+    control's floor, down to levelFieldFloor; a level below that is removed. A mix's volume is handed on as it is: its
+    property ignores a volume outside 0 to 10, so the mix keeps the volume it has. A filter type or an output's source
+    that is not one of the codes is removed, and so is every value anywhere that is not a switch or a finite number.
+    The interface's own settings (a whole-device payload's HardwareBox, which the program never saves) are only
+    checked for numbers: the interface judges them as it judges the settings window's. scope names the processor the
+    payload itself belongs to (the last element of an editor's scope path); it is null for a whole-device payload.
 */
 void limitPresetPayload (juce::DynamicObject& payload, const juce::Identifier& scope);
 } // namespace sorvik::presets
