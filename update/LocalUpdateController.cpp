@@ -77,8 +77,12 @@ void LocalUpdateController::refuse (UpdateThread::Outcome why)
 {
     outcome = why;
     state = State::finished;
-    // The heading stays: the message line says what came of it.
-    view.progressVisible = transferStarted; // the bar keeps the last value read once a transfer ran
+    // The heading stays: the message line, under the bar, says what came of it. The bar keeps
+    // the last value read once a transfer ran; a file refused before any transfer leaves it
+    // at its start, so that every ending of the window has the same look.
+    view.progressVisible = true;
+    if (! transferStarted)
+        showPercent (view, 0);
     view.cancelButtonVisible = false;
     view.info = UpdateThread::resultText (why); // in place of the warning
     view.standardButton = juce::translate ("Close");

@@ -103,7 +103,7 @@ void UpdateComponent::resized()
     firmwareLabel.setBounds (175, 78, 180, 25);
     progressBar.setBounds (99, 48, 295, 8);
     percentLabel.setBounds (window == Window::local ? 95 : 94, 58, 60, 25);
-    // The notice under a running bar; an explanation, with no bar, takes the room under the heading.
+    // The message under the bar while the bar shows; an explanation without one takes the room under the heading.
     infoLabel.setBounds (progressBar.isVisible()   ? juce::Rectangle<int> (95, 74, 485, 50)
                          : commandText.isVisible() ? juce::Rectangle<int> (94, 44, 316, 40)
                                                    : juce::Rectangle<int> (94, 40, 485, 100));

@@ -177,6 +177,9 @@ TEST_F (LocalUpdate, aFileThatFailsItsCheckIsRefusedWhileThePageRunsOnAndCloseRe
         EXPECT_EQ (window->getView().heading, "Updating") << c.name;
         EXPECT_EQ (window->getView().info, c.reason) << c.name;
         EXPECT_EQ (window->getView().standardButton, "Close") << c.name;
+        EXPECT_TRUE (window->getView().progressVisible) << c.name << ": the reason stands under the bar";
+        EXPECT_EQ (window->getView().progress, 0.0) << c.name;
+        EXPECT_EQ (window->getView().percent, "0%") << c.name;
         EXPECT_EQ (host.stopped, 0) << c.name;
         window->pressButton();
         EXPECT_TRUE (exitedOnce (LocalExit::relaunch)) << c.name;

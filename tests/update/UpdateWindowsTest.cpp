@@ -247,6 +247,53 @@ TEST_F (UpdateWindows, theLocalWindowFollowsTheTransferRelaunchesWhenItIsOverAnd
     EXPECT_EQ (host.resumed, 0) << "nothing runs the page again but the new instance";
 }
 
+TEST_F (UpdateWindows, theLocalWindowShowsARefusedFileWithItsBarAtTheStartAndTheReasonUnderIt)
+{
+    const auto damaged = folder.getFile().getChildFile ("damaged.dfu");
+    damaged.replaceWithText ("not firmware at all");
+    FakeDevice device (SRK::Kordan6::defaultConf, SRK::usb::FirmwareVersion{2, 3, 0});
+    SoftwareUpdate local ("5.2.2", "2.3.0");
+    struct Case
+    {
+        const char* name;
+        std::function<LocalUpdateWindow*()> open;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a damaged file picked", [&] { return local.UpdateFirmware (&device, damaged.getFullPathName(), host); },
+         "Firmware file is invalid"},
+        {"a file the page refused before anything stopped",
+         [&]
+         {
+             using sorvik::component::UpdateThread;
+             return new LocalUpdateWindow (
+                 std::make_unique<LocalUpdateController> (host, UpdateThread::Outcome::notForThisDevice));
+         },
+         "Firmware is not meant for this device."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        relaunches = 0;
+        auto* window = watch (c.open());
+        auto& content = window->getContent();
+        EXPECT_EQ (content.headingLabel.getText(), "Updating");
+        EXPECT_TRUE (content.progressBar.isVisible());
+        EXPECT_EQ (content.progress, 0.0);
+        EXPECT_TRUE (content.percentLabel.isVisible());
+        EXPECT_EQ (content.percentLabel.getText(), "0%");
+        EXPECT_EQ (content.percentLabel.getBounds(), juce::Rectangle<int> (95, 58, 60, 25));
+        EXPECT_EQ (content.infoLabel.getText(), c.reason);
+        EXPECT_EQ (content.infoLabel.getBounds(), juce::Rectangle<int> (95, 74, 485, 50)) << "under the percentage";
+        EXPECT_EQ (content.standardButton.getButtonText(), "Close");
+        click (content.standardButton);
+        EXPECT_TRUE (gone (window));
+        EXPECT_EQ (relaunches, 1);
+    }
+    EXPECT_EQ (host.stopped, 0) << "nothing was stopped for a file refused";
+    EXPECT_EQ (device.downloads, 0);
+}
+
 TEST_F (UpdateWindows, aRelaunchThatDoesNotStartKeepsTheWindowWhichSaysSoWithTheCommandUntilQuitIsPressed)
 {
     const auto file = folder.getFile().getChildFile ("picked.dfu");
