@@ -20,11 +20,13 @@ namespace sorvik::update
     damaged or meant for another model is refused, its reason under the heading
     "Updating" and under the bar at 0%, with "Close". Any other firmware goes in,
     whatever its version: the page is stopped (the host's stopForInstall) and the
-    transfer started; the bar follows the blocks written. From then on the page, its device thread and the hot-plug
-   detection stay stopped until the program starts again. Both texts of the button start the program again: "Relaunch
-   app" after a successful transfer, "Close" after a failed one (its failure in the message line) or a refusal; the new
-   instance meets the interface as the transfer left it. A transfer whose thread the system could not make (the user's
-   limit of processes) wrote nothing and ends as a failed download
+    transfer started; the bar follows the blocks written. From then on the page, its
+    device thread and the hot-plug detection stay stopped until the program starts
+    again. Both texts of the button start the program again: "Relaunch app" after a
+    successful transfer, "Close" after a failed one (its failure in the message line)
+    or a refusal; the new instance meets the interface as the transfer left it. A
+    transfer whose thread the system could not make (the user's limit of processes)
+    wrote nothing and ends as a failed download
     ("Firmware download failed." and "Close"). The user's file is never removed.
 
     The shell taking the window away: during the transfer, which cannot be stopped
