@@ -2,6 +2,7 @@
 
 #include "ui/ColourIds.h"
 #include "ui/DesktopWindows.h"
+#include "ui/ModalWindows.h"
 #include "ui/widgets/PopupWindow.h"
 
 namespace sorvik
@@ -49,6 +50,7 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
         const auto id = iface->identity();
         row->cable.setButtonText (juce::String (id.product) + "  " + juce::String (id.serial));
         row->cable.setClickingTogglesState (false);
+        row->cable.setWantsKeyboardFocus (false);
         row->cable.onClick = [iface, button = &row->cable]
         {
             if (iface->attached())
@@ -68,6 +70,10 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         setTopLeftPosition (display->userArea.getRight() - getWidth() - 20, display->userArea.getY() + 20);
     addToDesktop(); // at its size and place
+    // It stands for the cables, outside the program: its switches work whatever the program
+    // asks. The keyboard stays with the question: nothing here takes it.
+    desktopWindows::letThrough (*this);
+    setWantsKeyboardFocus (false);
     desktopWindows::tellOwnTitleBar (*this);
     desktopWindows::tellFixedSize (*this);
     setVisible (true);

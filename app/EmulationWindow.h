@@ -18,6 +18,12 @@ namespace sorvik
     interfaces that leave and come back by themselves (re-enumerating): a thread sleeps on
     the bus's hot-plug events and hands each over to the message thread. Its title bar,
     drawn by the window itself, holds a close button only.
+
+    The program's modal windows let clicks through to what it holds
+    (desktopWindows::letThrough): its switches work while an update window or a question
+    is open, so that a cable can be pulled during a firmware transfer. Nothing in it takes
+    the keyboard, which stays with the modal window; those windows still block every
+    other window of the program.
 */
 class EmulationWindow : public juce::DocumentWindow, private juce::AsyncUpdater
 {

@@ -5,12 +5,27 @@
 
 namespace sorvik::desktopWindows
 {
+namespace
+{
+    /** Set on a window that modal windows let clicks through to; it goes with the window. */
+    const juce::Identifier letThroughProperty ("tonvaneModalWindowsLetThrough");
+} // namespace
+
 bool passesModalWindows (const juce::Component* component)
 {
+    // What the window holds, not the window itself: the framework asks for the window when it gains the focus.
+    if (component != nullptr && component->getParentComponent() != nullptr &&
+        static_cast<bool> (component->getTopLevelComponent()->getProperties()[letThroughProperty]))
+        return true;
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<const juce::SystemTrayIconComponent*> (c) != nullptr)
             return true;
     return false;
+}
+
+void letThrough (juce::Component& window)
+{
+    window.getProperties().set (letThroughProperty, true);
 }
 } // namespace sorvik::desktopWindows
 

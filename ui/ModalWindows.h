@@ -6,8 +6,22 @@
 
 namespace sorvik::desktopWindows
 {
-/** Whether a modal window lets a click through to this component: the status item in the tray only. */
+/**
+    Whether a modal window lets a click through to this component: the status item in the
+    tray, and what a window holds that modal windows let through (letThrough).
+*/
 bool passesModalWindows (const juce::Component* component);
+
+/**
+    Has the program's modal windows (its questions, its update windows and its other modal
+    windows: each asks passesModalWindows) let clicks through to what this window holds
+    from now on, as if none were open: for a window that stands for something outside the
+    program (the emulated interfaces' cables), which the user may reach for whatever the
+    program asks. Every other window stays blocked, and so does the window itself: when
+    it gains the focus, the modal window is brought to the front and takes the keyboard
+    back, as from every window it blocks (nothing in the window should want the keyboard).
+*/
+void letThrough (juce::Component& window);
 } // namespace sorvik::desktopWindows
 
 namespace sorvik::component

@@ -1,7 +1,8 @@
 // The manual firmware update as a user meets it: a file picked in the desktop's file
 // dialog goes into the interface while the window's bar and percentage follow the blocks,
 // the window manager's close changes nothing, and "Relaunch app" starts the program again,
-// meeting the interface with its new firmware.
+// meeting the interface with its new firmware; a cable pulled meanwhile in "Emulated
+// interfaces" fails the transfer.
 #include "UpdateFlows.h"
 
 #include <gtest/gtest.h>
@@ -106,5 +107,41 @@ TEST (DesktopManualUpdate, theWindowManagersCloseDuringTheDownloadChangesNothing
     // The new instance meets the interface with its new firmware: its page no longer asks
     // for an update, so the page header's settings open.
     EXPECT_GT (kordan6VersionRows (desktop, program, "manual-update-closed-relaunched").width, 0) << program.log();
+}
+
+TEST (DesktopManualUpdate, aCablePulledInTheEmulationWindowDuringTheTransferFailsItAndTheWindowSaysSo)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    std::unique_ptr<Tonvane> started;
+    WindowId window = 0;
+    ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window));
+    auto& program = *started;
+    ASSERT_TRUE (waitFor ([&] { return windowDrawn (desktop, window); }, patience));
+    const auto area = contentOf (desktop, window);
+    const Rect message{area.x + 95, area.y + 80, 320, 40}; // the warning not to unplug the interface
+    const auto warning = desktop.capture (message);
+
+    // The user pulls the cable in "Emulated interfaces" while the update window is open: whenever
+    // the switch shows it in, they untick it (the Kordan 6 also leaves and comes back by itself
+    // as it restarts in its update mode), until the window shows its button.
+    bool pulled = false;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            if (program.cableIn (0) == true)
+                pulled = program.setCable (0, false);
+            return buttonShown (desktop, window);
+        },
+        4 * patience, 100ms))
+        << "the window never showed its button\n"
+        << program.log();
+    desktop.saveScreenshot ("manual-update-cable-pulled");
+    ASSERT_TRUE (pulled) << "the switch took no click while the update window was open";
+
+    // The transfer failed: "Close", and the failure in place of the warning.
+    EXPECT_EQ (program.log().find ("Firmware download succeeded"), std::string::npos) << program.log();
+    EXPECT_FALSE (samePicture (desktop.capture (message), warning)) << "the window still warns as it did";
+    EXPECT_EQ (program.cableIn (0), false) << "the cable went back in by itself";
 }
 } // namespace sorvik::desktop

@@ -1,6 +1,7 @@
 // A question the program asks stands above every window it blocks and takes the user's
 // answer, whichever window the user turns to; a prompt that comes while a question is open
-// waits for its answer; the tray's menu stays usable meanwhile; the windows it blocks are drawn.
+// waits for its answer; the tray's menu and the emulation window stay usable meanwhile; the
+// windows it blocks are drawn.
 #include "Looks.h"
 #include "Program.h"
 
@@ -127,6 +128,27 @@ TEST (DesktopModalWindows, aQuestionStaysAboveEveryWindowItBlocksWhicheverTheUse
     // And it takes the keys: Escape cancels it.
     desktop.pressKey ("Escape");
     EXPECT_TRUE (gone (desktop, question)) << stackingOf (desktop, program.pid());
+}
+
+TEST (DesktopModalWindows, theEmulationWindowPullsACableWhileAQuestionIsOpen)
+{
+    Desktop desktop ({});
+    UserFolders user (desktop.folder());
+    Tonvane program (desktop, user, "kordan2");
+    ASSERT_NE (program.mainWindow(), 0u) << program.log();
+    const auto settings = program.openSettings();
+    ASSERT_NE (settings, 0u);
+    const auto question = askFactoryReset (desktop, program, settings);
+    ASSERT_NE (question, 0u) << desktop.saveScreenshot ("no-question");
+    ASSERT_TRUE (waitFor ([&] { return onTopAndActive (desktop, program.pid(), question); }, patience))
+        << stackingOf (desktop, program.pid());
+
+    ASSERT_TRUE (program.setCable (0, false))
+        << "the switch took no click while the question was open: " << stackingOf (desktop, program.pid())
+        << desktop.saveScreenshot ("modal-cable-not-pulled");
+    // The interface left, and its leaving closes the question, as it closes every dialog.
+    EXPECT_TRUE (gone (desktop, question)) << stackingOf (desktop, program.pid());
+    EXPECT_TRUE (program.setCable (0, true));
 }
 
 TEST (DesktopModalWindows, anUpdateOfferThatComesWhileAQuestionIsOpenWaitsForTheAnswerThenOpensOnTop)
