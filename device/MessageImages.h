@@ -286,7 +286,10 @@ public:
         std::size_t offset = 0, size = 0;
     };
 
-    OneShotImage() = default;
+    OneShotImage()
+        : OneShotImage ({wholeMessage()})
+    {
+    }
     explicit OneShotImage (std::vector<Slot> commandSlots)
         : slots (std::move (commandSlots))
     {
@@ -323,7 +326,7 @@ public:
     void restore()
     {
         std::lock_guard lock (mutex);
-        for (const auto& slot : commandSlots())
+        for (const auto& slot : slots)
             if (isZero (pending, slot))
                 std::memcpy (pending.data() + slot.offset, inFlight.data() + slot.offset, slot.size);
         inFlight = Msg{};
@@ -333,7 +336,7 @@ public:
     void withdraw (const Msg& command)
     {
         std::lock_guard lock (mutex);
-        for (const auto& slot : commandSlots())
+        for (const auto& slot : slots)
         {
             if (isZero (command, slot))
                 continue;
@@ -346,15 +349,13 @@ public:
 private:
     static Slot wholeMessage() { return {0, Msg::wireSize}; }
 
-    std::vector<Slot> commandSlots() const { return slots.empty() ? std::vector<Slot>{wholeMessage()} : slots; }
-
     static bool isZero (const Msg& m, Slot slot)
     {
         const auto* d = m.data() + slot.offset;
         return std::all_of (d, d + slot.size, [] (std::uint8_t b) { return b == 0; });
     }
 
-    const std::vector<Slot> slots{};
+    const std::vector<Slot> slots; // never empty
     mutable std::mutex mutex;
     Msg pending;
     Msg inFlight; // taken by the running tick's send, until it failed

@@ -31,18 +31,19 @@ public:
     TickScope (const TickScope&) = delete;
     TickScope& operator= (const TickScope&) = delete;
 
-    /**
-        A period of the device thread that failed before its tick began (its levels read):
-        it counts as a tick that failed before any of its writes.
-    */
-    static void failedBeforeItsStart (Images&... images)
-    {
-        (images.startTick(), ...);
-        (images.finishTick (true), ...);
-    }
-
 private:
     std::tuple<Images&...> all;
     const int exceptionsBefore;
 };
+
+/**
+    A period of the device thread that failed before its tick began (its levels read): it
+    counts as a tick that failed before any of its writes.
+*/
+template <typename... Images>
+void tickFailedBeforeItsStart (Images&... images)
+{
+    (images.startTick(), ...);
+    (images.finishTick (true), ...);
+}
 } // namespace SRK

@@ -137,8 +137,7 @@ void Kordan6Device::tick (bool readSettingsToo)
 
 void Kordan6Device::missTick()
 {
-    TickScope<decltype (settings), decltype (mixer), decltype (processor), decltype (sampleRate),
-              decltype (bufferSize)>::failedBeforeItsStart (settings, mixer, processor, sampleRate, bufferSize);
+    tickFailedBeforeItsStart (settings, mixer, processor, sampleRate, bufferSize);
 }
 
 void Kordan6Device::computeMakeupGains (std::uint8_t* desiredProcessor) const
