@@ -4,6 +4,7 @@
 #include "Message.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,32 @@ enum class Image
     current,
     previous,
     desired
+};
+
+/**
+    Marks the edits of desired images made on this thread while it lives as the program's own:
+    values the program writes for itself, such as switches a lock turns off or the gain a
+    measurement starts from, which the user cannot make again. A tick that fails to carry
+    such an edit keeps it: it waits until a write carries it, the user edits the field, or
+    the flow that made it withdraws it (StateImages::withdrawHeld).
+*/
+class ScopedProgramEdits
+{
+public:
+    ScopedProgramEdits() noexcept { ++depth(); }
+    ~ScopedProgramEdits() { --depth(); }
+
+    ScopedProgramEdits (const ScopedProgramEdits&) = delete;
+    ScopedProgramEdits& operator= (const ScopedProgramEdits&) = delete;
+
+    static bool active() noexcept { return depth() > 0; }
+
+private:
+    static int& depth() noexcept
+    {
+        static thread_local int nesting = 0;
+        return nesting;
+    }
 };
 
 /** How far the running tick got with the write of one message or value. */
@@ -40,7 +67,9 @@ enum class WriteStage
     interface kept its own value, the current image shows that value, and the edit is
     not sent later by itself; the interface gets it only when the user makes it again.
     An edit made while a tick runs, after that tick merged its write, was not due in it
-    and goes with the next write.
+    and goes with the next write, whatever value it carries: edits are told apart by
+    when they were made, not by their bytes. The program's own edits (ScopedProgramEdits)
+    do not end with a failed tick: they wait for the write that carries them.
 */
 template <typename Msg>
 class StateImages
@@ -66,6 +95,7 @@ public:
     {
         std::lock_guard lock (mutex);
         storeLE (desired.data() + offset, value);
+        edited (offset, sizeof (T));
     }
 
     template <typename T>
@@ -79,7 +109,28 @@ public:
     void editDesired (Fn&& fn)
     {
         std::lock_guard lock (mutex);
+        const Msg before = desired;
         fn (desired.data());
+        for (std::size_t i = 0; i < Msg::wireSize; ++i)
+            if (before.data()[i] != desired.data()[i])
+                edited (i, 1);
+    }
+
+    /**
+        Takes back the program's own edit of the field where no write has carried it yet,
+        once the flow that made it has given up (it told the user that its measurement
+        failed): nothing of it reaches the interface later. An edit on the bus goes or
+        fails as it is. The user's edits stay.
+    */
+    void withdrawHeld (const FieldInfo& field)
+    {
+        std::lock_guard lock (mutex);
+        if (! any (held, field))
+            return;
+        const Msg& settled = stage == WriteStage::writing ? sentDesired : base;
+        std::memcpy (desired.data() + field.offset, settled.data() + field.offset, field.size);
+        for (std::size_t i = field.offset; i < field.offset + field.size; ++i)
+            held[i] = late[i] = false;
     }
 
     /** True when the bytes differ between the previous and the current image. */
@@ -175,7 +226,8 @@ public:
         A tick ends: the desired image follows the current one, except for the edits still
         pending. When the tick failed before its write of this message succeeded, the edits
         it should have carried end without being sent: those its write merged, or every edit
-        when it never came to the write. An edit made after the merge was not due and stays.
+        when it never came to the write. An edit made after the merge was not due and stays,
+        and so does the program's own edit, which goes with the next write.
     */
     void finishTick (bool failed)
     {
@@ -185,16 +237,49 @@ public:
 
         Msg next = current;
         for (const auto& f : Msg::fields())
-            if (differs (base, desired, f) && ! (dueUnsent && differs (base, due, f) && ! differs (due, desired, f)))
+        {
+            if (! differs (base, desired, f))
+                continue;
+            const bool ends = dueUnsent && differs (base, due, f) && ! any (late, f) && ! any (held, f);
+            if (! ends)
                 std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
+        }
         desired = next;
         base = current;
+        // A byte that no longer differs from the interface's value carries no edit.
+        for (std::size_t i = 0; i < Msg::wireSize; ++i)
+            if (desired.data()[i] == base.data()[i])
+                held[i] = false;
+        late.reset();
+        stage = WriteStage::done;
     }
 
 private:
+    using ByteMarks = std::bitset<Msg::wireSize>;
+
     static bool differs (const Msg& a, const Msg& b, const FieldInfo& f)
     {
         return std::memcmp (a.data() + f.offset, b.data() + f.offset, f.size) != 0;
+    }
+
+    static bool any (const ByteMarks& marks, const FieldInfo& f)
+    {
+        for (std::size_t i = f.offset; i < std::size_t (f.offset) + f.size; ++i)
+            if (marks[i])
+                return true;
+        return false;
+    }
+
+    /** Records who made an edit of the desired bytes, and whether it came after the running tick's merge. */
+    void edited (std::size_t offset, std::size_t size)
+    {
+        const bool own = ScopedProgramEdits::active();
+        for (std::size_t i = offset; i < offset + size; ++i)
+        {
+            held[i] = own;
+            if (stage == WriteStage::writing)
+                late[i] = true;
+        }
     }
 
     template <typename T>
@@ -221,6 +306,8 @@ private:
     Msg base;        // what the desired image holds where nothing was edited
     Msg sentDesired; // the desired image as the last outgoing() merged it
     WriteStage stage = WriteStage::done;
+    ByteMarks held; // bytes of the program's own edits
+    ByteMarks late; // bytes edited after the running tick's merge
 };
 
 /** The current and previous image of a read-only message. */
@@ -379,6 +466,7 @@ public:
     {
         std::lock_guard lock (mutex);
         desired = value;
+        late = late || stage == WriteStage::writing;
     }
 
     /** True while a desired value waits to reach the interface (see StateImages::pending). */
@@ -429,15 +517,19 @@ public:
         stage = WriteStage::done;
     }
 
-    /** As StateImages::finishTick: a failed tick ends the value it should have carried. */
+    /**
+        As StateImages::finishTick: a failed tick ends the value it should have carried; a value
+        set after its merge was not due and stays, whatever it is.
+    */
     void finishTick (bool failed)
     {
         std::lock_guard lock (mutex);
         const bool dueUnsent = failed && stage != WriteStage::done;
-        const T due = stage == WriteStage::writing ? sentDesired : desired;
-        if (desired == base || (dueUnsent && due == desired))
+        if (desired == base || (dueUnsent && ! late))
             desired = current;
         base = current;
+        late = false;
+        stage = WriteStage::done;
     }
 
 private:
@@ -445,5 +537,6 @@ private:
     T current{}, previous{}, desired{}, base{};
     T sentDesired{};
     WriteStage stage = WriteStage::done;
+    bool late = false; // set after the running tick's merge
 };
 } // namespace SRK

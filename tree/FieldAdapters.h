@@ -52,11 +52,12 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
     return test == OnWhen::nonZero ? raw != 0 : static_cast<std::int8_t> (raw) > 0;
 }
 
-/** The pending test of an adapter that writes one field of the images (see StateImages::pending). */
+/** What an adapter that writes one field of the images knows of its unsent value (StateImages::pending, withdrawHeld).
+ */
 template <typename Images>
-auto pendingField (Images* images, SRK::FieldInfo f)
+dev::Unsent unsentField (Images* images, SRK::FieldInfo f)
 {
-    return [images, f] { return images->pending (f); };
+    return {[images, f] { return images->pending (f); }, [images, f] { images->withdrawHeld (f); }};
 }
 
 /** An on/off byte; true stores exactly 1, false 0. */
@@ -66,7 +67,7 @@ Definition flag (const juce::Identifier& id, Images* images, SRK::FieldInfo f, O
     return {id, BoolValue ([images, f, test]
                            { return isOn (images->template get<std::uint8_t> (SRK::Image::current, f), test); },
                            [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 1 : 0); },
-                           [images, f] { return images->changed (f.offset, f.size); }, pendingField (images, f))};
+                           [images, f] { return images->changed (f.offset, f.size); }, unsentField (images, f))};
 }
 
 /** A one-byte enumeration, passed through unchanged both ways. */
@@ -76,7 +77,7 @@ Definition enumeration (const juce::Identifier& id, Images* images, SRK::FieldIn
     return {id, EnumValue<E> ([images, f]
                               { return static_cast<E> (images->template get<std::uint8_t> (SRK::Image::current, f)); },
                               [images, f] (E x) { images->setDesired (f, static_cast<std::uint8_t> (x)); },
-                              [images, f] { return images->changed (f.offset, f.size); }, pendingField (images, f))};
+                              [images, f] { return images->changed (f.offset, f.size); }, unsentField (images, f))};
 }
 
 /** A read-only meter of 1/256 dB, limited to −60 … 0 dB. */

@@ -15,7 +15,10 @@ class PropertyInterface
 public:
     virtual ~PropertyInterface() = default;
     virtual juce::Value& getValueObject() = 0;
-    /** Takes back the command an action posted, where it has not been sent to the device yet. */
+    /**
+        Takes back what a flow wrote through the property and the device has not been sent yet: the command an
+        action posted, or the program's own value of a field (see dev::ValueInterface::withdraw).
+    */
     virtual void withdraw() {}
 };
 

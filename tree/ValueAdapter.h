@@ -34,16 +34,41 @@ public:
         cannot tell.
     */
     virtual bool isWritePending() { return false; }
-    /** Takes back the command an action posted, where it has not been sent to the device yet. */
+    /**
+        Takes back what a flow wrote and the device has not been sent yet, once the flow has
+        given up: the command an action posted, or the program's own value of a field (a
+        measurement's set-up, see SRK::ScopedProgramEdits). A user's value stays.
+    */
     virtual void withdraw() {}
+};
+
+/**
+    What an adapter that writes device fields knows of a value written and not sent yet:
+    whether one waits (see ValueInterface::isWritePending), and how to take back the
+    program's own one (see ValueInterface::withdraw). Either may be empty. A callable
+    returning bool converts to the pending test alone.
+*/
+struct Unsent
+{
+    Unsent() = default;
+
+    template <typename PendingTest>
+    requires std::is_invocable_r_v<bool, PendingTest> Unsent (PendingTest test, std::function<void()> withdrawal = {})
+        : pending (std::move (test))
+        , withdraw (std::move (withdrawal))
+    {
+    }
+
+    std::function<bool()> pending;
+    std::function<void()> withdraw;
 };
 
 /** The integer reading of a var, truncated toward zero and saturated to the int range (NaN reads 0). */
 int toSaturatedInt (const juce::var& value);
 
 /**
-    A typed adapter of four callables: getter, setter, change test and pending test, each
-    of which may be empty. Without a setter the adapter is read-only.
+    A typed adapter of a getter, a setter, a change test and what it knows of unsent values,
+    each of which may be empty. Without a setter the adapter is read-only.
 
     Plain values (bool, int, double) use isEnum false; a one-byte device enumeration
     uses isEnum true and travels through the tree as an int. dev::Value<void, false>
@@ -66,26 +91,30 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void (T)>;
     using ChangeTest = std::function<bool()>;
-    using PendingTest = std::function<bool()>;
 
-    explicit TypedValue (Getter g, Setter s = {}, ChangeTest c = {}, PendingTest p = {})
+    explicit TypedValue (Getter g, Setter s = {}, ChangeTest c = {}, Unsent u = {})
         : getter (std::move (g))
         , setter (std::move (s))
         , changeTest (std::move (c))
-        , pendingTest (std::move (p))
+        , unsent (std::move (u))
     {
     }
 
     bool readonly() const override { return ! setter; }
     bool checkable() const override { return static_cast<bool> (changeTest); }
     bool isValueChanged() override { return changeTest(); }
-    bool isWritePending() override { return pendingTest && pendingTest(); }
+    bool isWritePending() override { return unsent.pending && unsent.pending(); }
+    void withdraw() override
+    {
+        if (unsent.withdraw)
+            unsent.withdraw();
+    }
 
 protected:
     Getter getter;
     Setter setter;
     ChangeTest changeTest;
-    PendingTest pendingTest;
+    Unsent unsent;
 };
 
 template <PlainValueType T>

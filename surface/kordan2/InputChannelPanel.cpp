@@ -163,8 +163,11 @@ void InputChannelPanel::DisableNonHighSrFeatures (bool enteringHighRate)
     auto* device = page != nullptr ? page->device : nullptr;
     const auto& fields = type == Microphone ? microphoneFields : instrumentFields;
 
+    // The program's own writes: they reach the interface once it answers, also after a
+    // cycle that failed, since nobody can make them again under the overlays.
     const auto write = [device] (const SRK::FieldInfo& field, std::uint8_t on)
     {
+        const SRK::ScopedProgramEdits own;
         if (device != nullptr)
             device->settings.setDesired<std::uint8_t> (field, on);
     };

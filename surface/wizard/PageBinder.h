@@ -32,9 +32,10 @@ public:
     bool write (const ref::Path& path, const juce::var& value) const;
 
     /**
-        Takes back the commands the bound actions posted, where they have not been sent yet:
+        Takes back the commands the bound actions posted, and the set-up the page wrote for
+        them as the program's own values of bound fields, where they have not been sent yet:
         once a page has told the user that its measurement failed or timed out, the
-        interface must not start that measurement later by itself.
+        interface must not start that measurement, nor take its set-up, later by itself.
     */
     void withdrawCommands() const;
 

@@ -168,6 +168,26 @@ TEST_F (Kordan2, editMadeWhileTheWriteIsInFlightIsNotLost)
     EXPECT_EQ (loadLE<std::int16_t> (writes[1].data() + speakerVolume.offset), -20 * 256);
 }
 
+TEST_F (Kordan2, aGainTurnedAwayAndBackWhileTheWriteOfThatGainFailsGoesWithTheNextWrite)
+{
+    open();
+    device->settings.setDesired<std::int16_t> (micGain, 10 * 256);
+    bool once = true;
+    endpoint.failWhen = [&] (const SetupPacket& s)
+    {
+        if (s.isDeviceToHost() || s.value != settingsValue || ! std::exchange (once, false))
+            return false;
+        device->settings.setDesired<std::int16_t> (micGain, 11 * 256);
+        device->settings.setDesired<std::int16_t> (micGain, 10 * 256);
+        return true;
+    };
+    EXPECT_THROW (device->tick (true), Exceptions::USBBackendException);
+    device->tick (true);
+    EXPECT_EQ (endpoint.peek<std::int16_t> (settingsValue, micGain.offset), 10 * 256)
+        << "the user's last move, made after the refused write had left, goes";
+    EXPECT_EQ (device->settings.get<std::int16_t> (Image::current, micGain), 10 * 256);
+}
+
 TEST_F (Kordan2, commandsAreSentOnceAndCleared)
 {
     open();

@@ -262,6 +262,26 @@ TEST_F (Kordan6, aCommandNeverLeavesBeforeTheEditsMadeBeforeIt)
     EXPECT_EQ (commands, 1);
 }
 
+TEST_F (Kordan6, aGainTurnedAwayAndBackWhileTheWriteOfThatGainFailsGoesWithTheNextWrite)
+{
+    open();
+    const auto& gain = findField (SettingsMessage::fields(), "gen/in_volumes/0");
+    device->settings.setDesired (gain, std::int16_t (10 * 256));
+    bool once = true;
+    endpoint.failWhen = [&] (const SetupPacket& s)
+    {
+        if (s.isDeviceToHost() || s.value != settingsValue || ! std::exchange (once, false))
+            return false;
+        device->settings.setDesired (gain, std::int16_t (11 * 256));
+        device->settings.setDesired (gain, std::int16_t (10 * 256));
+        return true;
+    };
+    EXPECT_THROW (device->tick (true), Exceptions::USBBackendException);
+    device->tick (true);
+    EXPECT_EQ (endpoint.peek<std::int16_t> (settingsValue, gain.offset), 10 * 256)
+        << "the user's last move, made after the refused write had left, goes";
+}
+
 TEST_F (Kordan6, levelsKeepThePreviousCopyForClipCounters)
 {
     open();

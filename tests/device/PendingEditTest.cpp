@@ -157,3 +157,118 @@ TEST (PendingEdit, anEditATickShouldHaveCarriedAndDidNotEndsAndIsSentOnlyOnceMad
         EXPECT_EQ (rate.get (Image::current), 96000u);
     }
 }
+
+TEST (PendingEdit, anEditMadeAfterTheMergeOfAWriteThatFailedGoesNextAlsoWhereItReturnsToTheRefusedValue)
+{
+    // The user turns the knob away and back while the write of its earlier value is on the bus.
+    StateImages<Settings> images;
+    images.synchronise();
+    images.setDesired<std::uint8_t> (brightness, 2);
+    tick (images, Ends::writeFails,
+          [&]
+          {
+              images.setDesired<std::uint8_t> (brightness, 3);
+              images.setDesired<std::uint8_t> (brightness, 2);
+          });
+    EXPECT_TRUE (images.pending (brightness));
+    EXPECT_EQ (images.get<std::uint8_t> (Image::desired, brightness), 2);
+    tick (images);
+    EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), 2);
+
+    ValueImages<std::uint32_t> rate;
+    rate.reset (48000, 48000);
+    rate.setDesired (96000);
+    tick (rate, Ends::writeFails,
+          [&]
+          {
+              rate.setDesired (44100);
+              rate.setDesired (96000);
+          });
+    EXPECT_TRUE (rate.pending());
+    tick (rate);
+    EXPECT_EQ (rate.get (Image::current), 96000u);
+}
+
+TEST (PendingEdit, theProgramsOwnEditWaitsThroughFailedTicksUntilAWriteCarriesIt)
+{
+    for (const auto ends : {Ends::failsBefore, Ends::writeFails})
+    {
+        SCOPED_TRACE (ends == Ends::failsBefore ? "the tick failed before its write" : "its write failed");
+        StateImages<Settings> images;
+        images.synchronise();
+        {
+            const ScopedProgramEdits own;
+            images.setDesired<std::uint8_t> (brightness, 2);
+        }
+        images.setDesired<std::uint8_t> (other, 1); // the user's, in the same ticks
+        tick (images, ends);
+        tick (images, ends);
+        EXPECT_TRUE (images.pending (brightness));
+        EXPECT_FALSE (images.pending (other)) << "the user's edit ends as ever";
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), 0);
+
+        tick (images);
+        EXPECT_FALSE (images.pending (brightness));
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), 2);
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, other), 0);
+    }
+
+    // The user's edit of the same field replaces it, and ends as the user's do.
+    StateImages<Settings> images;
+    images.synchronise();
+    {
+        const ScopedProgramEdits own;
+        images.setDesired<std::uint8_t> (brightness, 2);
+    }
+    images.setDesired<std::uint8_t> (brightness, 3);
+    tick (images, Ends::failsBefore);
+    EXPECT_FALSE (images.pending (brightness));
+    EXPECT_EQ (images.get<std::uint8_t> (Image::desired, brightness), 0);
+}
+
+TEST (PendingEdit, aWithdrawnOwnEditNeverReachesTheInterfaceUnlessItsWriteWasAlreadyOnTheBus)
+{
+    const struct
+    {
+        const char* what;
+        bool duringTheWrite;
+        Ends ends;
+        std::uint8_t interfaceHolds;
+    } cases[] = {
+        {"before any tick", false, Ends::written, 0},
+        {"while its write is on the bus, which fails", true, Ends::writeFails, 0},
+        {"while its write is on the bus, which goes through", true, Ends::written, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        StateImages<Settings> images;
+        images.synchronise();
+        {
+            const ScopedProgramEdits own;
+            images.setDesired<std::uint8_t> (brightness, 2);
+        }
+        images.setDesired<std::uint8_t> (other, 1); // the user's
+        const auto withdraw = [&]
+        {
+            images.withdrawHeld (brightness);
+            images.withdrawHeld (other); // not the program's: it stays
+        };
+        if (c.duringTheWrite)
+            tick (images, c.ends, withdraw);
+        else
+        {
+            withdraw();
+            tick (images, c.ends);
+        }
+        EXPECT_FALSE (images.pending (brightness));
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), c.interfaceHolds);
+        EXPECT_EQ (images.get<std::uint8_t> (Image::desired, brightness), c.interfaceHolds);
+
+        // Nothing of it goes later; the user's edit went, or ended with the write that failed.
+        images.startTick();
+        EXPECT_EQ (images.outgoing(), std::nullopt);
+        images.finishTick (false);
+        EXPECT_EQ (images.get<std::uint8_t> (Image::current, other), c.ends == Ends::written ? 1 : 0);
+    }
+}

@@ -48,7 +48,7 @@ namespace
     {
         return {id, DoubleValue ([d, f] { return current<std::int16_t> (d, f) / 256.0; },
                                  [d, f, lo, hi] (double x) { d->settings.setDesired (f, toRaw (x, lo, hi)); },
-                                 [d, f] { return moved (d, f); }, pendingField (&d->settings, f))};
+                                 [d, f] { return moved (d, f); }, unsentField (&d->settings, f))};
     }
 
     /** The balance is stored negated: x = −raw / 256; no range but the field's own. */
@@ -56,14 +56,14 @@ namespace
     {
         return {id, DoubleValue ([d, f] { return -current<std::int16_t> (d, f) / 256.0; },
                                  [d, f] (double x) { d->settings.setDesired (f, toRaw (-x)); },
-                                 [d, f] { return moved (d, f); }, pendingField (&d->settings, f))};
+                                 [d, f] { return moved (d, f); }, unsentField (&d->settings, f))};
     }
 
     Definition doubleFlag (const juce::Identifier& id, Device* d, FieldInfo f)
     {
         return {id, DoubleValue ([d, f] { return current<std::uint8_t> (d, f) != 0 ? 1.0 : 0.0; },
                                  [d, f] (double x) { d->settings.setDesired<std::uint8_t> (f, x != 0.0 ? 1 : 0); },
-                                 [d, f] { return moved (d, f); }, pendingField (&d->settings, f))};
+                                 [d, f] { return moved (d, f); }, unsentField (&d->settings, f))};
     }
 
     template <typename E>
@@ -109,7 +109,7 @@ namespace
                                    if (on)
                                        d->settings.setDesired (f, style);
                                },
-                               [d, f] { return moved (d, f); }, pendingField (&d->settings, f))};
+                               [d, f] { return moved (d, f); }, unsentField (&d->settings, f))};
     }
 
     // Direct monitoring: the source byte is 0 instrument, 1 microphone, 2 both. Each
@@ -138,7 +138,7 @@ namespace
                         },
                         [d, pairs] (bool on)
                         { d->settings.setDesired (f, nextSource (pairs, current<std::uint8_t> (d, f), on)); },
-                        {}, pendingField (&d->settings, f))};
+                        {}, unsentField (&d->settings, f))};
     }
 
     Definition brightness (const juce::Identifier& id, Device* d)
@@ -147,7 +147,7 @@ namespace
         return {id, IntValue ([d] { return static_cast<int> (current<std::uint8_t> (d, f)); },
                               [d] (int x)
                               { d->settings.setDesired (f, static_cast<std::uint8_t> (std::clamp (x, 0, 100))); },
-                              [d] { return moved (d, f); }, pendingField (&d->settings, f))};
+                              [d] { return moved (d, f); }, unsentField (&d->settings, f))};
     }
 
     // Sample rate and buffer size: the device's own values, outside the settings ----

@@ -62,7 +62,7 @@ Definition decibel (const juce::Identifier& id, SRK::StateImages<Msg>* images, S
                         if (adapters::isScalable (x))
                             images->setDesired (f, adapters::toRaw (toStored (x, how)));
                     },
-                    [images, f] { return images->changed (f.offset, f.size); }, adapters::pendingField (images, f))};
+                    [images, f] { return images->changed (f.offset, f.size); }, adapters::unsentField (images, f))};
 }
 
 /** An on/off byte that reads on when positive as a signed byte (0x80 … 0xFF read off). */
@@ -79,7 +79,7 @@ Definition invertedFlag (const juce::Identifier& id, SRK::StateImages<Msg>* imag
     return {id, adapters::BoolValue (
                     [images, f] { return images->template get<std::uint8_t> (SRK::Image::current, f) == 0; },
                     [images, f] (bool x) { images->template setDesired<std::uint8_t> (f, x ? 0 : 1); },
-                    [images, f] { return images->changed (f.offset, f.size); }, adapters::pendingField (images, f))};
+                    [images, f] { return images->changed (f.offset, f.size); }, adapters::unsentField (images, f))};
 }
 
 /** An unsigned field of type U (milliseconds, hertz, a plain ratio). */
@@ -90,7 +90,7 @@ Definition integer (const juce::Identifier& id, SRK::StateImages<Msg>* images, S
                     [images, f] { return static_cast<int> (images->template get<U> (SRK::Image::current, f)); },
                     [images, f] (int x)
                     { images->setDesired (f, static_cast<U> (std::clamp<int> (x, 0, std::numeric_limits<U>::max()))); },
-                    [images, f] { return images->changed (f.offset, f.size); }, adapters::pendingField (images, f))};
+                    [images, f] { return images->changed (f.offset, f.size); }, adapters::unsentField (images, f))};
 }
 
 using adapters::enumeration;

@@ -1,5 +1,6 @@
 #include "surface/kordan2/wizard/MeasurementPopups.h"
 
+#include "device/MessageImages.h"
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
 #include "surface/wizard/Notice.h"
 #include "surface/wizard/PageLayout.h"
@@ -235,7 +236,12 @@ DenoiseComponent::DenoiseComponent (std::function<void (bool)> onFinished)
 
 void DenoiseComponent::trigger()
 {
-    write (own (id::Mute), false); // not put back: the channel stays unmuted however it ends
+    {
+        // The measurement's set-up: it goes with the command or before it, also after a
+        // cycle that failed, and is withdrawn with it.
+        const SRK::ScopedProgramEdits setUp;
+        write (own (id::Mute), false); // not put back: the channel stays unmuted however it ends
+    }
     write (own (id::DenoiseMeasurement), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "surface/kordan6/wizard/AutoSetupCalibrationPanels.h"
 
+#include "device/MessageImages.h"
 #include "surface/kordan6/wizard/AutoSetupBaseComponent.h"
 #include "surface/wizard/Notice.h"
 #include "tree/Identifiers.h"
@@ -99,8 +100,13 @@ void AutoSetupSoundTestPanel::trigger()
 {
     const auto before = statusOf (read (calibrationStatus));
     savedGain = read (volume);
-    write (volume, 20.0);
-    write (mute, false);
+    {
+        // The calibration's set-up: it goes with the command or before it, also after a
+        // cycle that failed, and is withdrawn with it.
+        const SRK::ScopedProgramEdits setUp;
+        write (volume, 20.0);
+        write (mute, false);
+    }
     // The status is left as the interface reports it: resetting the tree's copy would hide
     // the interface's own move to "running" and make a result left from before look new.
     write (clipping, false); // before the countdown: this reset is no clip
