@@ -228,6 +228,12 @@ std::vector<Kordan6Interface::ReceivedCalibration> Kordan6Interface::receivedCal
     return received;
 }
 
+std::vector<Kordan6Interface::InputAtCalibration> Kordan6Interface::inputsAtCalibrations() const
+{
+    std::lock_guard lock (mutex);
+    return receivedWith;
+}
+
 void Kordan6Interface::beforeRead (std::uint16_t wValue)
 {
     if (wValue == valueOf<iface_status_t>())
@@ -252,11 +258,13 @@ void Kordan6Interface::afterWrite (std::uint16_t wValue)
 
 void Kordan6Interface::startCalibration (int input, std::uint8_t kind)
 {
+    const auto settings = load<iface_settings_t>();
+    const auto gain = settings.gen.in_volumes[input];
     received.push_back ({input, kind});
+    receivedWith.push_back ({gain, settings.gen.in_mutes[input] != 0});
     if (outcome == CalibrationOutcome::ignoresCommand)
         return;
 
-    const auto gain = load<iface_settings_t>().gen.in_volumes[input];
     calibrations[static_cast<std::size_t> (input)] = Calibration{kind, outcome, now(), gain, std::nullopt};
     auto status = load<iface_status_t>();
     status.autosetup_status[input] = calibrationRunning;

@@ -89,6 +89,15 @@ public:
     /** Every calibration command received so far, oldest first. */
     std::vector<ReceivedCalibration> receivedCalibrations() const;
 
+    /** What an input held when a calibration command for it arrived: the gain it starts from, and its mute. */
+    struct InputAtCalibration
+    {
+        std::int16_t gain; // 1/256 dB
+        bool muted;
+    };
+    /** One entry for each of receivedCalibrations(), in the same order. */
+    std::vector<InputAtCalibration> inputsAtCalibrations() const;
+
     /** How long a gain or noise calibration takes. */
     std::chrono::milliseconds calibrationDuration{8000};
     /** Where a successful gain calibration leaves the gain, in dB: the inputs' peaks at -6 dBFS. */
@@ -122,6 +131,7 @@ private:
     bool mobileConnected = false;
     CalibrationOutcome outcome;
     std::vector<ReceivedCalibration> received;
+    std::vector<InputAtCalibration> receivedWith;
 
     /** A calibration under way; it ends as the outcome set when it started says. */
     struct Calibration

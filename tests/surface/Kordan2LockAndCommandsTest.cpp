@@ -3,6 +3,7 @@
 #include "helpers/MessageLoop.h"
 #include "helpers/ThreadsRefused.h"
 
+#include "device/Exceptions.h"
 #include "device/emulated/EmulatedSupport.h"
 
 #include <thread>
@@ -81,6 +82,99 @@ TEST_F (HighRateLock, aPageBuiltAt96kHzStartsLockedAndRestoresNothingThatWasOff)
 
     rateBecomes (48000);
     EXPECT_EQ (interfaceSwitches(), (Switches{0, 0, 0, 0}));
+    EXPECT_FALSE (covered (page->instrumentPanel));
+}
+
+TEST_F (HighRateLock, theLocksWritesReachTheInterfaceOnceItAnswersAfterACycleThatFailed)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool (const SRK::SetupPacket&)> fails;
+    } cases[] = {
+        {"its status read", [] (const SRK::SetupPacket& s) { return s.isDeviceToHost() && s.value == statusRequest; }},
+        {"every request", [] (const SRK::SetupPacket&) { return true; }},
+        {"its settings write",
+         [] (const SRK::SetupPacket& s) { return ! s.isDeviceToHost() && s.value == settingsRequest; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        page.reset();
+        pokeSettings ("mic/expander_enabled", 1);
+        pokeSettings ("inst/compressor_enabled", 1);
+        endpoint.sampleRate = 48000;
+        build();
+        takeOver();
+        cycle();
+
+        // The cycle after the timer saw the new rate fails; the switches stay locked.
+        const auto lockThenFail = [&] (std::uint32_t rate)
+        {
+            {
+                std::lock_guard lock (endpoint.mutex);
+                endpoint.sampleRate = rate;
+            }
+            page->deviceThread.poll();
+            page->deviceThread.poll();
+            page->timerCallback();
+            endpoint.failWhen = c.fails;
+            EXPECT_THROW (page->deviceThread.poll(), SRK::Exceptions::USBBackendException);
+            page->timerCallback();
+            endpoint.failWhen = nullptr;
+            cycle();
+            cycle();
+        };
+        lockThenFail (96000);
+        EXPECT_EQ (interfaceSwitches(), (Switches{0, 0, 0, 0}));
+        EXPECT_TRUE (covered (page->microphonePanel));
+        EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch shows what the interface holds";
+
+        lockThenFail (48000);
+        EXPECT_EQ (interfaceSwitches(), (Switches{1, 0, 0, 1}));
+        EXPECT_TRUE (page->microphonePanel.denoiseButton.getToggleState());
+        EXPECT_FALSE (covered (page->microphonePanel));
+    }
+}
+
+TEST_F (HighRateLock, aPageBuiltAt96kHzWhoseFirstCyclesFailSwitchesProcessingOffOnceTheInterfaceAnswers)
+{
+    pokeSettings ("mic/expander_enabled", 1);
+    pokeSettings ("mic/compressor_enabled", 1);
+    pokeSettings ("inst/expander_enabled", 1);
+    endpoint.sampleRate = 96000;
+    // The page's first exchange goes through; once the lock has written, the interface
+    // answers nothing for the device thread's first three cycles.
+    const auto lockWaits = [this]
+    {
+        return device->settings.pending (SRK::findField (K2::SettingsMessage::fields(), "mic/expander_enabled"));
+    };
+    std::vector<SRK::SetupPacket> refused;
+    build (kordan2Info(), true,
+           [&]
+           {
+               endpoint.failWhen = [&] (const SRK::SetupPacket& s)
+               {
+                   if (refused.size() == 3 || ! lockWaits())
+                       return false;
+                   refused.push_back (s);
+                   return true;
+               };
+           });
+    EXPECT_TRUE (covered (page->microphonePanel));
+    EXPECT_TRUE (waitFor ([&] { return interfaceSwitches() == Switches{0, 0, 0, 0}; }));
+    takeOver();
+    {
+        std::lock_guard lock (endpoint.mutex);
+        ASSERT_EQ (refused.size(), 3u);
+        for (const auto& s : refused)
+            EXPECT_TRUE (s.isDeviceToHost() && s.value == statusRequest) << "each cycle failed at its start";
+        endpoint.sampleRate = 44100;
+    }
+    cycle();
+    cycle();
+    cycle();
+    EXPECT_EQ (interfaceSwitches(), (Switches{1, 1, 1, 0})) << "what was on comes back";
     EXPECT_FALSE (covered (page->instrumentPanel));
 }
 

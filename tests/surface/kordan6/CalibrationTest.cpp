@@ -190,6 +190,50 @@ TEST_F (Calibrations, aCalibrationTheInterfaceNeverGotBeforeItsTimeOutNeverStart
     EXPECT_TRUE (offersStart());
 }
 
+TEST_F (Calibrations, aCalibrationGoesOnlyWithItsSetUpAndNothingOfItOnceTheTestSaidThatNoResponseCame)
+{
+    using SRK::Emulated::anyRequest;
+    using SRK::Emulated::messageRequest;
+    const auto levels = messageRequest (SRK::requestValue (K6::iface_levels_t::apiMajor, K6::iface_levels_t::messageId));
+    const auto status = messageRequest (SRK::requestValue (K6::iface_status_t::apiMajor, K6::iface_status_t::messageId));
+    const struct
+    {
+        const char* what;
+        SRK::Emulated::RequestMatch fails;
+        int times;
+        bool calibrates;
+    } cases[] = {
+        {"the cycle after Start fails at its levels read", levels, 1, true},
+        {"the cycle after Start fails at its status read", status, 1, true},
+        {"the interface answers nothing for five cycles", anyRequest(), 5, true},
+        {"the interface answers nothing until the test has said so", anyRequest(), SRK::Emulated::Faults::forever,
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openAt (P::SoundTest); // gain 10 dB, muted by the page
+        const auto before = iface->receivedCalibrations().size();
+        iface->faults.stall (c.fails, c.times);
+        calibrate (countdownAndGrace);
+        iface->faults.clear();
+        advance (9000);
+
+        const auto received = iface->inputsAtCalibrations();
+        if (c.calibrates)
+        {
+            ASSERT_EQ (received.size(), before + 1) << "the calibration went once";
+            EXPECT_EQ (received.back().gain, 20 * 256) << "from the gain it was given";
+            EXPECT_FALSE (received.back().muted);
+            continue;
+        }
+        EXPECT_EQ (warning(), noResponseText());
+        EXPECT_EQ (received.size(), before) << "the page said it failed: nothing starts later";
+        EXPECT_NEAR (gain(), 10.0, 0.01);
+        EXPECT_TRUE (muted()) << "nor does its set-up reach the interface";
+    }
+}
+
 TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsOff)
 {
     for (const auto& processor : {id::Compressor, id::Expander, id::Equalizer})
