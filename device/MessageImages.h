@@ -181,6 +181,8 @@ public:
     {
         std::lock_guard lock (mutex);
         previous = desired = base = current;
+        held.reset();
+        late.reset();
     }
 
     /**
@@ -494,6 +496,7 @@ public:
         std::lock_guard lock (mutex);
         current = previous = base = currentValue;
         desired = desiredValue;
+        late = false;
     }
 
     std::optional<T> outgoing()
