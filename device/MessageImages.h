@@ -249,9 +249,10 @@ public:
         desired = next;
         base = current;
         // A byte that no longer differs from the interface's value carries no edit.
-        for (std::size_t i = 0; i < Msg::wireSize; ++i)
-            if (desired.data()[i] == base.data()[i])
-                held[i] = false;
+        if (held.any())
+            for (std::size_t i = 0; i < Msg::wireSize; ++i)
+                if (desired.data()[i] == base.data()[i])
+                    held[i] = false;
         late.reset();
         stage = WriteStage::done;
     }
