@@ -30,8 +30,8 @@ public:
     /** What becomes of a command that sendCommandNow() could not get to the interface. */
     enum class IfNotTaken
     {
-        withdraw,   // the caller tells the user that it failed: it is never sent
-        keepPending // nobody is told: it goes with the device thread's next cycle that gets through
+        withdraw,   // the caller tells the user that it failed and gives up: it is never sent
+        keepPending // it goes with the device thread's next cycle that gets through
     };
 
     /**
