@@ -9,6 +9,16 @@ namespace SRK::Kordan2
 {
 using namespace APIv1;
 
+namespace
+{
+    TriggersMessage messageOf (std::uint16_t command)
+    {
+        TriggersMessage posted;
+        storeLE (posted.data(), command);
+        return posted;
+    }
+} // namespace
+
 bool Kordan2Device::open (bool allowDfu)
 {
     const bool result = SorvikDevice::open (allowDfu);
@@ -80,8 +90,11 @@ void Kordan2Device::postCommand (std::uint16_t command)
 
 void Kordan2Device::withdrawCommand (std::uint16_t command)
 {
-    TriggersMessage posted;
-    storeLE (posted.data(), command);
-    triggers.withdraw (posted);
+    triggers.withdraw (messageOf (command));
+}
+
+bool Kordan2Device::isCommandPending (std::uint16_t command) const
+{
+    return triggers.copy() == messageOf (command);
 }
 } // namespace SRK::Kordan2

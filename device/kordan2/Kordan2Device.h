@@ -30,6 +30,8 @@ public:
     void postCommand (std::uint16_t command);
     /** Takes a command back where it has not been sent yet. */
     void withdrawCommand (std::uint16_t command);
+    /** Whether the command is the one posted and still waiting to be sent. */
+    bool isCommandPending (std::uint16_t command) const;
 
     StateImages<APIv1::SettingsMessage> settings;
     ReadImages<APIv1::StatusMessage> status;

@@ -113,11 +113,12 @@ public:
     void resumeProcessing();
 
     /**
-        Sends a one-shot command to the interface at once: pauses, sends a command still
-        pending first, posts this one into the device's one-shot message, runs one exchange
-        on the message thread and resumes what ran before, also when the exchange failed
-        (the command is then withdrawn or stays pending for the device thread's next cycle,
-        as ifNotTaken says). Returns whether the exchange succeeded.
+        Sends a one-shot command to the interface at once: pauses, sends another command
+        still pending first (the same command still pending goes with this send, once),
+        posts this one into the device's one-shot message, runs one exchange on the message
+        thread and resumes what ran before, also when the exchange failed (the command is
+        then withdrawn or stays pending for the device thread's next cycle, as ifNotTaken
+        says). Returns whether the exchange succeeded.
     */
     bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) override;
 
@@ -142,7 +143,10 @@ public:
     MeasurementWindows& getMeasurementWindows() override { return measurementWindows; }
 
     // The firmware-update prompt's buttons.
-    /** "Update firmware": the update window offers what the update server has that is newer; otherwise nothing shows. */
+    /**
+        "Update firmware": the update window offers what the update server has that is newer;
+        otherwise nothing shows.
+    */
     void onDfuOkButtonClicked();
     /** "Cancel": the program quits; the interface stays as it is. */
     void onDfuCancelButtonClicked();
@@ -183,7 +187,7 @@ public:
     StatusBar statusBar;
 
     Kordan2DeviceThread deviceThread;
-    RepaintGatherings repaintGatherings;         // one area per strip for each tick's repaints
+    RepaintGatherings repaintGatherings; // one area per strip for each tick's repaints
 
     /** The setup wizard and the strips' measurement popups; closed first when the page goes. */
     MeasurementWindows measurementWindows;

@@ -157,8 +157,9 @@ bool Kordan2Component::sendCommandNow (std::uint16_t command, IfNotTaken ifNotTa
     const bool wasRunning = deviceThread.isThreadRunning() || deviceThread.isStartOwed();
     pauseProcessing();
     // A command still waiting for the thread's next cycle (a measurement window that has
-    // just gone left measurement mode) goes first: posting this one would replace it.
-    if (device->triggers.copy() != SRK::Kordan2::APIv1::TriggersMessage{})
+    // just gone left measurement mode) goes first: posting this one would replace it. The
+    // same command still waiting (the wizard's enter, sent again) goes once, with this send.
+    if (device->triggers.copy() != K2::TriggersMessage{} && ! device->isCommandPending (command))
         runGuarded ("A pending Kordan 2 command", [this] { deviceThread.poll(); });
     device->postCommand (command);
     const bool sent = runGuarded ("A Kordan 2 command", [this] { deviceThread.poll(); });

@@ -258,6 +258,33 @@ TEST_F (Kordan2Page, aCommandTheInterfaceDidNotTakeGoesLaterOnlyWhereNobodyWasTo
     EXPECT_TRUE (p.deviceThread.isThreadRunning());
 }
 
+// Fault: a command sent again while the interface had not taken it yet went twice, the one
+// still waiting flushed first; another command still waiting must still go first.
+TEST_F (Kordan2Page, aCommandSentWhileItWaitsGoesOnceAndAnotherStillWaitingGoesFirst)
+{
+    const struct
+    {
+        std::uint16_t waiting, sent;
+        std::vector<std::uint16_t> received;
+    } rows[] = {
+        {4, 4, {4}},
+        {5, 4, {5, 4}},
+    };
+    build();
+    takeOver();
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (testing::Message() << r.sent << " sent while " << r.waiting << " waits");
+        endpoint.takeLog();
+        endpoint.failWhen = [] (const SRK::SetupPacket&) { return true; };
+        EXPECT_FALSE (page->sendCommandNow (r.waiting, IfNotTaken::keepPending));
+        endpoint.failWhen = nullptr;
+        EXPECT_TRUE (page->sendCommandNow (r.sent, IfNotTaken::keepPending));
+        cycle(); // a command still waiting would go now
+        EXPECT_EQ (commandsSent(), r.received);
+    }
+}
+
 TEST_F (Kordan2Page, aDeviceThreadThatCannotStartAgainAfterACommandIsStartedByThePagesTickOnceItCan)
 {
     if (! sorvik::test::ThreadsRefused::available())

@@ -4,6 +4,7 @@
 #include "surface/kordan2/wizard/AutoSetupConfirmationPanel.h"
 #include "surface/kordan2/wizard/AutoSetupInputPanels.h"
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
+#include "surface/kordan2/wizard/AutoSetupWindow.h"
 #include "tree/Identifiers.h"
 #include "ui/Artwork.h"
 
@@ -44,6 +45,12 @@ AutoSetupBaseComponent::~AutoSetupBaseComponent()
     // The page goes while the whole wizard is still here: a measurement page hears that the
     // wizard closes (a switch to another page, Back too, is no close).
     closePage();
+}
+
+bool AutoSetupBaseComponent::ensureMeasurementMode()
+{
+    auto* window = findParentComponentOfClass<MeasurementWindow>();
+    return window == nullptr || window->ensureMeasurementMode();
 }
 
 wizard::WizardFrame::PageView AutoSetupBaseComponent::buildPage (int page)

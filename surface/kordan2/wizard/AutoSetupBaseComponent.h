@@ -22,6 +22,13 @@ public:
     /** Written by the type page; the other pages read it. */
     AutoSetupType wizardType = AutoSetupType::microphone;
 
+    /**
+        Whether a measurement page may post its start: the window that holds the wizard
+        makes sure that the interface is in measurement mode (false when it could not). A
+        frame in no measurement window has no mode to enter: true.
+    */
+    bool ensureMeasurementMode();
+
 protected:
     PageView buildPage (int page) override;
 };

@@ -1,6 +1,7 @@
 #include "surface/kordan2/wizard/AutoSetupMeasurementPanels.h"
 
 #include "surface/kordan2/wizard/AutoSetupBaseComponent.h"
+#include "surface/kordan2/wizard/MeasurementPopups.h"
 #include "surface/wizard/Notice.h"
 #include "tree/Identifiers.h"
 
@@ -68,6 +69,15 @@ void AutoSetupMeasurementPanel::onStartMeasureButtonClicked()
 {
     if (countdown->isRunning() || run.isMeasuring())
         return;
+    // The start goes into the device's one-slot mailbox, where it would replace an enter
+    // command still waiting for the interface: the interface would measure out of
+    // measurement mode. Where the mode cannot be made sure of, nothing starts and Start
+    // stays as it was.
+    if (! wizard->ensureMeasurementMode())
+    {
+        warn (interfaceDidNotAnswerText());
+        return;
+    }
 
     clipped = false;
     wizard::clearNotice (wizard->informationBar);

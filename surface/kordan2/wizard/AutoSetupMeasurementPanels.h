@@ -10,17 +10,19 @@
 namespace sorvik::component::kordan2
 {
 /**
-    What the wizard's two measurement pages share: "Start measure" starts the countdown
-    and the interface's measurement (through a tree action), a 200 ms poll follows it to
-    its end, a clip of a watched input while the countdown runs is reported, and failures
-    and time-outs show in the wizard's information bar. The countdown runs to its end
-    whatever shows meanwhile; where the interface has not answered a second after it ran
-    out, the bar says that the page waits for the answer. Start does nothing while the
-    countdown or the measurement runs. A measurement that does not succeed (a failure, a
-    time-out) puts back what it changed. Left by Back while it runs, the page sends and
-    writes nothing: the interface goes on measuring and sets what it finds. The wizard
-    closing while it runs puts back what it changed, since the window's going leaves
-    measurement mode, which stops the interface's measurement where it stands.
+    What the wizard's two measurement pages share: "Start measure" makes sure that the
+    interface is in measurement mode (where it cannot, it starts nothing and says that the
+    interface did not answer), then starts the countdown and the interface's measurement
+    (through a tree action); a 200 ms poll follows it to its end, a clip of a watched input
+    while the countdown runs is reported, and failures and time-outs show in the wizard's
+    information bar. The countdown runs to its end whatever shows meanwhile; where the
+    interface has not answered a second after it ran out, the bar says that the page waits
+    for the answer. Start does nothing while the countdown or the measurement runs. A
+    measurement that does not succeed (a failure, a time-out) puts back what it changed.
+    Left by Back while it runs, the page sends and writes nothing: the interface goes on
+    measuring and sets what it finds. The wizard closing while it runs puts back what it
+    changed, since the window's going leaves measurement mode, which stops the interface's
+    measurement where it stands.
 */
 class AutoSetupMeasurementPanel : public wizard::MeasuringPage<AutoSetupPanel>, public juce::Timer
 {

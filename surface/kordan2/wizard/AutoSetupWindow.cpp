@@ -24,6 +24,11 @@ void MeasurementWindow::endMeasurement()
         session->end();
 }
 
+bool MeasurementWindow::ensureMeasurementMode()
+{
+    return session != nullptr && session->ensureEntered();
+}
+
 AutoSetupWindow::AutoSetupWindow (DeviceRoot& page, std::unique_ptr<AutoSetupBaseComponent> frame,
                                   std::unique_ptr<MeasurementSession> session)
     : MeasurementWindow (juce::translate ("Autosetup wizard"), std::move (frame), true, std::move (session),

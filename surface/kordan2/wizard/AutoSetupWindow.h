@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
 #include "surface/kordan2/wizard/MeasurementSession.h"
+#include "ui/DeviceRoot.h"
 #include "ui/widgets/PopupWindow.h"
 
 #include <memory>
@@ -26,6 +26,9 @@ public:
 
     /** Leaves measurement mode now (the window may stay a moment longer). */
     void endMeasurement();
+
+    /** Whether the interface is in measurement mode for a measurement to start (MeasurementSession::ensureEntered). */
+    bool ensureMeasurementMode();
 
     bool isMeasurementActive() const noexcept { return session != nullptr && session->isActive(); }
 

@@ -30,14 +30,15 @@ public:
     /** What becomes of a command that sendCommandNow() could not get to the interface. */
     enum class IfNotTaken
     {
-        withdraw,   // the caller tells the user that it failed: it is never sent
-        keepPending // nobody is told: it goes with the device thread's next cycle that gets through
+        withdraw,   // the caller tells the user that it failed and gives up: it is never sent
+        keepPending // it goes with the device thread's next cycle that gets through
     };
 
     /**
         Sends a one-shot command to the interface at once, from the message thread, while
-        the page's device thread is paused (a command still pending goes out first, so that
-        this one does not replace it); the page's processing runs again as it ran before.
+        the page's device thread is paused (another command still pending goes out first, so
+        that this one does not replace it; the same command still pending goes with this
+        send, once); the page's processing runs again as it ran before.
         Returns false when the interface did not take it.
     */
     virtual bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/DeviceRoot.h"
 #include "surface/kordan2/wizard/AutoSetupWindow.h"
 #include "tree/Identity.h"
+#include "ui/DeviceRoot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +16,8 @@ namespace sorvik::component::kordan2
     window and binds its content to the page's tree. The window leaves measurement mode
     (command 5, at once) when it goes, or earlier when a popup reports to its strip.
     When the interface does not take the enter command, the window still opens and says
-    so; the popups then offer only Close.
+    so; the popups then offer only Close, and the wizard's enter goes once the interface
+    answers (its measurements start only in measurement mode).
 */
 
 /** The "Autosetup" button of the inputs caption: the setup wizard, bound below the caption's identity. */

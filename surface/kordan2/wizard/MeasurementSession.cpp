@@ -24,15 +24,28 @@ void MeasurementWindows::closeAll()
 
 MeasurementSession::MeasurementSession (MeasurementHost& h, InputChannelOverlayType type)
     : host (h)
+    , ifEnterNotTaken (type == kAutoSetupOverlay ? MeasurementHost::IfNotTaken::keepPending
+                                                 : MeasurementHost::IfNotTaken::withdraw)
 {
+    // An enter not taken, the window says so. A popup then starts nothing, and measurement
+    // mode must not come later by itself; the wizard stays usable, and its measurements
+    // make sure of the mode before they start.
     // The wizard covers the inputs first; a popup enters measurement mode first.
     const bool wizard = type == kAutoSetupOverlay;
     if (wizard)
         host.SetInputChannelsOverlay (true, type);
-    // Not taken, the window says so: measurement mode must not come later by itself.
-    entered = host.sendCommandNow (K2::Command::enterMeasurementMode, MeasurementHost::IfNotTaken::withdraw);
+    entered = host.sendCommandNow (K2::Command::enterMeasurementMode, ifEnterNotTaken);
     if (! wizard)
         host.SetInputChannelsOverlay (true, type);
+}
+
+bool MeasurementSession::ensureEntered()
+{
+    // An enter that the device thread sent since is not known here: a second one is
+    // harmless, a start posted over one still pending is not.
+    if (! entered && ! ended)
+        entered = host.sendCommandNow (K2::Command::enterMeasurementMode, ifEnterNotTaken);
+    return entered && ! ended;
 }
 
 MeasurementSession::~MeasurementSession()
