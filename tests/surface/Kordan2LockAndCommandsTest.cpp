@@ -128,7 +128,8 @@ TEST_F (HighRateLock, theLocksWritesReachTheInterfaceOnceItAnswersAfterACycleTha
         lockThenFail (96000);
         EXPECT_EQ (interfaceSwitches(), (Switches{0, 0, 0, 0}));
         EXPECT_TRUE (covered (page->microphonePanel));
-        EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch shows what the interface holds";
+        EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState())
+            << "the switch shows what the interface holds";
 
         lockThenFail (48000);
         EXPECT_EQ (interfaceSwitches(), (Switches{1, 0, 0, 1}));
@@ -146,9 +147,7 @@ TEST_F (HighRateLock, aPageBuiltAt96kHzWhoseFirstCyclesFailSwitchesProcessingOff
     // The page's first exchange goes through; once the lock has written, the interface
     // answers nothing for the device thread's first three cycles.
     const auto lockWaits = [this]
-    {
-        return device->settings.pending (SRK::findField (K2::SettingsMessage::fields(), "mic/expander_enabled"));
-    };
+    { return device->settings.pending (SRK::findField (K2::SettingsMessage::fields(), "mic/expander_enabled")); };
     std::vector<SRK::SetupPacket> refused;
     build (kordan2Info(), true,
            [&]

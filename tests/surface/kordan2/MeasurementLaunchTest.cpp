@@ -638,6 +638,20 @@ TEST_F (MeasurementLaunches, anAbandonedAutomaticGainOrAWizardClosedWhileItMeasu
     EXPECT_NEAR (gain ("mic/gain"), 20.0, 0.01);
 }
 
+TEST_F (MeasurementLaunches, aDenoiseMeasurementReachesTheInterfaceOnlyWithTheChannelUnmutedAlsoAfterACycleThatFailed)
+{
+    value (id::Microphone, id::Mute) = true;
+    advance (60);
+    ASSERT_NE (clickDenoise (page->microphonePanel), nullptr);
+    // The cycle that should carry the unmuting and the start fails at its first request.
+    iface->faults.stall (SRK::Emulated::messageRequest (kordan2_testing::statusRequest), 1);
+    const auto before = count (C::denoiseMic);
+    for (int n = 0; n < 10 && count (C::denoiseMic) == before; ++n)
+        advance (20);
+    ASSERT_EQ (count (C::denoiseMic), before + 1);
+    EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "the measurement started on the unmuted channel";
+}
+
 TEST_F (MeasurementLaunches, aDenoisePopupGoneWhileItMeasuresLeavesTheChannelAsTheMeasurementHadIt)
 {
     value (id::Microphone, id::Mute) = true;

@@ -194,8 +194,10 @@ TEST_F (Calibrations, aCalibrationGoesOnlyWithItsSetUpAndNothingOfItOnceTheTestS
 {
     using SRK::Emulated::anyRequest;
     using SRK::Emulated::messageRequest;
-    const auto levels = messageRequest (SRK::requestValue (K6::iface_levels_t::apiMajor, K6::iface_levels_t::messageId));
-    const auto status = messageRequest (SRK::requestValue (K6::iface_status_t::apiMajor, K6::iface_status_t::messageId));
+    const auto levels =
+        messageRequest (SRK::requestValue (K6::iface_levels_t::apiMajor, K6::iface_levels_t::messageId));
+    const auto status =
+        messageRequest (SRK::requestValue (K6::iface_status_t::apiMajor, K6::iface_status_t::messageId));
     const struct
     {
         const char* what;
