@@ -43,8 +43,9 @@ namespace
     const Sub* firstOf (const tree::Group& group, const juce::Identifier& name)
     {
         for (int i = 0; i < group.getNumSubItems(); ++i)
-            if (auto* sub = dynamic_cast<const Sub*> (group.getSubItem (i)); sub != nullptr && sub->Id() == name)
-                return sub;
+            if (auto* item = group.getSubItem (i); item->Id() == name)
+                if (auto* sub = dynamic_cast<const Sub*> (item))
+                    return sub;
         return nullptr;
     }
 } // namespace

@@ -56,8 +56,8 @@ struct StoredSteps
     double highest = 0.0;
 
     /**
-        The multiple nearest to x, for an x from lowest to highest; any other x as it is, since the setter ignores it
-        or holds it to an end, which no rounding tells.
+        The multiple nearest to x, for an x from lowest to highest; any other x as it is: what the setter makes of it
+        (it ignores it, or holds it to an end) is no rounding's.
     */
     double nearest (double x) const;
 };
@@ -118,7 +118,7 @@ class Value<T, false> final : public TypedValue<T>
 public:
     using TypedValue<T>::TypedValue;
 
-    /** The same adapter, telling the steps its device stores; where it is made, for a floating value. */
+    /** This adapter, now telling the steps its device stores: for a floating value, where it is made. */
     Value storedIn (StoredSteps s) && requires std::is_same_v<T, double>
     {
         steps = s;
