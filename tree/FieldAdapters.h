@@ -34,6 +34,9 @@ inline std::int16_t toRaw (double x, double lo = int16Min, double hi = int16Max)
     return static_cast<std::int16_t> (std::clamp (std::trunc (x * 256.0), lo, hi));
 }
 
+/** What a signed 16-bit field in 1/256 stores, read as raw / 256: the values toRaw keeps as they are. */
+inline constexpr dev::StoredSteps int16Steps{1.0 / 256.0, int16Min / 256.0, int16Max / 256.0};
+
 /** True when x × 256 is a number an int32 holds: NaN, infinities and huge values are not. */
 inline bool isScalable (double x)
 {

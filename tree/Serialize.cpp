@@ -37,6 +37,17 @@ namespace
             return juce::var (static_cast<bool> (incoming));
         return std::nullopt;
     }
+
+    /** The group's first sub-item of the name and type: where writeDynamicObjectValuesIntoValueTree writes it. */
+    template <typename Sub>
+    const Sub* firstOf (const tree::Group& group, const juce::Identifier& name)
+    {
+        for (int i = 0; i < group.getNumSubItems(); ++i)
+            if (auto* item = group.getSubItem (i); item->Id() == name)
+                if (auto* sub = dynamic_cast<const Sub*> (item))
+                    return sub;
+        return nullptr;
+    }
 } // namespace
 
 juce::DynamicObject::Ptr propertyTreeToDynamicObject (const tree::Group* group,
@@ -80,6 +91,28 @@ void writeDynamicObjectValuesIntoValueTree (juce::ValueTree tree, juce::DynamicO
             continue;
         if (auto value = converted (entry.value, tree[entry.name]))
             tree.setProperty (entry.name, *value, nullptr);
+    }
+}
+
+void roundToStoredValues (const tree::Group& group, juce::DynamicObject& object)
+{
+    auto& members = object.getProperties();
+    for (int i = 0; i < members.size(); ++i)
+    {
+        const auto name = members.getName (i);
+        auto& value = *members.getVarPointerAt (i);
+        if (auto* nested = value.getDynamicObject())
+        {
+            // A group's child trees are its child groups' trees, in order: the first group of the name is the first
+            // child tree of it.
+            if (auto* child = firstOf<tree::Group> (group, name))
+                roundToStoredValues (*child, *nested);
+        }
+        else if (value.isInt() || value.isInt64() || value.isDouble())
+        {
+            if (auto* property = firstOf<tree::Property> (group, name))
+                value = property->nearestStored (value);
+        }
     }
 }
 

@@ -27,6 +27,14 @@ juce::DynamicObject::Ptr propertyTreeToDynamicObject (const tree::Group* group,
 */
 void writeDynamicObjectValuesIntoValueTree (juce::ValueTree tree, juce::DynamicObject& object);
 
+/**
+    Replaces every number of the object that writeDynamicObjectValuesIntoValueTree would write onto a property of the
+    group, at any depth, by the value nearest to it that the property's device stores, as the property reads it back
+    (Property::nearestStored): a value read from the device and written down rounded, as a preset file holds it, then
+    stores what was read. Booleans, every other value and the members that reach no property stay as they are.
+*/
+void roundToStoredValues (const tree::Group& group, juce::DynamicObject& object);
+
 /** A queue of tree property writes, applied a few at a time, one batch per timer tick. */
 class ChunkWriter
 {

@@ -62,6 +62,8 @@ public:
     bool isCheckable() const { return adapter->checkable(); }
     /** False for an adapter that cannot tell. */
     bool isValueChanged() const { return adapter->checkable() && adapter->isValueChanged(); }
+    /** The value nearest to the given one that the device stores, as the property reads it back (see the adapter's). */
+    juce::var nearestStored (const juce::var& v) const { return adapter->nearestStored (v); }
 
 private:
     /** Passes a changed value on to the adapter unless it is read-only or no change of what was exchanged. */

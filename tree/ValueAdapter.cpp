@@ -16,4 +16,11 @@ int toSaturatedInt (const juce::var& value)
     constexpr double highest = std::numeric_limits<int>::max();
     return static_cast<int> (std::trunc (std::clamp (x, lowest, highest)));
 }
+
+double StoredSteps::nearest (double x) const
+{
+    if (! (step > 0.0 && x >= lowest && x <= highest))
+        return x;
+    return std::round (x / step) * step + 0.0; // + 0.0: zero, never -0
+}
 } // namespace dev

@@ -40,6 +40,30 @@ public:
         measurement's set-up, see SRK::ScopedProgramEdits). A user's value stays.
     */
     virtual void withdraw() {}
+    /**
+        The value nearest to the given one that the device stores, as the getter would read it back once the setter
+        stored it: what a value read from the device and written down rounded (as a preset file holds it) stands for.
+        An adapter that cannot tell gives the value back unchanged, and so does every adapter for a value that is no
+        number.
+    */
+    virtual juce::var nearestStored (const juce::var& value) const { return value; }
+};
+
+/**
+    What the device of a floating value stores, as the getter reads it: the whole multiples of step from lowest to
+    highest, both of them multiples too. A step of 0 tells nothing.
+*/
+struct StoredSteps
+{
+    double step = 0.0;
+    double lowest = 0.0;
+    double highest = 0.0;
+
+    /**
+        The multiple nearest to x, for an x from lowest to highest; any other x as it is: what the setter makes of it
+        (it ignores it, or holds it to an end) is no rounding's.
+    */
+    double nearest (double x) const;
 };
 
 /**
@@ -123,8 +147,25 @@ class Value<T, false> final : public TypedValue<T>
 public:
     using TypedValue<T>::TypedValue;
 
+    /** This adapter, now telling the steps its device stores: for a floating value, where it is made. */
+    Value storedIn (StoredSteps s) && requires std::is_same_v<T, double>
+    {
+        steps = s;
+        return std::move (*this);
+    }
+
     juce::var getValue() override { return juce::var (this->getter()); }
     juce::var getNull() override { return juce::var (T{}); }
+
+    /** A number to a floating value goes to its nearest step; everything else, a step included, comes back as it is. */
+    juce::var nearestStored (const juce::var& value) const override
+    {
+        if constexpr (std::is_same_v<T, double>)
+            if (value.isInt() || value.isInt64() || value.isDouble())
+                if (const double x = value, nearest = steps.nearest (x); nearest != x)
+                    return nearest;
+        return value;
+    }
 
     /** Every call reaches the setter, except a floating-point NaN, which means nothing. */
     void setValue (const juce::var& value) override
@@ -140,6 +181,9 @@ public:
                 this->setter (x);
         }
     }
+
+private:
+    StoredSteps steps; // none: a plain adapter cannot tell
 };
 
 template <ByteEnumeration E>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -76,6 +77,24 @@ const Kind signedEnumeration{"signed enumeration", 1,
     {{5, 5}, {0xFF, -1}, {0x80, -128}},
     {{0, 1, 1}, {0, -1, 0xFF}, {9, 128, {}}, {9, 256, {}}}};
 const Kind statusEnumeration{"status enumeration", 1, {{241, 241}, {1, 1}, {0xFF, 255}}, {}};
+
+/** A value given, and the value nearest to it that the field stores, as the property reads it. */
+struct NearestProbe
+{
+    juce::var given;
+    juce::var stored;
+};
+
+/** The kinds that store steps: 180/256 and -5127/256 are written down to three decimals as 0.703 and -20.027. */
+const std::map<const Kind*, std::vector<NearestProbe>> nearestOf{
+    // Beyond the field the setter holds a value to its end.
+    {&decibel, {{0.703, 0.703125}, {-20.027, -20.02734375}, {-3, -3}, {0.001, 0.0}, {127.996, 127.99609375},
+                {-128.0, -128.0}, {-128.001, -128.001}, {200.0, 200.0}, {1e300, 1e300}, {true, true}}},
+    {&negatedDecibel, {{0.703, 0.703125}, {-10.027, -10.02734375}, {128.0, 128.0}, {-127.996, -127.99609375},
+                       {-127.997, -127.997}, {130.0, 130.0}, {true, true}}},
+    // A value below 0 the field holds only as its magnitude: it is left to the setter.
+    {&magnitude, {{10.027, 10.02734375}, {0.0, 0.0}, {-10.027, -10.027}, {true, true}}},
+};
 // clang-format on
 
 /** Where a property lives: its message, the byte it starts at, and its kind. */
@@ -320,6 +339,40 @@ TEST_F (Kordan6Tree, settersWriteOnlyTheirFieldOfTheDesiredImage)
             EXPECT_EQ (desired (row.msg), expected) << describe (row) << " written with " << probe.written.toString();
         }
     }
+}
+
+TEST_F (Kordan6Tree, aNumberIsTakenToTheNearestValueItsPropertyStoresAndReadsBack)
+{
+    const auto check = [this] (const std::string& path, const NearestProbe& probe)
+    {
+        const auto nearest = property (path).nearestStored (probe.given);
+        EXPECT_TRUE (nearest.hasSameTypeAs (probe.stored) && nearest == probe.stored)
+            << path << ": " << probe.given.toString() << " gave " << nearest.toString();
+        if (nearest.isBool() || static_cast<double> (nearest) == static_cast<double> (probe.given))
+            return;
+        // A number moved onto a step is one the interface stores and the property reads as it is.
+        set (path, nearest);
+        refresh();
+        EXPECT_EQ (static_cast<double> (valueOf (path)), static_cast<double> (nearest)) << path;
+    };
+
+    // Every other kind, switches, whole numbers and meters included, gives back what it is given.
+    const std::vector<NearestProbe> asGiven{{0.703, 0.703}, {12.7, 12.7}, {-3, -3}, {true, true}};
+    for (const auto& row : rows())
+    {
+        const auto steps = nearestOf.find (row.kind);
+        for (const auto& probe : steps != nearestOf.end() ? steps->second : asGiven)
+            check (row.path, probe);
+    }
+
+    // A mix's volume in 1/512 from its first step to 10: a volume below the first step puts the maximizer on at the
+    // target, and one outside 0 … 10 is ignored.
+    const NearestProbe busVolume[] = {
+        {0.021, 0.021484375}, {0.002, 0.001953125}, {9.999, 9.998046875}, {5, 5},   {10.0, 10.0}, {0.001, 0.001},
+        {0.0, 0.0},           {10.0004, 10.0004},   {-0.0004, -0.0004},   {50, 50}, {true, true}};
+    for (const auto* path : {"MixerA/Volume", "MixerB/Volume"})
+        for (const auto& probe : busVolume)
+            check (path, probe);
 }
 
 TEST_F (Kordan6Tree, writesToReadOnlyPropertiesReachNoImage)

@@ -115,6 +115,54 @@ TEST_F (Serialize, writingBackTheGroupsOwnObjectChangesNothing)
     EXPECT_EQ (memory.actions, 0);
 }
 
+TEST_F (Serialize, aNumberThatReachesAPropertyGoesToTheNearestValueItsDeviceStores)
+{
+    const auto stepped = [] (double step) {
+        return dev::Value<double, false> ([] { return 0.0; }, [] (double) {}).storedIn ({step, -10.0, 10.0});
+    };
+    // The band's steps differ from its parent's: a member rounded by the wrong property shows.
+    auto band = tree::Group::make (id::Channel1, {{id::Gain, stepped (0.5)}});
+    auto group = tree::Group::make (id::Main,
+                                    {
+                                        {id::Gain, stepped (0.25)},
+                                        {id::Threshold, stepped (0.25)},
+                                        {id::Ratio, stepped (0.25)},
+                                        {id::Makeup, stepped (0.25)},
+                                        {id::Attack, dev::Value<int, false> ([] { return 0; }, [] (int) {})},
+                                        {id::Active, dev::Value<bool, false> ([] { return false; }, [] (bool) {})},
+                                        {id::Level, dev::Value<double, false> ([] { return 0.0; })},
+                                    },
+                                    {std::move (band)});
+
+    auto object = parse (R"({"Gain": 0.3, "Threshold": true, "Ratio": "0.3", "Makeup": {"Gain": 0.3}, "Attack": 7.6,
+        "Active": 0.3, "Level": 0.3, "Unknown": 0.3, "Channel1": {"Gain": 0.3}, "Channel2": {"Gain": 0.3}})");
+    serialize::roundToStoredValues (*group, *object);
+
+    const struct
+    {
+        std::vector<const char*> path;
+        juce::var after;
+    } members[] = {
+        {{"Gain"}, 0.25},
+        {{"Threshold"}, true},       // a switch's value is no number
+        {{"Ratio"}, "0.3"},          // nor is a text
+        {{"Makeup", "Gain"}, 0.3},   // an object where a property is
+        {{"Attack"}, 7.6},           // the whole number's property converts it when it is written
+        {{"Active"}, 0.3},           // and so does a switch
+        {{"Level"}, 0.3},            // an adapter without steps
+        {{"Unknown"}, 0.3},          // no property of the name
+        {{"Channel1", "Gain"}, 0.5}, // the child group's own steps
+        {{"Channel2", "Gain"}, 0.3}, // no group of the name
+    };
+    for (const auto& m : members)
+    {
+        juce::var value (object.get());
+        for (const auto* name : m.path)
+            value = value[name];
+        EXPECT_TRUE (value.equalsWithSameType (m.after)) << m.path.back() << ": " << value.toString();
+    }
+}
+
 TEST_F (Serialize, chunkWriterAppliesTenWritesPerTickAsABulkWrite)
 {
     auto target = input1();

@@ -48,6 +48,19 @@ inline double toStored (double x, Stored how)
     return how == Stored::negated ? -x : how == Stored::magnitude ? std::abs (x) : x;
 }
 
+/** The values a decibel field stores as the property reads them: a magnitude reads no value below 0. */
+inline dev::StoredSteps storedSteps (Stored how)
+{
+    using adapters::int16Steps;
+    switch (how)
+    {
+        case Stored::negated: return {int16Steps.step, -int16Steps.highest, -int16Steps.lowest};
+        case Stored::magnitude: return {int16Steps.step, 0.0, int16Steps.highest};
+        case Stored::asIs: break;
+    }
+    return int16Steps;
+}
+
 /** A signed 16-bit field in 1/256 (dB, or a unitless ratio or Q). */
 template <typename Msg>
 Definition decibel (const juce::Identifier& id, SRK::StateImages<Msg>* images, SRK::FieldInfo f,
@@ -62,7 +75,8 @@ Definition decibel (const juce::Identifier& id, SRK::StateImages<Msg>* images, S
                         if (adapters::isScalable (x))
                             images->setDesired (f, adapters::toRaw (toStored (x, how)));
                     },
-                    [images, f] { return images->changed (f.offset, f.size); }, adapters::unsentField (images, f))};
+                    [images, f] { return images->changed (f.offset, f.size); }, adapters::unsentField (images, f))
+                    .storedIn (storedSteps (how))};
 }
 
 /** An on/off byte that reads on when positive as a signed byte (0x80 … 0xFF read off). */

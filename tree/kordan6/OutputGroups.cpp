@@ -10,7 +10,9 @@ namespace
     /**
         A mix bus's volume, 0 … 10, over its maximizer: the threshold lies 2·v dB
         below the target, and the maximizer is on for any v above 0. Values outside
-        0 … 10 are ignored. The reading depends on threshold and target alone.
+        0 … 10 are ignored. The reading depends on threshold and target alone: its
+        steps are 1/512, from the first step on (a volume below it puts the maximizer
+        on at the target, which no step reads).
     */
     Definition busVolume (const juce::Identifier& id, Device* d, SRK::FieldInfo maximizer, SRK::FieldInfo threshold,
                           SRK::FieldInfo target)
@@ -21,25 +23,24 @@ namespace
             const int h = d->processor.get<std::int16_t> (SRK::Image::current, threshold);
             return std::clamp ((t - h) / 256.0, 0.0, 20.0);
         };
-        return {id, adapters::DoubleValue (
-                        [distance] { return distance() * 10.0 / 20.0; },
-                        [d, maximizer, threshold, target] (double v)
-                        {
-                            if (! (v >= 0.0 && v <= 10.0))
-                                return;
-                            const int below = static_cast<int> (std::trunc (v * 20.0 / 10.0 * 256.0));
-                            const int t = d->processor.get<std::int16_t> (SRK::Image::current, target);
-                            d->processor.setDesired (threshold,
-                                                     static_cast<std::int16_t> (std::max (t - below, -32768)));
-                            d->settings.setDesired<std::uint8_t> (maximizer, v > 0.0 ? 1 : 0);
-                        },
-                        [d, threshold, target]
-                        {
-                            return d->processor.changed (threshold.offset, threshold.size) ||
-                                   d->processor.changed (target.offset, target.size);
-                        },
-                        [d, maximizer, threshold]
-                        { return d->processor.pending (threshold) || d->settings.pending (maximizer); })};
+        auto volume = adapters::DoubleValue (
+            [distance] { return distance() * 10.0 / 20.0; },
+            [d, maximizer, threshold, target] (double v)
+            {
+                if (! (v >= 0.0 && v <= 10.0))
+                    return;
+                const int below = static_cast<int> (std::trunc (v * 20.0 / 10.0 * 256.0));
+                const int t = d->processor.get<std::int16_t> (SRK::Image::current, target);
+                d->processor.setDesired (threshold, static_cast<std::int16_t> (std::max (t - below, -32768)));
+                d->settings.setDesired<std::uint8_t> (maximizer, v > 0.0 ? 1 : 0);
+            },
+            [d, threshold, target]
+            {
+                return d->processor.changed (threshold.offset, threshold.size) ||
+                       d->processor.changed (target.offset, target.size);
+            },
+            [d, maximizer, threshold] { return d->processor.pending (threshold) || d->settings.pending (maximizer); });
+        return {id, std::move (volume).storedIn ({1.0 / 512.0, 1.0 / 512.0, 10.0})};
     }
 
     /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any).

@@ -158,6 +158,11 @@ LoadResult loadPreset (const PresetsModel& model, const tree::TreeData& treeData
     auto* group = findTargetGroup (model, treeData);
     if (payload == nullptr || group == nullptr)
         return {LoadResult::Outcome::nothingLoaded};
+    // The file holds the values as the properties read them, to three decimals, and a setter truncates: 0.703, a Q
+    // saved from 180/256, would store 179/256. Each number is first taken back to the stored value it was written
+    // from; the limits then judge that value, and one they move (a Q below its control's 0.1) reaches the setter as
+    // it always did.
+    serialize::roundToStoredValues (*group, *payload);
     limitPresetPayload (*payload, scope);
 
     const tree::ScopedBulkWrite bulkWrite (treeData);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "userdata/presets/PresetsModel.h"
 #include "tree/TreeData.h"
+#include "userdata/presets/PresetsModel.h"
 
 #include <juce_core/juce_core.h>
 
@@ -43,9 +43,10 @@ struct LoadResult
 };
 
 /**
-    Reads the preset, holds its values to what the controls offer (limitPresetPayload) and writes them
+    Reads the preset, takes each of its numbers back to the value the interface stored when the file was saved
+    (serialize::roundToStoredValues), holds its values to what the controls offer (limitPresetPayload) and writes them
     into the scope's group as one bulk write (the tree data's flag is raised around it), so that the values reach the
-    device at once.
+    device at once. A preset saved and loaded back so gives the interface what it held, and saves again as it was.
 */
 LoadResult loadPreset (const PresetsModel& model, const tree::TreeData& treeData, const juce::String& name);
 } // namespace sorvik::presets
