@@ -234,6 +234,16 @@ public:
     void finishTick (bool failed)
     {
         std::lock_guard lock (mutex);
+        if (desired == base)
+        {
+            // Nothing was edited, the usual case: no field to walk.
+            desired = base = current;
+            held.reset();
+            late.reset();
+            stage = WriteStage::done;
+            return;
+        }
+
         const bool dueUnsent = failed && stage != WriteStage::done;
         const Msg& due = stage == WriteStage::writing ? sentDesired : desired;
 
