@@ -60,7 +60,10 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
 template <typename Images>
 dev::Unsent unsentField (Images* images, SRK::FieldInfo f)
 {
-    return {[images, f] { return images->pending (f); }, [images, f] { images->withdrawHeld (f); }};
+    // The callables keep the field's place alone, so that they fit into std::function itself
+    // rather than into blocks of their own that spread the tree's adapters over the heap.
+    const auto place = [offset = f.offset, size = f.size] { return SRK::FieldInfo{{}, offset, size, {}}; };
+    return {[images, place] { return images->pending (place()); }, [images, place] { images->withdrawHeld (place()); }};
 }
 
 /** An on/off byte; true stores exactly 1, false 0. */

@@ -147,12 +147,16 @@ class Value<T, false> final : public TypedValue<T>
 public:
     using TypedValue<T>::TypedValue;
 
-    /** This adapter, now telling the steps its device stores: for a floating value, where it is made. */
-    Value storedIn (StoredSteps s) && requires std::is_same_v<T, double>
+    /**
+        This adapter, now telling the steps its device stores: for a floating value, where it is made. The steps are
+        one of the few kinds of field, kept where they are defined, which outlives every adapter.
+    */
+    Value storedIn (const StoredSteps& s) && requires std::is_same_v<T, double>
     {
-        steps = s;
+        steps = &s;
         return std::move (*this);
     }
+    Value storedIn (const StoredSteps&&) && = delete;
 
     juce::var getValue() override { return juce::var (this->getter()); }
     juce::var getNull() override { return juce::var (T{}); }
@@ -162,7 +166,7 @@ public:
     {
         if constexpr (std::is_same_v<T, double>)
             if (value.isInt() || value.isInt64() || value.isDouble())
-                if (const double x = value, nearest = steps.nearest (x); nearest != x)
+                if (const double x = value, nearest = steps != nullptr ? steps->nearest (x) : x; nearest != x)
                     return nearest;
         return value;
     }
@@ -183,7 +187,7 @@ public:
     }
 
 private:
-    StoredSteps steps; // none: a plain adapter cannot tell
+    const StoredSteps* steps = nullptr; // none: a plain adapter cannot tell
 };
 
 template <ByteEnumeration E>

@@ -117,8 +117,10 @@ TEST_F (Serialize, writingBackTheGroupsOwnObjectChangesNothing)
 
 TEST_F (Serialize, aNumberThatReachesAPropertyGoesToTheNearestValueItsDeviceStores)
 {
+    static constexpr dev::StoredSteps halves{0.5, -10.0, 10.0}, quarters{0.25, -10.0, 10.0};
     const auto stepped = [] (double step) {
-        return dev::Value<double, false> ([] { return 0.0; }, [] (double) {}).storedIn ({step, -10.0, 10.0});
+        return dev::Value<double, false> ([] { return 0.0; }, [] (double) {})
+            .storedIn (step == 0.5 ? halves : quarters);
     };
     // The band's steps differ from its parent's: a member rounded by the wrong property shows.
     auto band = tree::Group::make (id::Channel1, {{id::Gain, stepped (0.5)}});

@@ -49,13 +49,15 @@ inline double toStored (double x, Stored how)
 }
 
 /** The values a decibel field stores as the property reads them: a magnitude reads no value below 0. */
-inline dev::StoredSteps storedSteps (Stored how)
+inline const dev::StoredSteps& storedSteps (Stored how)
 {
     using adapters::int16Steps;
+    static constexpr dev::StoredSteps negated{int16Steps.step, -int16Steps.highest, -int16Steps.lowest};
+    static constexpr dev::StoredSteps magnitude{int16Steps.step, 0.0, int16Steps.highest};
     switch (how)
     {
-        case Stored::negated: return {int16Steps.step, -int16Steps.highest, -int16Steps.lowest};
-        case Stored::magnitude: return {int16Steps.step, 0.0, int16Steps.highest};
+        case Stored::negated: return negated;
+        case Stored::magnitude: return magnitude;
         case Stored::asIs: break;
     }
     return int16Steps;

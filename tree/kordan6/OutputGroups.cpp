@@ -40,7 +40,8 @@ namespace
                        d->processor.changed (target.offset, target.size);
             },
             [d, maximizer, threshold] { return d->processor.pending (threshold) || d->settings.pending (maximizer); });
-        return {id, std::move (volume).storedIn ({1.0 / 512.0, 1.0 / 512.0, 10.0})};
+        static constexpr dev::StoredSteps steps{1.0 / 512.0, 1.0 / 512.0, 10.0};
+        return {id, std::move (volume).storedIn (steps)};
     }
 
     /** An output: the mixer_mapping entry of its source, its volume field, its left meter and its mute entry (if any).
