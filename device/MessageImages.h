@@ -130,7 +130,7 @@ public:
         const Msg& settled = stage == WriteStage::writing ? sentDesired : base;
         std::memcpy (desired.data() + field.offset, settled.data() + field.offset, field.size);
         for (std::size_t i = field.offset; i < field.offset + field.size; ++i)
-            held[i] = late[i] = false;
+            held[i] = late[i] = kept[i] = false;
     }
 
     /** True when the bytes differ between the previous and the current image. */
@@ -150,6 +150,18 @@ public:
     {
         std::lock_guard lock (mutex);
         return differs (base, desired, field);
+    }
+
+    /**
+        True while an edit of the field waits for a write that has not been tried yet: until
+        then the current image holds what the interface reported before the edit, which says
+        nothing of it. The program's own edit that a failed tick kept still waits (pending),
+        but the interface kept its own value, which the current image shows.
+    */
+    bool untried (const FieldInfo& field) const
+    {
+        std::lock_guard lock (mutex);
+        return differs (base, desired, field) && ! any (kept, field);
     }
 
     Msg copy (Image which) const
@@ -183,6 +195,7 @@ public:
         previous = desired = base = current;
         held.reset();
         late.reset();
+        kept.reset();
     }
 
     /**
@@ -240,21 +253,26 @@ public:
             desired = base = current;
             held.reset();
             late.reset();
+            kept.reset();
             stage = WriteStage::done;
             return;
         }
 
         const bool dueUnsent = failed && stage != WriteStage::done;
-        const Msg& due = stage == WriteStage::writing ? sentDesired : desired;
+        const Msg& dueImage = stage == WriteStage::writing ? sentDesired : desired;
 
         Msg next = current;
         for (const auto& f : Msg::fields())
         {
             if (! differs (base, desired, f))
                 continue;
-            const bool ends = dueUnsent && differs (base, due, f) && ! any (late, f) && ! any (held, f);
-            if (! ends)
-                std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
+            const bool due = dueUnsent && differs (base, dueImage, f) && ! any (late, f);
+            if (due && ! any (held, f))
+                continue; // ends
+            std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
+            if (due)
+                for (std::size_t i = f.offset; i < std::size_t (f.offset) + f.size; ++i)
+                    kept[i] = held[i];
         }
         desired = next;
         base = current;
@@ -262,7 +280,7 @@ public:
         if (held.any())
             for (std::size_t i = 0; i < Msg::wireSize; ++i)
                 if (desired.data()[i] == base.data()[i])
-                    held[i] = false;
+                    held[i] = kept[i] = false;
         late.reset();
         stage = WriteStage::done;
     }
@@ -290,6 +308,7 @@ private:
         for (std::size_t i = offset; i < offset + size; ++i)
         {
             held[i] = own;
+            kept[i] = false;
             if (stage == WriteStage::writing)
                 late[i] = true;
         }
@@ -321,6 +340,7 @@ private:
     WriteStage stage = WriteStage::done;
     ByteMarks held; // bytes of the program's own edits
     ByteMarks late; // bytes edited after the running tick's merge
+    ByteMarks kept; // bytes of the program's own edits that a failed tick kept
 };
 
 /** The current and previous image of a read-only message. */

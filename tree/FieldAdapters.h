@@ -55,7 +55,7 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
     return test == OnWhen::nonZero ? raw != 0 : static_cast<std::int8_t> (raw) > 0;
 }
 
-/** What an adapter that writes one field of the images knows of its unsent value (StateImages::pending, withdrawHeld).
+/** What an adapter that writes one field of the images knows of its unsent value (StateImages::untried, withdrawHeld).
  */
 template <typename Images>
 dev::Unsent unsentField (Images* images, SRK::FieldInfo f)
@@ -63,7 +63,7 @@ dev::Unsent unsentField (Images* images, SRK::FieldInfo f)
     // The callables keep the field's place alone, so that they fit into std::function itself
     // rather than into blocks of their own that spread the tree's adapters over the heap.
     const auto place = [offset = f.offset, size = f.size] { return SRK::FieldInfo{{}, offset, size, {}}; };
-    return {[images, place] { return images->pending (place()); }, [images, place] { images->withdrawHeld (place()); }};
+    return {[images, place] { return images->untried (place()); }, [images, place] { images->withdrawHeld (place()); }};
 }
 
 /** An on/off byte; true stores exactly 1, false 0. */
@@ -123,7 +123,7 @@ Definition bufferSize (const juce::Identifier& id, SRK::ValueImages<std::uint32_
                               settings->setDesired (kept, low);
                           },
                           [sizes] { return sizes->get (SRK::Image::current) != sizes->get (SRK::Image::previous); },
-                          [sizes, settings, kept] { return sizes->pending() || settings->pending (kept); })};
+                          [sizes, settings, kept] { return sizes->pending() || settings->untried (kept); })};
 }
 
 /** The sample rate, in Hz: any value is passed on as it is; the interface judges it. */

@@ -47,8 +47,9 @@ void Property::pullValues()
     if (fresh == value.getValue())
         return;
     // Until a write has reached the device, the device reports the value the write replaced: taken, it would show
-    // the old value for a moment (a switch would flip back for a tick). The next pull looks again. A write that
-    // failed is dropped: the device kept its value, and that is shown, not the user's choice.
+    // the old value for a moment (a switch would flip back for a tick). The next pull looks again. Once a write
+    // failed, the device kept its value, and that is shown, not the choice (which is dropped, or waits for the next
+    // write where the program made it for itself).
     if (adapter->isWritePending())
         return;
     exchanged = fresh;

@@ -29,9 +29,9 @@ public:
     /**
         Whether a value written waits to reach the device, so that the getter still reads
         what the device held before, which says nothing of the write. False once the write
-        went out, and once an attempt that should have carried it failed: the value is then
-        dropped, the device kept its own, and the getter tells it. False for an adapter that
-        cannot tell.
+        went out, and once an attempt that should have carried it failed: the device kept its
+        own value, and the getter tells it (the user's value is then dropped; the program's
+        own waits for the next write). False for an adapter that cannot tell.
     */
     virtual bool isWritePending() { return false; }
     /**

@@ -348,6 +348,31 @@ TEST_F (Kordan6Tree, anEditReachesTheInterfaceWithTheNextTick)
     EXPECT_EQ (static_cast<double> (valueOf ("Input2/Volume")), 35.5);
 }
 
+TEST_F (Kordan6Tree, aValueTheProgramWritesForItselfShowsWhatTheInterfaceHoldsUntilAWriteCarriesIt)
+{
+    // A measurement's set-up: the gain it starts from, while the interface answers nothing.
+    const auto gain = SRK::findField (K6::SettingsMessage::fields(), "gen/in_volumes/0");
+    poke (Msg::settings, gain.offset, 2, 10 * 256);
+    refresh();
+    endpoint.failWhen = [] (const SRK::SetupPacket&) { return true; };
+    {
+        const SRK::ScopedProgramEdits setUp;
+        set ("Input1/Volume", 20.0);
+    }
+    for (int period = 0; period < 3; ++period)
+    {
+        EXPECT_ANY_THROW (device.tick (true));
+        root->pullValues();
+        EXPECT_EQ (static_cast<double> (valueOf ("Input1/Volume")), 10.0) << "what the interface holds meanwhile";
+    }
+
+    endpoint.failWhen = nullptr;
+    refresh();
+    refresh();
+    EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::settings, gain.offset, 2)), 20 * 256) << "the value still went";
+    EXPECT_EQ (static_cast<double> (valueOf ("Input1/Volume")), 20.0);
+}
+
 TEST_F (Kordan6Tree, aValueShowsWhatTheInterfaceHoldsOnceItsWriteFailedAndWhatItAnswersOnceMadeAgain)
 {
     const auto mixerWrites = [] (const SRK::SetupPacket& s)

@@ -96,7 +96,7 @@ namespace
                     },
                     [d, rgb] { return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return moved (d, f); }); },
                     [d, rgb] {
-                        return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return d->settings.pending (f); });
+                        return std::any_of (rgb.begin(), rgb.end(), [d] (auto& f) { return d->settings.untried (f); });
                     })};
     }
 

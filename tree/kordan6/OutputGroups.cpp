@@ -39,7 +39,7 @@ namespace
                 return d->processor.changed (threshold.offset, threshold.size) ||
                        d->processor.changed (target.offset, target.size);
             },
-            [d, maximizer, threshold] { return d->processor.pending (threshold) || d->settings.pending (maximizer); });
+            [d, maximizer, threshold] { return d->processor.untried (threshold) || d->settings.untried (maximizer); });
         static constexpr dev::StoredSteps steps{1.0 / 512.0, 1.0 / 512.0, 10.0};
         return {id, std::move (volume).storedIn (steps)};
     }
