@@ -333,14 +333,14 @@ private:
         return current;
     }
 
+    ByteMarks held; // bytes of the program's own edits
+    ByteMarks late; // bytes edited after the running tick's merge
+    ByteMarks kept; // bytes of the program's own edits that a failed tick kept
     mutable std::mutex mutex;
     Msg current, previous, desired;
     Msg base;        // what the desired image holds where nothing was edited
     Msg sentDesired; // the desired image as the last outgoing() merged it
     WriteStage stage = WriteStage::done;
-    ByteMarks held; // bytes of the program's own edits
-    ByteMarks late; // bytes edited after the running tick's merge
-    ByteMarks kept; // bytes of the program's own edits that a failed tick kept
 };
 
 /** The current and previous image of a read-only message. */
