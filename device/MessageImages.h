@@ -2,10 +2,14 @@
 
 #include "ByteOrder.h"
 #include "Message.h"
+#include "ProgramEdits.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bitset>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -19,38 +23,64 @@ enum class Image
     desired
 };
 
-/**
-    Marks the edits of desired images made on this thread while it lives as the program's own:
-    values the program writes for itself, such as switches a lock turns off or the gain a
-    measurement starts from, which the user cannot make again. A tick that fails to carry
-    such an edit keeps it: it waits until a write carries it, the user edits the field, or
-    the flow that made it withdraws it (StateImages::withdrawHeld).
-*/
-class ScopedProgramEdits
-{
-public:
-    ScopedProgramEdits() noexcept { ++depth(); }
-    ~ScopedProgramEdits() { --depth(); }
-
-    ScopedProgramEdits (const ScopedProgramEdits&) = delete;
-    ScopedProgramEdits& operator= (const ScopedProgramEdits&) = delete;
-
-    static bool active() noexcept { return depth() > 0; }
-
-private:
-    static int& depth() noexcept
-    {
-        static thread_local int nesting = 0;
-        return nesting;
-    }
-};
-
 /** How far the running tick got with the write of one message or value. */
 enum class WriteStage
 {
     notReached, // the tick has not come to the write yet
     writing,    // outgoing() merged the edits, sent() has not followed
     done        // written, or nothing to write
+};
+
+/**
+    Where each byte of a message's payload belongs in its field table: the index of the field
+    that holds it, or none.
+*/
+template <typename Msg>
+struct FieldIndex
+{
+    static constexpr std::uint16_t none = 0xFFFF;
+    static constexpr std::size_t count = Msg::fields().size();
+    static_assert (count < none, "too many fields to index");
+
+    /** The table, and whether two fields claimed one byte. */
+    struct Table
+    {
+        std::array<std::uint16_t, Msg::wireSize> ofByte{};
+        bool shared = false;
+    };
+
+    static constexpr Table table = []
+    {
+        Table t;
+        t.ofByte.fill (none);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const auto& f = Msg::fields()[i];
+            for (std::size_t b = f.offset; b < std::size_t (f.offset) + f.size && b < Msg::wireSize; ++b)
+            {
+                t.shared = t.shared || t.ofByte[b] != none;
+                t.ofByte[b] = static_cast<std::uint16_t> (i);
+            }
+        }
+        return t;
+    }();
+    // Whose edit a field holds is kept per field: two fields over one byte would share it.
+    static_assert (! table.shared, "fields overlap");
+
+    static constexpr const auto& ofByte = table.ofByte;
+
+    /** Calls fn with the index of each field that holds a byte of offset … offset + size, once each. */
+    template <typename Fn>
+    static void forEach (std::size_t offset, std::size_t size, Fn&& fn)
+    {
+        std::uint16_t last = none;
+        for (std::size_t b = offset; b < offset + size && b < Msg::wireSize; ++b)
+            if (const auto i = ofByte[b]; i != none && i != last)
+            {
+                fn (std::size_t (i));
+                last = i;
+            }
+    }
 };
 
 /**
@@ -68,12 +98,18 @@ enum class WriteStage
     not sent later by itself; the interface gets it only when the user makes it again.
     An edit made while a tick runs, after that tick merged its write, was not due in it
     and goes with the next write, whatever value it carries: edits are told apart by
-    when they were made, not by their bytes. The program's own edits (ScopedProgramEdits)
-    do not end with a failed tick: they wait for the write that carries them.
+    when they were made, not by their bytes.
+
+    The program's own edits (ScopedProgramEdits) do not end with a failed tick: they wait
+    for the write that carries them. Whose edit a field holds is marked per field of the
+    field table, so a field whose bytes the interface partly holds already stays one edit.
 */
 template <typename Msg>
 class StateImages
 {
+    using Index = FieldIndex<Msg>;
+    using FieldMarks = std::bitset<Index::count>;
+
 public:
     // Message-thread side ------------------------------------------------------
 
@@ -104,7 +140,7 @@ public:
         setDesired (checked<T> (field), value);
     }
 
-    /** Edits several desired bytes in one step; fn gets the desired payload. The bytes it changes are edits. */
+    /** Edits several desired bytes in one step; fn gets the desired payload. The fields whose bytes it changes are edits. */
     template <typename Fn>
     void editDesired (Fn&& fn)
     {
@@ -117,20 +153,37 @@ public:
     }
 
     /**
-        Takes back the program's own edit of the field where no write has carried it yet,
-        once the flow that made it has given up (it told the user that its measurement
-        failed): nothing of it reaches the interface later. An edit on the bus goes or
-        fails as it is. The user's edits stay.
+        Takes back the flow's own edit of the field where no write has carried it yet, once
+        the flow has given up (it told the user that its measurement failed): nothing of it
+        reaches the interface later. An edit on the bus goes or fails as it is. The user's
+        edits, and those of other flows, stay.
     */
-    void withdrawHeld (const FieldInfo& field)
+    void withdrawHeld (const FieldInfo& field, EditOwner flow)
     {
         std::lock_guard lock (mutex);
-        if (! any (held, field))
+        if (! flow.isProgram())
             return;
         const Msg& settled = stage == WriteStage::writing ? sentDesired : base;
-        std::memcpy (desired.data() + field.offset, settled.data() + field.offset, field.size);
-        for (std::size_t i = field.offset; i < field.offset + field.size; ++i)
-            held[i] = late[i] = kept[i] = false;
+        Index::forEach (field.offset, field.size,
+                        [&] (std::size_t i)
+                        {
+                            if (! owned[i] || owners[i] != flow)
+                                return;
+                            const auto& f = Msg::fields()[i];
+                            std::memcpy (desired.data() + f.offset, settled.data() + f.offset, f.size);
+                            forget (i);
+                            late[i] = false;
+                        });
+    }
+
+    /** True while the flow's own edit of the field waits for a write to carry it. */
+    bool holds (const FieldInfo& field, EditOwner flow) const
+    {
+        std::lock_guard lock (mutex);
+        bool own = false;
+        Index::forEach (field.offset, field.size,
+                        [&] (std::size_t i) { own = own || (owned[i] && owners[i] == flow && flow.isProgram()); });
+        return own && differs (base, desired, field);
     }
 
     /** True when the bytes differ between the previous and the current image. */
@@ -161,7 +214,11 @@ public:
     bool untried (const FieldInfo& field) const
     {
         std::lock_guard lock (mutex);
-        return differs (base, desired, field) && ! any (kept, field);
+        if (! differs (base, desired, field))
+            return false;
+        bool wasKept = false;
+        Index::forEach (field.offset, field.size, [&] (std::size_t i) { wasKept = wasKept || kept[i]; });
+        return ! wasKept;
     }
 
     Msg copy (Image which) const
@@ -193,9 +250,7 @@ public:
     {
         std::lock_guard lock (mutex);
         previous = desired = base = current;
-        held.reset();
-        late.reset();
-        kept.reset();
+        forgetAll();
     }
 
     /**
@@ -251,9 +306,7 @@ public:
         {
             // Nothing was edited, the usual case: no field to walk.
             desired = base = current;
-            held.reset();
-            late.reset();
-            kept.reset();
+            forgetAll();
             stage = WriteStage::done;
             return;
         }
@@ -262,56 +315,64 @@ public:
         const Msg& dueImage = stage == WriteStage::writing ? sentDesired : desired;
 
         Msg next = current;
-        for (const auto& f : Msg::fields())
+        for (std::size_t i = 0; i < Index::count; ++i)
         {
+            const auto& f = Msg::fields()[i];
             if (! differs (base, desired, f))
                 continue;
-            const bool due = dueUnsent && differs (base, dueImage, f) && ! any (late, f);
-            if (due && ! any (held, f))
+            const bool due = dueUnsent && differs (base, dueImage, f) && ! late[i];
+            if (due && ! owned[i])
                 continue; // ends
             std::memcpy (next.data() + f.offset, desired.data() + f.offset, f.size);
             if (due)
-                for (std::size_t i = f.offset; i < std::size_t (f.offset) + f.size; ++i)
-                    kept[i] = held[i];
+                kept[i] = true;
         }
         desired = next;
         base = current;
-        // A byte that no longer differs from the interface's value carries no edit.
-        if (held.any())
-            for (std::size_t i = 0; i < Msg::wireSize; ++i)
-                if (desired.data()[i] == base.data()[i])
-                    held[i] = kept[i] = false;
+        // A field whose desired value the interface holds carries no edit.
+        if (owned.any())
+            for (std::size_t i = 0; i < Index::count; ++i)
+                if (owned[i] && ! differs (base, desired, Msg::fields()[i]))
+                    forget (i);
         late.reset();
         stage = WriteStage::done;
     }
 
 private:
-    using ByteMarks = std::bitset<Msg::wireSize>;
-
     static bool differs (const Msg& a, const Msg& b, const FieldInfo& f)
     {
         return std::memcmp (a.data() + f.offset, b.data() + f.offset, f.size) != 0;
     }
 
-    static bool any (const ByteMarks& marks, const FieldInfo& f)
-    {
-        for (std::size_t i = f.offset; i < std::size_t (f.offset) + f.size; ++i)
-            if (marks[i])
-                return true;
-        return false;
-    }
-
     /** Records who made an edit of the desired bytes, and whether it came after the running tick's merge. */
     void edited (std::size_t offset, std::size_t size)
     {
-        const bool own = ScopedProgramEdits::active();
-        for (std::size_t i = offset; i < offset + size; ++i)
-        {
-            held[i] = own;
-            kept[i] = false;
-            if (stage == WriteStage::writing)
-                late[i] = true;
-        }
+        const auto owner = ScopedProgramEdits::owner();
+        Index::forEach (offset, size,
+                        [&] (std::size_t i)
+                        {
+                            owners[i] = owner;
+                            owned[i] = owner.isProgram();
+                            kept[i] = false;
+                            if (stage == WriteStage::writing)
+                                late[i] = true;
+                        });
+    }
+
+    /** The field's edit is nobody's in particular any more. */
+    void forget (std::size_t i)
+    {
+        owned[i] = kept[i] = false;
+        owners[i] = {};
+    }
+
+    void forgetAll()
+    {
+        if (owned.any())
+            owners.fill ({});
+        owned.reset();
+        late.reset();
+        kept.reset();
     }
 
     template <typename T>
@@ -333,14 +394,15 @@ private:
         return current;
     }
 
-    ByteMarks held; // bytes of the program's own edits
-    ByteMarks late; // bytes edited after the running tick's merge
-    ByteMarks kept; // bytes of the program's own edits that a failed tick kept
+    FieldMarks owned; // fields whose edit is a flow's own (owners tells whose)
+    FieldMarks late;  // fields edited after the running tick's merge
+    FieldMarks kept;  // fields of the program's own edits that a failed tick kept
     mutable std::mutex mutex;
     Msg current, previous, desired;
     Msg base;        // what the desired image holds where nothing was edited
     Msg sentDesired; // the desired image as the last outgoing() merged it
     WriteStage stage = WriteStage::done;
+    std::array<EditOwner, Index::count> owners{}; // who made each owned field's edit
 };
 
 /** The current and previous image of a read-only message. */
@@ -385,6 +447,39 @@ private:
     Msg current, previous;
 };
 
+/** What became of a posted command: it waits to be sent, it reached the interface, or it never will. */
+enum class CommandFate
+{
+    waiting,
+    delivered,
+    dropped // replaced by another command, or withdrawn, before a send of it succeeded
+};
+
+/**
+    Follows one posted command for its poster, on any thread. An empty receipt follows
+    nothing and reads dropped.
+*/
+class CommandReceipt
+{
+public:
+    CommandReceipt() = default;
+
+    CommandFate fate() const noexcept { return state != nullptr ? state->load() : CommandFate::dropped; }
+    bool delivered() const noexcept { return fate() == CommandFate::delivered; }
+
+private:
+    template <typename>
+    friend class OneShotImage;
+
+    using State = std::atomic<CommandFate>;
+    explicit CommandReceipt (std::shared_ptr<State> s)
+        : state (std::move (s))
+    {
+    }
+
+    std::shared_ptr<State> state;
+};
+
 /**
     A one-shot message: a writer posts a command, the next tick sends it once and
     clears it. A command posted before the tick replaces the one pending.
@@ -395,7 +490,8 @@ private:
 
     A writer that has given up on its command (its flow told the user that it failed or
     timed out) withdraws it: it is then never sent, also when a send of it was under way
-    and failed.
+    and failed. A writer that needs to know when its command got through keeps the receipt
+    of its post.
 */
 template <typename Msg>
 class OneShotImage
@@ -412,14 +508,37 @@ public:
     }
     explicit OneShotImage (std::vector<Slot> commandSlots)
         : slots (std::move (commandSlots))
+        , pendingFates (slots.size())
+        , inFlightFates (slots.size())
     {
     }
 
+    /**
+        Posts the command fn writes into the message, which occupies one slot. Its receipt
+        follows it; the same command posted while it still waits is the same command, and
+        its receipt follows the one that waits.
+    */
     template <typename Fn>
-    void post (Fn&& fn)
+    CommandReceipt post (Fn&& fn)
     {
+        Msg command;
+        fn (command.data());
         std::lock_guard lock (mutex);
         fn (pending.data());
+        for (std::size_t s = 0; s < slots.size(); ++s)
+        {
+            if (isZero (command, slots[s]))
+                continue;
+            auto& fate = pendingFates[s];
+            if (fate == nullptr || ! same (pending, fate->command, slots[s]))
+            {
+                if (fate != nullptr)
+                    fate->state->store (CommandFate::dropped);
+                fate = std::make_shared<Fate> (Fate{pending, std::make_shared<CommandReceipt::State> (CommandFate::waiting)});
+            }
+            return CommandReceipt (fate->state);
+        }
+        return {};
     }
 
     Msg copy() const
@@ -436,7 +555,20 @@ public:
             return std::nullopt;
         inFlight = pending;
         pending = Msg{};
+        for (auto& fate : inFlightFates)
+            settle (fate, CommandFate::dropped); // a take whose send was never reported
+        inFlightFates.swap (pendingFates);
+        std::fill (pendingFates.begin(), pendingFates.end(), nullptr);
         return inFlight;
+    }
+
+    /** The send of the message take() returned reached the interface. */
+    void delivered()
+    {
+        std::lock_guard lock (mutex);
+        for (auto& fate : inFlightFates)
+            settle (fate, CommandFate::delivered);
+        inFlight = Msg{};
     }
 
     /**
@@ -446,9 +578,16 @@ public:
     void restore()
     {
         std::lock_guard lock (mutex);
-        for (const auto& slot : slots)
-            if (isZero (pending, slot))
+        for (std::size_t s = 0; s < slots.size(); ++s)
+        {
+            const auto& slot = slots[s];
+            if (isZero (pending, slot) && ! isZero (inFlight, slot))
+            {
                 std::memcpy (pending.data() + slot.offset, inFlight.data() + slot.offset, slot.size);
+                pendingFates[s] = std::move (inFlightFates[s]);
+            }
+            settle (inFlightFates[s], CommandFate::dropped);
+        }
         inFlight = Msg{};
     }
 
@@ -456,17 +595,31 @@ public:
     void withdraw (const Msg& command)
     {
         std::lock_guard lock (mutex);
-        for (const auto& slot : slots)
+        for (std::size_t s = 0; s < slots.size(); ++s)
         {
+            const auto& slot = slots[s];
             if (isZero (command, slot))
                 continue;
-            for (auto* held : {&pending, &inFlight})
-                if (std::memcmp (held->data() + slot.offset, command.data() + slot.offset, slot.size) == 0)
-                    std::memset (held->data() + slot.offset, 0, slot.size);
+            if (same (pending, command, slot))
+            {
+                std::memset (pending.data() + slot.offset, 0, slot.size);
+                settle (pendingFates[s], CommandFate::dropped);
+            }
+            // A send under way goes or fails as it is: its receipt tells which.
+            if (same (inFlight, command, slot))
+                std::memset (inFlight.data() + slot.offset, 0, slot.size);
         }
     }
 
 private:
+    /** A command that waits or is on its way, and what its poster sees of it. */
+    struct Fate
+    {
+        Msg command;
+        std::shared_ptr<CommandReceipt::State> state;
+    };
+    using FatePointer = std::shared_ptr<Fate>;
+
     static Slot wholeMessage() { return {0, Msg::wireSize}; }
 
     static bool isZero (const Msg& m, Slot slot)
@@ -475,10 +628,23 @@ private:
         return std::all_of (d, d + slot.size, [] (std::uint8_t b) { return b == 0; });
     }
 
+    static bool same (const Msg& a, const Msg& b, Slot slot)
+    {
+        return std::memcmp (a.data() + slot.offset, b.data() + slot.offset, slot.size) == 0;
+    }
+
+    static void settle (FatePointer& fate, CommandFate outcome)
+    {
+        if (fate != nullptr)
+            fate->state->store (outcome);
+        fate = nullptr;
+    }
+
     const std::vector<Slot> slots; // never empty
     mutable std::mutex mutex;
     Msg pending;
     Msg inFlight; // taken by the running tick's send, until it failed
+    std::vector<FatePointer> pendingFates, inFlightFates; // per slot
 };
 
 /**

@@ -118,7 +118,10 @@ protected:
         {
             writes();
             if (message)
+            {
                 write (*message);
+                image.delivered();
+            }
         }
         catch (...)
         {

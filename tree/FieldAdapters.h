@@ -55,15 +55,24 @@ inline bool isOn (std::uint8_t raw, OnWhen test)
     return test == OnWhen::nonZero ? raw != 0 : static_cast<std::int8_t> (raw) > 0;
 }
 
-/** What an adapter that writes one field of the images knows of its unsent value (StateImages::untried, withdrawHeld).
- */
+/**
+    What an adapter that writes one field of the images knows of its unsent value (StateImages::untried, holds,
+    withdrawHeld).
+*/
 template <typename Images>
 dev::Unsent unsentField (Images* images, SRK::FieldInfo f)
 {
     // The callables keep the field's place alone, so that they fit into std::function itself
     // rather than into blocks of their own that spread the tree's adapters over the heap.
     const auto place = [offset = f.offset, size = f.size] { return SRK::FieldInfo{{}, offset, size, {}}; };
-    return {[images, place] { return images->untried (place()); }, [images, place] { images->withdrawHeld (place()); }};
+    return {[images, place] { return images->untried (place()); },
+            [images, place] (SRK::EditOwner flow, dev::Unsent::Ask ask)
+            {
+                const bool held = images->holds (place(), flow);
+                if (held && ask == dev::Unsent::Ask::withdraw)
+                    images->withdrawHeld (place(), flow);
+                return held;
+            }};
 }
 
 /** An on/off byte; true stores exactly 1, false 0. */

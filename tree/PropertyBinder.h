@@ -2,6 +2,8 @@
 
 #include "Identity.h"
 
+#include "device/ProgramEdits.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -17,9 +19,11 @@ public:
     virtual juce::Value& getValueObject() = 0;
     /**
         Takes back what a flow wrote through the property and the device has not been sent yet: the command an
-        action posted, or the program's own value of a field (see dev::ValueInterface::withdraw).
+        action posted, or the flow's own value of a field (see dev::ValueInterface::withdraw).
     */
-    virtual void withdraw() {}
+    virtual void withdraw (SRK::EditOwner /*flow*/) {}
+    /** Whether the flow's own value written through the property still waits to reach the device. */
+    virtual bool holdsOwnValue (SRK::EditOwner /*flow*/) const { return false; }
 };
 
 /**

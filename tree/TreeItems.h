@@ -48,7 +48,8 @@ public:
     juce::Identifier Id() const override { return id; }
     Item* findItem (ref::PathRef at) override;
     juce::Value& getValueObject() override { return value; }
-    void withdraw() override { adapter->withdraw(); }
+    void withdraw (SRK::EditOwner flow) override { adapter->withdraw (flow); }
+    bool holdsOwnValue (SRK::EditOwner flow) const override { return adapter->holdsOwnValue (flow); }
     /**
         Takes the adapter's value when it differs from the stored one, unless a write of it waits to reach the device
         (not sent yet, and no attempt that should have carried it has failed).

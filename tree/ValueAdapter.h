@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ProgramEdits.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -36,10 +38,13 @@ public:
     virtual bool isWritePending() { return false; }
     /**
         Takes back what a flow wrote and the device has not been sent yet, once the flow has
-        given up: the command an action posted, or the program's own value of a field (a
-        measurement's set-up, see SRK::ScopedProgramEdits). A user's value stays.
+        given up: the command an action posted, or the flow's own value of a field (a
+        measurement's set-up, see SRK::ScopedProgramEdits). A user's value, and another
+        flow's, stay.
     */
-    virtual void withdraw() {}
+    virtual void withdraw (SRK::EditOwner /*flow*/) {}
+    /** Whether the flow's own value of the field still waits for a write to carry it. */
+    virtual bool holdsOwnValue (SRK::EditOwner /*flow*/) { return false; }
     /**
         The value nearest to the given one that the device stores, as the getter would read it back once the setter
         stored it: what a value read from the device and written down rounded (as a preset file holds it) stands for.
@@ -68,23 +73,32 @@ struct StoredSteps
 
 /**
     What an adapter that writes device fields knows of a value written and not sent yet:
-    whether one waits (see ValueInterface::isWritePending), and how to take back the
-    program's own one (see ValueInterface::withdraw). Either may be empty. A callable
+    whether one waits (see ValueInterface::isWritePending), and what a flow's own one is
+    (see ValueInterface::withdraw and holdsOwnValue). Either may be empty. A callable
     returning bool converts to the pending test alone.
 */
 struct Unsent
 {
+    /** What a flow asks of its own value: whether it still waits, or to take it back. */
+    enum class Ask
+    {
+        holds,
+        withdraw
+    };
+    using OwnValue = std::function<bool (SRK::EditOwner, Ask)>;
+
     Unsent() = default;
 
     template <typename PendingTest>
-    requires std::is_invocable_r_v<bool, PendingTest> Unsent (PendingTest test, std::function<void()> withdrawal = {})
+    requires std::is_invocable_r_v<bool, PendingTest> Unsent (PendingTest test, OwnValue ownValue = {})
         : pending (std::move (test))
-        , withdraw (std::move (withdrawal))
+        , own (std::move (ownValue))
     {
     }
 
     std::function<bool()> pending;
-    std::function<void()> withdraw;
+    /** Answers whether the flow's own value waits; asked to withdraw, takes it back too. */
+    OwnValue own;
 };
 
 /** The integer reading of a var, truncated toward zero and saturated to the int range (NaN reads 0). */
@@ -128,11 +142,12 @@ public:
     bool checkable() const override { return static_cast<bool> (changeTest); }
     bool isValueChanged() override { return changeTest(); }
     bool isWritePending() override { return unsent.pending && unsent.pending(); }
-    void withdraw() override
+    void withdraw (SRK::EditOwner flow) override
     {
-        if (unsent.withdraw)
-            unsent.withdraw();
+        if (unsent.own)
+            unsent.own (flow, Unsent::Ask::withdraw);
     }
+    bool holdsOwnValue (SRK::EditOwner flow) override { return unsent.own && unsent.own (flow, Unsent::Ask::holds); }
 
 protected:
     Getter getter;
@@ -232,7 +247,8 @@ public:
     bool isValueChanged() override { return false; }
     juce::var getNull() override { return {}; }
     bool isAction() const override { return true; }
-    void withdraw() override
+    /** Takes back what the action posted, whoever asks: a command is the flow's that posted it. */
+    void withdraw (SRK::EditOwner) override
     {
         if (withdrawal)
             withdrawal();

@@ -83,9 +83,9 @@ int Kordan2Device::getCurrentMode() const
     }
 }
 
-void Kordan2Device::postCommand (std::uint16_t command)
+CommandReceipt Kordan2Device::postCommand (std::uint16_t command)
 {
-    triggers.post ([command] (std::uint8_t* payload) { storeLE (payload, command); });
+    return triggers.post ([command] (std::uint8_t* payload) { storeLE (payload, command); });
 }
 
 void Kordan2Device::withdrawCommand (std::uint16_t command)

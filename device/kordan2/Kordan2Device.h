@@ -26,8 +26,8 @@ public:
     /** 0 in device mode 0 (product id 4), 1 in the macOS streaming mode (product id 2). */
     int getCurrentMode() const;
 
-    /** Posts a command of the triggers record; the next tick sends it once. */
-    void postCommand (std::uint16_t command);
+    /** Posts a command of the triggers record; the next tick sends it once. The receipt tells when it got through. */
+    CommandReceipt postCommand (std::uint16_t command);
     /** Takes a command back where it has not been sent yet. */
     void withdrawCommand (std::uint16_t command);
     /** Whether the command is the one posted and still waiting to be sent. */

@@ -165,9 +165,9 @@ void InputChannelPanel::DisableNonHighSrFeatures (bool enteringHighRate)
 
     // The program's own writes: they reach the interface once it answers, also after a
     // cycle that failed, since nobody can make them again under the overlays.
-    const auto write = [device] (const SRK::FieldInfo& field, std::uint8_t on)
+    const auto write = [device, owner = lockEdits] (const SRK::FieldInfo& field, std::uint8_t on)
     {
-        const SRK::ScopedProgramEdits own;
+        const SRK::ScopedProgramEdits own (owner);
         if (device != nullptr)
             device->settings.setDesired<std::uint8_t> (field, on);
     };

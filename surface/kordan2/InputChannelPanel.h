@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ProgramEdits.h"
 #include "ui/DeviceRoot.h"
 #include "ui/ComponentIdentity.h"
 #include "ui/widgets/Button.h"
@@ -68,6 +69,8 @@ public:
     const Type type;
     ButtonDisabledOverlay denoiseDisabledOverlay, compressDisabledOverlay;
     bool denoiseWasOn = false;
+    /** The 96 kHz lock's own writes of the switches. */
+    const SRK::EditOwner lockEdits = SRK::EditOwner::make();
     bool compressWasOn = false;
 };
 } // namespace sorvik::component::kordan2

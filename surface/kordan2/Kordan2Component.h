@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/MessageImages.h"
 #include "surface/DevicePage.h"
 #include "surface/DeviceThread.h"
 #include "surface/PageHost.h"
@@ -30,6 +31,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace SRK::Kordan2
@@ -121,6 +123,7 @@ public:
         says). Returns whether the exchange succeeded.
     */
     bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) override;
+    bool pendingCommandWentOut (std::uint16_t command) override;
 
     // What the update actions and windows ask of the page.
     SRK::SorvikDevice* getUpdateDevice() const noexcept override;
@@ -212,6 +215,8 @@ private:
     GateDecision gate;
     DeviceFacts facts;
     TimerDecisions decisions;
+    /** What became of the last command of each kind that sendCommandNow() sent. */
+    std::map<std::uint16_t, SRK::CommandReceipt> commandReceipts;
     bool stoppedForGood = false;
     settings::UserKey onboardingSettings{settings::k_general};
     settings::UserKey updateSettings{settings::k_general};

@@ -161,12 +161,19 @@ bool Kordan2Component::sendCommandNow (std::uint16_t command, IfNotTaken ifNotTa
     // same command still waiting (the wizard's enter, sent again) goes once, with this send.
     if (device->triggers.copy() != K2::TriggersMessage{} && ! device->isCommandPending (command))
         runGuarded ("A pending Kordan 2 command", [this] { deviceThread.poll(); });
-    device->postCommand (command);
-    const bool sent = runGuarded ("A Kordan 2 command", [this] { deviceThread.poll(); });
+    auto receipt = device->postCommand (command);
+    const bool sent = runGuarded ("A Kordan 2 command", [this] { deviceThread.poll(); }) && receipt.delivered();
     if (! sent && ifNotTaken == IfNotTaken::withdraw)
         device->withdrawCommand (command);
+    commandReceipts[command] = std::move (receipt);
     if (wasRunning)
         resumeProcessing();
     return sent;
+}
+
+bool Kordan2Component::pendingCommandWentOut (std::uint16_t command)
+{
+    const auto found = commandReceipts.find (command);
+    return found != commandReceipts.end() && found->second.delivered();
 }
 } // namespace sorvik::component::kordan2

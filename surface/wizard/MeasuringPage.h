@@ -57,5 +57,7 @@ protected:
     const std::unique_ptr<CountdownBase> countdown;
     SorvikTextButton startButton;
     bool clipped = false;
+    /** The page's own writes for its measurement: its set-up and the values it puts back. */
+    const SRK::EditOwner measurementEdits = SRK::EditOwner::make();
 };
 } // namespace sorvik::component::wizard

@@ -36,11 +36,19 @@ bool PageBinder::write (const ref::Path& path, const juce::var& value) const
     return true;
 }
 
-void PageBinder::withdrawCommands() const
+void PageBinder::withdrawCommands (SRK::EditOwner setUp) const
 {
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (auto* property = getProperty (i))
-            property->withdraw();
+            property->withdraw (setUp);
+}
+
+bool PageBinder::holdsOwnValue (const ref::Path& path, SRK::EditOwner flow) const
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (auto* property = getProperty (i); property != nullptr && paths[i] == path)
+            return property->holdsOwnValue (flow);
+    return false;
 }
 
 std::optional<ref::Path> PageBinder::pathOf (const juce::Value& value) const

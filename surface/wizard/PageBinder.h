@@ -33,11 +33,15 @@ public:
 
     /**
         Takes back the commands the bound actions posted, and the set-up the page wrote for
-        them as the program's own values of bound fields, where they have not been sent yet:
-        once a page has told the user that its measurement failed or timed out, the
-        interface must not start that measurement, nor take its set-up, later by itself.
+        them as the flow's own values of bound fields (SRK::ScopedProgramEdits), where they
+        have not been sent yet: once a page has told the user that its measurement failed or
+        timed out, the interface must not start that measurement, nor take its set-up, later
+        by itself. What the user and other flows wrote stays.
     */
-    void withdrawCommands() const;
+    void withdrawCommands (SRK::EditOwner setUp) const;
+
+    /** Whether the flow's own value written to the path still waits to reach the interface. */
+    bool holdsOwnValue (const ref::Path& path, SRK::EditOwner flow) const;
 
     /** The path of the first bound index whose value shares the value's source; nothing when none does. */
     std::optional<ref::Path> pathOf (const juce::Value& value) const;

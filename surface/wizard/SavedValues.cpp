@@ -10,8 +10,9 @@ void SavedValues::save (const PageBinder& binder, const std::vector<ref::Path>& 
             saved.emplace_back (path, *value);
 }
 
-void SavedValues::restore (const PageBinder& binder)
+void SavedValues::restore (const PageBinder& binder, SRK::EditOwner flow)
 {
+    const SRK::ScopedProgramEdits own (flow);
     for (const auto& [path, value] : saved)
         binder.write (path, value);
     saved.clear();

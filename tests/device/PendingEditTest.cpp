@@ -1,9 +1,11 @@
 #include "device/MessageImages.h"
+#include "device/kordan2/Kordan2Records.h"
 #include "device/kordan6/Kordan6Records.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 // The tree passes over what the interface reports of a field while an edit of it waits:
 // an edit waits from the moment it is made until a write that carries it succeeded, or a
@@ -197,7 +199,7 @@ TEST (PendingEdit, theProgramsOwnEditWaitsThroughFailedTicksUntilAWriteCarriesIt
         StateImages<Settings> images;
         images.synchronise();
         {
-            const ScopedProgramEdits own;
+            const ScopedProgramEdits own (EditOwner::make());
             images.setDesired<std::uint8_t> (brightness, 2);
         }
         images.setDesired<std::uint8_t> (other, 1); // the user's, in the same ticks
@@ -216,11 +218,14 @@ TEST (PendingEdit, theProgramsOwnEditWaitsThroughFailedTicksUntilAWriteCarriesIt
     // The user's edit of the same field replaces it, and ends as the user's do.
     StateImages<Settings> images;
     images.synchronise();
+    const auto flow = EditOwner::make();
     {
-        const ScopedProgramEdits own;
+        const ScopedProgramEdits own (flow);
         images.setDesired<std::uint8_t> (brightness, 2);
     }
+    EXPECT_TRUE (images.holds (brightness, flow));
     images.setDesired<std::uint8_t> (brightness, 3);
+    EXPECT_FALSE (images.holds (brightness, flow)) << "the user's now";
     tick (images, Ends::failsBefore);
     EXPECT_FALSE (images.pending (brightness));
     EXPECT_EQ (images.get<std::uint8_t> (Image::desired, brightness), 0);
@@ -244,15 +249,17 @@ TEST (PendingEdit, aWithdrawnOwnEditNeverReachesTheInterfaceUnlessItsWriteWasAlr
         SCOPED_TRACE (c.what);
         StateImages<Settings> images;
         images.synchronise();
+        const auto flow = EditOwner::make();
         {
-            const ScopedProgramEdits own;
+            const ScopedProgramEdits own (flow);
             images.setDesired<std::uint8_t> (brightness, 2);
         }
         images.setDesired<std::uint8_t> (other, 1); // the user's
         const auto withdraw = [&]
         {
-            images.withdrawHeld (brightness);
-            images.withdrawHeld (other); // not the program's: it stays
+            images.withdrawHeld (brightness, EditOwner::make()); // another flow's withdrawal leaves it
+            images.withdrawHeld (brightness, flow);
+            images.withdrawHeld (other, flow); // not the program's: it stays
         };
         if (c.duringTheWrite)
             tick (images, c.ends, withdraw);
@@ -271,4 +278,146 @@ TEST (PendingEdit, aWithdrawnOwnEditNeverReachesTheInterfaceUnlessItsWriteWasAlr
         images.finishTick (false);
         EXPECT_EQ (images.get<std::uint8_t> (Image::current, other), c.ends == Ends::written ? 1 : 0);
     }
+}
+
+TEST (PendingEdit, aFlowWithdrawsOnlyItsOwnEditAndTheLatestEditOfAFieldSaysWhoseItIs)
+{
+    const auto lock = EditOwner::make();
+    const auto popup = EditOwner::make();
+    const auto edit = [] (StateImages<Settings>& images, EditOwner who, const FieldInfo& field, std::uint8_t value)
+    {
+        const ScopedProgramEdits own (who);
+        images.setDesired<std::uint8_t> (field, value);
+    };
+
+    StateImages<Settings> images;
+    images.synchronise();
+    edit (images, popup, brightness, 1);
+    edit (images, lock, brightness, 2); // the lock's edit takes the field over
+    edit (images, popup, other, 3);
+    EXPECT_FALSE (images.holds (brightness, popup));
+    EXPECT_TRUE (images.holds (brightness, lock));
+
+    images.withdrawHeld (brightness, popup);
+    images.withdrawHeld (other, popup);
+    EXPECT_TRUE (images.pending (brightness)) << "the lock's edit stays";
+    EXPECT_FALSE (images.pending (other)) << "the popup's own goes";
+    tick (images, Ends::failsBefore);
+    tick (images);
+    EXPECT_EQ (images.get<std::uint8_t> (Image::current, brightness), 2);
+    EXPECT_EQ (images.get<std::uint8_t> (Image::current, other), 0);
+    EXPECT_FALSE (images.holds (brightness, lock)) << "carried: nobody's any more";
+
+    // The user's own edit is nobody's to withdraw.
+    images.setDesired<std::uint8_t> (other, 4);
+    images.withdrawHeld (other, EditOwner{});
+    images.withdrawHeld (other, popup);
+    EXPECT_TRUE (images.pending (other));
+}
+
+TEST (PendingEdit, theProgramsOwnEditOfAWideFieldStaysOneEditWhileTheInterfaceHoldsSomeOfItsBytes)
+{
+    // A gain of two bytes: the program puts 10 dB back while the interface stands at 11 dB,
+    // then moves to 10.5 dB by itself; each time one of the two bytes equals the edit's.
+    const FieldInfo gain = findField (Settings::fields(), "gen/in_volumes/0");
+    StateImages<Settings> images;
+    images.synchronise();
+    const auto interfaceAt = [&] (std::int16_t raw)
+    {
+        auto reported = images.copy (Image::current);
+        storeLE (reported.data() + gain.offset, raw);
+        images.startTick();
+        images.received (reported);
+        images.finishTick (true); // and the period fails
+    };
+    interfaceAt (11 * 256);
+    const auto flow = EditOwner::make();
+    {
+        const ScopedProgramEdits own (flow);
+        images.setDesired<std::int16_t> (gain, 10 * 256);
+    }
+    interfaceAt (11 * 256);
+    interfaceAt (10 * 256 + 128);
+    interfaceAt (10 * 256 + 128);
+    EXPECT_TRUE (images.pending (gain));
+    EXPECT_TRUE (images.holds (gain, flow));
+    EXPECT_FALSE (images.untried (gain)) << "the interface kept its own, which the tree shows";
+
+    tick (images);
+    EXPECT_EQ (images.get<std::int16_t> (Image::current, gain), 10 * 256);
+    EXPECT_FALSE (images.pending (gain));
+}
+
+TEST (CommandReceipt, tellsWhetherAPostedCommandReachedTheInterfaceOrNeverWill)
+{
+    using Triggers = Kordan2::APIv1::TriggersMessage;
+    const auto command = [] (std::uint8_t c) { return [c] (std::uint8_t* payload) { payload[0] = c; }; };
+    Triggers four;
+    four.data()[0] = 4;
+
+    enum class Send
+    {
+        succeeds,
+        fails
+    };
+    /** One tick's send of what waits, with what happens while it is on the bus. */
+    const auto send = [] (OneShotImage<Triggers>& image, Send outcome, const std::function<void()>& meanwhile = {})
+    {
+        if (! image.take())
+            return;
+        if (meanwhile)
+            meanwhile();
+        if (outcome == Send::succeeds)
+            image.delivered();
+        else
+            image.restore();
+    };
+
+    {
+        SCOPED_TRACE ("a send that fails leaves it waiting for the next one");
+        OneShotImage<Triggers> image;
+        const auto receipt = image.post (command (4));
+        EXPECT_EQ (receipt.fate(), CommandFate::waiting);
+        send (image, Send::fails);
+        EXPECT_EQ (receipt.fate(), CommandFate::waiting);
+        EXPECT_EQ (image.post (command (4)).fate(), CommandFate::waiting) << "posted again: the same command";
+        send (image, Send::succeeds);
+        EXPECT_TRUE (receipt.delivered());
+    }
+    {
+        SCOPED_TRACE ("replaced before its send");
+        OneShotImage<Triggers> image;
+        const auto receipt = image.post (command (4));
+        const auto later = image.post (command (5));
+        send (image, Send::succeeds);
+        EXPECT_EQ (receipt.fate(), CommandFate::dropped);
+        EXPECT_TRUE (later.delivered());
+    }
+    {
+        SCOPED_TRACE ("replaced while its send fails");
+        OneShotImage<Triggers> image;
+        const auto receipt = image.post (command (4));
+        send (image, Send::fails, [&] { image.post (command (5)); });
+        EXPECT_EQ (receipt.fate(), CommandFate::dropped);
+    }
+    {
+        SCOPED_TRACE ("withdrawn before its send, or during a send that then fails or goes through");
+        for (const auto& [during, outcome, fate] :
+             {std::tuple{false, Send::succeeds, CommandFate::dropped}, std::tuple{true, Send::fails, CommandFate::dropped},
+              std::tuple{true, Send::succeeds, CommandFate::delivered}})
+        {
+            OneShotImage<Triggers> image;
+            const auto receipt = image.post (command (4));
+            if (during)
+                send (image, outcome, [&] { image.withdraw (four); });
+            else
+            {
+                image.withdraw (four);
+                send (image, outcome);
+            }
+            EXPECT_EQ (receipt.fate(), fate);
+            EXPECT_EQ (image.take(), std::nullopt) << "nothing of it waits";
+        }
+    }
+    EXPECT_EQ (CommandReceipt{}.fate(), CommandFate::dropped) << "an empty receipt follows nothing";
 }

@@ -356,7 +356,7 @@ TEST_F (Kordan6Tree, aValueTheProgramWritesForItselfShowsWhatTheInterfaceHoldsUn
     refresh();
     endpoint.failWhen = [] (const SRK::SetupPacket&) { return true; };
     {
-        const SRK::ScopedProgramEdits setUp;
+        const SRK::ScopedProgramEdits setUp (SRK::EditOwner::make());
         set ("Input1/Volume", 20.0);
     }
     for (int period = 0; period < 3; ++period)

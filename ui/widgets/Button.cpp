@@ -52,6 +52,15 @@ void Button::valueChanged (juce::Value& changed)
     showState (*this, static_cast<bool> (changed.getValue()) != inverted);
 }
 
+bool Button::showBoundState()
+{
+    auto* property = mainProperty();
+    if (property == nullptr)
+        return false;
+    valueChanged (property->getValueObject());
+    return true;
+}
+
 void Button::setText (const juce::String& newText)
 {
     if (newText == text)

@@ -47,6 +47,9 @@ public:
     /** Follows any bound value: toggle state = value XOR inverted, without notification. */
     void valueChanged (juce::Value& changed) override;
 
+    /** Shows the bound value again, as when it changes; false, showing nothing new, while nothing is bound. */
+    bool showBoundState();
+
     const ImageSet& getImages() const noexcept { return images; }
 
     /** The button's own text, drawn over its picture (the framework's button text stays empty). */

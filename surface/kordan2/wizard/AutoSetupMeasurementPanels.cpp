@@ -57,7 +57,7 @@ void AutoSetupMeasurementPanel::wizardClosing()
 void AutoSetupMeasurementPanel::restoreValues()
 {
     const juce::ScopedValueSetter<bool> own (writingOwnValues, true);
-    savedValues.restore (*this);
+    savedValues.restore (*this, measurementEdits);
 }
 
 juce::Identifier AutoSetupMeasurementPanel::measuredChannel() const
@@ -115,7 +115,7 @@ void AutoSetupMeasurementPanel::timerCallback()
         case MeasurementRun::Poll::timedOut:
             stopTimer();
             waiting.end (wizard->informationBar);
-            withdrawCommands(); // a start the interface never got must not come later
+            withdrawCommands (measurementEdits); // a start the interface never got must not come later
             startButton.setStyle (SorvikTextButton::Accent);
             restoreValues();
             warn (measurementTimedOutText());
@@ -131,7 +131,7 @@ void AutoSetupMeasurementPanel::timerCallback()
                 savedValues.forget();
             else
             {
-                withdrawCommands();
+                withdrawCommands (measurementEdits);
                 restoreValues();
             }
             ended (succeeded); // may delete this page

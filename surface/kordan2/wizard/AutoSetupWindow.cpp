@@ -4,6 +4,12 @@
 
 namespace sorvik::component::kordan2
 {
+namespace
+{
+    /** How often a window whose enter command waits looks whether it went. */
+    constexpr int enteringPollMs = 200;
+} // namespace
+
 MeasurementWindow::MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
                                       bool closeButton, std::unique_ptr<MeasurementSession> s,
                                       const juce::Component* page)
@@ -14,6 +20,7 @@ MeasurementWindow::MeasurementWindow (const juce::String& title, std::unique_ptr
 
 MeasurementWindow::~MeasurementWindow()
 {
+    stopTimer();
     clearContentComponent();
     session.reset();
 }
@@ -26,7 +33,36 @@ void MeasurementWindow::endMeasurement()
 
 bool MeasurementWindow::ensureMeasurementMode()
 {
-    return session != nullptr && session->ensureEntered();
+    const bool entered = session != nullptr && session->ensureEntered();
+    if (! entered)
+        lookForEntering();
+    return entered;
+}
+
+void MeasurementWindow::onceEntered (std::function<void()> entered)
+{
+    onEntered = std::move (entered);
+    lookForEntering();
+}
+
+void MeasurementWindow::lookForEntering()
+{
+    if (onEntered && session != nullptr && session->isActive() && ! session->enteredMeasurementMode())
+        startTimer (enteringPollMs);
+}
+
+void MeasurementWindow::timerCallback()
+{
+    if (session == nullptr || ! session->isActive())
+    {
+        stopTimer();
+        return;
+    }
+    if (! session->enteredMeasurementMode())
+        return;
+    stopTimer();
+    if (onEntered)
+        onEntered();
 }
 
 AutoSetupWindow::AutoSetupWindow (DeviceRoot& page, std::unique_ptr<AutoSetupBaseComponent> frame,

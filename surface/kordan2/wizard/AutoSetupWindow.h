@@ -4,6 +4,7 @@
 #include "ui/DeviceRoot.h"
 #include "ui/widgets/PopupWindow.h"
 
+#include <functional>
 #include <memory>
 
 namespace sorvik::component::kordan2
@@ -17,7 +18,7 @@ class AutoSetupBaseComponent;
     it), after its content has gone, so that what the content puts back reaches the
     interface with the leave command.
 */
-class MeasurementWindow : public PopupWindow
+class MeasurementWindow : public PopupWindow, private juce::Timer
 {
 public:
     MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
@@ -32,8 +33,20 @@ public:
 
     bool isMeasurementActive() const noexcept { return session != nullptr && session->isActive(); }
 
+    /**
+        While the interface has not taken the enter command that waits for it, looks a few
+        times a second whether it has, and then calls entered once (the wizard takes its
+        warning away). Looks again after every ensureMeasurementMode() that found it not taken.
+    */
+    void onceEntered (std::function<void()> entered);
+
 private:
+    void timerCallback() override;
+    /** Looks while the enter waits and somebody wants to know. */
+    void lookForEntering();
+
     std::unique_ptr<MeasurementSession> session;
+    std::function<void()> onEntered;
 };
 
 /** The setup wizard's window: "Autosetup wizard", with a close button. */

@@ -2,6 +2,8 @@
 
 #include "ui/OwnerSafePointer.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 
 namespace sorvik::component::kordan2
@@ -42,6 +44,16 @@ public:
         Returns false when the interface did not take it.
     */
     virtual bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) = 0;
+
+    /**
+        Whether the command that the last sendCommandNow() of it left pending has reached the
+        interface since, with a cycle of the device thread. False where the page cannot tell.
+    */
+    virtual bool pendingCommandWentOut (std::uint16_t command)
+    {
+        juce::ignoreUnused (command);
+        return false;
+    }
 
     /** Shows the overlay with the type's text (true), or hides it; "Autosetup" is enabled exactly when hidden. */
     virtual void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) = 0;

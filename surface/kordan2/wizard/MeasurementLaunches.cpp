@@ -4,6 +4,7 @@
 #include "surface/kordan2/wizard/MeasurementPopups.h"
 #include "surface/wizard/Notice.h"
 #include "tree/Binding.h"
+#include "ui/widgets/Button.h"
 
 namespace sorvik::component::kordan2
 {
@@ -66,7 +67,16 @@ AutoSetupWindow* launchAutoSetup (DeviceRoot& page, ref::Identity& caption, juce
         wizard::showWarning (frame->informationBar, interfaceDidNotAnswerText());
 
     auto& identity = *frame;
+    const juce::Component::SafePointer<AutoSetupBaseComponent> shownFrame (frame.get());
     auto* window = new AutoSetupWindow (page, std::move (frame), std::move (session));
+    // The warning goes once the enter that waited has reached the interface.
+    window->onceEntered (
+        [shownFrame]
+        {
+            if (auto* f = shownFrame.getComponent();
+                f != nullptr && f->informationBar.messageLabel.getText() == interfaceDidNotAnswerText())
+                wizard::clearNotice (f->informationBar);
+        });
     slot = window;
     bind (page, identity);
     return window;
@@ -102,8 +112,14 @@ DenoiseWindow* launchDenoise (DeviceRoot& page, ref::Identity& strip, juce::Butt
     auto content = std::make_unique<DenoiseComponent> (
         [window, shown = juce::Component::SafePointer<juce::Button> (&denoiseSwitch)] (bool succeeded)
         {
-            if (shown != nullptr)
-                shown->setToggleState (succeeded, juce::dontSendNotification);
+            // What the switch's property holds follows the interface, also while the Denoise a
+            // failure put back still waits for it.
+            if (auto* denoise = shown.getComponent())
+            {
+                auto* bound = dynamic_cast<Button*> (denoise);
+                if (bound == nullptr || ! bound->showBoundState())
+                    denoise->setToggleState (succeeded, juce::dontSendNotification);
+            }
             endMeasurementOf (*window);
         });
     auto* opened =

@@ -29,7 +29,9 @@ AutoGainWindow* launchAutoGain (DeviceRoot& page, ref::Identity& strip);
 /**
     The Denoise switch of a strip, after its click has written the strip's Denoise: when it
     is now off nothing happens; when on, the "Denoise" popup for the strip's channel. At the
-    end the switch shows the outcome (on after success, off otherwise).
+    end the switch shows the outcome as the interface holds it: on after success; after a
+    failure off, once the Denoise put back has reached the interface. A switch bound to
+    nothing shows the outcome as reported.
 */
 DenoiseWindow* launchDenoise (DeviceRoot& page, ref::Identity& strip, juce::Button& denoiseSwitch);
 } // namespace sorvik::component::kordan2

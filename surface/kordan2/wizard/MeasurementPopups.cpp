@@ -62,13 +62,15 @@ void MeasurementPopupContent::endEarly()
         return;
     run.cancel();
     const juce::ScopedValueSetter<bool> ownWrites (writingOwnValues, true);
-    savedValues.restore (*this);
+    savedValues.restore (*this, ownEdits);
 }
 
 void MeasurementPopupContent::putBack()
 {
     const juce::ScopedValueSetter<bool> ownWrites (writingOwnValues, true);
-    savedValues.restore (*this);
+    savedValues.restore (*this, ownEdits);
+    // The values put back go once the interface answers, also after a cycle that failed.
+    const SRK::ScopedProgramEdits own (ownEdits);
     notSucceeded();
 }
 
@@ -123,7 +125,7 @@ void MeasurementPopupContent::failed (const juce::String& text)
 {
     stopTimer();
     endWaiting();
-    withdrawCommands(); // a start the interface never got must not come later
+    withdrawCommands (ownEdits); // a start the interface never got must not come later
     putBack();
     if (text.isNotEmpty())
         warn (text);
@@ -239,7 +241,7 @@ void DenoiseComponent::trigger()
     {
         // The measurement's set-up: it goes with the command or before it, also after a
         // cycle that failed, and is withdrawn with it.
-        const SRK::ScopedProgramEdits setUp;
+        const SRK::ScopedProgramEdits setUp (ownEdits);
         write (own (id::Mute), false); // not put back: the channel stays unmuted however it ends
     }
     write (own (id::DenoiseMeasurement), 0);

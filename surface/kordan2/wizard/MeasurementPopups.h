@@ -78,6 +78,8 @@ protected:
     void finish (bool succeeded);
 
     bool writingOwnValues = false; // the content's own resets are no clips
+    /** The content's own writes: its measurement's set-up and the values it puts back. */
+    const SRK::EditOwner ownEdits = SRK::EditOwner::make();
 
 private:
     /** The content goes: a measurement still running ends there. */

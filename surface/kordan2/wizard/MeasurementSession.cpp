@@ -41,11 +41,19 @@ MeasurementSession::MeasurementSession (MeasurementHost& h, InputChannelOverlayT
 
 bool MeasurementSession::ensureEntered()
 {
-    // An enter that the device thread sent since is not known here: a second one is
-    // harmless, a start posted over one still pending is not.
+    // An enter that waited and went with a device cycle since needs no second one; one that
+    // still waits goes with this send, once.
+    entered = enteredMeasurementMode();
     if (! entered && ! ended)
         entered = host.sendCommandNow (K2::Command::enterMeasurementMode, ifEnterNotTaken);
     return entered && ! ended;
+}
+
+bool MeasurementSession::enteredMeasurementMode() const
+{
+    return entered
+           || (ifEnterNotTaken == MeasurementHost::IfNotTaken::keepPending && ! ended
+               && host.pendingCommandWentOut (K2::Command::enterMeasurementMode));
 }
 
 MeasurementSession::~MeasurementSession()

@@ -31,14 +31,15 @@ public:
     /**
         Whether the interface is in measurement mode, so that a measurement may post its
         start (which would replace an enter command still pending): true once the interface
-        has taken the enter command; until then each call sends it again at once. False
-        once the session has ended.
+        has taken the enter command, also one that waited and went with a cycle of the
+        device thread; until then each call sends it again at once. False once the session
+        has ended.
     */
     bool ensureEntered();
 
     bool isActive() const noexcept { return ! ended; }
     /** False while the interface has not taken the enter command; the window says so. */
-    bool enteredMeasurementMode() const noexcept { return entered; }
+    bool enteredMeasurementMode() const;
 
 private:
     MeasurementHost& host;

@@ -5,6 +5,8 @@
 #include "surface/wizard/Notice.h"
 #include "tree/Identifiers.h"
 
+#include <utility>
+
 namespace sorvik::component::kordan6
 {
 namespace
@@ -89,7 +91,9 @@ AutoSetupSoundTestPanel::~AutoSetupSoundTestPanel()
 
 void AutoSetupSoundTestPanel::propertiesBound()
 {
-    // Muted and unprocessed until the user starts; again on every visit.
+    // Muted and unprocessed until the user starts; again on every visit. Nobody can make
+    // these writes again on this page: they wait for the interface through failed cycles.
+    const SRK::ScopedProgramEdits entry (entryEdits);
     write (id::Expander / id::Active, false);
     write (id::Compressor / id::Active, false);
     write (id::Equalizer / id::Active, false);
@@ -99,11 +103,20 @@ void AutoSetupSoundTestPanel::propertiesBound()
 void AutoSetupSoundTestPanel::trigger()
 {
     const auto before = statusOf (read (calibrationStatus));
-    savedGain = read (volume);
+    if (gainPutBack.has_value() && holdsOwnValue (volume, measurementEdits))
+    {
+        // The gain an earlier run put back still waits for the interface, which shows its own
+        // gain meanwhile: that is the gain from before Start, and this run's set-up replaces it.
+        savedGain = gainPutBack;
+        withdrawCommands (measurementEdits);
+    }
+    else
+        savedGain = read (volume);
+    gainPutBack.reset();
     {
         // The calibration's set-up: it goes with the command or before it, also after a
         // cycle that failed, and is withdrawn with it.
-        const SRK::ScopedProgramEdits setUp;
+        const SRK::ScopedProgramEdits setUp (measurementEdits);
         write (volume, 20.0);
         write (mute, false);
     }
@@ -161,6 +174,7 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
     {
         // The gain the interface set stays, and so does the unmuted input.
         savedGain.reset();
+        gainPutBack.reset();
         if (wizard->advanced)
             wizard->switchToViewByOffset (1);
         else
@@ -168,14 +182,18 @@ void AutoSetupSoundTestPanel::ended (CalibrationRun::Outcome outcome)
         return;
     }
 
-    withdrawCommands(); // a calibration the interface never got must not start later
+    withdrawCommands (measurementEdits); // a calibration the interface never got must not start later
     if (outcome == CalibrationRun::Outcome::noSignal)
         warn (noSignalText());
     else if (! wizard->informationBar.isVisible())
         warn (noResponseText()); // a warning already shown (clipping) stays
     if (savedGain.has_value())
+    {
+        // Put back for the user, who cannot make it again here: it waits for the interface.
+        const SRK::ScopedProgramEdits putBack (measurementEdits);
         write (volume, *savedGain);
-    savedGain.reset();
+    }
+    gainPutBack = std::exchange (savedGain, std::nullopt);
 }
 
 // Ambient noise --------------------------------------------------------------------------
@@ -206,7 +224,7 @@ void AutoSetupAmbientNoiseTestPanel::CountdownFinished()
     startButton.setStyle (SorvikTextButton::Accent);
     if (clipped)
     {
-        withdrawCommands(); // the clipping warning shows; the user measures again
+        withdrawCommands (measurementEdits); // the clipping warning shows; the user measures again
         return;
     }
     wizard->switchToViewByOffset (1); // deletes this page

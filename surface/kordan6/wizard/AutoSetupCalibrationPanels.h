@@ -46,6 +46,10 @@ protected:
     other end puts the gain from before Start back, and the input stays unmuted. Left while
     it runs (Back, or the wizard closing), the page writes nothing: the interface finishes
     the calibration it was given.
+
+    What the page writes for itself (muted and unprocessed as it opens, the set-up of
+    Start, the gain put back) reaches the interface once it answers, also after cycles
+    that failed; a failed calibration takes back only its own set-up that has not gone.
 */
 class AutoSetupSoundTestPanel : public AutoSetupCalibrationPanel, private juce::Timer
 {
@@ -73,6 +77,10 @@ private:
 
     wizard::WaitingNotice waiting;
     std::optional<juce::var> savedGain;
+    /** The gain a failed run put back, until a run starts again. */
+    std::optional<juce::var> gainPutBack;
+    /** The writes that mute the input and switch its processors off as the page opens. */
+    const SRK::EditOwner entryEdits = SRK::EditOwner::make();
 };
 
 /**
