@@ -85,6 +85,7 @@ void Kordan2Component::tickTimer()
     readings.customButtonPressed = deviceThread.takeButtonPress();
     readings.customShortAction = device->settings.get<std::uint8_t> (SRK::Image::current, customShortField);
 
+    measurementWindows.pageTicked();
     const auto actions = decisions.tick (readings);
     if (actions.bringWindowToFront)
         if (auto* host = PageHost::of (*this))

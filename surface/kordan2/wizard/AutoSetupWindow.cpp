@@ -4,12 +4,6 @@
 
 namespace sorvik::component::kordan2
 {
-namespace
-{
-    /** How often a window whose enter command waits looks whether it went. */
-    constexpr int enteringPollMs = 200;
-} // namespace
-
 MeasurementWindow::MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
                                       bool closeButton, std::unique_ptr<MeasurementSession> s,
                                       const juce::Component* page)
@@ -20,7 +14,6 @@ MeasurementWindow::MeasurementWindow (const juce::String& title, std::unique_ptr
 
 MeasurementWindow::~MeasurementWindow()
 {
-    stopTimer();
     clearContentComponent();
     session.reset();
 }
@@ -34,35 +27,24 @@ void MeasurementWindow::endMeasurement()
 bool MeasurementWindow::ensureMeasurementMode()
 {
     const bool entered = session != nullptr && session->ensureEntered();
-    if (! entered)
-        lookForEntering();
+    lookingForEntering = ! entered;
     return entered;
 }
 
 void MeasurementWindow::onceEntered (std::function<void()> entered)
 {
     onEntered = std::move (entered);
-    lookForEntering();
+    lookingForEntering = true;
+    pageTicked();
 }
 
-void MeasurementWindow::lookForEntering()
+void MeasurementWindow::pageTicked()
 {
-    if (onEntered && session != nullptr && session->isActive() && ! session->enteredMeasurementMode())
-        startTimer (enteringPollMs);
-}
-
-void MeasurementWindow::timerCallback()
-{
-    if (session == nullptr || ! session->isActive())
-    {
-        stopTimer();
+    if (! lookingForEntering || ! onEntered || session == nullptr || ! session->isActive()
+        || ! session->enteredMeasurementMode())
         return;
-    }
-    if (! session->enteredMeasurementMode())
-        return;
-    stopTimer();
-    if (onEntered)
-        onEntered();
+    lookingForEntering = false;
+    onEntered();
 }
 
 AutoSetupWindow::AutoSetupWindow (DeviceRoot& page, std::unique_ptr<AutoSetupBaseComponent> frame,

@@ -18,7 +18,7 @@ class AutoSetupBaseComponent;
     it), after its content has gone, so that what the content puts back reaches the
     interface with the leave command.
 */
-class MeasurementWindow : public PopupWindow, private juce::Timer
+class MeasurementWindow : public PopupWindow
 {
 public:
     MeasurementWindow (const juce::String& title, std::unique_ptr<juce::Component> content, bool closeButton,
@@ -34,19 +34,19 @@ public:
     bool isMeasurementActive() const noexcept { return session != nullptr && session->isActive(); }
 
     /**
-        While the interface has not taken the enter command that waits for it, looks a few
-        times a second whether it has, and then calls entered once (the wizard takes its
-        warning away). Looks again after every ensureMeasurementMode() that found it not taken.
+        Calls entered once the interface has taken the enter command that waited for it (the
+        wizard takes its warning away), looking at each tick of the page (pageTicked()); again
+        after every ensureMeasurementMode() that found it not taken.
     */
     void onceEntered (std::function<void()> entered);
 
-private:
-    void timerCallback() override;
-    /** Looks while the enter waits and somebody wants to know. */
-    void lookForEntering();
+    /** The page's tick: a window whose enter command waits looks whether it went. */
+    void pageTicked();
 
+private:
     std::unique_ptr<MeasurementSession> session;
     std::function<void()> onEntered;
+    bool lookingForEntering = false;
 };
 
 /** The setup wizard's window: "Autosetup wizard", with a close button. */

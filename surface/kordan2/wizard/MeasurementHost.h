@@ -83,6 +83,9 @@ public:
     /** Closes every window still open. */
     void closeAll();
 
+    /** The page's tick, passed on to the windows open. */
+    void pageTicked();
+
     OwnerSafePointer<AutoSetupWindow> autoSetupWindow;
     OwnerSafePointer<AutoGainWindow> autoGainWindow;
     OwnerSafePointer<DenoiseWindow> denoiseWindow;

@@ -4,6 +4,8 @@
 #include "surface/kordan2/wizard/AutoSetupWindow.h"
 #include "surface/kordan2/wizard/MeasurementPopups.h"
 
+#include <initializer_list>
+
 namespace sorvik::component::kordan2
 {
 namespace K2 = SRK::Kordan2::APIv1;
@@ -13,6 +15,14 @@ MeasurementWindows::MeasurementWindows() = default;
 MeasurementWindows::~MeasurementWindows()
 {
     closeAll();
+}
+
+void MeasurementWindows::pageTicked()
+{
+    for (auto* window : std::initializer_list<MeasurementWindow*>{autoSetupWindow.get(), autoGainWindow.get(),
+                                                                  denoiseWindow.get()})
+        if (window != nullptr)
+            window->pageTicked();
 }
 
 void MeasurementWindows::closeAll()

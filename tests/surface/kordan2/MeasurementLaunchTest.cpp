@@ -638,6 +638,72 @@ TEST_F (MeasurementLaunches, anAbandonedAutomaticGainOrAWizardClosedWhileItMeasu
     EXPECT_NEAR (gain ("mic/gain"), 20.0, 0.01);
 }
 
+// Fault: the values a popup puts back after a failed or timed-out measurement reached the
+// interface only where the period after the failure got through; nobody can make them again.
+TEST_F (MeasurementLaunches, whatAPopupPutsBackReachesTheInterfaceOnceItAnswersAfterPeriodsThatFailed)
+{
+    const struct
+    {
+        const char* what;
+        bool denoise;
+        Outcome outcome;
+    } cases[] = {
+        {"a denoise measurement that failed", true, Outcome::tooQuiet},
+        {"a denoise measurement that timed out", true, Outcome::neverEnds},
+        {"an automatic gain that timed out", false, Outcome::neverEnds},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        value (id::Microphone, id::Volume) = 10.0;
+        advance (60);
+        iface->setMeasurementOutcome (c.outcome);
+        auto* content = c.denoise ? clickDenoise (page->microphonePanel) : autoGain (page->microphonePanel);
+        ASSERT_NE (content, nullptr);
+        const auto followed = c.denoise ? follow (windows().denoiseWindow) : follow (windows().autoGainWindow);
+        advance (3000, followed);
+        if (c.denoise)
+        {
+            ASSERT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "switched on by the click";
+        }
+        else
+        {
+            ASSERT_GT (gain ("mic/gain"), 11.0) << "the interface is moving the gain";
+        }
+
+        // From here on the interface takes no settings write, until the test says so.
+        iface->faults.stall (SRK::Emulated::messageWrite (kordan2_testing::settingsRequest));
+        for (int t = 0; t < 40000 && ! content->getCloseButton().isVisible(); t += 20)
+            advance (20, followed);
+        ASSERT_TRUE (content->getCloseButton().isVisible());
+        advance (400, followed);
+        content->onQuitButtonClicked();
+        pumpMessages();
+        advance (200);
+        if (c.denoise)
+        {
+            EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 1) << "the put-back has not got through";
+            EXPECT_TRUE (page->microphonePanel.denoiseButton.getToggleState()) << "the switch shows what it holds";
+        }
+
+        iface->faults.clear();
+        advance (200);
+        if (c.denoise)
+        {
+            EXPECT_EQ (setting<std::uint8_t> ("mic/expander_enabled"), 0) << "noise reduction off again";
+            EXPECT_FALSE (static_cast<bool> (value (id::Microphone, id::Denoise).getValue()));
+            EXPECT_FALSE (page->microphonePanel.denoiseButton.getToggleState());
+            EXPECT_EQ (setting<std::uint8_t> ("mic/mute"), 0) << "still unmuted";
+        }
+        else
+        {
+            EXPECT_NEAR (gain ("mic/gain"), 10.0, 0.01) << "the gain the user had";
+            EXPECT_NEAR (static_cast<double> (value (id::Microphone, id::Volume).getValue()), 10.0, 0.01);
+        }
+        EXPECT_EQ (commands().back(), C::leaveMeasurementMode);
+    }
+}
+
 TEST_F (MeasurementLaunches, aDenoiseMeasurementReachesTheInterfaceOnlyWithTheChannelUnmutedAlsoAfterACycleThatFailed)
 {
     value (id::Microphone, id::Mute) = true;

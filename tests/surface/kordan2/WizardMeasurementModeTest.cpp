@@ -111,10 +111,12 @@ TEST_F (WizardMeasurementMode, aWizardOpenedWhileTheInterfaceDoesNotAnswerEnters
     advance (100);
     EXPECT_EQ (commands(), Commands{C::enterMeasurementMode}) << "the enter command goes first, by itself";
     EXPECT_TRUE (inMeasurementMode());
+    EXPECT_EQ (warning(), "") << "and the warning goes with it";
 
     showPage (AutoSetupType::microphone, P::SoundTest);
     measure (2000);
     EXPECT_EQ (count (C::autoGainMic), 1);
+    EXPECT_EQ (count (C::enterMeasurementMode), 1) << "Start sends no second enter";
     EXPECT_TRUE (inMeasurementMode()) << "the interface measures in measurement mode";
     advance (11000, [this] { return onScreen(); });
     EXPECT_EQ (pageShown(), P::PreampChoice) << "the measurement succeeded";
@@ -134,13 +136,16 @@ TEST_F (WizardMeasurementMode, aStartWhileTheInterfaceDoesNotAnswerStartsNothing
         std::uint16_t command;
         int ms;
         int next;
+        bool answersBeforeStart; // else Start comes at once, with the enter command still waiting
     } rows[] = {
-        {P::SoundTest, C::autoGainMic, 13000, P::PreampChoice},
-        {P::AmbientNoiseTest, C::denoiseMic, 8000, P::PeakwardChoice},
+        {P::SoundTest, C::autoGainMic, 13000, P::PreampChoice, false},
+        {P::AmbientNoiseTest, C::denoiseMic, 8000, P::PeakwardChoice, false},
+        {P::SoundTest, C::autoGainMic, 13000, P::PreampChoice, true},
     };
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.page);
+        SCOPED_TRACE (r.answersBeforeStart ? "the interface answers before Start" : "Start at once");
         const auto before = commands().size();
         answering (false);
         ASSERT_NE (openWizardWindow(), nullptr);
@@ -151,8 +156,13 @@ TEST_F (WizardMeasurementMode, aStartWhileTheInterfaceDoesNotAnswerStartsNothing
         EXPECT_FALSE (shown<AutoSetupMeasurementPanel>()->run.isMeasuring());
         EXPECT_FALSE (shown<AutoSetupMeasurementPanel>()->getCountdown().isRunning());
 
-        // Start at once: the enter command still waiting goes with it, once.
+        // Start: the enter command still waiting goes with it, once, or has gone before it.
         answering (true);
+        if (r.answersBeforeStart)
+        {
+            advance (100);
+            EXPECT_EQ (warning(), "") << "the warning goes once the enter command has gone";
+        }
         measure (r.ms);
         EXPECT_EQ (pageShown(), r.next) << "the measurement succeeded";
 

@@ -249,6 +249,96 @@ TEST_F (Calibrations, enteringTheSoundTestMutesTheInputAndSwitchesItsProcessorsO
     EXPECT_EQ (iface->receivedCalibrations().size(), 0u) << "nothing starts before Start";
 }
 
+TEST_F (Calibrations, theSoundTestsOwnWritesReachTheInterfaceOnceItAnswersAfterAPeriodThatFailed)
+{
+    using SRK::Emulated::anyRequest;
+    using SRK::Emulated::messageWrite;
+    const auto settingsWrite =
+        messageWrite (SRK::requestValue (K6::iface_settings_t::apiMajor, K6::iface_settings_t::messageId));
+    const struct
+    {
+        const char* what;
+        SRK::Emulated::RequestMatch fails;
+        int times;
+    } periods[] = {
+        {"the period fails at its first request", anyRequest(), 1},
+        {"the period fails at its settings write", settingsWrite, 1},
+        {"the interface answers nothing for five periods", anyRequest(), 5},
+    };
+    const auto processorsOn = [this]
+    {
+        const auto s = iface->settings();
+        return s.dsp.in_compressor[0] + s.dsp.in_expander[0] + s.dsp.in_equalizer[0];
+    };
+
+    for (const auto& p : periods)
+    {
+        SCOPED_TRACE (p.what);
+        {
+            SCOPED_TRACE ("the page opens: muted, processors off");
+            for (const auto& processor : {id::Compressor, id::Expander, id::Equalizer})
+                value (0, processor / id::Active) = true;
+            value (0, Path (id::Mute, true)) = false;
+            advance (40);
+            ASSERT_EQ (processorsOn(), 3);
+            openWizard();
+            iface->faults.stall (p.fails, p.times);
+            frame->switchToView (P::SoundTest);
+            advance (200);
+            EXPECT_TRUE (muted());
+            EXPECT_EQ (processorsOn(), 0);
+            EXPECT_TRUE (static_cast<bool> (value (0, Path (id::Mute, true)).getValue())) << "and the page shows it";
+            EXPECT_FALSE (static_cast<bool> (value (0, id::Compressor / id::Active).getValue()));
+            iface->faults.clear();
+            frame.reset();
+            advance (40);
+        }
+        {
+            SCOPED_TRACE ("no signal: the gain from before Start goes back");
+            iface->setCalibrationOutcome (Outcome::noSignal);
+            openAt (P::SoundTest); // at 10 dB
+            calibrate (15000);
+            ASSERT_NEAR (gain(), 20.0, 0.01) << "the interface measures at 20 dB";
+            iface->faults.stall (p.fails, p.times);
+            advance (200);
+            ASSERT_EQ (warning(), noSignalText());
+            iface->faults.clear();
+            advance (200);
+            EXPECT_NEAR (gain(), 10.0, 0.01);
+            EXPECT_NEAR (static_cast<double> (value (0, Path (id::Volume, true)).getValue()), 10.0, 0.01);
+
+            // A second run starts from 20 dB again, and puts 10 dB back when it fails too.
+            calibrate (15100);
+            advance (200);
+            EXPECT_EQ (warning(), noSignalText());
+            EXPECT_NEAR (gain(), 10.0, 0.01);
+            frame.reset();
+            advance (40);
+        }
+    }
+}
+
+TEST_F (Calibrations, aStartWhileTheGainPutBackStillWaitsForTheInterfaceKeepsTheGainFromBeforeTheFirstStart)
+{
+    using SRK::Emulated::anyRequest;
+    iface->setCalibrationOutcome (Outcome::noSignal);
+    openAt (P::SoundTest); // at 10 dB
+    calibrate (15000);
+    iface->faults.stall (anyRequest()); // from the end of the run on, the interface answers nothing
+    advance (200);
+    ASSERT_EQ (warning(), noSignalText());
+    ASSERT_NEAR (gain(), 20.0, 0.01) << "the interface still measures at 20 dB";
+
+    calibrate (0); // Start again while nothing got through
+    iface->faults.clear();
+    advance (15100 + 200);
+    EXPECT_EQ (warning(), noSignalText());
+    EXPECT_NEAR (gain(), 10.0, 0.01) << "the gain from before the first Start";
+    const auto received = iface->inputsAtCalibrations();
+    ASSERT_FALSE (received.empty());
+    EXPECT_EQ (received.back().gain, 20 * 256) << "the second run started from 20 dB";
+}
+
 TEST_F (Calibrations, leavingTheSoundTestWhileItRunsWritesNothingAndTheInterfaceFinishesItsCalibration)
 {
     const struct
