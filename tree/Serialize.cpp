@@ -78,6 +78,14 @@ juce::DynamicObject::Ptr propertyTreeToDynamicObject (const tree::Group* group,
 
 void writeDynamicObjectValuesIntoValueTree (juce::ValueTree tree, juce::DynamicObject& object)
 {
+    // Where a member's setter writes another member's field, the group asks what the object holds for that member.
+    const tree::ScopedMemberWrite members (tree,
+                                           [&tree, &object] (const juce::Identifier& name) -> std::optional<juce::var>
+                                           {
+                                               if (! object.hasProperty (name) || ! tree.hasProperty (name))
+                                                   return std::nullopt;
+                                               return converted (object.getProperty (name), tree[name]);
+                                           });
     for (const auto& entry : object.getProperties())
     {
         if (auto* nested = entry.value.getDynamicObject())

@@ -1,5 +1,7 @@
 #include "TreeItems.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace sorvik::tree
@@ -39,6 +41,15 @@ void Property::valueChanged (juce::Value& changed)
     if (! adapter->isAction())
         exchanged = fresh;
     adapter->setValue (fresh);
+}
+
+void Property::writeAgain()
+{
+    const auto held = value.getValue();
+    if (adapter->readonly() || adapter->isAction() || held.isVoid())
+        return;
+    exchanged = held;
+    adapter->setValue (held);
 }
 
 void Property::pullValues()
@@ -121,6 +132,21 @@ Group::Group (const juce::Identifier& name, std::initializer_list<PropertyItemDe
         subItems.push_back (std::move (child.group));
     }
 
+    std::size_t writer = 0;
+    for (const auto& definition : properties)
+    {
+        if (definition.overwrites.isValid())
+        {
+            const auto reader = std::find_if (slots.begin(), slots.end(),
+                                              [&] (Slot* s) { return s->getName() == definition.overwrites; });
+            if (reader == slots.end())
+                throw std::invalid_argument ("no property " + definition.overwrites.toString().toStdString() +
+                                             " beside " + definition.name.toString().toStdString());
+            overwrites.push_back ({writer, static_cast<std::size_t> (reader - slots.begin())});
+        }
+        ++writer;
+    }
+
     tree.addListener (this);
 }
 
@@ -133,9 +159,35 @@ void Group::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Iden
 {
     if (changed != tree)
         return; // a child group's write: that group tells its own properties
-    for (auto* slot : slots)
-        if (slot->getName() == name)
-            slot->changedInTree();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i]->getName() == name)
+        {
+            slots[i]->changedInTree();
+            if (! overwrites.empty())
+                writeOverwrittenAgain (i);
+        }
+}
+
+void Group::writeOverwrittenAgain (std::size_t index)
+{
+    const auto* write = ScopedMemberWrite::running();
+    if (write == nullptr || write->tree != tree)
+        return; // a single write (a queued one), which ends as its setter leaves it
+    for (const auto& o : overwrites)
+    {
+        if (o.writer != index)
+            continue;
+        auto& reader = propertyAt (o.reader);
+        // Held otherwise, the member's own write is still to come.
+        if (const auto held = write->heldValue (reader.Id());
+            held && held->equalsWithSameType (reader.getStoredValue()))
+            reader.writeAgain();
+    }
+}
+
+Property& Group::propertyAt (std::size_t index) const
+{
+    return static_cast<Property&> (*subItems[index]);
 }
 
 std::unique_ptr<Group> Group::make (const juce::Identifier& name,
@@ -167,6 +219,28 @@ Item* Group::getSubItem (int index) const
 {
     return juce::isPositiveAndBelow (index, getNumSubItems()) ? subItems[static_cast<std::size_t> (index)].get()
                                                               : nullptr;
+}
+
+namespace
+{
+    thread_local const ScopedMemberWrite* innermostMemberWrite = nullptr;
+}
+
+ScopedMemberWrite::ScopedMemberWrite (juce::ValueTree groupTree, HeldValue held)
+    : tree (std::move (groupTree))
+    , heldValue (std::move (held))
+    , outer (std::exchange (innermostMemberWrite, this))
+{
+}
+
+ScopedMemberWrite::~ScopedMemberWrite()
+{
+    innermostMemberWrite = outer;
+}
+
+const ScopedMemberWrite* ScopedMemberWrite::running() noexcept
+{
+    return innermostMemberWrite;
 }
 
 Item* findItem (Group* root, const ref::Path& path)

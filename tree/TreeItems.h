@@ -6,8 +6,10 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <concepts>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sorvik::tree
@@ -65,6 +67,12 @@ public:
     bool isValueChanged() const { return adapter->checkable() && adapter->isValueChanged(); }
     /** The value nearest to the given one that the device stores, as the property reads it back (see the adapter's). */
     juce::var nearestStored (const juce::var& v) const { return adapter->nearestStored (v); }
+    /**
+        Hands the value the tree holds to the setter, although it did not change: for a member of a bulk write whose
+        field another member's setter wrote meanwhile (see ScopedMemberWrite). Nothing for a read-only property, an
+        action or a void value.
+    */
+    void writeAgain();
 
 private:
     /** Passes a changed value on to the adapter unless it is read-only or no change of what was exchanged. */
@@ -104,8 +112,20 @@ public:
         {
         }
 
+        /**
+            This definition, whose setter also writes the field that the sibling property of that name reads (a mix
+            bus's volume switches the maximizer that its Enabled shows): a bulk write of both ends with the sibling as
+            the write holds it (see ScopedMemberWrite). An unknown name throws when the group is made.
+        */
+        PropertyItemDefinition alsoWritingFieldOf (const juce::Identifier& sibling) &&
+        {
+            overwrites = sibling;
+            return std::move (*this);
+        }
+
         juce::Identifier name;
         mutable std::unique_ptr<dev::ValueInterface> value; // given up to the property
+        juce::Identifier overwrites;                        // none, or the sibling of alsoWritingFieldOf
     };
 
     /** A child group handed to its parent's constructor. */
@@ -151,11 +171,62 @@ private:
 
     /** A write that came through the value tree: the property's value tells its listeners. */
     void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& name) override;
+    /** After the setter of the property at index ran in a member write: the siblings whose field it wrote. */
+    void writeOverwrittenAgain (std::size_t index);
+    Property& propertyAt (std::size_t index) const;
+
+    /** A property whose setter writes the field another one reads, by their indices among the properties. */
+    struct Overwrite
+    {
+        std::size_t writer, reader;
+    };
 
     juce::ValueTree tree;
-    std::vector<Slot*> slots; // the properties' places in the tree, kept alive by their values
-    std::vector<std::unique_ptr<Item>> subItems;
-    std::vector<ValuePuller*> pullers; // the sub-items, in order
+    std::vector<Slot*> slots;                    // the properties' places in the tree, kept alive by their values
+    std::vector<std::unique_ptr<Item>> subItems; // the properties first, in the order of their slots
+    std::vector<ValuePuller*> pullers;           // the sub-items, in order
+    std::vector<Overwrite> overwrites;           // mostly none
+};
+
+/**
+    While it lives on this thread, the members of one object are being written into one group's tree, one after
+    another: a preset's payload (serialize::writeDynamicObjectValuesIntoValueTree).
+
+    The tree hands a member to its setter only where it differs from the property's value. A setter that also writes
+    another member's field (PropertyItemDefinition::alsoWritingFieldOf: a mix bus's Volume switches the maximizer that
+    its Enabled reads) would then leave that member as the setter made it, where the write holds it as the property
+    showed it before. So right after such a setter ran, the group hands the other member to its own setter again,
+    where the write holds it and the property already holds that value (written earlier in the object, or equal all
+    along); a member held with another value reaches its setter by its own write, later in the object. Either way the
+    member ends as the write holds it. A member the write does not hold stays as the first setter left it, as after
+    the user's turn of a knob; the user's edits never come this way.
+
+    Only these equal members are handed to their setters, not every one: a setter given the value its property reads
+    may still write the device (a volume of 3 with the maximizer off switches it on), and a write sends nothing that
+    it does not hold. Handed again, such a member's setter puts back what the interface holds where the write holds
+    that, and nothing goes out for it.
+*/
+class ScopedMemberWrite
+{
+public:
+    /** The value the write leaves in the tree under a property's name, or nothing where it holds none for it. */
+    using HeldValue = std::function<std::optional<juce::var> (const juce::Identifier&)>;
+
+    ScopedMemberWrite (juce::ValueTree groupTree, HeldValue held);
+    ~ScopedMemberWrite();
+
+    ScopedMemberWrite (const ScopedMemberWrite&) = delete;
+    ScopedMemberWrite& operator= (const ScopedMemberWrite&) = delete;
+
+private:
+    friend class Group;
+
+    /** The innermost write of this thread, or null. */
+    static const ScopedMemberWrite* running() noexcept;
+
+    juce::ValueTree tree;
+    HeldValue heldValue;
+    const ScopedMemberWrite* outer; // a write of the parent's object, whose child object this one writes
 };
 
 /** Lookup from the root group: the item, group or property at the absolute path, or nullptr. */

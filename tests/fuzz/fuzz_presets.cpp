@@ -1,6 +1,7 @@
 // Preset files as they come from the user's folder: parsed, converted when they are of
 // version 1, their numbers taken to the values a Kordan 6 stores, held to the controls'
-// ranges, and written out again in the program's own layout, which must read back.
+// ranges, written into a Kordan 6 tree as a load writes them, and written out again in
+// the program's own layout, which must read back.
 #include "helpers/SameVar.h"
 #include "tree/Identifiers.h"
 #include "tree/Kordan6Rig.h"
@@ -106,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         if (! roundedOnly (original, once) || ! test::sameVar (once, juce::var (payload)))
             std::abort();
         presets::limitPresetPayload (*payload, scope);
+        // Into the tree, where the setters write the device's images (no cycle sends them).
+        serialize::writeDynamicObjectValuesIntoValueTree (targetGroup (scope).getTree(), *payload);
     }
 
     // What the program writes it must read again (a conversion may nest deeper than a file may).

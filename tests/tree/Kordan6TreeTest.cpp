@@ -1,5 +1,7 @@
 #include "Kordan6Fixture.h"
 
+#include "tree/Serialize.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -288,6 +290,57 @@ TEST_F (Kordan6Tree, mixBusVolumeAndMaximizerSwitchShareTheFlag)
     poke (Msg::processor, 172, 2, 0); // a target that moves changes the volume
     refresh();
     EXPECT_TRUE (property ("MixerB/Volume").isValueChanged());
+}
+
+TEST_F (Kordan6Tree, aPayloadLeavesTheMaximizerAsItHoldsItWhicheverWayItsVolumeSwitchedIt)
+{
+    // Mix A's volume reads 3.5 over its target of -1 dB before each load.
+    constexpr std::size_t threshold = 157, target = 159, maximizer = 58;
+    constexpr std::int64_t atFive = -256 - 2560, atThreeAndAHalf = -256 - 1792, atZero = -256;
+    struct Load
+    {
+        const char* what;
+        const char* members;
+        int maximizerBefore;
+        std::int64_t thresholdAfter;
+        int maximizerAfter;
+    };
+    const Load loads[] = {
+        {"the volume switches it on, the preset holds it off", R"("Volume": 5.0, "Enabled": false)", 0, atFive, 0},
+        {"the volume switches it off, the preset holds it on", R"("Volume": 0.0, "Enabled": true)", 1, atZero, 1},
+        {"held before the volume, as a version-1 file may", R"("Enabled": false, "Volume": 5.0)", 0, atFive, 0},
+        {"changed, before the volume", R"("Enabled": true, "Volume": 0.0)", 0, atZero, 1},
+        {"changed, after the volume", R"("Volume": 5.0, "Enabled": true)", 0, atFive, 1},
+        {"not held: the volume alone switches it, as the knob does", R"("Volume": 5.0)", 0, atFive, 1},
+        {"not held: the volume 0 alone switches it off", R"("Volume": 0.0)", 1, atZero, 0},
+        {"held as text, which no switch takes", R"("Volume": 5.0, "Enabled": "off")", 0, atFive, 1},
+        {"held with the volume as the interface holds them", R"("Volume": 3.5, "Enabled": false)", 0, atThreeAndAHalf,
+         0},
+    };
+    for (const auto& l : loads)
+    {
+        poke (Msg::processor, target, 2, -256);
+        poke (Msg::processor, threshold, 2, atThreeAndAHalf);
+        poke (Msg::settings, maximizer, 1, l.maximizerBefore);
+        refresh();
+        ASSERT_EQ (static_cast<double> (valueOf ("MixerA/Volume")), 3.5);
+        const auto settings = [this] { return endpoint.memoryFor (request (Msg::settings)); };
+        auto settingsExpected = settings();
+        settingsExpected[maximizer] = static_cast<std::uint8_t> (l.maximizerAfter);
+        endpoint.takeLog();
+
+        auto payload = juce::JSON::parse ("{\"MixerA\": {" + juce::String (l.members) + "}}");
+        serialize::writeDynamicObjectValuesIntoValueTree (root->getTree(), *payload.getDynamicObject());
+        refresh();
+
+        EXPECT_EQ (static_cast<std::int16_t> (peek (Msg::processor, threshold, 2)), l.thresholdAfter) << l.what;
+        EXPECT_EQ (peek (Msg::settings, maximizer, 1), l.maximizerAfter) << l.what;
+        EXPECT_EQ (settings(), settingsExpected) << l.what << ": no other setting moved";
+        EXPECT_EQ (endpoint.writes (request (Msg::settings)).empty(), l.maximizerAfter == l.maximizerBefore)
+            << l.what << ": the settings are written only for a maximizer that changed";
+        EXPECT_EQ (endpoint.writes (request (Msg::processor)).empty(), l.thresholdAfter == atThreeAndAHalf) << l.what;
+        EXPECT_EQ (static_cast<bool> (valueOf ("MixerA/Enabled")), l.maximizerAfter != 0) << l.what;
+    }
 }
 
 TEST_F (Kordan6Tree, hardwareBoxSampleRateAndBufferSize)

@@ -123,6 +123,27 @@ TEST_F (PresetRoundTrip, AWholeDevicePresetGivesTheInterfaceWhatItHeldWhenSavedA
                    {"mix A's volume 0.021, 11/512 below the target", processor,
                     fields::processorField ("mixA_mtweak/thrdb"), -256 - 11, -256 - 2560},
                    {"mix A's maximizer", settings, fields::settingsField ("dsp/mixA_maximizer"), 1, 0},
+                   {"Out 3/4's ducker, switched by the strip's DuckerActive and by the ducker's Active", settings,
+                    fields::settingsField ("dsp/ducker/3"), 1, 0},
+               });
+}
+
+// A bus's volume switches its maximizer as it is loaded; the switch the preset holds after it equals what it showed
+// before the load.
+TEST_F (PresetRoundTrip, AWholeDevicePresetGivesEachMaximizerBackAsSavedWhateverTheVolumeBeforeIt)
+{
+    using enum Msg;
+    PresetsModel whole ({"main", "", {}});
+    const auto field = [] (const char* name) { return fields::processorField (name); };
+    const auto maximizer = [] (const char* name) { return fields::settingsField (name); };
+    expectRoundTrip (
+        whole, {
+                   {"mix A's target", processor, field ("mixA_mtweak/targetdb"), -256, -256},
+                   {"mix A's volume 5, after 3.5", processor, field ("mixA_mtweak/thrdb"), -256 - 2560, -256 - 1792},
+                   {"mix A's maximizer off, as before", settings, maximizer ("dsp/mixA_maximizer"), 0, 0},
+                   {"mix B's target", processor, field ("mixB_mtweak/targetdb"), -256, -256},
+                   {"mix B's volume 0, after 3.5", processor, field ("mixB_mtweak/thrdb"), -256, -256 - 1792},
+                   {"mix B's maximizer on, as before", settings, maximizer ("dsp/mixB_maximizer"), 1, 1},
                });
 }
 

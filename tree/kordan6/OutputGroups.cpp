@@ -79,10 +79,12 @@ GroupPtr mixBusGroup (Device* d, int bus)
     const auto maximizer = settingsField (a ? "dsp/mixA_maximizer" : "dsp/mixB_maximizer");
     const std::size_t meters = a ? 72 : 76; // input level, then gain
 
+    // The volume switches the maximizer: a preset's Enabled is handed to its setter after the volume's.
     return Group::make (
         a ? id::MixerA : id::MixerB,
         {
-            busVolume (id::Volume, d, maximizer, processorField (tweak + "thrdb"), processorField (tweak + "targetdb")),
+            busVolume (id::Volume, d, maximizer, processorField (tweak + "thrdb"), processorField (tweak + "targetdb"))
+                .alsoWritingFieldOf (id::Enabled),
             flag (id::Enabled, &d->settings, maximizer),
             levelMeter (id::InLevel, d, meters),
             levelMeter (id::Gain, d, meters + 2),

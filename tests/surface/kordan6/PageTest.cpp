@@ -5,6 +5,7 @@
 #include "device/emulated/Faults.h"
 #include "surface/kordan6/SettingsPage.h"
 #include "ui/editors/PresetComboBox.h"
+#include "userdata/TemporaryDocuments.h"
 #include "userdata/UserSettings.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,92 @@ namespace
         const auto mixerAfter = k6.iface->mixer();
         EXPECT_EQ (std::memcmp (&settings, &settingsAfter, sizeof (settings)), 0) << "the interface's settings";
         EXPECT_EQ (std::memcmp (&mixer, &mixerAfter, sizeof (mixer)), 0) << "the interface's mixer";
+    }
+
+    /** A mix bus as a whole-device preset holds it, and as it is when the preset is loaded again. */
+    struct MixBusPreset
+    {
+        const char* what;
+        const char* bus;
+        double volume;
+        bool maximizer;
+        double volumeMeanwhile;
+        bool maximizerMeanwhile;
+    };
+
+    TEST (Kordan6Page, AWholeDevicePresetBringsEachMaximizerBackAsSavedWhateverTheVolumeItHoldsDoesToIt)
+    {
+        // A bus's Volume switches its maximizer; the Enabled the preset holds after it is what the switch showed
+        // before the load, which the tree hands to no setter on its own.
+        const MixBusPreset cases[] = {
+            {"saved at 5 with the maximizer off, loaded over 3.5 with it off", "MixerA", 5.0, false, 3.5, false},
+            {"saved at 0 with the maximizer on, loaded over 3.5 with it on", "MixerB", 0.0, true, 3.5, true},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            TemporaryDocuments documents;
+            EmulatedKordan6 k6;
+            Kordan6Component page (k6.device.get(), k6.usable());
+            page.StopProcessing();
+            const auto cycle = [&]
+            {
+                for (int i = 0; i < 3; ++i)
+                {
+                    page.timerCallback();
+                    k6.device->tick (true);
+                }
+                page.timerCallback();
+            };
+            const juce::String bus (c.bus);
+            auto& volume = propertyAt (page, bus + "/Volume")->getValueObject();
+            auto& maximizer = propertyAt (page, bus + "/Enabled")->getValueObject();
+            auto& maximizerSwitch = controlAt<component::Button> (page, bus + "/Enabled");
+            const auto interfaceMaximizer = [&]
+            {
+                const auto s = k6.iface->settings();
+                return static_cast<int> (bus == "MixerA" ? s.dsp.mixA_maximizer : s.dsp.mixB_maximizer);
+            };
+            // The knob first, as the user turns it: it switches the maximizer, which the switch then sets.
+            const auto hold = [&] (double v, bool on)
+            {
+                volume = v;
+                cycle();
+                maximizer = on;
+                cycle();
+            };
+
+            hold (c.volume, c.maximizer);
+            ASSERT_EQ (interfaceMaximizer(), c.maximizer ? 1 : 0);
+            const auto settings = k6.iface->settings();
+            const auto processor = k6.iface->processor();
+            auto* presets = findComponent<component::PresetComboBox> (page);
+            ASSERT_NE (presets, nullptr);
+            NoDialogs dialogs;
+            presets->setDialogs (dialogs);
+            presets->savePreset ("Mix");
+            const auto file = documents.folder().getChildFile ("SORVIK/KORDAN6/Presets/Mix.main.preset");
+            const auto saved = file.loadFileAsString();
+            ASSERT_TRUE (saved.contains (c.maximizer ? "\"Enabled\": true" : "\"Enabled\": false"));
+
+            hold (c.volumeMeanwhile, c.maximizerMeanwhile);
+            ASSERT_NE (static_cast<double> (volume.getValue()), c.volume);
+
+            presets->loadPreset ("Mix");
+            cycle();
+            EXPECT_EQ (interfaceMaximizer(), c.maximizer ? 1 : 0) << "the interface's maximizer";
+            const auto settingsAfter = k6.iface->settings();
+            const auto processorAfter = k6.iface->processor();
+            EXPECT_EQ (std::memcmp (&settings, &settingsAfter, sizeof (settings)), 0) << "the interface's settings";
+            EXPECT_EQ (std::memcmp (&processor, &processorAfter, sizeof (processor)), 0) << "the interface's processor";
+            EXPECT_EQ (static_cast<bool> (maximizer.getValue()), c.maximizer) << "the property";
+            EXPECT_EQ (maximizerSwitch.getToggleState(), c.maximizer) << "the switch";
+            EXPECT_DOUBLE_EQ (static_cast<double> (volume.getValue()), c.volume);
+
+            ASSERT_EQ (presets->currentName(), "Mix");
+            presets->setSelectedId (component::PresetComboBox::saveId, juce::sendNotificationSync); // "Save"
+            EXPECT_EQ (file.loadFileAsString(), saved) << "saved again as it was";
+        }
     }
 
     class AutomaticUpdateCheck : public SettingsTest
