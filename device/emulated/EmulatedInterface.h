@@ -91,7 +91,16 @@ public:
     */
     std::string emulationName() const;
 
+    /** Whether it is on the bus now: its cable in, and not away re-enumerating. */
     bool attached() const;
+    /**
+        Whether its cable is in: from plugInto() or plugBackIn() until unplug() (or a fault
+        that unplugs it). An interface away re-enumerating has its cable in all the while; one
+        whose cable is pulled meanwhile does not come back.
+    */
+    bool cableIn() const;
+    /** Whether a re-enumeration has been launched and has not ended: it may be off the bus for it. */
+    bool reenumerating() const;
     /** Counts arrivals on the bus: every re-enumeration makes a new attachment. */
     std::uint64_t attachment() const;
     /** The attachment the interface is on the bus under right now; nothing while it is off the bus. */
@@ -103,9 +112,9 @@ public:
         it, is made now: throws std::system_error where the system makes no thread.
     */
     void plugInto (Socket& socket);
-    /** The cable is pulled. */
+    /** The cable is pulled: the interface leaves the bus, and stays off it until the cable is put back. */
     void unplug();
-    /** The cable is put back: the interface powers up again. */
+    /** The cable is put back: the interface powers up again. Nothing while it is in. */
     void plugBackIn();
     /** Forgets the socket; no further arrivals or departures are reported. */
     void disconnect();
@@ -195,8 +204,11 @@ private:
     /** Starts again in update mode after a USB reset or a power-on. */
     void startInUpdateMode();
     void leave();
+    /** Onto the bus, where its cable is in and it is not there already. */
     void arrive();
     void notify (bool arrived);
+    /** Ends the worker's pause of a re-enumeration under way: the interface has lost its power. */
+    void tellWorkerTheCableIsOut();
     void launchReenumeration (std::function<void()> change);
     /** The worker's life: each re-enumeration launched, one after the other, until it stops. */
     void reenumerateInTurn();
@@ -206,6 +218,7 @@ private:
     bool audioDriverBound = false;
     std::optional<Clock::time_point> detachUntil;
     bool isAttached = false;
+    bool cable = false;
     std::uint64_t attachmentCount = 0;
     std::atomic<std::uint64_t> requests{0};
     std::function<Clock::time_point()> clock;
@@ -215,9 +228,11 @@ private:
     std::function<void()> pendingChange;
     bool reenumerationPending = false;
     std::mutex launchMutex;
-    std::mutex workerMutex;
+    mutable std::mutex workerMutex;
     std::condition_variable workerWake;
     bool stopping = false;
+    bool cablePulled = false;                  // told to the worker, which then brings nothing back
+    bool inTurn = false;                       // the worker runs a re-enumeration
     std::deque<std::function<void()>> changes; // launched, waiting for the worker
     std::thread worker;                        // from plugInto() to stopWorker()
 };
