@@ -428,8 +428,8 @@ usb::FirmwareVersion EmulatedInterface::firmware() const
 std::string EmulatedInterface::emulationName() const
 {
     std::lock_guard lock (mutex);
-    return modelName() + (updateMode ? "-update" : "") + "@" + std::to_string (fw.major) + "." +
-           std::to_string (fw.minor) + "." + std::to_string (fw.patch);
+    return modelName() + (flashStalls ? "-flash-stalls" : "") + (updateMode ? "-update" : "") + "@" +
+           std::to_string (fw.major) + "." + std::to_string (fw.minor) + "." + std::to_string (fw.patch);
 }
 
 std::vector<std::uint8_t> EmulatedInterface::installedImage() const
@@ -497,6 +497,13 @@ void EmulatedInterface::hangDownloadAtBlock (int block)
 {
     std::lock_guard lock (mutex);
     dfuFunction.hangAtBlock = block;
+}
+
+void EmulatedInterface::stallFlash()
+{
+    std::lock_guard lock (mutex);
+    flashStalls = true;
+    dfuFunction.hangAtBlock = stalledBlock;
 }
 
 void EmulatedInterface::hangInManifestation()

@@ -84,7 +84,8 @@ public:
     /**
         The interface as TONVANE_EMULATE names it, as it is now: its model with how its
         measurements end, "-update" while it waits in its update mode, and "@" with the
-        firmware it runs ("kordan6-too-loud@2.4.0", "kordan2-update@1.0.6"). Its cable is
+        firmware it runs ("kordan6-too-loud@2.4.0", "kordan2-update@1.0.6"), and
+        "-flash-stalls" before the mode where its flash stalls. Its cable is
         not part of it. A program started with these names meets the interface as this one
         left it, as a real interface keeps its firmware and its mode while the program
         starts again.
@@ -130,6 +131,14 @@ public:
     void stopAnsweringUntilReset();
     /** The firmware update never gets past this block: the device stays busy writing it. */
     void hangDownloadAtBlock (int block);
+    /**
+        Its flash stalls in every firmware update once stalledBlock blocks are in (16 KiB of
+        blocks of 1 KiB, a quarter of the firmware files the project's tool makes): the
+        device stays busy writing the next one until its cable is pulled. A user's pull
+        then comes during the transfer whenever it is made. Named "-flash-stalls".
+    */
+    void stallFlash();
+    static constexpr int stalledBlock = 16;
     /** The firmware update never ends: the device stays busy installing the image. */
     void hangInManifestation();
     /** Changes what the update interface declares (block size, attributes) and how long it stays busy. */
@@ -216,6 +225,7 @@ private:
     DfuFunction dfuFunction;
     std::vector<std::uint8_t> installed;
     bool audioDriverBound = false;
+    bool flashStalls = false;
     std::optional<Clock::time_point> detachUntil;
     bool isAttached = false;
     bool cable = false;

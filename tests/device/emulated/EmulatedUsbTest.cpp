@@ -362,6 +362,8 @@ TEST (EmulatedUsb, theInterfacesNamedAsTheyAreNowAreMadeAgainAlike)
         {"kordan6-no-signal,kordan6-too-loud,kordan6-unknown-status,kordan6-never-ends,kordan6-ignores-calibration",
          "kordan6-no-signal@2.3.0,kordan6-too-loud@2.3.0,kordan6-unknown-status@2.3.0,kordan6-never-ends@2.3.0,"
          "kordan6-ignores-calibration@2.3.0"},
+        {"kordan6-flash-stalls@2.2.4,kordan2-too-loud-flash-stalls-update",
+         "kordan6-flash-stalls@2.2.4,kordan2-too-loud-flash-stalls-update@1.12.0"},
         {"kordan2, kordan3", "kordan2@1.12.0"},
     };
     for (const auto& c : cases)

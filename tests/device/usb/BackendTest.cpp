@@ -411,6 +411,29 @@ TEST_F (Download, anInterfaceThatVanishesBeforeItInstallsTheImageFailsTheDownloa
     }
 }
 
+TEST_F (Download, aStalledFlashHoldsTheDownloadAtItsQuarterUntilTheCableIsPulledWhichFailsIt)
+{
+    std::vector<std::string> unknown;
+    const auto k6 = Emulated::EmulatedBus::makeInterfaces ("kordan6-flash-stalls-update", unknown).front();
+    bus->plugIn (k6);
+    auto b = backend();
+    auto outcome =
+        std::async (std::launch::async,
+                    [&]
+                    {
+                        return failureText (
+                            [&]
+                            {
+                                b->doFWDownload ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                                 Emulated::firmwareImage ({3, 0, 0}, 64 * 1024), progress, true);
+                            });
+                    });
+    ASSERT_TRUE (waitFor ([&] { return progress.load() >= 25; })) << "the download never reached its quarter";
+    k6->unplug();
+    EXPECT_EQ (outcome.get(), "THESYCON: FW download failed.");
+    EXPECT_EQ (progress.load(), 25) << "the flash did not stall";
+}
+
 TEST_F (Download, aDeviceThatStaysBusyFailsTheDownloadWithinTheWriteLimit)
 {
     auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
