@@ -6,6 +6,7 @@
 
 #include "Program.h"
 
+#include "helpers/OwnFolder.h"
 #include "helpers/VirtualServer.h"
 
 #include <juce_core/juce_core.h>
@@ -21,15 +22,13 @@
 
 namespace sorvik::desktop
 {
-/** A folder of the case's own, removed with it. */
-struct CaseFolder
+/** A folder of the case's own, removed with it: its home, its instance's name and its logs are nobody else's. */
+struct CaseFolder : test::OwnFolder
 {
-    CaseFolder() { folder.createDirectory(); }
-    ~CaseFolder() { folder.deleteRecursively(); }
-    std::string path() const { return folder.getFullPathName().toStdString(); }
-
-    const juce::File folder =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonvane-start", "");
+    CaseFolder()
+        : OwnFolder ("tonvane-start")
+    {
+    }
 };
 
 /**
