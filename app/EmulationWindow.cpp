@@ -53,7 +53,8 @@ EmulationWindow::EmulationWindow (std::shared_ptr<SRK::Emulated::EmulatedBus> b)
         row->cable.setWantsKeyboardFocus (false);
         row->cable.onClick = [iface, button = &row->cable]
         {
-            if (iface->attached())
+            // Its cable, whatever the interface does on the bus: one away re-enumerating still has it in.
+            if (iface->cableIn())
                 iface->unplug();
             else
                 iface->plugBackIn();

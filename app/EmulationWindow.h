@@ -16,8 +16,10 @@ namespace sorvik
     (TONVANE_EMULATE): one switch per interface that pulls its cable or puts it back, so
     that arrivals and departures can be tried without hardware. The switches follow the
     interfaces that leave and come back by themselves (re-enumerating): a thread sleeps on
-    the bus's hot-plug events and hands each over to the message thread. Its title bar,
-    drawn by the window itself, holds a close button only.
+    the bus's hot-plug events and hands each over to the message thread. A click goes by
+    the cable: one that is in is pulled, also while its interface is away re-enumerating
+    (and so shown off the bus), and then it stays away. Its title bar, drawn by the window
+    itself, holds a close button only.
 
     The program's modal windows let clicks through to what it holds
     (desktopWindows::letThrough): its switches work while an update window or a question

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace SRK::Emulated
@@ -265,13 +266,18 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
         std::erase_if (name, [] (char c) { return c == ' '; });
         std::transform (name.begin(), name.end(), name.begin(), [] (unsigned char c) { return std::tolower (c); });
         // "model", "model-update", and either with "@major.minor.patch" for the firmware it runs;
-        // a Kordan 2 or 6 may also name how its measurements end ("kordan2-too-loud", "kordan6-no-signal").
+        // a Kordan 2 or 6 may also name how its measurements end ("kordan2-too-loud", "kordan6-no-signal"),
+        // and then that its flash stalls ("kordan6-no-signal-flash-stalls-update").
         const auto at = name.find ('@');
         const auto firmware = at == std::string::npos ? std::optional<usb::FirmwareVersion>{}
                                                       : parseFirmwareVersion (name.substr (at + 1));
         const auto base = name.substr (0, at);
         const bool update = base.ends_with ("-update");
         auto model = update ? base.substr (0, base.size() - 7) : base;
+        constexpr std::string_view stalling = "-flash-stalls";
+        const bool stalls = model.ends_with (stalling);
+        if (stalls)
+            model.resize (model.size() - stalling.size());
         auto outcome = Kordan2Interface::MeasurementOutcome::succeed;
         for (const auto& [suffix, o] : Kordan2Interface::outcomeSuffixes)
             if (model.starts_with ("kordan2") && model.ends_with (suffix))
@@ -299,6 +305,8 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             o.measurementOutcome = outcome;
             o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan2Interface> (o));
+            if (stalls)
+                out.back()->stallFlash();
         }
         else if (model == "kordan6")
         {
@@ -309,6 +317,8 @@ std::vector<std::shared_ptr<EmulatedInterface>> EmulatedBus::makeInterfaces (con
             o.calibrationOutcome = calibration;
             o.firmware = firmware.value_or (o.firmware);
             out.push_back (std::make_shared<Kordan6Interface> (o));
+            if (stalls)
+                out.back()->stallFlash();
         }
         else if (! name.empty())
             unknown.push_back (name);

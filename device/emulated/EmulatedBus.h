@@ -51,8 +51,10 @@ public:
         Kordan 2 whose measurements fail or hang: "kordan2-too-loud", "kordan2-too-quiet",
         "kordan2-never-ends"; a Kordan 6 whose calibrations fail, hang or are ignored:
         "kordan6-no-signal", "kordan6-too-loud", "kordan6-unknown-status", "kordan6-never-ends",
-        "kordan6-ignores-calibration". Their flash takes its time, as the hardware's does: a
-        firmware file goes in over seconds.
+        "kordan6-ignores-calibration"; either model, "-flash-stalls" after those and before
+        "-update", with a flash that stalls a quarter into a firmware update until its cable is
+        pulled (EmulatedInterface::stallFlash). Their flash takes its time, as the hardware's
+        does: a firmware file goes in over seconds.
     */
     static std::vector<std::shared_ptr<EmulatedInterface>> makeInterfaces (const std::string& names,
                                                                            std::vector<std::string>& unknown);

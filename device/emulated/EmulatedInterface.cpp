@@ -98,6 +98,7 @@ Reply EmulatedInterface::transfer (const SetupPacket& setup, std::uint8_t* data,
             if (fault->kind == Reply::Kind::unplugged)
             {
                 isAttached = false;
+                cable = false;
                 leftNow = true;
             }
         }
@@ -112,7 +113,10 @@ Reply EmulatedInterface::transfer (const SetupPacket& setup, std::uint8_t* data,
             change = std::move (pendingChange);
     }
     if (leftNow)
+    {
+        tellWorkerTheCableIsOut();
         notify (false);
+    }
     if (change)
         launchReenumeration (std::move (change));
     return reply;
@@ -424,8 +428,8 @@ usb::FirmwareVersion EmulatedInterface::firmware() const
 std::string EmulatedInterface::emulationName() const
 {
     std::lock_guard lock (mutex);
-    return modelName() + (updateMode ? "-update" : "") + "@" + std::to_string (fw.major) + "." +
-           std::to_string (fw.minor) + "." + std::to_string (fw.patch);
+    return modelName() + (flashStalls ? "-flash-stalls" : "") + (updateMode ? "-update" : "") + "@" +
+           std::to_string (fw.major) + "." + std::to_string (fw.minor) + "." + std::to_string (fw.patch);
 }
 
 std::vector<std::uint8_t> EmulatedInterface::installedImage() const
@@ -438,6 +442,18 @@ bool EmulatedInterface::attached() const
 {
     std::lock_guard lock (mutex);
     return isAttached;
+}
+
+bool EmulatedInterface::cableIn() const
+{
+    std::lock_guard lock (mutex);
+    return cable;
+}
+
+bool EmulatedInterface::reenumerating() const
+{
+    std::lock_guard lock (workerMutex);
+    return inTurn || ! changes.empty();
 }
 
 std::uint64_t EmulatedInterface::attachment() const
@@ -481,6 +497,13 @@ void EmulatedInterface::hangDownloadAtBlock (int block)
 {
     std::lock_guard lock (mutex);
     dfuFunction.hangAtBlock = block;
+}
+
+void EmulatedInterface::stallFlash()
+{
+    std::lock_guard lock (mutex);
+    flashStalls = true;
+    dfuFunction.hangAtBlock = stalledBlock;
 }
 
 void EmulatedInterface::hangInManifestation()
@@ -555,10 +578,21 @@ void EmulatedInterface::arrive()
 {
     {
         std::lock_guard lock (mutex);
+        if (isAttached || ! cable)
+            return;
         isAttached = true;
         ++attachmentCount;
     }
     notify (true);
+}
+
+void EmulatedInterface::tellWorkerTheCableIsOut()
+{
+    {
+        std::lock_guard lock (workerMutex);
+        cablePulled = true;
+    }
+    workerWake.notify_all();
 }
 
 void EmulatedInterface::launchReenumeration (std::function<void()> change)
@@ -574,21 +608,26 @@ void EmulatedInterface::launchReenumeration (std::function<void()> change)
 
 void EmulatedInterface::reenumerateInTurn()
 {
+    // A pause ends early where the interface stops, or where its cable is pulled: then it
+    // has no power to come back with. Whether it goes on.
     const auto pause = [this] (std::chrono::milliseconds d)
     {
         std::unique_lock lock (workerMutex);
-        return ! workerWake.wait_for (lock, d, [this] { return stopping; });
+        return ! workerWake.wait_for (lock, d, [this] { return stopping || cablePulled; }) || ! stopping;
     };
     for (;;)
     {
         std::function<void()> change;
         {
             std::unique_lock lock (workerMutex);
+            inTurn = false;
             workerWake.wait (lock, [this] { return stopping || ! changes.empty(); });
             if (stopping)
                 return;
             change = std::move (changes.front());
             changes.pop_front();
+            inTurn = true;
+            cablePulled = false;
         }
         if (! pause (timing.leave))
             return;
@@ -599,7 +638,7 @@ void EmulatedInterface::reenumerateInTurn()
         }
         if (! pause (timing.comeBack))
             return;
-        arrive();
+        arrive(); // nothing where its cable was pulled meanwhile
     }
 }
 
@@ -612,6 +651,10 @@ void EmulatedInterface::plugInto (Socket& s)
             socket = &s;
             stopping = false;
         }
+        {
+            std::lock_guard lock (mutex);
+            cable = true;
+        }
         // Made while it is plugged in, not when it re-enumerates: the interface is hardware,
         // which leaves and comes back however many threads its host may make by then.
         if (! worker.joinable())
@@ -622,6 +665,11 @@ void EmulatedInterface::plugInto (Socket& s)
 
 void EmulatedInterface::unplug()
 {
+    {
+        std::lock_guard lock (mutex);
+        cable = false;
+    }
+    tellWorkerTheCableIsOut();
     leave();
 }
 
@@ -629,8 +677,9 @@ void EmulatedInterface::plugBackIn()
 {
     {
         std::lock_guard lock (mutex);
-        if (isAttached)
+        if (cable)
             return;
+        cable = true;
         if (updateMode)
             startInUpdateMode();
         detachUntil.reset();

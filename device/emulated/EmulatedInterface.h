@@ -84,14 +84,24 @@ public:
     /**
         The interface as TONVANE_EMULATE names it, as it is now: its model with how its
         measurements end, "-update" while it waits in its update mode, and "@" with the
-        firmware it runs ("kordan6-too-loud@2.4.0", "kordan2-update@1.0.6"). Its cable is
+        firmware it runs ("kordan6-too-loud@2.4.0", "kordan2-update@1.0.6"), and
+        "-flash-stalls" before the mode where its flash stalls. Its cable is
         not part of it. A program started with these names meets the interface as this one
         left it, as a real interface keeps its firmware and its mode while the program
         starts again.
     */
     std::string emulationName() const;
 
+    /** Whether it is on the bus now: its cable in, and not away re-enumerating. */
     bool attached() const;
+    /**
+        Whether its cable is in: from plugInto() or plugBackIn() until unplug() (or a fault
+        that unplugs it). An interface away re-enumerating has its cable in all the while; one
+        whose cable is pulled meanwhile does not come back.
+    */
+    bool cableIn() const;
+    /** Whether a re-enumeration has been launched and has not ended: it may be off the bus for it. */
+    bool reenumerating() const;
     /** Counts arrivals on the bus: every re-enumeration makes a new attachment. */
     std::uint64_t attachment() const;
     /** The attachment the interface is on the bus under right now; nothing while it is off the bus. */
@@ -103,9 +113,9 @@ public:
         it, is made now: throws std::system_error where the system makes no thread.
     */
     void plugInto (Socket& socket);
-    /** The cable is pulled. */
+    /** The cable is pulled: the interface leaves the bus, and stays off it until the cable is put back. */
     void unplug();
-    /** The cable is put back: the interface powers up again. */
+    /** The cable is put back: the interface powers up again. Nothing while it is in. */
     void plugBackIn();
     /** Forgets the socket; no further arrivals or departures are reported. */
     void disconnect();
@@ -121,6 +131,14 @@ public:
     void stopAnsweringUntilReset();
     /** The firmware update never gets past this block: the device stays busy writing it. */
     void hangDownloadAtBlock (int block);
+    /**
+        Its flash stalls in every firmware update once stalledBlock blocks are in (16 KiB of
+        blocks of 1 KiB, a quarter of the firmware files the project's tool makes): the
+        device stays busy writing the next one until its cable is pulled. A user's pull
+        then comes during the transfer whenever it is made. Named "-flash-stalls".
+    */
+    void stallFlash();
+    static constexpr int stalledBlock = 16;
     /** The firmware update never ends: the device stays busy installing the image. */
     void hangInManifestation();
     /** Changes what the update interface declares (block size, attributes) and how long it stays busy. */
@@ -195,8 +213,11 @@ private:
     /** Starts again in update mode after a USB reset or a power-on. */
     void startInUpdateMode();
     void leave();
+    /** Onto the bus, where its cable is in and it is not there already. */
     void arrive();
     void notify (bool arrived);
+    /** Ends the worker's pause of a re-enumeration under way: the interface has lost its power. */
+    void tellWorkerTheCableIsOut();
     void launchReenumeration (std::function<void()> change);
     /** The worker's life: each re-enumeration launched, one after the other, until it stops. */
     void reenumerateInTurn();
@@ -204,8 +225,10 @@ private:
     DfuFunction dfuFunction;
     std::vector<std::uint8_t> installed;
     bool audioDriverBound = false;
+    bool flashStalls = false;
     std::optional<Clock::time_point> detachUntil;
     bool isAttached = false;
+    bool cable = false;
     std::uint64_t attachmentCount = 0;
     std::atomic<std::uint64_t> requests{0};
     std::function<Clock::time_point()> clock;
@@ -215,9 +238,11 @@ private:
     std::function<void()> pendingChange;
     bool reenumerationPending = false;
     std::mutex launchMutex;
-    std::mutex workerMutex;
+    mutable std::mutex workerMutex;
     std::condition_variable workerWake;
     bool stopping = false;
+    bool cablePulled = false;                  // told to the worker, which then brings nothing back
+    bool inTurn = false;                       // the worker runs a re-enumeration
     std::deque<std::function<void()>> changes; // launched, waiting for the worker
     std::thread worker;                        // from plugInto() to stopWorker()
 };

@@ -345,6 +345,9 @@ namespace
         {
             dfu::host::download (*device, dfuFunction.number, 0, nullptr, 0);
             const auto deadline = timing.now() + timing.manifestLimit;
+            // The status request after the empty block starts the installation: until the
+            // interface has answered one in dfuMANIFEST, it has not taken the image.
+            bool installing = false;
             for (;;)
             {
                 dfu::host::StatusAnswer s{};
@@ -354,11 +357,15 @@ namespace
                 }
                 catch (const TransferError& e)
                 {
-                    // A device that detaches by itself may already be gone.
-                    return e.kind == TransferError::Kind::noDevice && dfuFunction.willDetach() ? 0 : transferFailed;
+                    // A device that detaches by itself may already be gone once it installs the image;
+                    // one gone before then was unplugged.
+                    return installing && e.kind == TransferError::Kind::noDevice && dfuFunction.willDetach()
+                               ? 0
+                               : transferFailed;
                 }
                 if (s.status != dfu::ok || s.state == dfu::error)
                     return s.status != dfu::ok ? s.status : unexpectedState;
+                installing = installing || s.state == dfu::manifest;
                 if (const auto failed = pauseAsAsked (s.poll, deadline, timing.manifestLimit, "installing the image"))
                     return failed;
                 if (s.state == dfu::dfuIdle)

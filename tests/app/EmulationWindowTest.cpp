@@ -1,9 +1,11 @@
 // The "Emulated interfaces" window on a display (the test run's virtual one): its switches
 // take a user's click while a question or an update window of the program is open, which
-// still blocks the program's other windows.
+// still blocks the program's other windows, and pull a cable that is in also while its
+// interface is away re-enumerating.
 #include "ShellSupport.h"
 
 #include "app/EmulationWindow.h"
+#include "device/usb/Dfu.h"
 #include "update/SoftwareUpdate.h"
 #include "update/UpdateHost.h"
 #include "update/UpdateWindows.h"
@@ -133,5 +135,32 @@ TEST_F (EmulationWindowTest, itsSwitchesPullACableWhileAQuestionOrAnUpdateWindow
         ASSERT_TRUE (
             pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr && ! anyUpdateWindow(); }));
     }
+}
+
+TEST_F (EmulationWindowTest, aClickWhileTheInterfaceIsAwayReenumeratingPullsItsCableAndItStaysAway)
+{
+    auto iface = testing_support::makeKordan6 ("K6SN0001");
+    // It would take an hour to come back: the click lands while it is away, however slow the test.
+    iface->timing = {std::chrono::milliseconds (5), std::chrono::hours (1)};
+    bus->plugIn (iface);
+    EmulationWindow emulation (bus);
+    auto* cable = emulation.getSwitch (0);
+    ASSERT_NE (cable, nullptr);
+
+    // It restarts in its update mode; the switch follows it off the bus.
+    bus->open (bus->list().front())
+        ->transfer ({SRK::dfu::classInterfaceOut, SRK::dfu::enterUpdateMode, 0, 4, 0}, nullptr,
+                    std::chrono::milliseconds (500));
+    ASSERT_TRUE (pumpUntil ([&] { return ! iface->attached() && ! cable->getToggleState(); }));
+
+    clickAsAUserDoes (*cable);
+    EXPECT_FALSE (iface->cableIn()) << "the click put a cable in that was in already";
+    ASSERT_TRUE (pumpUntil ([&] { return ! iface->reenumerating(); }));
+    EXPECT_FALSE (iface->attached()) << "it came back with its cable pulled";
+    EXPECT_FALSE (cable->getToggleState());
+
+    clickAsAUserDoes (*cable);
+    EXPECT_TRUE (iface->attached());
+    EXPECT_TRUE (cable->getToggleState());
 }
 } // namespace sorvik::test

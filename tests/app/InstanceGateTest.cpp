@@ -12,6 +12,7 @@
 #include "userdata/SharedConstants.h"
 
 #include "helpers/MessageLoop.h"
+#include "helpers/OwnNetwork.h"
 #include "helpers/Patience.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,7 @@ TEST (InstanceGateTest, everyStartOfTheUserFindsTheLockInOnePlaceWhateverItsRunt
 
 TEST (InstanceGateTest, startsWithoutAHomeFolderStillRunOneInstanceOfTheUser)
 {
+    test::ownNetwork(); // the name made from the user alone is the test's own
     juce::ScopedJuceInitialiser_GUI gui;
     ScratchFolder scratch;
     const auto missing = scratch.folder.getChildFile ("gone").getFullPathName();
@@ -353,6 +355,7 @@ namespace
 
 TEST (InstanceGateTest, aRelaunchWithoutALockFileWaitsForTheUsersEndingInstanceWithoutFillingItsQueue)
 {
+    test::ownNetwork(); // the name made from the user alone is the test's own
     withAnInstanceWithoutALockFile (
         [] (const juce::String& home, OtherInstance& ending)
         {
@@ -374,6 +377,7 @@ TEST (InstanceGateTest, aRelaunchWithoutALockFileWaitsForTheUsersEndingInstanceW
 
 TEST (InstanceGateTest, aFullQueueAtTheUsersOwnNameIsNeverTakenForAnotherUsersProcess)
 {
+    test::ownNetwork(); // the name made from the user alone is the test's own
     withAnInstanceWithoutALockFile (
         [] (const juce::String& home, OtherInstance& stopped)
         {

@@ -24,26 +24,22 @@ namespace sorvik::test
 namespace
 {
     /**
-        Stands at an unused display's name as an X server does while it starts afresh
-        (whenever its last client has left): it takes each client in and hangs up at once.
+        Stands at a display of its own as an X server does while it starts afresh (whenever
+        its last client has left): it takes each client in and hangs up at once.
     */
     class TurningAway
     {
     public:
         TurningAway()
-            : number (unusedDisplayNumber())
         {
-            listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            const auto [address, length] = abstractDisplayAddress (number);
-            if (::bind (listening, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
-                ::listen (listening, 16) != 0)
-                throw std::runtime_error ("cannot stand at display :" + std::to_string (number));
+            if (::listen (listening, 16) != 0)
+                throw std::runtime_error ("cannot stand at display " + held.display());
             taker = std::thread ([this] { takeAndHangUp(); });
         }
 
         ~TurningAway() { stop(); }
 
-        std::string display() const { return ":" + std::to_string (number); }
+        std::string display() const { return held.display(); }
 
         /** Waits until this many clients have been turned away; whether they were within the deadline. */
         bool turnedAway (int clients, std::chrono::milliseconds deadline)
@@ -59,7 +55,7 @@ namespace
                 return;
             ::shutdown (listening, SHUT_RDWR); // wakes the taker
             taker.join();
-            ::close (listening);
+            held.letGo();
         }
 
     private:
@@ -77,8 +73,8 @@ namespace
             }
         }
 
-        const int number;
-        int listening = -1;
+        DisplayNumber held;
+        const int listening = held.socket();
         std::thread taker;
         std::mutex countLock;
         std::condition_variable counted;

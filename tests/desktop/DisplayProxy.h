@@ -49,12 +49,10 @@ public:
     DisplayProxy (const std::string& serverDisplay, Behaviour b)
         : behaviour (b)
         , serverNumber (std::stoi (serverDisplay.substr (1)))
-        , number (test::unusedDisplayNumber())
     {
-        const auto [address, length] = test::abstractDisplayAddress (number);
-        if (listening < 0 || ::bind (listening, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
+        if (::fcntl (listening, F_SETFL, ::fcntl (listening, F_GETFL) | O_NONBLOCK) != 0 ||
             ::listen (listening, 16) != 0 || ::pipe2 (stop, O_CLOEXEC) != 0)
-            throw std::runtime_error ("the proxy cannot stand at display :" + std::to_string (number));
+            throw std::runtime_error ("the proxy cannot stand at display " + held.display());
         worker = std::thread ([this] { run(); });
     }
 
@@ -64,7 +62,7 @@ public:
         worker.join();
         for (auto& link : links)
             link.close();
-        for (const int fd : {listening, stop[0], stop[1]})
+        for (const int fd : {stop[0], stop[1]})
             ::close (fd);
     }
 
@@ -72,7 +70,7 @@ public:
     DisplayProxy& operator= (const DisplayProxy&) = delete;
 
     /** The display name (":N") its clients use. */
-    std::string display() const { return ":" + std::to_string (number); }
+    std::string display() const { return held.display(); }
 
     /** How many answers of the server it has passed on to the clients. */
     int answersPassed() const { return passed; }
@@ -217,8 +215,9 @@ private:
     }
 
     const Behaviour behaviour;
-    const int serverNumber, number;
-    int listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int serverNumber;
+    const test::DisplayNumber held; // the proxy's own display
+    const int listening = held.socket();
     int stop[2] = {-1, -1};
     std::list<Link> links;
     std::optional<Clock::time_point> firstConnection;

@@ -8,6 +8,7 @@
 // another user's processes that flood the instance's name delay no start of the user's.
 #include "Program.h"
 
+#include "helpers/OwnNetwork.h"
 #include "helpers/StrangersFlood.h"
 
 #include <juce_core/juce_core.h>
@@ -342,6 +343,8 @@ namespace
 TEST_P (DesktopLaterStart, endsWithinItsDeadlineAndShowsTheWindowWhereTheRunningInstanceAnswers)
 {
     const auto& c = GetParam();
+    if (c.homeVariable || c.laterHomeVariable)
+        test::ownNetwork(); // starts without a home find one another by a name made from the user alone
     Desktop desktop ({});
     const UserFolders user (desktop.folder() + "/" + c.home);
     const auto withHome = [&] (UserFolders folders, const std::optional<std::string>& variable)

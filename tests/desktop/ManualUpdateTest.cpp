@@ -115,31 +115,29 @@ TEST (DesktopManualUpdate, aCablePulledInTheEmulationWindowDuringTheTransferFail
     UserFolders user (desktop.folder());
     std::unique_ptr<Tonvane> started;
     WindowId window = 0;
-    ASSERT_NO_FATAL_FAILURE (startManualUpdate (desktop, user, started, window));
+    // Its flash stalls a quarter into the transfer until the cable is pulled: the user's pull
+    // comes during the transfer however long they, or a busy machine, take to make it.
+    ASSERT_NO_FATAL_FAILURE (
+        startManualUpdate (desktop, user, started, window, Tonvane::programPath(), {}, "kordan6-flash-stalls@2.2.4"));
     auto& program = *started;
     ASSERT_TRUE (waitFor ([&] { return windowDrawn (desktop, window); }, patience));
     const auto area = contentOf (desktop, window);
     const Rect message{area.x + 95, area.y + 80, 320, 40}; // the warning not to unplug the interface
     const auto warning = desktop.capture (message);
 
-    // The user pulls the cable in "Emulated interfaces" while the update window is open: whenever
-    // the switch shows it in, they untick it (the Kordan 6 also leaves and comes back by itself
-    // as it restarts in its update mode), until the window shows its button.
-    bool pulled = false;
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            if (program.cableIn (0) == true)
-                pulled = program.setCable (0, false);
-            return buttonShown (desktop, window);
-        },
-        4 * patience, 100ms))
+    // The Kordan 6 restarts in its update mode, and the blocks go in up to the stall; then
+    // the user pulls the cable in "Emulated interfaces", while the update window is open.
+    ASSERT_TRUE (waitFor ([&] { return barFilled (desktop, window) > 0.05; }, 2 * patience))
+        << "the transfer never began\n"
+        << program.log();
+    ASSERT_TRUE (program.setCable (0, false)) << "the switch took no click while the update window was open";
+    ASSERT_TRUE (waitFor ([&] { return buttonShown (desktop, window); }, 2 * patience))
         << "the window never showed its button\n"
         << program.log();
     desktop.saveScreenshot ("manual-update-cable-pulled");
-    ASSERT_TRUE (pulled) << "the switch took no click while the update window was open";
 
     // The transfer failed: "Close", and the failure in place of the warning.
+    EXPECT_NE (program.log().find ("Firmware download failed"), std::string::npos) << program.log();
     EXPECT_EQ (program.log().find ("Firmware download succeeded"), std::string::npos) << program.log();
     EXPECT_FALSE (samePicture (desktop.capture (message), warning)) << "the window still warns as it did";
     EXPECT_EQ (program.cableIn (0), false) << "the cable went back in by itself";

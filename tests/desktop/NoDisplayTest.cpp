@@ -64,7 +64,9 @@ TEST_P (NoDisplay, saysItNeedsOneAndWhichItTriedThenEndsWithAnErrorAndALaterStar
         GTEST_SKIP() << "no namespaces of the test's own here (not root): another test's server may be at \":0\"";
     CaseFolder folder;
     const UserFolders user (folder.path());
-    const auto display = c.named ? ":" + std::to_string (test::unusedDisplayNumber()) : std::string();
+    // A display of the case's own that nobody serves while it is held.
+    std::optional<test::DisplayNumber> unserved;
+    const auto display = c.named ? unserved.emplace().display() : std::string();
     const auto logFile = folder.path() + "/without.log";
     auto program = startTonvane (display, user, c.emulate, logFile, wrapper);
     EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
@@ -172,9 +174,10 @@ TEST_P (DisplayGoingAway, endsTheProgramAsTheFrameworksHandlerDoesNeverInACrash)
     const auto& c = GetParam();
     CaseFolder folder;
     const UserFolders user (folder.path());
-    // A number apart: no other server takes the one left before the program has tried it.
-    test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log",
-                                {":" + std::to_string (test::unusedDisplayNumber())});
+    // A number apart, held again once the server has ended: no other server takes it before the program has tried it.
+    test::DisplayNumber apart;
+    apart.letGo();
+    test::VirtualServer server ("1600x1000x24", folder.path() + "/xvfb.log", {apart.display()});
     const auto logFile = folder.path() + "/tonvane.log";
     auto program = startTonvane (server.display(), user, c.emulate, logFile);
     if (c.onceShown)
@@ -182,6 +185,7 @@ TEST_P (DisplayGoingAway, endsTheProgramAsTheFrameworksHandlerDoesNeverInACrash)
         ASSERT_TRUE (showsItsWindow (logFile)) << fileText (logFile);
     }
     server.end();
+    apart.takeBack();
     EXPECT_EQ (program->waitForExit (patience), 1) << fileText (logFile);
 }
 

@@ -68,8 +68,9 @@ std::vector<std::string> programEnvironment (const std::string& display, const U
         const bool replaced =
             std::any_of (environment.begin(), environment.end(),
                          [&name] (const std::string& e) { return e.substr (0, e.find ('=')) == name; });
-        if (name != "DISPLAY" && name != "HOME" && name != "XDG_RUNTIME_DIR" && name.rfind ("TONVANE_", 0) != 0 &&
-            ! replaced)
+        // The user's cache is below the home given, as the test's own would be shared with every other start.
+        if (name != "DISPLAY" && name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "XDG_CACHE_HOME" &&
+            name.rfind ("TONVANE_", 0) != 0 && ! replaced)
             env.push_back (entry);
     }
     env.insert (env.end(), environment.begin(), environment.end());

@@ -61,8 +61,9 @@ bool gone (Desktop& desktop, WindowId w, std::chrono::milliseconds deadline = pa
 
 /**
     The program's environment: the test's own but for what a start is given here (the
-    display, where one is named, the user's folders, the emulated interfaces) and the
-    NAME=VALUE entries of environment, which take the place of the test's own.
+    display, where one is named, the user's folders, the emulated interfaces; the user's
+    cache is then below the home) and the NAME=VALUE entries of environment, which take the
+    place of the test's own.
 */
 std::vector<std::string> programEnvironment (const std::string& display, const UserFolders& user,
                                              const std::string& emulate,

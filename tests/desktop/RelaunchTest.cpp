@@ -2,6 +2,7 @@
 // instance waits for the one it replaces however long that one takes to end, and where
 // the new one cannot start at all or ends at once, the old one says so and keeps running.
 #include "UpdateFlows.h"
+#include "helpers/OwnNetwork.h"
 
 #include "userdata/SharedConstants.h"
 
@@ -92,6 +93,7 @@ TEST (DesktopRelaunch, theNewInstanceWaitsForTheOneItReplacesHoweverLongItTakesA
 
 TEST (DesktopRelaunch, withoutAHomeTheNewInstanceWaitsForTheOneItReplacesAndOneProgramIsLeft)
 {
+    test::ownNetwork(); // the name made from the user alone is the test's own
     Desktop desktop ({});
     UserFolders user (desktop.folder());
     user.home.clear(); // HOME empty: the name made from the user alone is the whole lock

@@ -6,6 +6,7 @@
 
 #include "Program.h"
 
+#include "helpers/OwnFolder.h"
 #include "helpers/VirtualServer.h"
 
 #include <juce_core/juce_core.h>
@@ -21,15 +22,13 @@
 
 namespace sorvik::desktop
 {
-/** A folder of the case's own, removed with it. */
-struct CaseFolder
+/** A folder of the case's own, removed with it: its home, its instance's name and its logs are nobody else's. */
+struct CaseFolder : test::OwnFolder
 {
-    CaseFolder() { folder.createDirectory(); }
-    ~CaseFolder() { folder.deleteRecursively(); }
-    std::string path() const { return folder.getFullPathName().toStdString(); }
-
-    const juce::File folder =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tonvane-start", "");
+    CaseFolder()
+        : OwnFolder ("tonvane-start")
+    {
+    }
 };
 
 /**
@@ -75,28 +74,20 @@ inline std::string silenceSaid (const std::string& display)
            "\" (named by DISPLAY) does not answer: it took the connection, but has said nothing for 10 seconds.";
 }
 
-/** Stands at an unused display's name and takes every connection into its queue, never saying a word. */
+/** Stands at a display of its own and takes every connection into its queue, never saying a word. */
 class OnlyListening
 {
 public:
     OnlyListening()
-        : number (test::unusedDisplayNumber())
     {
-        const auto [address, length] = test::abstractDisplayAddress (number);
-        if (::bind (listening, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
-            ::listen (listening, 16) != 0)
-            throw std::runtime_error ("cannot stand at display :" + std::to_string (number));
+        if (::listen (held.socket(), 16) != 0)
+            throw std::runtime_error ("cannot stand at display " + held.display());
     }
-    ~OnlyListening() { ::close (listening); }
 
-    OnlyListening (const OnlyListening&) = delete;
-    OnlyListening& operator= (const OnlyListening&) = delete;
-
-    std::string display() const { return ":" + std::to_string (number); }
+    std::string display() const { return held.display(); }
 
 private:
-    int number;
-    int listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    test::DisplayNumber held;
 };
 
 /** An X server stopped (SIGSTOP), as one behind a dead link: it takes connections and answers none. */

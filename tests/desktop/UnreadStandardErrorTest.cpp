@@ -83,6 +83,7 @@ TEST_P (UnreadStandardError, holdsNoStartThatCannotRunAndTheNextStartShowsItsWin
     const FullPipe unread (folder.path() + "/unread");
 
     std::optional<OnlyListening> silent;
+    std::optional<test::DisplayNumber> unserved;
     std::unique_ptr<ChildProcess> first;
     std::string display = server.display(), said;
     std::chrono::milliseconds deadline{0}; // the program's own, for what it waits for
@@ -94,7 +95,7 @@ TEST_P (UnreadStandardError, holdsNoStartThatCannotRunAndTheNextStartShowsItsWin
             deadline = displayAnswersWithin;
             break;
         case Kind::noDisplay:
-            display = ":" + std::to_string (test::unusedDisplayNumber());
+            display = unserved.emplace().display();
             said = "[error] Tonvane needs a graphical display, and display \"" + display +
                    "\" (named by DISPLAY) could not be opened.";
             break;

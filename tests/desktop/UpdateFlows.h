@@ -140,28 +140,29 @@ inline WindowId openManualUpdate (Desktop& desktop, Tonvane& program)
 }
 
 /**
-    A Kordan 6 at 2.2.4 whose desktop file dialog picks a file of firmware 2.4.0 (the
-    program's file given, or the one built beside the tests, with further environment
-    entries given); none when the file cannot be made.
+    A Kordan 6 at 2.2.4 (or the interface emulate names) whose desktop file dialog picks a
+    file of firmware 2.4.0 (the program's file given, or the one built beside the tests,
+    with further environment entries given); none when the file cannot be made.
 */
 inline std::unique_ptr<Tonvane> startPickingNewFirmware (Desktop& desktop, UserFolders& user,
                                                          const std::string& programFile = Tonvane::programPath(),
-                                                         std::vector<std::string> environment = {})
+                                                         std::vector<std::string> environment = {},
+                                                         const std::string& emulate = "kordan6@2.2.4")
 {
     const auto file = firmwareFile (desktop, "kordan6", "2.4.0");
     if (file.empty())
         return nullptr;
     environment.push_back (pathWith (fileDialogPicking (desktop.folder(), file)));
-    return std::make_unique<Tonvane> (desktop, user, "kordan6@2.2.4", std::vector<std::string>{}, environment,
-                                      programFile);
+    return std::make_unique<Tonvane> (desktop, user, emulate, std::vector<std::string>{}, environment, programFile);
 }
 
 /** startPickingNewFirmware, its main window, then openManualUpdate: the program and its update window. */
 inline void startManualUpdate (Desktop& desktop, UserFolders& user, std::unique_ptr<Tonvane>& program, WindowId& window,
                                const std::string& programFile = Tonvane::programPath(),
-                               const std::vector<std::string>& environment = {})
+                               const std::vector<std::string>& environment = {},
+                               const std::string& emulate = "kordan6@2.2.4")
 {
-    program = startPickingNewFirmware (desktop, user, programFile, environment);
+    program = startPickingNewFirmware (desktop, user, programFile, environment, emulate);
     ASSERT_NE (program, nullptr) << "the firmware file could not be made: " << TONVANE_MAKE_DFU << " failed";
     ASSERT_NE (program->mainWindow(), 0u) << program->log();
     window = openManualUpdate (desktop, *program);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <stdlib.h>
+
 namespace
 {
 /** The documents folder of the run; removed when the run ends. */
@@ -18,8 +20,14 @@ const juce::File& documents()
     static const auto folder = []
     {
         juce::MessageManager::getInstance();
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("tonvane-fuzz-settings-" + juce::String (juce::Time::currentTimeMillis()));
+        // Made with a name of its own at once: other runs, fuzzing or testing, may start at the same moment.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("tonvane-fuzz-settings-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+        const juce::File f (pattern);
         sorvik::platform::overrideUserDocumentsDirectory (f);
         documentsPath = f.getFullPathName().toStdString();
         std::atexit ([] { juce::File (documentsPath).deleteRecursively(); });

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 namespace
 {
@@ -29,8 +29,11 @@ const juce::File& folder()
         // In memory where there is such a folder: every input writes and renames a file.
         const juce::File shm ("/dev/shm");
         const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        auto made = base.getChildFile ("tonvane-fuzz-settings-roundtrip-" + juce::String (::getpid()));
-        made.createDirectory();
+        // Made with a name of its own at once: other runs, fuzzing or testing, may start at the same moment.
+        auto pattern = base.getChildFile ("tonvane-fuzz-settings-roundtrip-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+        const juce::File made (pattern);
         folderPath = made.getFullPathName().toStdString();
         std::atexit ([] { juce::File (folderPath).deleteRecursively(); });
         return made;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -76,30 +77,70 @@ inline bool lockOfTheGone (const std::string& lockFile)
 }
 
 /**
-    A display number no server uses now: no lock file of a living process, and nobody at its
-    socket in the folder or at its abstract name. What a server that is gone left there (its
-    lock file and socket) is removed, as an X server that starts removes it. Far above those
-    servers take for themselves (the lowest free number, or from 99 up), and from a place of
-    this process's own, so that parallel tests seldom meet; a number a test leaves is not
-    soon taken by another server.
+    A display number held for the object alone. It holds the display's name in the abstract
+    namespace, where Xlib asks first (bound, not listening: a client is refused there, as
+    where no server runs, and then finds no socket in the folder), so that neither another
+    test's number nor an X server takes the number while it is held. Taken where no server
+    is: no lock file of a living process, nobody at its socket in the folder; what a server
+    that is gone left there (its lock file and socket) is removed, as an X server that starts
+    removes it. Far above the numbers servers take for themselves (the lowest free one, or
+    from 99 up), from a place chosen at random, so that parallel tests seldom try the same.
 */
-inline int unusedDisplayNumber()
+class DisplayNumber
 {
-    for (int i = 0; i < 1000; ++i)
+public:
+    DisplayNumber()
     {
-        const int number = 4000 + (static_cast<int> (::getpid()) + i) % 1000;
-        const auto n = std::to_string (number);
-        const auto lock = "/tmp/.X" + n + "-lock", socket = "/tmp/.X11-unix/X" + n;
-        const bool locked = ::access (lock.c_str(), F_OK) == 0;
-        if ((locked && ! lockOfTheGone (lock)) || answeredAt (number))
-            continue;
-        if ((locked && ::unlink (lock.c_str()) != 0 && errno != ENOENT) ||
-            (::unlink (socket.c_str()) != 0 && errno != ENOENT))
-            continue; // another user's: its server would not take the number either
-        return number;
+        constexpr int first = 4000, count = 56000; // 6000 + number stays a TCP port
+        const int start = static_cast<int> (std::random_device{}() % count);
+        for (int i = 0; i < count; ++i)
+        {
+            number = first + (start + i) % count;
+            const auto n = std::to_string (number);
+            const auto lock = "/tmp/.X" + n + "-lock", socket = "/tmp/.X11-unix/X" + n;
+            const bool locked = ::access (lock.c_str(), F_OK) == 0;
+            if ((locked && ! lockOfTheGone (lock)) || answeredAt (number))
+                continue;
+            if ((locked && ::unlink (lock.c_str()) != 0 && errno != ENOENT) ||
+                (::unlink (socket.c_str()) != 0 && errno != ENOENT))
+                continue; // another user's: its server would not take the number either
+            if (takeBack())
+                return;
+        }
+        throw std::runtime_error ("no display number is free");
     }
-    throw std::runtime_error ("no display number is free");
-}
+    ~DisplayNumber() { letGo(); }
+
+    DisplayNumber (const DisplayNumber&) = delete;
+    DisplayNumber& operator= (const DisplayNumber&) = delete;
+
+    std::string display() const { return ":" + std::to_string (number); }
+    /** The socket bound at the display's name, to listen on there; closed with the object. */
+    int socket() const noexcept { return held; }
+
+    /** Lets go of the name, for an X server to take the display (VirtualServer with display()). */
+    void letGo()
+    {
+        if (held >= 0)
+            ::close (std::exchange (held, -1));
+    }
+    /** Holds the name again (where it was let go, once its server has gone); whether it could. */
+    bool takeBack()
+    {
+        if (held >= 0)
+            return true;
+        held = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto [address, length] = abstractDisplayAddress (number);
+        if (held >= 0 && ::bind (held, reinterpret_cast<const sockaddr*> (&address), length) == 0)
+            return true;
+        letGo();
+        return false;
+    }
+
+private:
+    int number = 0;
+    int held = -1;
+};
 
 /**
     Xvfb on a display of its own: the server picks a free display number itself and names it

@@ -4,6 +4,7 @@
 #include "helpers/BackgroundWork.h"
 #include "helpers/MessageLoop.h"
 #include "helpers/NamedPipe.h"
+#include "helpers/OwnFolder.h"
 #include "helpers/ThreadsRefused.h"
 #include "helpers/UpdateWindows.h"
 #include "ui/widgets/FileChooserWindow.h"
@@ -56,8 +57,8 @@ struct ManualUpdate : Kordan2Page
 
     bool running() const { return page->deviceThread.isThreadRunning() && page->isTimerRunning(); }
 
-    juce::TemporaryFile temp;
-    juce::File folder = temp.getFile();
+    const sorvik::test::OwnFolder own{"tonvane-k2-firmware"};
+    const juce::File folder = own.getFile();
     juce::StringArray messages;
     int files = 0;
 };
@@ -65,7 +66,6 @@ struct ManualUpdate : Kordan2Page
 TEST_F (ManualUpdate, anEmptyFileIsIgnoredAndOneThatIsNoFirmwareForThisInterfaceIsRefusedWhileThePageRuns)
 {
     using Outcome = sorvik::component::UpdateThread::Outcome;
-    folder.createDirectory();
     const struct
     {
         const char* what;
@@ -98,7 +98,6 @@ TEST_F (ManualUpdate, anEmptyFileIsIgnoredAndOneThatIsNoFirmwareForThisInterface
 
 TEST_F (ManualUpdate, aPipeChosenAsFirmwareFileIsIgnoredWithoutHoldingTheWindow)
 {
-    folder.createDirectory();
     // Opening a pipe to read waits for a writer: the window would freeze until one came.
     sorvik::test::NamedPipe pipe (folder.getChildFile ("firmware.dfu"));
     ASSERT_TRUE (pipe.exists());
@@ -116,7 +115,6 @@ TEST_F (ManualUpdate, aFileNoThreadCanBeMadeToReadIsToldOfWhileThePageRunsAndGoe
 {
     if (! sorvik::test::ThreadsRefused::available())
         GTEST_SKIP() << "threads cannot be refused in this build";
-    folder.createDirectory();
     const auto file = goodFile();
     {
         sorvik::test::ThreadsRefused refused;
@@ -139,7 +137,6 @@ TEST_F (ManualUpdate, aFileNoThreadCanBeMadeToReadIsToldOfWhileThePageRunsAndGoe
 
 TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 {
-    folder.createDirectory();
     choose (goodFile());
     ASSERT_TRUE (updates->pendingInstall);
     EXPECT_EQ (updates->installed.major, 1);
@@ -163,7 +160,6 @@ TEST_F (ManualUpdate, aCancelledOrFailedInstallRunsThePageAndTheBusWatchAgain)
 
 TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
 {
-    folder.createDirectory();
     choose (goodFile());
     ASSERT_TRUE (updates->pendingInstall);
     device->close(); // as a download does before it starts
@@ -175,7 +171,6 @@ TEST_F (ManualUpdate, afterAFailedDownloadClosedTheDeviceThePageOpensItAgain)
 
 TEST_F (ManualUpdate, anInstallThatRanLeavesThePageAndTheBusStoppedForTheRelaunch)
 {
-    folder.createDirectory();
     choose (goodFile());
     updates->pendingInstall (true);
     EXPECT_FALSE (running());

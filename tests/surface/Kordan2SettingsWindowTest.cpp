@@ -1,5 +1,6 @@
 #include "Kordan2SettingsFixture.h"
 
+#include "helpers/OwnFolder.h"
 #include "surface/kordan2/Kordan2LedSettings.h"
 
 namespace
@@ -271,13 +272,11 @@ TEST_F (Kordan2Settings, aLinkThatNoBrowserOpensSaysSoWithItsAddress)
 
     // A search path with no opener on it: no browser to be found.
     const juce::String path = std::getenv ("PATH");
-    const auto empty = juce::File::createTempFile ("no-browser");
-    empty.createDirectory();
-    ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    const sorvik::test::OwnFolder empty{"tonvane-no-browser"};
+    ::setenv ("PATH", empty.path().c_str(), 1);
     s.supportLink.triggerClick();
     const bool saidSo = pumpUntil ([&] { return ! told.empty(); });
     ::setenv ("PATH", path.toRawUTF8(), 1);
-    empty.deleteRecursively();
     sorvik::component::LinkButton::tell() = messageBox;
 
     ASSERT_TRUE (saidSo) << "the click did nothing visible";

@@ -1,4 +1,5 @@
 #include "app/XlibSetup.h"
+#include "helpers/OwnFolder.h"
 #include "userdata/Platform.h"
 #include "userdata/UserSettings.h"
 
@@ -19,10 +20,9 @@ class JuceEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // Whatever the interface keeps in the user's cache folder goes to a folder of the test run.
-        const auto cache =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonvane-ui-tests-cache");
-        setenv ("XDG_CACHE_HOME", cache.getFullPathName().toRawUTF8(), 1);
+        // Whatever the interface keeps in the user's cache folder goes to a folder of the test run's own.
+        cache = std::make_unique<sorvik::test::OwnFolder> ("tonvane-ui-cache");
+        setenv ("XDG_CACHE_HOME", cache->path().c_str(), 1);
 
         // Windows on a display (popups, call-out boxes): Xlib must be thread-safe and must not end
         // the run over an error the framework expects (it installs this itself only in an app),
@@ -41,9 +41,11 @@ public:
         sorvik::platform::overrideUserDocumentsDirectory ({});
         documents.deleteRecursively();
         juce.reset();
+        cache.reset();
     }
 
 private:
+    std::unique_ptr<sorvik::test::OwnFolder> cache;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
     // A name of its own: the tests run in parallel processes.
     const juce::File documents = juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -4,6 +4,7 @@
 #include "ui/LinkOpener.h"
 #include "device/LogCapture.h"
 #include "helpers/MessageLoop.h"
+#include "helpers/OwnFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,12 @@ namespace
     class LinkOpenerTest : public ::testing::Test
     {
     protected:
-        ~LinkOpenerTest() override { folder.deleteRecursively(); }
-
-        void SetUp() override
+        /** Empties the test's folder, which stays its own. */
+        void emptyFolder()
         {
-            folder.deleteRecursively();
-            folder.createDirectory();
+            for (const auto& entry :
+                 juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+                entry.getFile().deleteRecursively();
         }
 
         /** An opener in the test's folder: it leaves its process id and its arguments in files, then exits so. */
@@ -70,7 +71,8 @@ namespace
             return heard.empty() ? std::nullopt : std::optional (heard.front());
         }
 
-        juce::File folder = juce::File::createTempFile ("links");
+        const OwnFolder own{"tonvane-links"};
+        const juce::File folder = own.getFile();
         const juce::String address = "https://www.sorvik.com/support/online-guides/kordan2?a=1&b=$(true);'y'&c=%20";
     };
 } // namespace
@@ -93,8 +95,7 @@ TEST_F (LinkOpenerTest, theFirstOpenerThatEndsWellTakesTheLinkAndEveryOpenerStar
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         for (const auto& [name, code] : c.openers)
             opener (name, code);
 
@@ -218,8 +219,7 @@ TEST_F (LinkOpenerTest, onlyAnAbsoluteWebOrMailAddressReachesAnOpenerAndEveryOth
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        folder.deleteRecursively();
-        folder.createDirectory();
+        emptyFolder();
         opener ("xdg-open", 0);
         testing_support::LogCapture log;
 

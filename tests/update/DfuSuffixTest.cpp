@@ -11,8 +11,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct DfuSuffix : ::testing::Test
 {
-    DfuSuffix() { folder.getFile().createDirectory(); }
-    ~DfuSuffix() override { folder.getFile().deleteRecursively(); }
 
     /** Runs dfu-suffix; its exit code and what it printed. */
     std::pair<int, juce::String> dfuSuffix (const juce::StringArray& arguments)
@@ -42,7 +40,7 @@ struct DfuSuffix : ::testing::Test
         return Bytes (p, p + m.getSize());
     }
 
-    juce::TemporaryFile folder;
+    sorvik::test::OwnFolder folder{"tonvane-dfu-suffix"};
 };
 
 TEST_F (DfuSuffix, itsFilesAreTheProjectsOwnAndEachAcceptsTheOthers)

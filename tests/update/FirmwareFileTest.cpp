@@ -49,8 +49,6 @@ juce::File writeFile (const juce::File& folder, const Bytes& bytes)
 
 struct FirmwareFiles : ::testing::Test
 {
-    FirmwareFiles() { folder.getFile().createDirectory(); }
-    ~FirmwareFiles() override { folder.getFile().deleteRecursively(); }
 
     /** Runs the transfer thread over the file, to its end. */
     Outcome transfer (sorvik::test::FakeDevice& device, const juce::File& file, UpdateThread::Options options = {})
@@ -62,7 +60,7 @@ struct FirmwareFiles : ::testing::Test
         return t.getOutcome();
     }
 
-    juce::TemporaryFile folder;
+    sorvik::test::OwnFolder folder{"tonvane-firmware-files"};
     std::atomic<int> progress{0};
     Problem problem = Problem::none;
 };

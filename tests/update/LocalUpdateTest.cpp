@@ -14,8 +14,6 @@ using LocalExit = LocalUpdateController::Exit;
 
 struct LocalUpdate : ::testing::Test
 {
-    LocalUpdate() { folder.getFile().createDirectory(); }
-    ~LocalUpdate() override { folder.getFile().deleteRecursively(); }
 
     juce::File firmwareFile (SRK::usb::FirmwareVersion v)
     {
@@ -56,7 +54,7 @@ struct LocalUpdate : ::testing::Test
         return exits == 1 && exit == expected;
     }
 
-    juce::TemporaryFile folder;
+    sorvik::test::OwnFolder folder{"tonvane-local-update"};
     FakeHost host;
     int exits = 0;
     LocalExit exit = LocalExit::close;

@@ -1,6 +1,7 @@
 // The HTTPS client against a TLS peer that is not ours: OpenSSL's own s_server, which ends
 // the connection without TLS's closing message once the answer given to it has been sent.
 #include "UpdateTestSupport.h"
+#include "helpers/OwnFolder.h"
 #include "helpers/Patience.h"
 #include "update/HttpsClient.h"
 
@@ -138,7 +139,6 @@ struct OpenSslPeer : ::testing::Test
         openssl = opensslProgram();
         if (openssl == juce::File())
             GTEST_SKIP() << "needs the openssl program";
-        ASSERT_TRUE (folder.createDirectory());
         // A certificate of its own for 127.0.0.1, made by OpenSSL, which the client is told to trust.
         juce::ChildProcess make;
         ASSERT_TRUE (make.start (juce::StringArray{
@@ -149,8 +149,6 @@ struct OpenSslPeer : ::testing::Test
         ASSERT_TRUE (make.waitForProcessToFinish (static_cast<int> (sorvik::test::patience.count()))) << said;
         ASSERT_EQ (make.getExitCode(), 0u) << said;
     }
-
-    void TearDown() override { folder.deleteRecursively(); }
 
     juce::File certificate() const { return folder.getChildFile ("cert.pem"); }
     juce::File key() const { return folder.getChildFile ("key.pem"); }
@@ -187,7 +185,8 @@ struct OpenSslPeer : ::testing::Test
     }
 
     juce::File openssl;
-    const juce::File folder = juce::File::createTempFile ("s_server");
+    const sorvik::test::OwnFolder own{"tonvane-s_server"};
+    const juce::File folder = own.getFile();
 };
 
 TEST_F (OpenSslPeer, aCloseWithoutTlsClosingMessageEndsOnlyABodyThatRunsUntilTheClose)

@@ -1,5 +1,6 @@
 #include "update/Relaunch.h"
 #include "UpdateTestSupport.h"
+#include "helpers/OwnFolder.h"
 #include "helpers/Patience.h"
 
 namespace
@@ -8,14 +9,12 @@ using namespace sorvik::update;
 
 TEST (Relaunch, startsTheProgramWithItsArgumentsAsTheyAreAndNoShell)
 {
-    juce::TemporaryFile folder;
-    folder.getFile().createDirectory();
+    const sorvik::test::OwnFolder folder{"tonvane-relaunch"};
     // A shell would split this at the space, run the part after ";" and expand "$HOME".
     const auto name = folder.getFile().getChildFile ("relaunch marker; touch injected $HOME 'q'");
     ASSERT_TRUE (startDetached ("/usr/bin/touch", {name.getFullPathName().toStdString()}).started());
     EXPECT_TRUE (sorvik::test::pumpUntil ([&] { return name.existsAsFile(); }));
     EXPECT_EQ (sorvik::test::fileNames (folder.getFile()).size(), 1);
-    folder.getFile().deleteRecursively();
 
     EXPECT_FALSE (startDetached ("relative/program", {}));
 }
@@ -51,8 +50,7 @@ namespace
 {
 TEST (Relaunch, aProgramThatCannotStartIsReportedWithWhyAndTheCommandThatStartsItByHand)
 {
-    juce::TemporaryFile folder;
-    folder.getFile().createDirectory();
+    const sorvik::test::OwnFolder folder{"tonvane-relaunch"};
     const auto notExecutable = folder.getFile().getChildFile ("Tonvane");
     notExecutable.replaceWithText ("#!/bin/sh\n");
     ASSERT_TRUE (notExecutable.setExecutePermission (false));
@@ -87,7 +85,6 @@ TEST (Relaunch, aProgramThatCannotStartIsReportedWithWhyAndTheCommandThatStartsI
         ASSERT_TRUE (shell.start (juce::StringArray{"/bin/sh", "-c", "printf %s " + relaunch.command}));
         EXPECT_EQ (shell.readAllProcessOutput(), juce::String (c.program)) << c.what << ": " << relaunch.command;
     }
-    folder.getFile().deleteRecursively();
 }
 } // namespace
 
@@ -95,8 +92,7 @@ namespace
 {
 TEST (Relaunch, aNewProgramThatEndsBeforeItSaysItRunsIsReportedWithHowItEnded)
 {
-    juce::TemporaryFile folder;
-    folder.getFile().createDirectory();
+    const sorvik::test::OwnFolder folder{"tonvane-relaunch"};
     const auto script = [&] (const char* name, const juce::String& text)
     {
         const auto file = folder.getFile().getChildFile (name);

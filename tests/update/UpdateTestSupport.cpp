@@ -63,14 +63,12 @@ EmulatedServerTest::EmulatedServerTest()
     update::emulated::publishEmulatedReleases (server);
     // A slow answer would come only after the test's patience ended; the server's stop lets it go.
     server.setSlowDelay (2 * patience);
-    folder.getFile().createDirectory();
     update::overrideServerConfig (config());
 }
 
 EmulatedServerTest::~EmulatedServerTest()
 {
     update::overrideServerConfig (std::nullopt);
-    folder.getFile().deleteRecursively();
 }
 
 update::ServerConfig EmulatedServerTest::config() const

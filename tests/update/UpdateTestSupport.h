@@ -5,6 +5,7 @@
 #include "device/SorvikDevice.h"
 #include "device/usb/UsbDescriptors.h"
 #include "helpers/MessageLoop.h"
+#include "helpers/OwnFolder.h"
 #include "update/ServerConfig.h"
 #include "update/UpdateHost.h"
 #include "update/UpdateView.h"
@@ -49,7 +50,7 @@ protected:
     juce::File downloads() const { return folder.getFile().getChildFile ("Updates"); }
 
     update::emulated::EmulatedUpdateServer server;
-    juce::TemporaryFile folder;
+    OwnFolder folder{"tonvane-updates"};
 };
 
 /**

@@ -2,14 +2,15 @@
 
 // The Kordan 6 page over an emulated interface, for the scenes of the page and of what opens over it.
 
-#include "userdata/Platform.h"
-#include "userdata/UserSettings.h"
+#include "Scene.h"
 #include "device/DeviceConfigurations.h"
 #include "device/SorvikDeviceUSBBackend.h"
 #include "device/emulated/EmulatedBus.h"
 #include "device/emulated/Kordan6Interface.h"
 #include "device/kordan6/Kordan6Device.h"
 #include "surface/kordan6/Kordan6Component.h"
+#include "userdata/Platform.h"
+#include "userdata/UserSettings.h"
 
 namespace tonvane::snapshot
 {
@@ -18,11 +19,7 @@ inline void useOwnDocuments()
 {
     static const bool done = []
     {
-        const auto folder =
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonvane-snapshot-documents");
-        folder.deleteRecursively();
-        folder.createDirectory();
-        sorvik::platform::overrideUserDocumentsDirectory (folder);
+        sorvik::platform::overrideUserDocumentsDirectory (runFolder ("tonvane-snapshot-documents"));
         return true;
     }();
     juce::ignoreUnused (done);

@@ -3,6 +3,12 @@
 #include "ui/ColourIds.h"
 #include "ui/Fonts.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
 namespace tonvane::snapshot
 {
 namespace
@@ -17,6 +23,28 @@ std::vector<Scene>& scenes()
 {
     static std::vector<Scene> all;
     return all;
+}
+
+juce::File runFolder (const std::string& prefix)
+{
+    // Removed when the run ends, after every scene that used them.
+    static struct Made
+    {
+        ~Made()
+        {
+            for (const auto& path : paths)
+                std::filesystem::remove_all (path);
+        }
+        std::vector<std::string> paths;
+    } made;
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (prefix + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("no folder of the run's own could be made as " + pattern);
+    made.paths.push_back (pattern);
+    return juce::File (pattern);
 }
 
 SceneRegistration::SceneRegistration (juce::String name, juce::String description,

@@ -22,6 +22,13 @@ struct Scene
 std::vector<Scene>& scenes();
 
 /**
+    A folder of the run's own below the temporary folder, its name beginning with prefix,
+    removed with what it holds when the run ends. Its name is made and taken in one step
+    (mkdtemp): another run of the tool, or of the tests, may start at the same moment.
+*/
+juce::File runFolder (const std::string& prefix);
+
+/**
     Adds a scene when the program starts. A file of scenes holds one static object per scene:
 
         const SceneRegistration meters { "meters", "the bar meters at rest and lit", [] { return ...; } };

@@ -98,9 +98,7 @@ namespace
             server.publish (
                 SoftwareUpdate::applicationQueryName(),
                 {"5.3.0", "app-5.3.0", std::vector<std::uint8_t> (256 * 1024, 0x5A), "tn6ApplicationUpdate.pkg"});
-            folder.getFile().createDirectory();
         }
-        ~Server() { folder.getFile().deleteRecursively(); }
 
         /** What the version queries answer, read as the service reads them. */
         tSwData query (const juce::String& name)
@@ -114,7 +112,7 @@ namespace
         }
 
         emulated::EmulatedUpdateServer server;
-        juce::TemporaryFile folder;
+        const juce::File folder = runFolder ("tonvane-snapshot-updates");
     };
 
     Server& emulatedServer()
@@ -140,7 +138,7 @@ namespace
 
             UpdateDialogController::Environment e;
             e.server = s.server.clientConfig();
-            e.folder = s.folder.getFile().getChildFile ("Updates");
+            e.folder = s.folder.getChildFile ("Updates");
             e.reveal = [] (const juce::File&) {};
             e.downloadPollMs = 20;
             e.transferPollMs = 20;
@@ -321,7 +319,7 @@ namespace
             device.hold = hold;
             device.settling = settling;
             device.fails = fails;
-            file = emulatedServer().folder.getFile().getChildFile ("picked.dfu");
+            file = emulatedServer().folder.getChildFile ("picked.dfu");
             auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (inFile, 4000), SRK::sorvikVendorId,
                                               device.configuration (HardwareType::kordan6).ids.front().second, inFile);
             if (damaged)

@@ -262,6 +262,31 @@ TEST (EmulatedUsb, aWatchWithoutTimeLimitSleepsUntilAnEventOrAnInterrupt)
     EXPECT_TRUE (interrupted.get().empty());
 }
 
+TEST (EmulatedUsb, aCablePulledWhileTheInterfaceIsAwayReenumeratingKeepsItAwayUntilItIsPutBack)
+{
+    Emulated::EmulatedBus bus;
+    auto iface = std::make_shared<Kordan6Interface>();
+    // It would take an hour to come back: the pull lands while it is away, however slow the test.
+    iface->timing = {5ms, std::chrono::hours (1)};
+    bus.plugIn (iface);
+
+    EXPECT_EQ (bus.open (bus.list().front())
+                   ->transfer ({dfu::classInterfaceOut, dfu::enterUpdateMode, 0, 4, 0}, nullptr, 500ms),
+               0);
+    ASSERT_TRUE (waitFor ([&] { return ! iface->attached() && iface->inUpdateMode(); })) << "it never left";
+    EXPECT_TRUE (iface->cableIn()) << "away re-enumerating, its cable is in";
+    iface->unplug();
+    ASSERT_TRUE (waitFor ([&] { return ! iface->reenumerating(); })) << "without power it still waits to come back";
+    EXPECT_FALSE (iface->attached()) << "it came back with its cable pulled";
+    EXPECT_FALSE (iface->cableIn());
+    EXPECT_TRUE (bus.list().empty());
+
+    iface->plugBackIn();
+    EXPECT_TRUE (iface->attached());
+    EXPECT_TRUE (iface->cableIn());
+    EXPECT_EQ (firstProductId (bus), 11) << "it powers up in its update mode";
+}
+
 TEST (EmulatedUsb, unplugAndPlugBackInMakeANewAttachment)
 {
     Emulated::EmulatedBus bus;
@@ -337,6 +362,8 @@ TEST (EmulatedUsb, theInterfacesNamedAsTheyAreNowAreMadeAgainAlike)
         {"kordan6-no-signal,kordan6-too-loud,kordan6-unknown-status,kordan6-never-ends,kordan6-ignores-calibration",
          "kordan6-no-signal@2.3.0,kordan6-too-loud@2.3.0,kordan6-unknown-status@2.3.0,kordan6-never-ends@2.3.0,"
          "kordan6-ignores-calibration@2.3.0"},
+        {"kordan6-flash-stalls@2.2.4,kordan2-too-loud-flash-stalls-update",
+         "kordan6-flash-stalls@2.2.4,kordan2-too-loud-flash-stalls-update@1.12.0"},
         {"kordan2, kordan3", "kordan2@1.12.0"},
     };
     for (const auto& c : cases)

@@ -369,18 +369,69 @@ TEST_F (Download, anEmptyImageIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ (k6->requestCount(), 0u);
 }
 
-TEST_F (Download, anInterfaceThatVanishesDuringTheDownloadFailsIt)
+TEST_F (Download, anInterfaceThatVanishesBeforeItInstallsTheImageFailsTheDownloadAndKeepsItsFirmware)
 {
-    auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
-    k6->faults.unplugDuring ([] (const SetupPacket& s) { return s.request == dfu::download && s.value == 3; });
+    const struct
+    {
+        const char* when;
+        Emulated::RequestMatch request; // the one during which its cable is pulled
+    } cases[] = {
+        {"a block", [] (const SetupPacket& s) { return s.request == dfu::download && s.value == 3; }},
+        {"the empty block that ends the image",
+         [] (const SetupPacket& s) { return s.request == dfu::download && s.length == 0; }},
+        // A Kordan 6 leaves by itself once it installs the image; before it has said so, it has not got it.
+        {"the status request that would start the installation",
+         [ended = std::make_shared<bool> (false)] (const SetupPacket& s)
+         {
+             *ended = *ended || (s.request == dfu::download && s.length == 0);
+             return *ended && s.request == dfu::getStatus;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.when);
+        auto k6 = testing_support::makeKordan6 ("K6SN0001", true);
+        k6->faults.unplugDuring (c.request);
+        bus->plugIn (k6);
+        testing_support::LogCapture log;
+        EXPECT_EQ (failureText (
+                       [&] {
+                           download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                     Emulated::firmwareImage ({3, 0, 0}, 8000));
+                       }),
+                   "THESYCON: FW download failed.");
+        EXPECT_EQ (log.count ("Firmware download succeeded"), 0) << log.text();
+        EXPECT_FALSE (k6->attached());
+
+        // Plugged back in, it waits in its update mode with the firmware it had.
+        k6->plugBackIn();
+        EXPECT_TRUE (k6->inUpdateMode());
+        EXPECT_EQ (k6->firmware(), (usb::FirmwareVersion{2, 3, 0}));
+        bus->remove (k6);
+    }
+}
+
+TEST_F (Download, aStalledFlashHoldsTheDownloadAtItsQuarterUntilTheCableIsPulledWhichFailsIt)
+{
+    std::vector<std::string> unknown;
+    const auto k6 = Emulated::EmulatedBus::makeInterfaces ("kordan6-flash-stalls-update", unknown).front();
     bus->plugIn (k6);
-    EXPECT_EQ (failureText (
-                   [&] {
-                       download ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
-                                 Emulated::firmwareImage ({3, 0, 0}, 8000));
-                   }),
-               "THESYCON: FW download failed.");
-    EXPECT_FALSE (k6->attached());
+    auto b = backend();
+    auto outcome =
+        std::async (std::launch::async,
+                    [&]
+                    {
+                        return failureText (
+                            [&]
+                            {
+                                b->doFWDownload ({sorvikVendorId, 11, "K6SN0001"}, Kordan6::defaultConf,
+                                                 Emulated::firmwareImage ({3, 0, 0}, 64 * 1024), progress, true);
+                            });
+                    });
+    ASSERT_TRUE (waitFor ([&] { return progress.load() >= 25; })) << "the download never reached its quarter";
+    k6->unplug();
+    EXPECT_EQ (outcome.get(), "THESYCON: FW download failed.");
+    EXPECT_EQ (progress.load(), 25) << "the flash did not stall";
 }
 
 TEST_F (Download, aDeviceThatStaysBusyFailsTheDownloadWithinTheWriteLimit)

@@ -3,6 +3,7 @@
 #include "ui/widgets/LinkButton.h"
 #include "../UiTest.h"
 #include "helpers/MessageLoop.h"
+#include "helpers/OwnFolder.h"
 
 #include <cstdlib>
 #include <utility>
@@ -130,9 +131,8 @@ TEST_F (LinkButtonTest, aClickOnALinkThatIsNotOpenedTellsTheUserWhyOverTheLink)
                        { told.emplace_back (notice, over); });
     // A search path with no opener on it.
     const juce::String path = std::getenv ("PATH");
-    const auto empty = juce::File::createTempFile ("no-opener");
-    empty.createDirectory();
-    ::setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    const OwnFolder empty{"tonvane-no-opener"};
+    ::setenv ("PATH", empty.path().c_str(), 1);
 
     const struct
     {
@@ -161,7 +161,6 @@ TEST_F (LinkButtonTest, aClickOnALinkThatIsNotOpenedTellsTheUserWhyOverTheLink)
     }
 
     ::setenv ("PATH", path.toRawUTF8(), 1);
-    empty.deleteRecursively();
     LinkButton::tell() = messageBox;
 }
 } // namespace sorvik::test
