@@ -207,19 +207,23 @@ namespace
         void tell (const juce::String& message) override { ADD_FAILURE() << "told: " << message; }
     };
 
+    /** Three periods of a page whose processing the test paused: its timer, then the device's tick; then a pull. */
+    void runPeriods (Kordan6Component& page, EmulatedKordan6& k6)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            page.timerCallback();
+            k6.device->tick (true);
+        }
+        page.timerCallback();
+    }
+
     TEST (Kordan6Page, AWholeDevicePresetSavedAndLoadedInTheHeaderBringsThePageAndTheInterfaceBack)
     {
         EmulatedKordan6 k6;
         Kordan6Component page (k6.device.get(), k6.usable());
         page.StopProcessing();
-        const auto cycle = [&]
-        {
-            for (int i = 0; i < 3; ++i)
-            {
-                page.timerCallback();
-                k6.device->tick (true);
-            }
-        };
+        const auto cycle = [&] { runPeriods (page, k6); };
         auto& phase = propertyAt (page, "Input1/PhaseFlip")->getValueObject();
         auto& fader = propertyAt (page, "Out34/FaderMixB")->getValueObject();
         phase = true;
@@ -277,15 +281,7 @@ namespace
             EmulatedKordan6 k6;
             Kordan6Component page (k6.device.get(), k6.usable());
             page.StopProcessing();
-            const auto cycle = [&]
-            {
-                for (int i = 0; i < 3; ++i)
-                {
-                    page.timerCallback();
-                    k6.device->tick (true);
-                }
-                page.timerCallback();
-            };
+            const auto cycle = [&] { runPeriods (page, k6); };
             const juce::String bus (c.bus);
             auto& volume = propertyAt (page, bus + "/Volume")->getValueObject();
             auto& maximizer = propertyAt (page, bus + "/Enabled")->getValueObject();
