@@ -120,7 +120,7 @@ public:
         posts this one into the device's one-shot message, runs one exchange on the message
         thread and resumes what ran before, also when the exchange failed (the command is
         then withdrawn or stays pending for the device thread's next cycle, as ifNotTaken
-        says). Returns whether the exchange succeeded.
+        says). Returns whether the exchange carried the command to the interface.
     */
     bool sendCommandNow (std::uint16_t command, IfNotTaken ifNotTaken) override;
     bool pendingCommandWentOut (std::uint16_t command) override;
