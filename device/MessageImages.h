@@ -179,10 +179,11 @@ public:
     /** True while the flow's own edit of the field waits for a write to carry it. */
     bool holds (const FieldInfo& field, EditOwner flow) const
     {
+        if (! flow.isProgram())
+            return false;
         std::lock_guard lock (mutex);
         bool own = false;
-        Index::forEach (field.offset, field.size,
-                        [&] (std::size_t i) { own = own || (owned[i] && owners[i] == flow && flow.isProgram()); });
+        Index::forEach (field.offset, field.size, [&] (std::size_t i) { own = own || (owned[i] && owners[i] == flow); });
         return own && differs (base, desired, field);
     }
 

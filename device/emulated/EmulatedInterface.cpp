@@ -613,7 +613,8 @@ void EmulatedInterface::reenumerateInTurn()
     const auto pause = [this] (std::chrono::milliseconds d)
     {
         std::unique_lock lock (workerMutex);
-        return ! workerWake.wait_for (lock, d, [this] { return stopping || cablePulled; }) || ! stopping;
+        workerWake.wait_for (lock, d, [this] { return stopping || cablePulled; });
+        return ! stopping;
     };
     for (;;)
     {

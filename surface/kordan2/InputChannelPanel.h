@@ -69,8 +69,8 @@ public:
     const Type type;
     ButtonDisabledOverlay denoiseDisabledOverlay, compressDisabledOverlay;
     bool denoiseWasOn = false;
+    bool compressWasOn = false;
     /** The 96 kHz lock's own writes of the switches. */
     const SRK::EditOwner lockEdits = SRK::EditOwner::make();
-    bool compressWasOn = false;
 };
 } // namespace sorvik::component::kordan2

@@ -30,8 +30,8 @@ public:
         sorvik::test::reachRunDisplay();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 
-        documents.createDirectory();
-        sorvik::platform::overrideUserDocumentsDirectory (documents);
+        documents = std::make_unique<sorvik::test::OwnFolder> ("tonvane-ui-documents");
+        sorvik::platform::overrideUserDocumentsDirectory (documents->getFile());
         sorvik::settings::UserSettings::getInstance()->getUserSettings();
     }
 
@@ -39,7 +39,7 @@ public:
     {
         sorvik::settings::UserSettings::deleteInstance();
         sorvik::platform::overrideUserDocumentsDirectory ({});
-        documents.deleteRecursively();
+        documents.reset();
         juce.reset();
         cache.reset();
     }
@@ -47,9 +47,7 @@ public:
 private:
     std::unique_ptr<sorvik::test::OwnFolder> cache;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-    // A name of its own: the tests run in parallel processes.
-    const juce::File documents = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                     .getChildFile ("tonvane-ui-documents-" + juce::Uuid().toString());
+    std::unique_ptr<sorvik::test::OwnFolder> documents; // the tests run in parallel processes
 };
 
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);

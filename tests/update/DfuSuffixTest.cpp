@@ -11,7 +11,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct DfuSuffix : ::testing::Test
 {
-
     /** Runs dfu-suffix; its exit code and what it printed. */
     std::pair<int, juce::String> dfuSuffix (const juce::StringArray& arguments)
     {

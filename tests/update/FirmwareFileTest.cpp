@@ -49,7 +49,6 @@ juce::File writeFile (const juce::File& folder, const Bytes& bytes)
 
 struct FirmwareFiles : ::testing::Test
 {
-
     /** Runs the transfer thread over the file, to its end. */
     Outcome transfer (sorvik::test::FakeDevice& device, const juce::File& file, UpdateThread::Options options = {})
     {

@@ -14,7 +14,6 @@ using LocalExit = LocalUpdateController::Exit;
 
 struct LocalUpdate : ::testing::Test
 {
-
     juce::File firmwareFile (SRK::usb::FirmwareVersion v)
     {
         const auto bytes = firmware_file::make (SRK::Emulated::firmwareImage (v, 4000), SRK::sorvikVendorId, 5, v);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/OwnFolder.h"
 #include "userdata/Platform.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +12,17 @@ namespace sorvik::test
 class TemporaryDocuments
 {
 public:
-    TemporaryDocuments()
-        // A name of its own: the tests run in parallel processes.
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("tonvane-documents-" + juce::Uuid().toString()))
-        , previous (platform::userDocumentsDirectory())
-    {
-        root.createDirectory();
-        platform::overrideUserDocumentsDirectory (root);
-    }
-
-    ~TemporaryDocuments()
-    {
-        platform::overrideUserDocumentsDirectory (previous);
-        root.deleteRecursively();
-    }
+    TemporaryDocuments() { platform::overrideUserDocumentsDirectory (root.getFile()); }
+    ~TemporaryDocuments() { platform::overrideUserDocumentsDirectory (previous); }
 
     TemporaryDocuments (const TemporaryDocuments&) = delete;
     TemporaryDocuments& operator= (const TemporaryDocuments&) = delete;
 
-    const juce::File& folder() const noexcept { return root; }
+    const juce::File& folder() const noexcept { return root.getFile(); }
 
 private:
-    juce::File root;
-    juce::File previous;
+    const OwnFolder root{"tonvane-documents"}; // tests run in parallel processes
+    const juce::File previous = platform::userDocumentsDirectory();
 };
 
 /** Writes a file (and its folders) with the given UTF-8 text. */

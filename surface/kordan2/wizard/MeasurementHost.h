@@ -2,8 +2,6 @@
 
 #include "ui/OwnerSafePointer.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cstdint>
 
 namespace sorvik::component::kordan2
@@ -49,11 +47,7 @@ public:
         Whether the command that the last sendCommandNow() of it left pending has reached the
         interface since, with a cycle of the device thread. False where the page cannot tell.
     */
-    virtual bool pendingCommandWentOut (std::uint16_t command)
-    {
-        juce::ignoreUnused (command);
-        return false;
-    }
+    virtual bool pendingCommandWentOut (std::uint16_t /*command*/) { return false; }
 
     /** Shows the overlay with the type's text (true), or hides it; "Autosetup" is enabled exactly when hidden. */
     virtual void SetInputChannelsOverlay (bool show, InputChannelOverlayType type) = 0;
